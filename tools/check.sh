@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The whole test run, as CI runs it: installs what is missing, builds with
+# warnings as errors under AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every unit and end-to-end test through CTest, then builds the fuzzers
+# with clang and gives each a bounded run over its seed corpus.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh || exit 1
+jobs=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+passed=0 failed=0
+count() {  # add up one ctest log's closing line
+  local line; line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  if [ -z "$line" ]; then return; fi
+  local total fail
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  fail=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  passed=$((passed + total - fail)); failed=$((failed + fail))
+}
+
+status=0
+cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON || exit 1
+cmake --build build-check -j "$jobs" || exit 1
+ctest --test-dir build-check -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee build-check/ctest.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count build-check/ctest.log
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DTAVO_FUZZ=ON -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON || exit 1
+cmake --build build-fuzz -j "$jobs" || exit 1
+ctest --test-dir build-fuzz -j "$jobs" --output-on-failure -L fuzz 2>&1 | tee build-fuzz/ctest.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count build-fuzz/ctest.log
+
+echo "all: $passed passed, $failed failed"
+exit $status
