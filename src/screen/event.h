@@ -1,0 +1,31 @@
+// The event record that flows from the input service through the
+// application into the views: kind, 16-bit code, mouse buttons, double-click
+// flag, position and the sending or handling view.
+#ifndef TAVO_SCREEN_EVENT_H
+#define TAVO_SCREEN_EVENT_H
+
+#include "screen/geometry.h"
+
+// Event kinds (m_What). Only broadcast, mouse press and key are ever made;
+// 0 means "nothing" or "already handled".
+enum : unsigned short {
+    UIEV_NOTHING = 0,
+    UIEV_BROADCAST = 1,
+    UIEV_MOUSE = 2,
+    UIEV_KEY = 4,
+};
+
+struct UIEVENT {
+    unsigned short m_What = 0;     // kind, see above (a time stamp in mouse states)
+    unsigned short m_Code = 0;     // key word (scan code << 8 | character) or command
+    unsigned char m_Buttons = 0;   // mouse: 1 left, 2 right, 4 middle
+    unsigned short m_fDouble = 0;  // mouse: 1 for a double click
+    POINT m_Where;                 // mouse: position in screen cells
+    void* m_pInfo = nullptr;       // broadcast: sender; after clearEvent: the handler
+
+    // Takes the next waiting key from the keyboard and makes this a key event
+    // (kind 4, m_Code the key word); kind 0 when no key is waiting. Never blocks.
+    void getKeyEvent();
+};
+
+#endif

@@ -1,0 +1,109 @@
+// The input service: keyboard and mouse turned into UIEVENT records, the one
+// event the application may post for itself (s_Pending), and the timer tick.
+// Three sources are asked in a fixed order every time: the posted event, the
+// mouse, the keyboard. All members are static; the single UIINP object of the
+// program module exists so that its constructor and destructor run.
+//
+// On a real terminal, the terminal's bytes are decoded into the PC
+// keyboard's 16-bit key words (scan code << 8 | character) and SGR mouse
+// reports stand for the mouse driver. sGetEvent presents the screen and then
+// blocks until something arrives; sPeekEvent presents and never blocks.
+//
+// Headless (tests): keys, raw terminal bytes, mouse reports and the clock are
+// scripted through the seams at the end of the class.
+#ifndef TAVO_SCREEN_UIINP_H
+#define TAVO_SCREEN_UIINP_H
+
+#include <cstddef>
+
+#include "screen/event.h"
+#include "screen/geometry.h"
+
+// Mouse driver event condition bits (what the callback is told happened).
+enum : unsigned {
+    UIMOUSE_MOVED = 0x01,
+    UIMOUSE_LEFT_DOWN = 0x02,
+    UIMOUSE_LEFT_UP = 0x04,
+    UIMOUSE_RIGHT_DOWN = 0x08,
+    UIMOUSE_RIGHT_UP = 0x10,
+    UIMOUSE_MIDDLE_DOWN = 0x20,
+    UIMOUSE_MIDDLE_UP = 0x40,
+};
+
+class UIINP {
+public:
+    // sMouseResume, then resume.
+    UIINP();
+    // sMouseHide, then sMouseSuspend.
+    ~UIINP();
+
+    static short mouseReverse;          // nonzero: buttons 1 and 2 are swapped
+    static unsigned short doubleDelay;  // longest gap in ticks for a double click (8)
+    static UIEVENT s_Pending;           // the posted event; kind 0 when none
+
+    static void resume();
+    static void suspend();
+
+    // Presents the screen, then waits until an event is there.
+    static void sGetEvent(UIEVENT& e);
+    // Presents the screen; the next event or kind 0. Never blocks.
+    static void sPeekEvent(UIEVENT& e);
+    // The mouse step of sPeekEvent.
+    static void getMouseEvent(UIEVENT& e);
+
+    // Mouse driver services; each does nothing when no mouse is known.
+    static void sMouseResume();
+    static void sMouseSuspend();
+    static void sMouseShow();
+    static void sMouseHide();
+    static void sMouseSetRange(unsigned short maxX, unsigned short maxY);
+    static void sMouseRegHandler(unsigned mask, void (*handler)());
+    static int sMouseQryPresent();
+
+    // The timer tick count, 18.2 per second from a monotonic clock; the low
+    // 16 bits wrap.
+    static unsigned long sQryTicks();
+    // Milliseconds of the monotonic clock (or of the scripted clock).
+    static unsigned long long sQryMillis();
+
+    // 1 when a key is waiting in the keyboard buffer (decoded, not removed).
+    static int sKeyWaiting();
+    // Removes and returns the next key word; 0 when none is waiting.
+    static unsigned short sReadKey();
+
+    // --- host side: the terminal backend reports into these ---
+    // Decodes terminal input bytes into keys and mouse reports.
+    static void sFeedBytes(const char* bytes, size_t n);
+    // The mouse driver saw a change: condition bits (UIMOUSE_*), the buttons
+    // now down (1 left, 2 right, 4 middle) and the cell. The position is
+    // clamped to the screen. Calls the registered handler when the
+    // condition is in its mask.
+    static void sMouseReport(unsigned condition, unsigned buttons, short x, short y);
+
+    // --- test seams (headless) ---
+    // Forgets every input state (pending event, keys, undecoded bytes, mouse
+    // queue and states, scripted clock), then pretends a mouse driver with
+    // `mouseButtons` buttons (0: no mouse) and runs resume().
+    static void sTestReset(int mouseButtons = 2);
+    // Appends key words to the keyboard buffer.
+    static void sScriptKey(unsigned short key);
+    static void sScriptKeys(const unsigned short* keys, int n);
+    // Raw terminal bytes through the decoder. In headless mode a sequence
+    // left incomplete at the end is settled as if the escape delay had
+    // passed when the keyboard is next asked.
+    static void sScriptBytes(const char* bytes, size_t n);
+    // A mouse driver report built from the change of buttons: the condition
+    // bits are derived from the buttons before and now.
+    static void sScriptMouse(unsigned buttons, short x, short y);
+    // Scripted clock: from now on the clock reads `ms` (or `ticks`) until
+    // changed again. sRealClock() goes back to the monotonic clock.
+    static void sScriptMillis(unsigned long long ms);
+    static void sScriptTicks(unsigned long ticks);
+    static void sRealClock();
+    // Headless: sGetEvent calls this when nothing is waiting, so a test can
+    // feed more input; if there is still nothing afterwards the scripted
+    // input has run out, which is a fatal assertion instead of a hang.
+    static void (*s_pfScriptIdle)();
+};
+
+#endif

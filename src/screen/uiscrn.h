@@ -1,0 +1,148 @@
+// The screen service: the character-cell buffer that stands for the PC's
+// text video memory, the colour palettes, and the drawing primitives every
+// view uses. All members are static; the single UISCRN object of the program
+// module exists so that its constructor and destructor run at start and end.
+//
+// The buffer s_pBuf is written by drawing and nowhere else. It reaches the
+// terminal only through sPresent(), which the input service calls whenever it
+// is about to wait for an event and whenever input is peeked; only the cells
+// changed since the previous presentation are sent.
+//
+// Two ways to run:
+//  * Real terminal: constructing the UISCRN object records the terminal
+//    (the controlling terminal /dev/tty) and its size but does not change it,
+//    so that a program that only prints its usage never disturbs the screen.
+//    The terminal is taken over (alternate screen, raw input, hidden cursor)
+//    by sSetMode(), which the application calls once at start, or by
+//    sTakeTerminal(). It is handed back by suspend(), by the destructor and on
+//    every other way out (exit, fatal signals).
+//  * Headless: sHeadless(w, h) gives a buffer of that size with no terminal
+//    at all. Unit tests use it; nothing is ever written anywhere.
+#ifndef TAVO_SCREEN_UISCRN_H
+#define TAVO_SCREEN_UISCRN_H
+
+#include <cstddef>
+
+#include "screen/geometry.h"
+
+class UIVU;
+
+// Colour indices run from 1 to MAXCOLOR into the active palette.
+#define MAXCOLOR 35
+
+// The four palettes: 35 attribute bytes each (index c is byte c - 1) and a
+// terminating zero. Attribute: bits 0-3 foreground, 4-6 background (PC order).
+extern const unsigned char _cpColor[MAXCOLOR + 1];
+extern const unsigned char _cpSubdued[MAXCOLOR + 1];
+extern const unsigned char _cpBlackWhite[MAXCOLOR + 1];
+extern const unsigned char _cpMonochrome[MAXCOLOR + 1];
+
+// Frame characters, three styles of nine (top-left, top, top-right, left,
+// interior, right, bottom-left, bottom, bottom-right), code page 437.
+extern const unsigned char _frameChars[27];
+
+// Cursor shapes (start scan line << 8 | end scan line; 0x2000 = invisible).
+enum : unsigned short {
+    UISCRN_CURSOR_HIDDEN = 0x2000,
+    UISCRN_CURSOR_UNDERLINE = 0x0607,
+    UISCRN_CURSOR_BLOCK = 0x0007,
+};
+
+class UISCRN {
+public:
+    // Records the terminal and detects the screen (real terminal mode).
+    UISCRN();
+    // suspend(): the terminal is handed back as it was found.
+    ~UISCRN();
+
+    // --- state (see the data model of the screen service) ---
+    static unsigned short s_Mode;        // low byte mode number; 0x100 when more than 25 rows
+    static unsigned char s_Wid;          // columns
+    static unsigned char s_Hgt;          // rows
+    static unsigned short s_fShowMarkers;  // 1 on the monochrome display (mode 7)
+    static unsigned short* s_pBuf;       // s_Wid * s_Hgt cells, row by row: char | attr << 8
+    static unsigned short s_Palette;     // 0 colour, 1 subdued, 2 black and white, 3 monochrome
+    static RECT rectClip;                // current view's clip, screen coordinates, inclusive
+    static POINT Porigin;                // current view's top-left cell on the screen
+    static POINT size;                   // current view's size
+
+    // --- cursor ---
+    static unsigned short sQryCursorType();
+    static void sSetCursorType(unsigned short shape);
+    // Moves the (possibly hidden) text cursor to a cell in screen coordinates.
+    static void sSetCursorPos(short x, short y);
+    static POINT sQryCursorPos();
+
+    // --- taking and handing back the screen ---
+    static void suspend();
+    static void resume();
+    static void sSetMode(unsigned short mode);
+
+    // --- the current view ---
+    // Defined by the views layer: calls sSetForArea with the view's global
+    // origin, its clip rectangle and its size. A null view is ignored.
+    static void sSetForView(UIVU* view);
+    // The geometric core of sSetForView: Porigin = origin; rectClip = clip
+    // (inclusive, in the view's own coordinates) moved by origin and clamped
+    // to the screen; size = sz.
+    static void sSetForArea(POINT origin, RECT clip, POINT sz);
+
+    // --- drawing (view-local coordinates, clipped to rectClip) ---
+    static void sWriteChar(short x, short y, char c, unsigned char color, short count);
+    static void sWriteStr(short x, short y, const char* s, unsigned char color);
+    static void sWriteCStr(short x, short y, const char* s, unsigned char color);
+    static void sFill(unsigned char color);
+    static void sWriteFrame(unsigned char color, int style);
+    static void sWriteTitle(unsigned char color, const char* title);
+
+    // --- saved areas: 8-byte inclusive rectangle, then the cells ---
+    static unsigned char* sStashBuf(RECT r);
+    static void sRestoreBuf(unsigned char* saved);
+
+    // --- host additions ---
+    // The attribute byte of colour index `color` in the active palette
+    // (asserts 1 <= color <= MAXCOLOR).
+    static unsigned char sAttr(unsigned char color);
+    // The cell at screen position (x, y); 0 outside the screen.
+    static unsigned short sCell(int x, int y);
+
+    // Sends the cells changed since the last presentation to the terminal
+    // (and the cursor). Nothing changed: nothing written. Headless: no-op.
+    static void sPresent();
+    // Marks every cell as changed, so the next presentation repaints all.
+    static void sInvalidate();
+
+    // Takes the real terminal over when it is not yet taken; returns 0 on
+    // success, -1 when there is no terminal (headless or /dev/tty missing).
+    static int sTakeTerminal();
+    // 1 while a real terminal is owned (taken and not suspended).
+    static int sOwnsTerminal();
+
+    // Called after the screen has changed size (the buffer has been made
+    // anew, all blank, and s_Wid/s_Hgt are the new size). The application
+    // installs it to resize and redraw itself. May be null.
+    static void (*s_pfResized)();
+    // Detects the screen size again (real terminal) and, when it changed,
+    // remakes the buffer and calls s_pfResized. The input service calls it
+    // when the terminal reports a new size.
+    static void sCheckResize();
+
+    // --- test seams ---
+    // Headless screen of w x h cells (1..255 each), colour display (or the
+    // monochrome display when mono != 0): mode 3 (7), bit 8 above 25 rows,
+    // palette 0 (3), blank cells in attribute 07, clip = whole screen,
+    // cursor hidden. Any real terminal owned is handed back first.
+    static void sHeadless(int w, int h, int mono = 0);
+    // 1 in headless mode.
+    static int sIsHeadless();
+    // Headless resize: a new blank buffer of w x h, then s_pfResized.
+    static void sSimulateResize(int w, int h);
+    // The characters of row y from column x, n cells, as text (for tests).
+    // Writes at most n characters and a terminating zero into out.
+    static void sRowText(int x, int y, int n, char* out);
+};
+
+// The number of characters of s that are not '~' (the width sWriteCStr takes).
+int cstrlen(const char* s);
+
+#endif
