@@ -1,0 +1,45 @@
+// The desktop: the group of document windows between the menu bar and the
+// speed bar. It tiles its windows whenever one comes or goes (or, in zoom
+// mode, gives the current window the whole area) and shades the area where
+// no window lies.
+#ifndef TAVO_SHELL_DESKTOP_H
+#define TAVO_SHELL_DESKTOP_H
+
+#include "screen/event.h"
+#include "screen/geometry.h"
+#include "views/uigrp.h"
+
+class _DTOP : public UISEL1GRP {
+public:
+    // Builds the group over r and makes it visible.
+    explicit _DTOP(const RECT& r);
+
+    void vHandleEvent(UIEVENT& ev) override;
+    void vDraw() override;
+    void vShutDown() override;
+    void vInsertView(UIVU* view, UIVU* before) override;
+    void vRemoveChild(UIVU* view) override;
+    void vSetCurChild(UIVU* view) override;
+    ~_DTOP() override;
+
+    // Re-arranges all windows: tiles, or the current one zoomed.
+    void mArrange();
+    // Gives the current window the desktop's whole extent.
+    void mZoomCurChild();
+
+    // Zoom mode, shared by all desktops (the program has one): 0 tiles.
+    static short s_fZoom;
+};
+
+// The square root of n, truncated toward zero (0 for n <= 0).
+short iSqr(short n);
+// a + k * (b - a) / n, the product in 32 bits, truncated toward zero.
+int dividerLoc(int a, int b, int n, int k);
+
+// The tile of window i (0 = top-left) among n windows on a desktop extent
+// of w x h cells, as the arrangement hands it out (exclusive corner b).
+// Returns 0 when the desktop is too small to hold the grid (no window is
+// moved then), else 1.
+int Dtop_TileRect(int n, int i, int w, int h, RECT& tile);
+
+#endif
