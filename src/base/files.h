@@ -1,0 +1,113 @@
+// File access and file names of the base layer.
+//
+// Paths are given in the DOS model (an optional drive letter, backslashes or
+// slashes, upper case) or as host paths. Drive C: is the host's root
+// directory; A: and B: would be diskette drives and there are none; no other
+// letter is a drive. A DOS path is resolved on the host component by
+// component: an exact match first, else a case-insensitive match against the
+// directory's entries, so C:\DATA\CUSTOMER.DBF opens /data/customer.dbf. A
+// name without a drive that exists as given is taken as a host path first.
+// Path buffers are sized for the host (P_FIL_MAXPATH), not for DOS.
+//
+// Handles are host file descriptors; -1 means no file. Files are binary and
+// shared (the host's normal behaviour). Device errors that the host reports
+// inside these operations go to the critical-error hook (see below).
+#pragma once
+
+#include <climits>
+
+enum {
+    P_FIL_MAXPATH = PATH_MAX,   // size of every path buffer of this layer
+    P_FIL_MAXDRIVE = 3,         // "C:" and its zero
+};
+
+// Open modes of P_filOpen (plus P_FIL_QUIET to suppress the error box).
+enum {
+    P_FIL_RW = 0,        // existing file, read/write (error 101)
+    P_FIL_CREATE = 1,    // new file; fails when one exists (error 100)
+    P_FIL_REPLACE = 2,   // remove any old file, then create (error 100)
+    P_FIL_RW3 = 3,       // existing file, read/write (error 100)
+    P_FIL_RW4 = 4,       // existing file, read/write (error 101)
+    P_FIL_RDONLY = 5,    // existing file, read-only (error 101)
+    P_FIL_QUIET = 8,
+};
+
+// ---- plain wrappers: the host call's result, no error box ----
+// P_FilOpen takes host open(2) flags (O_RDONLY, O_RDWR|O_CREAT, ...) and
+// resolves the path as above.
+int P_FilOpen(const char* path, int flags, unsigned permission);
+int P_FilRead(int handle, void* buffer, unsigned count);
+int P_FilWrite(int handle, const void* buffer, unsigned count);
+long P_FilLseek(int handle, long offset, int origin);   // 0 set, 1 cur, 2 end
+int P_FilClose(int handle);
+int P_FilChsize(int handle, long size);
+int P_filRemove(const char* path);
+// Length of an open file in bytes, or -1.
+long P_FilLength(int handle);
+
+// ---- reporting operations ----
+// Opens in one of the modes above; -1 after reporting (100 or 101 with the
+// path as message) unless P_FIL_QUIET is set.
+int P_filOpen(const char* path, int mode);
+// 0 locked (or no lock support on the file system); -2 held by another
+// process and wait == 0; -1 after reporting 120 ("errno", number). With wait
+// the call sleeps until the next second between attempts, without limit.
+int P_FilLock(int handle, long offset, long length, int wait);
+// 0 unlocked (or no lock support); -1 after reporting 121.
+int P_filUnlock(int handle, long offset, long length);
+// Creates a new temporary file in the current directory: name (at least 9
+// bytes) holds a two-character prefix; the rest is filled with digits.
+// Answers the handle, or -1 after reporting 100 "Temporary Working File
+// Create".
+int P_filTmpCreate(char* name);
+
+// ---- name and path operations (no reports) ----
+void P_filNameFull(char* dest, const char* name, const char* ext);
+void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt);
+int P_filNameChar(char c);
+void squeeze(char* dir);
+// spec must hold P_FIL_MAXPATH bytes.
+void P_filExpandFspec(char* spec);
+int P_filQryDriveValid(char letter);
+int P_filQryDirValid(const char* path);
+int P_filQryPathValid(const char* path);
+int P_filQryFilenameValid(const char* path);
+// buf must hold P_FIL_MAXPATH bytes: "C:\" + the working directory with
+// backslashes and a closing backslash, upper case.
+void P_filQryCurDir(char* buf);
+int P_filQryIsWild(const char* path);
+
+// Splitting and joining a path (drive with colon, directory with trailing
+// separator, base name, extension with its dot). Each part buffer holds
+// P_FIL_MAXPATH bytes (the drive P_FIL_MAXDRIVE); null parts are skipped.
+// P_filSplit answers the flags below.
+enum {
+    P_FIL_WILDCARDS = 0x01,
+    P_FIL_EXTENSION = 0x02,
+    P_FIL_FILENAME = 0x04,
+    P_FIL_DIRECTORY = 0x08,
+    P_FIL_DRIVE = 0x10,
+};
+int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext);
+void P_filMerge(char* path, const char* drive, const char* dir, const char* name,
+                const char* ext);
+
+// Resolves a DOS or host path to the host path it names (for code that must
+// call the host directly, e.g. directory listings). forCreate: the last
+// component need not exist. Answers 0, or -1 when no such path can exist.
+int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate);
+
+// ---- critical errors ----
+// A device error inside a file operation calls the hook with the DOS
+// critical-error code (0 write protected, 2 drive not ready, 10 write error,
+// 11 read error). Answers: 1 repeat the operation, 2 end the program
+// (status 255), 3 fail the call. The default hook answers 3.
+typedef int (*P_CRITERRFN)(int dosCode);
+P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);   // null: the default
+
+// ---- test seam ----
+// Makes the nth call (1 = the next one) of an operation fail with the given
+// errno, counting from this call; P_FOP_ANY counts every operation.
+enum { P_FOP_OPEN, P_FOP_READ, P_FOP_WRITE, P_FOP_SEEK, P_FOP_ANY };
+void P_TestFailFileOp(int op, int nth, int err);
+void P_TestFileReset();

@@ -1,0 +1,30 @@
+// Allocation services of the base layer. The nothrow forms of operator new
+// and new[] (and every operator delete) are replaced by this layer: they run
+// P_HeapChk first, never throw, and give null when memory is exhausted, so
+// the system's own allocation sites are written as
+//     T* p = new (std::nothrow) T(...); if (!p) { ...give up... }
+// The plain throwing operator new keeps the library's behaviour (containers
+// of the standard library rely on it) but also runs the heap check.
+#pragma once
+
+#include <new>
+
+// Copy of s on the heap (operator new, nothrow), released with
+// operator delete(p) (delete[] is the same in this system);
+// null for a null s or when memory is exhausted. newStr("") is a fresh
+// one-byte block.
+char* newStr(const char* s);
+
+// Whether memory is low: always 0 (memory is never considered low).
+int lowMemory();
+
+// ---- test seams ----
+// After `after` more nothrow allocations have succeeded, the following
+// `count` nothrow allocations give null (count < 0: every one until reset).
+void P_TestFailAllocAfter(int after, int count = 1);
+// Ends any planned allocation failure.
+void P_TestAllocReset();
+// Number of nothrow allocations made so far (succeeded or failed).
+long P_TestAllocCount();
+// Makes heapcheck() report a corrupted heap (on != 0) or a sound one.
+void P_TestSetHeapCorrupt(int on);
