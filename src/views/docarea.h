@@ -1,0 +1,49 @@
+// What a window needs of its document area. The scroller and the header
+// row view that show a document belong to the documents layer above; a
+// window reaches them only through this small interface and makes them
+// through a factory that the documents layer installs at start-up. Without
+// a factory a window has no document area (its title reads "???").
+#ifndef TAVO_VIEWS_DOCAREA_H
+#define TAVO_VIEWS_DOCAREA_H
+
+#include "screen/geometry.h"
+
+class RAMDOC;
+class UIVU;
+class UIW_HBAR;
+class UIW_VBAR;
+
+class UIDOCAREA {
+public:
+    // Attaches the document (the scroller's mSetDoc).
+    virtual void vAreaSetDoc(RAMDOC* doc) = 0;
+    // The attached document, or null.
+    virtual RAMDOC* vAreaQryDoc() = 0;
+    // A bar reported a new value: scroll to it (the scroller's scrollDraw).
+    virtual void vAreaScrollDraw() = 0;
+
+protected:
+    UIDOCAREA() = default;
+    ~UIDOCAREA() = default;
+};
+
+// What the factory makes for one window.
+struct UIDOCPARTS {
+    UIVU* pScroller = nullptr;   // the document area as a view
+    UIDOCAREA* pArea = nullptr;  // the same object as a document area
+    UIVU* pHeader = nullptr;     // the header row view, or null
+};
+
+// Makes the scroller over `scrollerRect` knowing both bars and the header,
+// and the header over `headerRect` knowing the scroller (rectangles
+// half-open, window coordinates). The views are made hidden and without
+// owner; the window inserts and owns them. Returns 1 with `parts` filled,
+// or 0 when memory ran out (nothing is left allocated then).
+typedef int (*UIDOCAREA_FACTORY)(const RECT& scrollerRect, const RECT& headerRect,
+                                 UIW_HBAR* hbar, UIW_VBAR* vbar, UIDOCPARTS& parts);
+
+// Installs the factory (null removes it) and answers the previous one.
+UIDOCAREA_FACTORY UIWIN_SetDocAreaFactory(UIDOCAREA_FACTORY fn);
+UIDOCAREA_FACTORY UIWIN_DocAreaFactory();
+
+#endif

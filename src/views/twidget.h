@@ -1,0 +1,32 @@
+// The control base: every control of a dialog or a window (buttons, input
+// lines, static texts, clusters, list viewers, scroll bars) is a TWIDGET. It
+// redraws itself when a focus change is announced and can show a help line
+// on the top screen row while it is focused.
+#ifndef TAVO_VIEWS_TWIDGET_H
+#define TAVO_VIEWS_TWIDGET_H
+
+#include "screen/event.h"
+#include "screen/geometry.h"
+#include "views/uivu.h"
+
+class TWIDGET : public UIVU {
+public:
+    // text and value are for the derived controls; the base ignores them.
+    TWIDGET(const RECT& r, const char* text = nullptr, unsigned short value = 0);
+
+    // On 0x041A/0x041B redraws the control; anything else is left uncleared.
+    void vHandleBrdcastEvent(UIEVENT& e) override;
+
+    // When the control has a visible owner, is itself focused and visible
+    // and the application exists: blanks the top screen row in colour 2 and
+    // writes text (if not null) there, tildes as they stand.
+    void mHelpLine(const char* text);
+
+    // Makes a control by kind code: 1 to 4 the dialog controls, 5 a
+    // vertical scroll bar. Defined by the dialogs layer. Null when out of
+    // memory or for an unknown kind.
+    static TWIDGET* sNew(unsigned short kind, const RECT& r, const char* text,
+                         unsigned short value);
+};
+
+#endif

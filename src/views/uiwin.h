@@ -1,0 +1,76 @@
+// The framed document window: a group of four parts (header row, document
+// area, horizontal bar in the bottom frame line, vertical bar in the right
+// frame line) with a title, a close icon and a zoom icon while active. F5
+// and the zoom icon ask the desktop to toggle zoom mode, Alt-F4 and the
+// close icon close the window, all other keys go to the bars and the
+// document area. Its place is always set by its owner (the desktop).
+#ifndef TAVO_VIEWS_UIWIN_H
+#define TAVO_VIEWS_UIWIN_H
+
+#include "screen/event.h"
+#include "screen/geometry.h"
+#include "views/docarea.h"
+#include "views/scrollbar.h"
+#include "views/uigrp.h"
+
+class DOCWIN;
+class RAMDOC;
+
+// The smallest window.
+enum : short { UIWIN_MINWIDTH = 24, UIWIN_MINHEIGHT = 6 };
+
+// Colour indices of the frame.
+enum : unsigned char { UIWIN_ACTIVECOLOR = 9, UIWIN_PASSIVECOLOR = 8 };
+
+// Icon texts (three characters and a zero).
+extern const char _closeIcon[4];    // [■]
+extern const char _zoomIcon[4];     // [↑] while smaller than the maximum
+extern const char _unZoomIcon[4];   // [↕] at the maximum size
+
+class UIWIN : public UIGRP {
+public:
+    // Selectable, without parts until mInit.
+    explicit UIWIN(const RECT& r);
+
+    // The parts (children of the group, which owns them) and the window
+    // record this window belongs to.
+    UIVU* m_pScroller;       // the document area as a view
+    UIDOCAREA* m_pDocArea;   // the same object as a document area
+    UIW_HBAR* m_pHBar;
+    UIW_VBAR* m_pVBar;
+    UIVU* m_pHdr;            // the header row view
+    DOCWIN* m_pDocWin;
+
+    // Makes the parts: the bars here, scroller and header through the
+    // installed factory; inserts them at the front in the order horizontal
+    // bar, vertical bar, header, scroller.
+    void mInit();
+    // Hands the document to the document area (asserts there is one).
+    void mSetDoc(RAMDOC* doc);
+    // The frame, title and (when active) the icons, then both bars.
+    void mDrawFrame();
+    // A press on the top frame line: the icons and a double click.
+    void mHandleFrameEvent(UIEVENT& e);
+
+    // --- overrides ---
+    void vSizeLimits(POINT& min, POINT& max) override;
+    void vChangeBounds(const RECT& r) override;
+    void vHandleEvent(UIEVENT& e) override;
+    void vSetState(unsigned short bits, int enable) override;
+    void vDraw() override;
+    void vHandleKeyEvent(UIEVENT& e) override;
+    void vHandleBrdcastEvent(UIEVENT& e) override;
+    void vShutDown() override;
+
+    // --- new virtual operations, in slot order ---
+    virtual int valid(unsigned short command);
+    // Tells the document (vDocClose) and destroys the window.
+    virtual void close();
+    // The document's name, "<Untitled>" for an empty one, "???" without
+    // a document.
+    virtual const char* vQryTitle();
+
+    ~UIWIN() override;
+};
+
+#endif
