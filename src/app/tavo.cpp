@@ -1,0 +1,123 @@
+// The program module: menus, speed-bar labels, settings and the command
+// handler that turns the program's commands into viewer windows, printing,
+// help topics and the About box.
+#include "app/tavo.h"
+
+#include <cstring>
+#include <new>
+
+#include "app/help.h"
+#include "shell/menus.h"
+#include "shell/speedbar.h"
+#include "shell/uiapp.h"
+
+const char TAVO_AppTitle[] = "\x03TAVO - Database Viewer v1.0b (BETA 1)";
+
+namespace {
+
+struct EntryDef {
+    const char* text;  // null: separator
+    unsigned short command;
+};
+
+// A pull-down with its entries, or null (nothing left allocated) when
+// memory runs out.
+UIPULLDN* makePulldown(const char* title, unsigned short hotKey, const EntryDef* defs, int n)
+{
+    UIPULLDN* p = new (std::nothrow) UIPULLDN(title, hotKey);
+    if (!p) return nullptr;
+    if (!p->m_pszText) {
+        delete p;
+        return nullptr;
+    }
+    for (int i = 0; i < n; ++i) {
+        UIMENUITEM_LLE* e = new (std::nothrow) UIMENUITEM_LLE(defs[i].text, defs[i].command);
+        if (!e || (defs[i].text && !e->m_pszText)) {
+            delete e;
+            delete p;
+            return nullptr;
+        }
+        *p + *e;
+    }
+    return p;
+}
+
+const EntryDef kFileEntries[] = {
+    {"~O~pen...\tF3", 0x3D00},
+    {"~P~rint...\tAlt-P", 0x1900},
+    {nullptr, 0},
+    {"E~x~it\tAlt-X", 0x2D00},
+};
+
+const EntryDef kHelpEntries[] = {
+    {"~O~verview...", TAVO_CMD_OVERVIEW},
+    {"~B~asics...\tF1", 0x3B00},
+    {"~F~eedback...", TAVO_CMD_FEEDBACK},
+    {"~A~bout...", TAVO_CMD_ABOUT},
+};
+
+const UISPEEDITEM kLabels[] = {
+    {"~F1~ Help", 0x3B00},
+    {"~F3~ Open", 0x3D00},
+    {"~Alt-P~ Print", 0x1900},
+    {"~Shift-Tab~ Next window", 0x0F00},
+    {"~Alt-X~ Exit", 0x2D00},
+    {"~F10~ Menu", 0x4400},
+};
+
+}  // namespace
+
+UIPULLDN* BuildInitMenu()
+{
+    UIPULLDN* file = makePulldown("~F~ile", 0x2100, kFileEntries, 4);
+    UIPULLDN* windows = P_MenuWin();
+    UIPULLDN* help = makePulldown("~H~elp", 0x2300, kHelpEntries, 4);
+    if (!file || !windows || !help) {
+        delete file;
+        delete windows;
+        delete help;
+        return nullptr;
+    }
+    return &(*file + *windows + *help);
+}
+
+UISPEEDITEM_LLE* BuildInitStat()
+{
+    UISPEEDITEM_LLE* first = nullptr;
+    UISPEEDITEM_LLE* last = nullptr;
+    for (const UISPEEDITEM& l : kLabels) {
+        UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(l.m_pszText, l.m_Command);
+        if (!e) {
+            while (first) {
+                UISPEEDITEM_LLE* n = first->next;
+                delete first;
+                first = n;
+            }
+            return nullptr;
+        }
+        if (last) *first + *e;
+        else first = e;
+        last = e;
+    }
+    return first;
+}
+
+void HandleKeyEvent(UIEVENT& ev)
+{
+    if (ev.m_What != UIEV_KEY) return;
+    switch (ev.m_Code) {
+    default:
+        UIAPPF::sHandleSysCommand(ev.m_Code);
+        break;
+    }
+}
+
+int TAVO_Setup()
+{
+    UIAPPF::s_pInitMenu = BuildInitMenu();
+    UIAPPF::s_pInitStat = BuildInitStat();
+    UIAPPF::s_pfHandleKeyEvent = HandleKeyEvent;
+    UIAPPF::s_pszCfgFile = "\\TAVO.CFG";
+    UIAPPF::s_pszApp = TAVO_AppTitle;
+    return (UIAPPF::s_pInitMenu && UIAPPF::s_pInitStat) ? 0 : -1;
+}

@@ -1,0 +1,35 @@
+// The program module: what makes the framework a table viewer. It builds
+// the program's menus and speed-bar labels and holds the command handler
+// that the application calls for every key no view consumed.
+#ifndef TAVO_APP_TAVO_H
+#define TAVO_APP_TAVO_H
+
+#include "screen/event.h"
+
+class UIPULLDN;
+struct UISPEEDITEM_LLE;
+
+// The program's command codes (the rest are key words).
+enum : unsigned short {
+    TAVO_CMD_ABOUT = 0xFE00,
+    TAVO_CMD_STARTUP = 0xFE01,
+    TAVO_CMD_OVERVIEW = 0xFE02,
+    TAVO_CMD_FEEDBACK = 0xFE04,
+};
+
+// The application's title as the About box shows it: the leading 0x03 makes
+// the box centre the line.
+extern const char TAVO_AppTitle[];
+
+// File + Windows + Help, or null when memory runs out.
+UIPULLDN* BuildInitMenu();
+// The speed-bar labels, or null when memory runs out.
+UISPEEDITEM_LLE* BuildInitStat();
+// The program's command handler.
+void HandleKeyEvent(UIEVENT& ev);
+
+// Fills the application frame's settings (menus, labels, handler,
+// configuration file, title). Returns 0, or -1 when memory ran out.
+int TAVO_Setup();
+
+#endif

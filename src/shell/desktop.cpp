@@ -1,0 +1,190 @@
+// The desktop: window arrangement (tiles or zoom), the shaded background,
+// and the keys and broadcasts that select windows and toggle zoom mode.
+#include "shell/desktop.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "base/assert.h"
+#include "screen/uiscrn.h"
+#include "shell/uiapp.h"
+
+namespace {
+
+constexpr unsigned short kSelectNext = 0xFF06;
+constexpr unsigned short kZoomBroadcast = 0x0064;
+
+// The grid for n windows: `rows` windows per ordinary column, `cols`
+// columns, the last `extra` columns holding one window more.
+struct Grid {
+    int rows;
+    int cols;
+    int extra;
+};
+
+Grid gridFor(int n)
+{
+    int r = iSqr(static_cast<short>(n));
+    if (r < 1) r = 1;
+    if (n % r != 0 && n % (r + 1) == 0) ++r;
+    if (n / r > r) r = n / r;
+    Grid g;
+    g.rows = r;
+    g.cols = n / r;
+    g.extra = n % g.cols;
+    return g;
+}
+
+}  // namespace
+
+short _DTOP::s_fZoom = 0;
+
+short iSqr(short n)
+{
+    if (n <= 0) return 0;
+    // The floating-point root may land just below an exact square; settle
+    // on the integer whose square does not exceed n.
+    int r = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    while (r * r > n) --r;
+    while ((r + 1) * (r + 1) <= n) ++r;
+    return static_cast<short>(r);
+}
+
+int dividerLoc(int a, int b, int n, int k)
+{
+    const int32_t prod = static_cast<int32_t>(k) * static_cast<int32_t>(b - a);
+    return a + static_cast<int>(prod / n);
+}
+
+int Dtop_TileRect(int n, int i, int w, int h, RECT& tile)
+{
+    if (n <= 0 || i < 0 || i >= n) return 0;
+    const Grid g = gridFor(n);
+    if (w / g.cols == 0 || h / g.rows == 0) return 0;
+    const int t = (g.cols - g.extra) * g.rows;
+    int c, k, hh;
+    if (i < t) {
+        c = i / g.rows;
+        k = i % g.rows;
+        hh = g.rows;
+    } else {
+        c = (i - t) / (g.rows + 1) + (g.cols - g.extra);
+        k = (i - t) % (g.rows + 1);
+        hh = g.rows + 1;
+    }
+    tile = RECT(dividerLoc(0, w, g.cols, c), dividerLoc(0, h, hh, k), dividerLoc(0, w, g.cols, c + 1),
+                dividerLoc(0, h, hh, k + 1));
+    return 1;
+}
+
+// ------------------------------------------------------------------- _DTOP
+
+_DTOP::_DTOP(const RECT& r) : UISEL1GRP(r)
+{
+    state |= UISF_VISIBLE;
+}
+
+_DTOP::~_DTOP() = default;
+
+void _DTOP::vShutDown()
+{
+    UISEL1GRP::vShutDown();
+}
+
+void _DTOP::vInsertView(UIVU* view, UIVU* before)
+{
+    view->hide();
+    mInsertViewInList(view, before);
+    mArrange();
+    vSetCurChild(view);
+    view->show();
+}
+
+void _DTOP::vRemoveChild(UIVU* view)
+{
+    const bool wasCurrent = (current == view);
+    UISEL1GRP::vRemoveChild(view);
+    // No other window could take the focus (all hidden, say): the oldest
+    // window left becomes current, so that keys still reach a window.
+    if (wasCurrent && (current == nullptr || current == view)) {
+        current = nullptr;
+        if (last) vSetCurChild(last);
+    }
+    mArrange();
+}
+
+void _DTOP::vSetCurChild(UIVU* view)
+{
+    if (view == current) return;
+    UISEL1GRP::vSetCurChild(view);
+    if (s_fZoom) mZoomCurChild();
+}
+
+void _DTOP::mZoomCurChild()
+{
+    if (!current) return;
+    RECT e = getExtent();
+    current->mLocate(e);
+}
+
+void _DTOP::vDraw()
+{
+    UISCRN::sSetForView(this);
+    const RECT c = getClipRect();
+    for (int y = c.a.y; y <= c.b.y; ++y)
+        UISCRN::sWriteChar(c.a.x, static_cast<short>(y), static_cast<char>(0xB0), 1,
+                           static_cast<short>(c.b.x - c.a.x + 1));
+    UISEL1GRP::vDraw();
+}
+
+void _DTOP::vHandleEvent(UIEVENT& ev)
+{
+    UIVU::vHandleEvent(ev);
+    if (ev.m_What == UIEV_KEY && ev.m_Code == kSelectNext) {
+        mSelNext(1);
+        clearEvent(ev);
+    }
+    if (ev.m_What == UIEV_BROADCAST && ev.m_Code == kZoomBroadcast) {
+        s_fZoom = s_fZoom ? 0 : 1;
+        mArrange();
+        clearEvent(ev);
+    }
+}
+
+void _DTOP::mArrange()
+{
+    _DTOP* pDesktop = UIAPP::s_pDesktop;
+    P_ASSERT(pDesktop);
+    if (s_fZoom) {
+        mZoomCurChild();
+        return;
+    }
+    int n = 0;
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) ++n;
+    const RECT e = getExtent();
+    const int w = e.b.x - e.a.x;
+    const int h = e.b.y - e.a.y;
+    RECT probe;
+    if (n > 0 && Dtop_TileRect(n, 0, w, h, probe)) {
+        int index = n - 1;
+        UIVU* v = first();
+        for (int i = 0; i < n; ++i) {
+            UIVU* nxt = v->next;
+            v->hide();
+            RECT tile;
+            Dtop_TileRect(n, index, w, h, tile);
+            tile.a = tile.a + e.a;
+            tile.b = tile.b + e.a;
+            v->mLocate(tile);
+            --index;
+            v = nxt;
+        }
+    }
+    vDraw();
+    UIVU* v = first();
+    for (int i = 0; i < n; ++i) {
+        UIVU* nxt = v->next;
+        v->show();
+        v = nxt;
+    }
+}

@@ -1,0 +1,321 @@
+// The application object and the application frame: start-up, the event
+// loop and its routing, modal runs, the menu and speed-bar settings, the
+// screen mode and resizes, and the services that programs call.
+#include "shell/uiapp.h"
+
+#include <new>
+
+#include "base/assert.h"
+#include "base/memory.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "shell/desktop.h"
+#include "shell/menus.h"
+#include "shell/speedbar.h"
+#include "views/appsvc.h"
+#include "views/uiwin.h"
+
+UIAPP* UIAPP::s_pSelf = nullptr;
+_DTOP* UIAPP::s_pDesktop = nullptr;
+_MENUBAR* UIAPP::s_pMenuBar = nullptr;
+_SPEEDBAR* UIAPP::s_pSpeedBar = nullptr;
+unsigned short UIAPP::s_ExitCode = 0;
+UISPEEDITEM_LLE* UIAPP::s_pCurStat = nullptr;
+
+UIPULLDN* UIAPPF::s_pInitMenu = nullptr;
+UISPEEDITEM_LLE* UIAPPF::s_pInitStat = nullptr;
+UIAPP_KEYHANDLER UIAPPF::s_pfHandleKeyEvent = nullptr;
+const char* UIAPPF::s_pszCfgFile = "\\UIAPPF.CFG";
+const char* UIAPPF::s_pszApp = "";
+unsigned short UIAPPF::s_fCfgChanged = 0;
+
+namespace {
+
+// The views that run modally right now, innermost last, so that a resize
+// can draw them again over the new screen.
+constexpr int kMaxModal = 32;
+UIVU* s_modal[kMaxModal];
+int s_modalDepth = 0;
+
+void (*s_prevResized)() = nullptr;
+
+void onResized()
+{
+    UIAPP::sResized();
+}
+
+UIVU* appView()
+{
+    return UIAPP::s_pSelf;
+}
+
+// What views and dialogs below the shell reach of the application.
+const UIAPPSVC s_services = {&UIAPP::sGetEvent, &UIAPP::sPutEvent, &UIAPP::execView, &appView};
+const UIAPPSVC* s_prevServices = nullptr;
+
+}  // namespace
+
+// ------------------------------------------------------------------- UIAPP
+
+UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt))
+{
+    s_pSelf = this;
+    UIINP::s_Pending.m_What = UIEV_NOTHING;
+    state = UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL;
+    options = 0;
+    UIINP::sMouseHide();
+    sSetScreenMode(0x100);
+    setBounds(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt));
+    UIINP::sMouseSetRange(UISCRN::s_Wid, UISCRN::s_Hgt);
+    s_prevResized = UISCRN::s_pfResized;
+    UISCRN::s_pfResized = onResized;
+    s_prevServices = AppSvc_Install(&s_services);
+}
+
+UIAPP::~UIAPP()
+{
+    // The parts live as long as the application: the desktop closes its
+    // windows, the menu bar frees the menu, the speed bar the program's
+    // labels.
+    UIVU* parts[3] = {s_pDesktop, s_pMenuBar, s_pSpeedBar};
+    if (s_pSpeedBar) _SPEEDBAR::s_pDefs = UIAPPF::s_pInitStat;
+    for (UIVU* p : parts) UIVU::sDestroy(p);
+    s_pDesktop = nullptr;
+    s_pMenuBar = nullptr;
+    s_pSpeedBar = nullptr;
+    UIAPPF::s_pInitMenu = nullptr;
+    UIAPPF::s_pInitStat = nullptr;
+    s_pCurStat = nullptr;
+    AppSvc_Install(s_prevServices);
+    s_prevServices = nullptr;
+    if (UISCRN::s_pfResized == onResized) UISCRN::s_pfResized = s_prevResized;
+    s_prevResized = nullptr;
+    s_pSelf = nullptr;
+}
+
+void UIAPP::vShutDown()
+{
+    s_pSpeedBar = nullptr;
+    s_pMenuBar = nullptr;
+    s_pDesktop = nullptr;
+    UIVU::vShutDown();
+}
+
+void UIAPP::vDraw()
+{
+    if (!s_pSelf) return;
+    if (s_pMenuBar) s_pMenuBar->drawView();
+    if (s_pDesktop) s_pDesktop->drawView();
+    if (s_pSpeedBar) s_pSpeedBar->drawView();
+}
+
+void UIAPP::vHandleKeyEvent(UIEVENT& ev)
+{
+    if (ev.m_Code == UIAPP_EXIT_KEY) {
+        s_ExitCode = UIAPP_EXIT_KEY;
+        clearEvent(ev);
+        return;
+    }
+    P_ASSERT(heapcheck() >= 0);
+    if (P_CHECK(UIAPPF::s_pfHandleKeyEvent)) UIAPPF::s_pfHandleKeyEvent(ev);
+    clearEvent(ev);
+    P_ASSERT(heapcheck() >= 0);
+}
+
+void UIAPP::sInit()
+{
+    P_ASSERT(s_pSelf);
+    const int w = UISCRN::s_Wid;
+    const int h = UISCRN::s_Hgt;
+    s_pDesktop = new (std::nothrow) _DTOP(RECT(0, 1, w, h - 1));
+    _SPEEDBAR* bar = new (std::nothrow) _SPEEDBAR(RECT(0, h - 1, w, h));
+    _MENUBAR* menu = new (std::nothrow) _MENUBAR(RECT(0, 0, w, 1));
+    P_ASSERT(s_pDesktop && bar && menu);
+    s_pSelf->vDraw();
+    UIPULLDN* chain = UIAPPF::s_pInitMenu;
+    if (chain) sSetMenu(*chain);
+    sSetSpeedbar(UIAPPF::s_pInitStat);
+    UIEVENT ev;
+    ev.m_What = UIEV_KEY;
+    ev.m_Code = 0xFE01;
+    ev.m_pInfo = nullptr;
+    sHandleEvent(ev);
+}
+
+void UIAPP::sRun()
+{
+    s_ExitCode = 0;
+    P_ASSERT(UIAPP::s_pSelf);
+    do {
+        UIEVENT ev;
+        sGetEvent(ev);
+        sHandleEvent(ev);
+        P_ASSERT(heapcheck() >= 0);
+    } while (s_ExitCode == 0);
+}
+
+void UIAPP::sGetEvent(UIEVENT& ev)
+{
+    UIINP::sGetEvent(ev);
+    if (s_pSpeedBar) s_pSpeedBar->vHandleEvent(ev);
+}
+
+void UIAPP::sHandleEvent(UIEVENT& ev)
+{
+    if (!s_pSelf) return;
+    if (s_pMenuBar) s_pMenuBar->vHandleEvent(ev);
+    if (s_pDesktop) s_pDesktop->vHandleEvent(ev);
+    s_pSelf->vHandleEvent(ev);
+}
+
+void UIAPP::sPutEvent(UIEVENT& ev)
+{
+    UIINP::s_Pending = ev;
+}
+
+unsigned short UIAPP::execView(UIVU* view)
+{
+    P_ASSERT(s_pSelf);
+    if (!view) return 0x011B;
+    const unsigned short opts = view->options;
+    view->options = static_cast<unsigned short>(view->options & ~UIOF_SELECTABLE);
+    view->state |= UISF_VISIBLE;
+    view->drawView();
+    if (s_modalDepth < kMaxModal) s_modal[s_modalDepth] = view;
+    ++s_modalDepth;
+    const unsigned short r = view->vExecModal();
+    --s_modalDepth;
+    view->vSetState(UISF_MODAL, 0);
+    view->options = opts;
+    P_ASSERT(heapcheck() >= 0);
+    return r;
+}
+
+UIVU* UIAPP::validView(UIVU* view)
+{
+    if (!view) return nullptr;
+    if (lowMemory()) {
+        UIVU::sDestroy(view);
+        sOutOfMemory();
+        return nullptr;
+    }
+    return view;
+}
+
+void UIAPP::sOutOfMemory() {}
+
+void UIAPP::sSetMenu(UIPULLDN& chain)
+{
+    _MENUBAR::sInit(chain);
+    if (s_pMenuBar) s_pMenuBar->drawView();
+}
+
+void UIAPP::sSetSpeedbar(UISPEEDITEM_LLE* labels)
+{
+    s_pCurStat = labels;
+    if (!s_pSpeedBar) return;
+    _SPEEDBAR::sInit(labels);
+    s_pSpeedBar->vDraw();
+}
+
+void UIAPP::sDeActivate()
+{
+    if (!s_pSelf) return;
+    UISCRN::sSetForView(s_pSelf);
+    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
+    sSetSpeedbar(nullptr);
+}
+
+void UIAPP::sReActivate()
+{
+    if (s_pMenuBar) s_pMenuBar->drawView();
+    sSetSpeedbar(UIAPPF::s_pInitStat);
+}
+
+void UIAPP::suspend()
+{
+    UIINP::suspend();
+    UISCRN::suspend();
+}
+
+void UIAPP::resume()
+{
+    UISCRN::resume();
+    UIINP::resume();
+}
+
+void UIAPP::sSetScreenMode(unsigned short mode)
+{
+    UISCRN::sSetMode(mode);
+    if (!s_pSelf) return;
+    s_pSelf->vChangeBounds(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt));
+    s_pSelf->vDraw();
+}
+
+void UIAPP::sResized()
+{
+    if (s_prevResized) s_prevResized();
+    if (!s_pSelf) return;
+    const int w = UISCRN::s_Wid;
+    const int h = UISCRN::s_Hgt;
+    s_pSelf->setBounds(RECT(0, 0, w, h));
+    UIINP::sMouseSetRange(static_cast<unsigned short>(w), static_cast<unsigned short>(h));
+    if (s_pMenuBar) s_pMenuBar->setBounds(RECT(0, 0, w, 1));
+    if (s_pSpeedBar) s_pSpeedBar->setBounds(RECT(0, h - 1, w, h));
+    if (s_pDesktop) {
+        s_pDesktop->setBounds(RECT(0, 1, w, h - 1));
+        s_pDesktop->mArrange();
+    }
+    s_pSelf->vDraw();
+    // In zoom mode the zoomed window belongs on top of the others.
+    if (s_pDesktop && _DTOP::s_fZoom && s_pDesktop->current) s_pDesktop->current->drawView();
+    // Menus and dialogs that run right now are drawn again over it all.
+    const int depth = s_modalDepth < kMaxModal ? s_modalDepth : kMaxModal;
+    for (int i = 0; i < depth; ++i) s_modal[i]->drawView();
+}
+
+// ------------------------------------------------------------------ UIAPPF
+
+void UIAPPF::sRun()
+{
+    P_ASSERT(s_pInitMenu);
+    P_ASSERT(s_pInitStat);
+    P_ASSERT(s_pfHandleKeyEvent);
+    UIAPP::s_pSelf = new (std::nothrow) UIAPP;
+    P_ASSERT(UIAPP::s_pSelf);
+    UIAPP::sInit();
+    UIAPP::sRun();
+    delete UIAPP::s_pSelf;
+}
+
+int UIAPPF::sInsertWin(DOCWIN* window, int show)
+{
+    DOCWIN* _pWin = window;
+    if (!P_CHECK(UIAPP::s_pDesktop) || !P_CHECK(_pWin) || !P_CHECK(_pWin->m_pDW)) return 0;
+    UIVU* v = UIAPP::validView(_pWin->m_pDW);
+    if (!v) {
+        _pWin->m_pDW = nullptr;
+        return 0;
+    }
+    if (!show) v->hide();
+    UIAPP::s_pDesktop->mInsertChild(v);
+    _pWin->m_pDW->m_pDocWin = _pWin;
+    return 1;
+}
+
+DOCWIN* UIAPPF::sQryTopWin()
+{
+    if (!P_CHECK(UIAPP::s_pDesktop)) return nullptr;
+    UIWIN* w = dynamic_cast<UIWIN*>(UIAPP::s_pDesktop->current);
+    return w ? w->m_pDocWin : nullptr;
+}
+
+RECT UIAPPF::sDeskExtent()
+{
+    return UIAPP::s_pDesktop ? UIAPP::s_pDesktop->getExtent() : RECT();
+}
+
+void UIAPPF::sHandleSysCommand(int command)
+{
+    (void)command;
+}
