@@ -1,0 +1,47 @@
+// The record selection: a growable table of 32-bit record numbers, in the
+// order they were added. The table reader fills it with the numbers of the
+// live records of its table; row r of a view of the table is the record at
+// position r.
+#pragma once
+
+#include <cstdint>
+
+// The "no index" answer of mAddItem (all bits set).
+constexpr uint32_t SELSET_NONE = 0xFFFFFFFFu;
+
+// Up to this many entries a new block follows the record number being added
+// (n + 500 entries); past it the block grows geometrically, so that building
+// a selection of millions of records stays linear.
+constexpr uint32_t SELSET_LINEAR_LIMIT = 16384;
+
+class SELSET {
+public:
+    SELSET();
+    virtual ~SELSET();
+
+    SELSET(const SELSET&) = delete;
+    SELSET& operator=(const SELSET&) = delete;
+
+    // The number of entries in use.
+    uint32_t mCnt() const { return m_TableCnt; }
+    // The record number at index; -1 when index >= mCnt().
+    int32_t mItem(uint32_t index) const;
+    // Empties the selection; the block is kept for reuse.
+    void mClear();
+    // Appends recno and answers its index; SELSET_NONE (after reporting error
+    // 141) when the block cannot be grown; the selection is then unchanged.
+    uint32_t mAddItem(int32_t recno);
+    // Part of the interface; does nothing.
+    void mDeleteItem(uint32_t index);
+    // Releases the spare room of a block that grew geometrically, keeping at
+    // most 500 spare entries. Answers 0, or -1 when the smaller block cannot
+    // be had (the selection is then unchanged; nothing is reported).
+    int mTrim();
+
+    // Rebuilds the selection; nothing in the plain selection.
+    virtual void vBuild();
+
+    uint32_t m_TableAllocLen;   // entries the block can hold
+    uint32_t m_TableCnt;        // entries in use
+    int32_t* m_pTable;          // the block; none until the first entry
+};
