@@ -1,0 +1,140 @@
+// Multi-item controls: clusters (radio buttons and check boxes, one labelled
+// item per row) and list viewers (a scrolling column of items with a focused
+// item), the list box over a collection of strings, and its sorted form.
+#pragma once
+
+#include "screen/geometry.h"
+#include "screen/event.h"
+#include "views/twidget.h"
+#include "views/scrollbar.h"
+#include "views/collections.h"
+
+// One item of the chain a cluster is built from. The chain is consumed by the
+// cluster: its texts and elements are released there.
+class CLUSTITEM_LLE {
+public:
+    explicit CLUSTITEM_LLE(const char* text);
+    char* m_pszText;        // owned copy
+    CLUSTITEM_LLE* m_pNext;
+};
+// Appends a new element holding a copy of text at the end; answers head.
+CLUSTITEM_LLE& operator+(CLUSTITEM_LLE& head, const char* text);
+
+// The help line of clusters and list viewers.
+extern const char _clusterHelp[];
+
+class UIW_CLUSTER : public TWIDGET {
+public:
+    UIW_CLUSTER(const RECT& r, CLUSTITEM_LLE* items);
+
+    void vSetState(unsigned short bits, int on) override;
+    unsigned short vDataSize() override;
+    void vGetData(void* rec) override;
+    void vSetData(void* rec) override;
+    void vHandleKeyEvent(UIEVENT& e) override;
+    void vHandleMouseEvent(UIEVENT& e) override;
+    void vShutDown() override;
+
+    virtual int vMark(int item);
+    virtual void vPress(int item);
+    virtual void vMovedTo(int item);
+
+    void mDrawBox(const char* icon, char marker);
+    int mFindSel(POINT p);
+
+    unsigned short mValue() const { return m_Value; }
+    short mCursor() const { return m_Sel; }
+    short mCount() const;
+
+protected:
+    unsigned short m_Value;
+    short m_Sel;
+    TStringCollection* m_pStrings;
+};
+
+class UIW_RADBUTS : public UIW_CLUSTER {
+public:
+    using UIW_CLUSTER::UIW_CLUSTER;
+    void vDraw() override;
+    void vSetData(void* rec) override;
+    int vMark(int item) override;
+    void vPress(int item) override;
+    void vMovedTo(int item) override;
+};
+
+class UIW_CHKBOXES : public UIW_CLUSTER {
+public:
+    using UIW_CLUSTER::UIW_CLUSTER;
+    void vDraw() override;
+    int vMark(int item) override;
+    void vPress(int item) override;
+};
+
+class UIW_LISTVU : public TWIDGET {
+public:
+    UIW_LISTVU(const RECT& r, UIW_VBAR* bar);
+
+    void setRange(short n);
+
+    void vChangeBounds(const RECT& r) override;
+    void vSetState(unsigned short bits, int on) override;
+    void vDraw() override;
+    void vHandleKeyEvent(UIEVENT& e) override;
+    void vHandleMouseEvent(UIEVENT& e) override;
+    void vHandleBrdcastEvent(UIEVENT& e) override;
+    void vShutDown() override;
+
+    virtual void vFocusItem(short item);
+    virtual void vFocusItemNum(short item);
+    virtual void vGetText(char* dest, short item, short maxLen);
+    virtual int vQryItemSelected(short item);
+    virtual void vSelectItem(short item);
+
+    short mTop() const { return m_Top; }
+    short mFocused() const { return m_Focused; }
+    short mRange() const { return m_Range; }
+    UIW_VBAR* mBar() const { return m_pBar; }
+
+protected:
+    UIW_VBAR* m_pBar;  // belongs to the owner, not to the list
+    short m_Top;
+    short m_Focused;
+    short m_Range;
+};
+
+class UIW_LISTBOX : public UIW_LISTVU {
+public:
+    UIW_LISTBOX(const RECT& r, UIW_VBAR* bar);
+
+    unsigned short vDataSize() override;
+    void vGetData(void* rec) override;
+    void vSetData(void* rec) override;
+    void vShutDown() override;
+    void vGetText(char* dest, short item, short maxLen) override;
+
+    virtual void vNewList(TCollection* list);
+
+    TCollection* mList() const { return m_pList; }
+
+protected:
+    TCollection* m_pList;
+};
+
+// The data record of a list box: the list and the focused item.
+struct LISTBOXREC {
+    TCollection* list;
+    short focused;
+};
+
+class TSortedListBox : public UIW_LISTBOX {
+public:
+    TSortedListBox(const RECT& r, UIW_VBAR* bar);
+
+    void vHandleEvent(UIEVENT& e) override;
+    virtual void* getKey(const char* text);
+    void mNewList(TSortedCollection* list);
+
+protected:
+    unsigned char m_ShiftState;
+    short m_SearchPos;
+};

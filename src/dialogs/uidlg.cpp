@@ -1,0 +1,466 @@
+// The dialog box and its basic controls: drawing over the screen with a
+// saved background, the modal run with the dialog's own key labels, the
+// keys that end a run, the control factory, buttons, the input line and the
+// static text with its word-wrapping layout.
+#include "dialogs/uidlg.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/assert.h"
+#include "base/memory.h"
+#include "screen/uiscrn.h"
+#include "views/appsvc.h"
+#include "views/scrollbar.h"
+
+const char _specialChars[6] = {'\xAF', '\xAE', '\x1A', '\x1B', ' ', ' '};
+const char _markers[2] = {'[', ']'};
+
+namespace {
+
+const DLG_SHELLSVC* s_pShellSvc = nullptr;
+
+void freeText(char*& p) {
+    delete[] p;
+    p = nullptr;
+}
+
+// Colours of the palette used below.
+enum : unsigned char {
+    C_DIALOG = 14,
+    C_CLOSEICON = 15,
+    C_STATIC = 18,
+    C_BUTTON = 19,
+    C_BUTTON_DEFAULT = 20,
+    C_BUTTON_FOCUSED = 21,
+    C_BUTTON_DISABLED = 22,
+    C_INPUT_FOCUSED = 28,
+    C_INPUT_ARROWS = 30,
+};
+
+const char kInputHelp[] = "Input line - use left/right arrows, backspace, delete, Ins key";
+
+}  // namespace
+
+const DLG_SHELLSVC* Dlg_SetShellServices(const DLG_SHELLSVC* svc) {
+    const DLG_SHELLSVC* old = s_pShellSvc;
+    s_pShellSvc = svc;
+    return old;
+}
+
+const DLG_SHELLSVC* Dlg_ShellServices() { return s_pShellSvc; }
+
+// ------------------------------------------------------------------ UIDLG
+
+UIDLG::UIDLG(const RECT& r, const char* title)
+    : UISEL1GRP(r), m_pszTitle(title), m_pSaved(nullptr) {
+    // Only the size of r counts: a dialog always stands centred on the screen.
+    origin = POINT((UISCRN::s_Wid - size.x) / 2, (UISCRN::s_Hgt - size.y) / 2);
+}
+
+TWIDGET* UIDLG::mNewWidget(unsigned short kind, const RECT& r, const char* text,
+                           unsigned short value) {
+    TWIDGET* w = TWIDGET::sNew(kind, r, text, value);
+    if (w) mInsertChild(w);
+    return w;
+}
+
+unsigned short UIDLG::sExecTemplate(UIDLG* _pD, void* record) {
+    P_ASSERT(_pD);
+    if (record) _pD->vSetData(record);
+    _pD->state |= UISF_VISIBLE;
+    _pD->drawView();
+    unsigned short result = _pD->vExecModal();
+    if (result != UIKEY_ESC && record) _pD->vGetData(record);
+    UIVU::sDestroy(_pD);
+    return result;
+}
+
+unsigned short UIDLG::vExecModal() {
+    static const DLG_SPEEDLABEL kLabels[4] = {
+        {"~Tab~ Next conrol", 0x0F09},
+        {"~Shift-Tab~ Prev conrol", 0x0F00},
+        {"~Enter~ Done", 0x1C0D},
+        {"~Esc~ Cancel", 0x011B},
+    };
+    const DLG_SHELLSVC* svc = s_pShellSvc;
+    if (svc && svc->deActivate) svc->deActivate();
+    if (svc && svc->setSpeedbar) svc->setSpeedbar(kLabels, 4);
+
+    if (current) current->vSetState(UISF_FOCUSED, 1);
+    unsigned short code = UIGRP::vExecModal();
+
+    vSetState(UISF_VISIBLE, 0);
+    if (svc && svc->reActivate) svc->reActivate();
+    return code;
+}
+
+void UIDLG::vDraw() {
+    UISCRN::sSetForView(this);
+    if (!m_pSaved) {
+        RECT r(makeGlobal(POINT(0, 0)), makeGlobal(POINT(size.x - 1, size.y - 1)));
+        m_pSaved = UISCRN::sStashBuf(r);
+    }
+    UISCRN::sFill(C_DIALOG);
+    UISCRN::sWriteFrame(C_DIALOG, 2);
+    UISCRN::sWriteTitle(C_DIALOG, m_pszTitle);
+    UISCRN::sWriteStr(2, 0, "[\xFE]", C_CLOSEICON);
+    UIGRP::vDraw();
+}
+
+void UIDLG::vHandleKeyEvent(UIEVENT& e) {
+    if ((e.m_Code == UIKEY_ESC || e.m_Code == UIKEY_ENTER) && mGetState(UISF_MODAL)) {
+        vEndModal(e.m_Code);
+        clearEvent(e);
+        return;
+    }
+    UISEL1GRP::vHandleKeyEvent(e);
+}
+
+void UIDLG::vHandleMouseEvent(UIEVENT& e) {
+    POINT p = makeLocal(e.m_Where);
+    if (p.y == 0 && p.x >= 2 && p.x <= 4) {
+        e.m_What = UIEV_KEY;
+        e.m_Code = UIKEY_ESC;
+        vHandleKeyEvent(e);
+    }
+    UISEL1GRP::vHandleMouseEvent(e);
+}
+
+void UIDLG::vShutDown() {
+    if (m_pSaved) {
+        UISCRN::sRestoreBuf(m_pSaved);
+        m_pSaved = nullptr;
+    }
+    UISEL1GRP::vShutDown();
+}
+
+int UIDLG::valid(unsigned short) { return 1; }
+
+// ---------------------------------------------------------------- factory
+
+TWIDGET* TWIDGET::sNew(unsigned short kind, const RECT& r, const char* text,
+                       unsigned short value) {
+    switch (kind) {
+    case 1: return new (std::nothrow) UIW_BTN(r, text, value, 0);
+    case 2: return new (std::nothrow) UIW_BTN(r, text, value, 0x01);
+    case 3: return new (std::nothrow) UIW_STAT(r, text);
+    case 4: return new (std::nothrow) UIW_INPLN(r, 64);
+    case 5: return new (std::nothrow) UIW_VBAR(r);
+    default: return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- UIW_BTN
+
+UIW_BTN::UIW_BTN(const RECT& r, const char* label, unsigned short command, unsigned short flags)
+    : TWIDGET(r),
+      m_pszLabel(newStr(label)),
+      m_Command(command),
+      m_Flags(static_cast<unsigned char>(flags & 0xFF)),
+      m_fDefault(flags & 0x01) {
+    options |= UIOF_SELECTABLE | UIOF_FIRSTCLICK;
+}
+
+void UIW_BTN::press() {
+    UIEVENT ev;
+    ev.m_What = UIEV_KEY;
+    ev.m_Code = m_Command;
+    ev.m_pInfo = this;
+    AppSvc_PutEvent(ev);
+}
+
+void UIW_BTN::drawState(int down) {
+    UISCRN::sSetForView(this);
+    unsigned char c = C_BUTTON;
+    if (state & UISF_DISABLED)
+        c = C_BUTTON_DISABLED;
+    else if (state & UISF_ACTIVE) {
+        if (state & UISF_FOCUSED)
+            c = C_BUTTON_FOCUSED;
+        else if (m_fDefault)
+            c = C_BUTTON_DEFAULT;
+    }
+    short w = size.x;
+    UISCRN::sWriteChar(0, 0, '[', c, 1);
+    UISCRN::sWriteChar(1, 0, ' ', c, static_cast<short>(w - 2));
+    UISCRN::sWriteChar(static_cast<short>(w - 1), 0, ']', c, 1);
+    if (m_pszLabel) {
+        int offset = (m_Flags & 0x02) ? 1 : (w - 2 - cstrlen(m_pszLabel)) / 2;
+        if (offset < 1) offset = 1;
+        UISCRN::sWriteCStr(static_cast<short>(offset + (down ? 2 : 1)), 0, m_pszLabel, c);
+    }
+    if (UISCRN::s_fShowMarkers && !down) {
+        if (m_pszLabel) {
+            int pair = (state & UISF_FOCUSED) ? 0 : m_fDefault ? 2 : 4;
+            UISCRN::sWriteChar(0, 0, _specialChars[pair], c, 1);
+            UISCRN::sWriteChar(static_cast<short>(w - 1), 0, _specialChars[pair + 1], c, 1);
+        }
+        UISCRN::sWriteChar(1, 0, _markers[0], c, 1);
+        UISCRN::sWriteChar(static_cast<short>(w - 2), 0, _markers[1], c, 1);
+    }
+}
+
+void UIW_BTN::vDraw() { drawState(0); }
+
+void UIW_BTN::makeDefault(int on) {
+    if (m_Flags & 0x01) return;
+    message(owner, UIEV_BROADCAST, on == 1 ? 0x003D : 0x003E, this);
+    m_fDefault = on == 1;
+    drawView();
+}
+
+void UIW_BTN::vSetState(unsigned short bits, int on) {
+    TWIDGET::vSetState(bits, on);
+    mHelpLine(m_pszLabel);
+    if (bits & (UISF_ACTIVE | UISF_FOCUSED)) drawView();
+    if (bits & UISF_FOCUSED) makeDefault(on);
+}
+
+void UIW_BTN::vHandleKeyEvent(UIEVENT& e) {
+    if (e.m_Code == m_Command || ((state & UISF_FOCUSED) && (e.m_Code & 0xFF) == 0x20)) {
+        press();
+        clearEvent(e);
+    }
+}
+
+void UIW_BTN::vHandleMouseEvent(UIEVENT& e) {
+    POINT p = makeLocal(e.m_Where);
+    if (p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y < size.y) {
+        press();
+        drawState(0);
+    }
+    clearEvent(e);
+}
+
+void UIW_BTN::vHandleBrdcastEvent(UIEVENT& e) {
+    if (e.m_Code == 0x003D || e.m_Code == 0x003E) {
+        if (m_Flags & 0x01) {
+            m_fDefault = e.m_Code == 0x003E;
+            drawView();
+        }
+        return;
+    }
+    if (e.m_Code == 0xFF07) {
+        if (m_fDefault) {
+            press();
+            clearEvent(e);
+        }
+        return;
+    }
+    TWIDGET::vHandleBrdcastEvent(e);
+}
+
+void UIW_BTN::vShutDown() {
+    freeText(m_pszLabel);
+    TWIDGET::vShutDown();
+}
+
+// -------------------------------------------------------------- UIW_INPLN
+
+UIW_INPLN::UIW_INPLN(const RECT& r, int bufSize)
+    : TWIDGET(r),
+      m_pData(bufSize > 0 ? new (std::nothrow) char[bufSize] : nullptr),
+      m_Capacity(0),
+      m_Caret(0),
+      m_First(0),
+      m_fInsert(1) {
+    // Without its buffer the line holds nothing and takes no characters.
+    if (m_pData) {
+        m_pData[0] = '\0';
+        m_Capacity = static_cast<short>(bufSize - 1);
+    }
+    options |= UIOF_SELECTABLE | UIOF_FIRSTCLICK;
+}
+
+void UIW_INPLN::mSetText(const char* s) {
+    if (!m_pData) return;
+    std::strncpy(m_pData, s ? s : "", static_cast<size_t>(m_Capacity));
+    m_pData[m_Capacity] = '\0';
+}
+
+int UIW_INPLN::canScroll(int delta) {
+    if (delta < 0) return m_First > 0;
+    if (delta > 0) return static_cast<int>(std::strlen(mText())) - m_First + 2 > size.x;
+    return 0;
+}
+
+void UIW_INPLN::mSetCaret(short x, short y, int, int) {
+    POINT g = makeGlobal(POINT(x, y));
+    UISCRN::sSetCursorPos(g.x, g.y);
+}
+
+int UIW_INPLN::mousePos(UIEVENT& e) {
+    int x = makeLocal(e.m_Where).x;
+    if (x < 1) x = 1;
+    int i = x + m_First - 1;
+    int len = static_cast<int>(std::strlen(mText()));
+    if (i < 0) i = 0;
+    if (i > len) i = len;
+    return i;
+}
+
+void UIW_INPLN::mShowCursorShape() {
+    if (state & UISF_FOCUSED)
+        UISCRN::sSetCursorType(m_fInsert ? UISCRN_CURSOR_BLOCK : UISCRN_CURSOR_UNDERLINE);
+    else
+        UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN);
+}
+
+void UIW_INPLN::vSetState(unsigned short bits, int on) {
+    TWIDGET::vSetState(bits, on);
+    mHelpLine(kInputHelp);
+    mShowCursorShape();
+    // Dialogs keep the focus broadcasts to themselves, so the line redraws
+    // here: its colour shows the focus and the cursor goes to its caret.
+    if (bits & UISF_FOCUSED) drawView();
+}
+
+unsigned short UIW_INPLN::vDataSize() { return static_cast<unsigned short>(m_Capacity + 1); }
+
+void UIW_INPLN::vGetData(void* record) {
+    if (m_pData) std::memcpy(record, m_pData, vDataSize());
+}
+
+void UIW_INPLN::vSetData(void* record) {
+    if (!m_pData) return;
+    std::memcpy(m_pData, record, static_cast<size_t>(vDataSize() - 1));
+    m_pData[m_Capacity] = '\0';
+}
+
+void UIW_INPLN::vDraw() {
+    UISCRN::sSetForView(this);
+    unsigned char c = (state & UISF_FOCUSED) ? C_INPUT_FOCUSED : C_DIALOG;
+    short w = size.x;
+    UISCRN::sWriteChar(0, 0, ' ', c, w);
+    const char* t = mText();
+    int len = static_cast<int>(std::strlen(t));
+    short col = 1;
+    for (int i = m_First; i < len && col <= w - 2; ++i, ++col)
+        UISCRN::sWriteChar(col, 0, t[i], c, 1);
+    if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, C_INPUT_ARROWS, 1);
+    if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, C_INPUT_ARROWS, 1);
+    // The terminal shows one cursor: only the focused line places it.
+    if (state & UISF_FOCUSED) mSetCaret(static_cast<short>(m_Caret - m_First + 1), 0, 0, 0);
+}
+
+void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
+    if (!(state & UISF_FOCUSED) || !m_pData) return;
+    int len = static_cast<int>(std::strlen(m_pData));
+    switch (e.m_Code) {
+    case 0x0E08:  // Backspace
+        if (m_Caret > 0) {
+            if (m_Caret <= len)
+                std::memmove(m_pData + m_Caret - 1, m_pData + m_Caret,
+                             static_cast<size_t>(len - m_Caret + 1));
+            --m_Caret;
+            if (m_First > 0) --m_First;
+        }
+        break;
+    case 0x4700: m_Caret = 0; break;  // Home
+    case 0x4B00:                      // Left
+        if (m_Caret > 0) --m_Caret;
+        break;
+    case 0x4D00:  // Right
+        if (m_Caret < len) ++m_Caret;
+        break;
+    case 0x4F00: m_Caret = static_cast<short>(len); break;  // End
+    case 0x5200:                                             // Ins
+        m_fInsert = !m_fInsert;
+        mShowCursorShape();
+        break;
+    case 0x5300:  // Del
+        if (m_Caret < len)
+            std::memmove(m_pData + m_Caret, m_pData + m_Caret + 1,
+                         static_cast<size_t>(len - m_Caret));
+        break;
+    default: {
+        unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
+        if (ch < 0x20 || ch >= 0x80) return;
+        if (m_Caret > len) m_Caret = static_cast<short>(len);
+        if (m_fInsert || m_Caret == len) {
+            if (len >= m_Capacity) return;  // full: the key stays in the event
+            if (m_First > m_Caret) m_First = m_Caret;
+            std::memmove(m_pData + m_Caret + 1, m_pData + m_Caret,
+                         static_cast<size_t>(len - m_Caret + 1));
+            m_pData[m_Caret] = static_cast<char>(ch);
+        } else {
+            m_pData[m_Caret] = static_cast<char>(ch);
+        }
+        ++m_Caret;
+        break;
+    }
+    }
+    if (m_First > m_Caret) m_First = m_Caret;
+    if (m_First < m_Caret - size.x + 3) m_First = static_cast<short>(m_Caret - size.x + 3);
+    drawView();
+    clearEvent(e);
+}
+
+void UIW_INPLN::vHandleMouseEvent(UIEVENT& e) {
+    if (!(state & UISF_FOCUSED)) return;
+    m_Caret = static_cast<short>(mousePos(e));
+    drawView();
+    clearEvent(e);
+}
+
+void UIW_INPLN::vShutDown() {
+    UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN);
+    freeText(m_pData);
+    m_Capacity = 0;
+    TWIDGET::vShutDown();
+}
+
+// --------------------------------------------------------------- UIW_STAT
+
+UIW_STAT::UIW_STAT(const RECT& r, const char* text) : TWIDGET(r), m_pszText(newStr(text)) {}
+
+void UIW_STAT::vGetText(char* dest) {
+    if (!m_pszText) {
+        dest[0] = '\0';
+        return;
+    }
+    // Callers pass 256 bytes: a static text shows at most 255 characters.
+    std::strncpy(dest, m_pszText, 255);
+    dest[255] = '\0';
+}
+
+void UIW_STAT::vDraw() {
+    UISCRN::sSetForView(this);
+    char buf[256];
+    vGetText(buf);
+    const int len = static_cast<int>(std::strlen(buf));
+    const int w = size.x;
+    int p = 0;
+    bool centre = false;
+    for (short y = 0; y < size.y; ++y) {
+        UISCRN::sWriteChar(0, y, ' ', C_STATIC, static_cast<short>(w));
+        if (p >= len) continue;
+        if (buf[p] == 0x03) {
+            centre = true;
+            ++p;
+        }
+        const int s = p;
+        int lastBreak;
+        do {
+            lastBreak = p;
+            while (p < len && buf[p] == ' ') ++p;
+            while (p < len && buf[p] != ' ' && buf[p] != '\n') ++p;
+        } while (p < len && p < s + w && buf[p] != '\n');
+        if (p > s + w) p = lastBreak > s ? lastBreak : s + w;
+        int x = centre ? (w - (p - s)) / 2 : 0;
+        for (int i = s; i < p; ++i, ++x)
+            UISCRN::sWriteChar(static_cast<short>(x), y, buf[i], C_STATIC, 1);
+        while (p < len && buf[p] == ' ') ++p;
+        if (p < len && buf[p] == '\n') {
+            centre = false;
+            ++p;
+            if (p < len && buf[p] == '\n') ++p;
+        }
+    }
+}
+
+void UIW_STAT::vShutDown() {
+    freeText(m_pszText);
+    TWIDGET::vShutDown();
+}

@@ -1,0 +1,183 @@
+// The calculator dialog: a display row above a 4 x 5 keypad. The buttons
+// and the keyboard feed the same key routine (mDoKey), which keeps one
+// accumulator, a pending operator, a percent and a sign key, computes in
+// double precision and shows results with six significant digits.
+#include "shell/calculator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "screen/uiscrn.h"
+
+namespace {
+
+enum { MODE_RESULT = 1, MODE_TYPING = 2, MODE_ERROR = 3 };
+
+// The calculator's state lives at module level: all calculator dialogs share
+// it and it is kept between uses (the constructor clears it).
+short s_Mode = MODE_RESULT;
+char s_Sign = ' ';
+char s_Operator = '=';
+double s_Accum = 0.0;
+char s_Display[26] = "0";  // at most 25 characters, without the sign
+
+const double kSignFactor = -1.0;
+const double kPercent = 100.0;
+
+const char DISPLAY_COLOR = 18;
+
+struct KEYDEF {
+    const char* label;
+    unsigned short code;
+};
+const KEYDEF kKeypad[20] = {
+    {"C", 0x0043}, {"\x1B", 0x001B}, {"%", 0x0025}, {"\xF1", 0xFFF1},
+    {"7", '7'},    {"8", '8'},       {"9", '9'},    {"/", '/'},
+    {"4", '4'},    {"5", '5'},       {"6", '6'},    {"*", '*'},
+    {"1", '1'},    {"2", '2'},       {"3", '3'},    {"-", '-'},
+    {"0", '0'},    {".", '.'},       {"=", '='},    {"+", '+'},
+};
+
+double displayValue() {
+    return std::strtod(s_Display, nullptr) * (s_Sign == '-' ? kSignFactor : 1.0);
+}
+
+}  // namespace
+
+_CALCDLG::_CALCDLG() : UIDLG(RECT(5, 3, 29, 18), "Calculator") {
+    options |= UIOF_FIRSTCLICK;
+    for (int k = 0; k < 20; ++k) {
+        RECT r(2 + 5 * (k % 4), 4 + 2 * (k / 4), 7 + 5 * (k % 4), 6 + 2 * (k / 4));
+        UIW_BTN* b = new (std::nothrow) UIW_BTN(r, kKeypad[k].label, kKeypad[k].code, 0);
+        if (!b) continue;  // the calculator goes on without that key
+        b->options &= static_cast<unsigned short>(~UIOF_SELECTABLE);
+        mInsertChild(b);
+    }
+    clear();
+}
+
+void _CALCDLG::vHandleEvent(UIEVENT& ev) {
+    // Keys other than the dialog's own (Enter, Esc, Tab, Shift-Tab) go to
+    // the key routine directly and never to a button: a button that a click
+    // made current would otherwise press itself again on the very key its
+    // press posted, without end.
+    if (ev.m_What == UIEV_KEY && ev.m_Code != 0x1C0D && ev.m_Code != 0x011B &&
+        ev.m_Code != 0x0F09 && ev.m_Code != 0x0F00) {
+        mDoKey(static_cast<unsigned char>(ev.m_Code & 0xFF));
+        clearEvent(ev);
+        return;
+    }
+    UIDLG::vHandleEvent(ev);
+    if (ev.m_What == UIEV_KEY) {
+        mDoKey(static_cast<unsigned char>(ev.m_Code & 0xFF));
+        clearEvent(ev);
+    }
+}
+
+void _CALCDLG::vDraw() {
+    UIDLG::vDraw();
+    mDrawNum();
+}
+
+void _CALCDLG::mDrawNum() {
+    UISCRN::sSetForView(this);
+    short w = size.x;
+    short n = static_cast<short>(std::strlen(s_Display));
+    UISCRN::sWriteChar(1, 2, ' ', DISPLAY_COLOR, static_cast<short>(w - 2));
+    UISCRN::sWriteChar(static_cast<short>(w - n - 3), 2, s_Sign, DISPLAY_COLOR, 1);
+    UISCRN::sWriteStr(static_cast<short>(w - n - 2), 2, s_Display, DISPLAY_COLOR);
+}
+
+void _CALCDLG::clear() {
+    s_Mode = MODE_RESULT;
+    std::strcpy(s_Display, "0");
+    s_Sign = ' ';
+    s_Operator = '=';
+}
+
+void _CALCDLG::error() {
+    s_Mode = MODE_ERROR;
+    std::strcpy(s_Display, "Error");
+    s_Sign = ' ';
+}
+
+void _CALCDLG::checkFirst() {
+    if (s_Mode == MODE_RESULT) {
+        s_Mode = MODE_TYPING;
+        std::strcpy(s_Display, "0");
+        s_Sign = ' ';
+    }
+}
+
+void _CALCDLG::setDisplay(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(x));
+    s_Sign = x < 0 ? '-' : ' ';
+    if (std::strlen(buf) > 25)
+        error();
+    else
+        std::strcpy(s_Display, buf);
+}
+
+void _CALCDLG::mDoKey(unsigned char key) {
+    unsigned char c = (key >= 'a' && key <= 'z') ? static_cast<unsigned char>(key - 'a' + 'A') : key;
+    if (s_Mode == MODE_ERROR && c != 'C') c = ' ';
+
+    size_t len = std::strlen(s_Display);
+    if (c >= '0' && c <= '9') {
+        checkFirst();
+        len = std::strlen(s_Display);
+        if (len < 15) {
+            if (std::strcmp(s_Display, "0") == 0) len = 0;
+            s_Display[len] = static_cast<char>(c);
+            s_Display[len + 1] = '\0';
+        }
+    } else if (c == '.') {
+        checkFirst();
+        if (!std::strchr(s_Display, '.')) std::strcat(s_Display, ".");
+    } else if (c == 8 || c == 27) {
+        checkFirst();
+        len = std::strlen(s_Display);
+        if (len <= 1)
+            std::strcpy(s_Display, "0");
+        else
+            s_Display[len - 1] = '\0';
+    } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '%' || c == 13) {
+        if (s_Mode == MODE_TYPING) {
+            s_Mode = MODE_RESULT;
+            double v = displayValue();
+            if (c == '%') {
+                if (s_Operator == '+' || s_Operator == '-')
+                    v = s_Accum * v / kPercent;
+                else
+                    v = v / kPercent;
+            }
+            switch (s_Operator) {
+            case '*': setDisplay(s_Accum * v); break;
+            case '+': setDisplay(s_Accum + v); break;
+            case '-': setDisplay(s_Accum - v); break;
+            case '/':
+                if (v == 0)
+                    error();
+                else
+                    setDisplay(s_Accum / v);
+                break;
+            default: break;  // '=', '%', 13: the display stays as typed
+            }
+        }
+        s_Operator = static_cast<char>(c);
+        s_Accum = displayValue();
+    } else if (c == 'C') {
+        clear();
+    } else if (c == '_' || c == 0xF1) {
+        s_Sign = s_Sign == ' ' ? '-' : ' ';
+    }
+    mDrawNum();
+}
+
+const char* _CALCDLG::sQryDisplay() { return s_Display; }
+char _CALCDLG::sQrySign() { return s_Sign; }
+int _CALCDLG::sQryMode() { return s_Mode; }
