@@ -3,9 +3,28 @@
 // desktop at an offset that moves with every window made.
 #pragma once
 
-class VIEWWIN;
+#include <cstdint>
+
+#include "docs/dbfrdrdoc.h"
+#include "screen/geometry.h"
+#include "views/docwin.h"
+
+class VIEWWIN : public DOCWIN {
+public:
+    // The window's own table document, attached to its scroller.
+    DBFRDRDOC m_Doc;
+
+    // Builds the window over `r`, opens the table `name` when given
+    // (whatever the outcome: a table that cannot be opened gives an empty
+    // document titled with its name) and attaches the document. `n`, the
+    // window counter's value, is not used.
+    VIEWWIN(const RECT& r, const char* name, int n);
+};
 
 // Opens the table `name` in a new viewer window on the desktop (shown when
 // `show` is non-zero). Returns the window, or nullptr when the application
 // refused it. A table that cannot be opened still gets its (empty) window.
 VIEWWIN* OpenTableWin(const char* name, int show);
+
+// The number of viewer windows made so far in this run; it only grows.
+int16_t ViewWin_Counter();

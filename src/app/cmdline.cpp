@@ -1,0 +1,186 @@
+// The program's command line (see cmdline.h):
+//   tavo [FILE...]          open each table in a viewer window
+//   tavo --print FILE...    write each table's printout to standard output
+//   tavo --help | --version
+// --print never takes the screen: the printout goes to standard output with
+// plain line feeds, and every report that would show in the error box goes
+// to standard error as one line, so that standard output holds the
+// printout alone.
+#include "app/cmdline.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/errbox.h"
+#include "docs/dbfrdrdoc.h"
+
+namespace {
+
+const char kTitle[] = "TAVO - Database Viewer v1.0b (BETA 1)";
+
+const char kUsage[] =
+    "Usage: tavo [FILE...]\n"
+    "       tavo --print FILE...\n"
+    "       tavo --help | --version\n"
+    "\n"
+    "Views dBASE tables (.DBF) in windows on the terminal.\n"
+    "\n"
+    "  FILE...          open each table in a viewer window, in order\n"
+    "                   (without FILE the Open dialog asks for one)\n"
+    "  -p, --print      write the printout of each FILE to standard output\n"
+    "                   and exit (non-zero when a table cannot be opened)\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
+    "  --               end of options; later arguments are file names\n"
+    "\n"
+    "Environment: TAVO_PRN names the printer device (a file to append to,\n"
+    "or |command to pipe the printout into); TAVO_LOG a debug log file.\n"
+    "See tavo(1) for keys and mouse.\n";
+
+std::vector<const char*> g_files;
+
+// --- tavo --print ----------------------------------------------------------
+
+// Set by the report hook, so that a table which failed to open without a
+// report of its own still gets one line.
+int g_reported = 0;
+
+// Appends `text` with its surrounding blanks removed and every control
+// character shown as '?': the line goes to a terminal, and names and texts
+// may come from the table's outside world.
+void AppendText(std::string& line, const char* text)
+{
+    if (!text)
+        return;
+    const char* b = text;
+    while (*b == ' ')
+        ++b;
+    const char* e = b + std::strlen(b);
+    while (e > b && e[-1] == ' ')
+        --e;
+    if (e == b)
+        return;
+    line += ' ';
+    for (const char* p = b; p < e; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        line += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    }
+}
+
+// The error box of --print: one line on standard error.
+int PrintErrHook(int code, const char* message, const char* detail1, const char* detail2)
+{
+    g_reported = 1;
+    std::string line = "tavo: error " + std::to_string(code) + ":";
+    AppendText(line, message);
+    AppendText(line, detail1);
+    AppendText(line, detail2);
+    line += '\n';
+    std::fflush(stdout);
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    // The codes that end the program in the box end it here too.
+    if (code == 140 || code == 142)
+        std::exit(255);
+    return 0;
+}
+
+class STDOUTSINK : public PRINTOUT {
+public:
+    void write(const char* s, size_t n) override { std::fwrite(s, 1, n, stdout); }
+};
+
+int PrintTables()
+{
+    P_ERRBOXFN old = P_SetErrBoxHook(PrintErrHook);
+    int status = 0;
+    for (const char* name : g_files) {
+        g_reported = 0;
+        DBFRDRDOC* doc = new (std::nothrow) DBFRDRDOC();
+        if (!doc) {
+            std::fprintf(stderr, "tavo: out of memory\n");
+            status = 1;
+            continue;
+        }
+        doc->mOpen(name);
+        if (!doc->mIsOpen()) {
+            if (!g_reported) {
+                std::string line = "tavo: cannot open as a table:";
+                AppendText(line, name);
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+            status = 1;
+        } else {
+            STDOUTSINK out;
+            if (doc->mPrintTo(out, 0) < 0) {
+                std::fprintf(stderr, "tavo: out of memory\n");
+                status = 1;
+            }
+        }
+        delete doc;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tavo: error writing standard output\n");
+        status = 1;
+    }
+    P_SetErrBoxHook(old);
+    return status;
+}
+
+} // namespace
+
+int CmdLine_Preflight(int argc, char** argv)
+{
+    g_files.clear();
+    int help = 0, version = 0, print = 0, options = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (options && a[0] == '-' && a[1] != '\0') {
+            if (std::strcmp(a, "--") == 0)
+                options = 0;
+            else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0)
+                help = 1;
+            else if (std::strcmp(a, "--version") == 0)
+                version = 1;
+            else if (std::strcmp(a, "--print") == 0 || std::strcmp(a, "-p") == 0)
+                print = 1;
+            else {
+                std::string line = "tavo: unknown option:";
+                AppendText(line, a);
+                std::fprintf(stderr, "%s\n%s", line.c_str(), kUsage);
+                return 2;
+            }
+            continue;
+        }
+        g_files.push_back(a);
+    }
+    if (help) {
+        std::printf("%s\n\n%s", kTitle, kUsage);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (version) {
+        std::printf("%s\n", kTitle);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (print) {
+        if (g_files.empty()) {
+            std::fprintf(stderr, "tavo: --print needs at least one table\n%s", kUsage);
+            return 2;
+        }
+        return PrintTables();
+    }
+    return -1;
+}
+
+int CmdLine_Count() { return static_cast<int>(g_files.size()); }
+
+const char* CmdLine_File(int i)
+{
+    if (i < 0 || i >= CmdLine_Count())
+        return nullptr;
+    return g_files[static_cast<size_t>(i)];
+}

@@ -1,0 +1,39 @@
+// Viewer windows (see viewwin.h).
+#include "app/viewwin.h"
+
+#include <new>
+
+#include "docs/scroller.h"
+#include "shell/uiapp.h"
+
+namespace {
+
+// Counts every viewer window made; never decreased or reset, so that each
+// new window starts further right and lower than the one before.
+int16_t g_WinCounter = 0;
+
+} // namespace
+
+VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r)
+{
+    if (name)
+        m_Doc.mOpen(name);
+    mSetDoc(&m_Doc);
+}
+
+int16_t ViewWin_Counter() { return g_WinCounter; }
+
+VIEWWIN* OpenTableWin(const char* name, int show)
+{
+    Scroller_Install();
+    RECT r = UIAPPF::sDeskExtent();
+    const int n = g_WinCounter;
+    r.a = POINT(2 * n, n);
+    ++g_WinCounter;
+    VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n);
+    if (!win)
+        return nullptr;
+    if (!UIAPPF::sInsertWin(win, show))
+        return nullptr;
+    return win;
+}

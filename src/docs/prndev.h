@@ -1,0 +1,42 @@
+// The printer device "PRN" on the host. The environment variable TAVO_PRN
+// names it: a value starting with '|' is a command (run by /bin/sh -c) that
+// receives the printout on its standard input; any other value is a file
+// the printout is appended to. Without TAVO_PRN the system's print spooler
+// command `lp` is used when it is on the PATH. The device is in text mode:
+// every line feed goes out as carriage return and line feed.
+#pragma once
+
+#include <csignal>
+#include <sys/types.h>
+
+#include "docs/ramdoc.h"
+
+class PRNDEV : public PRINTOUT {
+public:
+    PRNDEV() = default;
+    ~PRNDEV();
+    PRNDEV(const PRNDEV&) = delete;
+    PRNDEV& operator=(const PRNDEV&) = delete;
+
+    // Opens the device for writing; 1 on success, 0 when there is none or
+    // it cannot be opened.
+    int mOpen();
+    // Closes the device; for a command, waits for it to finish.
+    void mClose();
+    int mIsOpen() const { return m_Fd >= 0; }
+
+    void write(const char* s, size_t n) override;
+
+private:
+    int m_Fd = -1;
+    pid_t m_Child = -1;
+    struct sigaction m_OldPipe {};
+    bool m_PipeSaved = false;
+
+    int mOpenCommand(const char* path, char* const argv[]);
+    void mWriteRaw(const char* s, size_t n);
+};
+
+// Finds an executable named `name` on the PATH; writes its path into `out`
+// (of `cap` bytes) and returns 1, or returns 0 when there is none.
+int PrnDev_FindOnPath(const char* name, char* out, size_t cap);

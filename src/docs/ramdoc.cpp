@@ -1,0 +1,85 @@
+// The document base class and the print loop shared by the printer device
+// and `tavo --print`.
+#include "docs/ramdoc.h"
+
+#include "base/assert.h"
+#include "docs/prndev.h"
+
+namespace {
+
+// The progress box of a print run ("Printing" with a Cancel button). The
+// box belongs to the dialogs; without it a print simply runs to its end.
+void PrintBox_Open() {}
+int PrintBox_QryCancelled() { return 0; }
+void PrintBox_Remove() {}
+
+// Renders `doc` strip by strip through `lb` into `out`. Returns 0 when the
+// user cancelled (asked only with `withBox`), else 1.
+int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox)
+{
+    const size_t page = static_cast<size_t>(PRINT_PAGE_WIDTH);
+    // 64-bit strip origin: the last strip of a document near the width
+    // limit must not wrap around.
+    for (int64_t x0 = 0; x0 < doc.m_Width; x0 += PRINT_PAGE_WIDTH) {
+        P_HeapChk();
+        const int32_t left = static_cast<int32_t>(x0);
+        lb.mClear();
+        lb.m_Line = 0;
+        lb.m_XOrigin = left;
+        lb.m_Extent.a = {left, 0};
+        lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
+        doc.vHdrRender(&lb);
+        out.write(lb.m_pszBuf, page);
+        out.write("\n\n", 2);
+        P_HeapChk();
+        for (int32_t i = 0; i < doc.m_Lines; ++i) {
+            P_HeapChk();
+            if (withBox && PrintBox_QryCancelled()) {
+                out.write("\f", 1);
+                return 0;
+            }
+            lb.m_Extent.a.y = i;
+            lb.m_Extent.b.y = i;
+            lb.m_Line = i;
+            lb.mClear();
+            doc.vRender(&lb);
+            out.write(lb.m_pszBuf, page);
+            out.write("\n", 1);
+            P_HeapChk();
+        }
+        out.write("\f", 1);
+    }
+    return 1;
+}
+
+} // namespace
+
+void RAMDOC::vHdrRender(TEXTPORT*) {}
+
+const char* RAMDOC::vDocQryName() { return ""; }
+
+void RAMDOC::vDocClose() {}
+
+void RAMDOC::mPrintToFile() {}
+
+int RAMDOC::mPrintTo(PRINTOUT& out, int withBox)
+{
+    TP_LINBUF lb(PRINT_PAGE_WIDTH);
+    if (!lb.m_pszBuf)
+        return -1;
+    return PrintStrips(*this, lb, out, withBox);
+}
+
+void RAMDOC::mPrint()
+{
+    TP_LINBUF lb(PRINT_PAGE_WIDTH);
+    if (!lb.m_pszBuf)
+        return;
+    PRNDEV dev;
+    if (!dev.mOpen())
+        return;
+    PrintBox_Open();
+    PrintStrips(*this, lb, dev, 1);
+    dev.mClose();
+    PrintBox_Remove();
+}

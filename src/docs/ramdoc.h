@@ -1,0 +1,60 @@
+// The document interface: a document knows its size in character cells and
+// renders its header row and body rows into text ports. Documents can be
+// printed: in vertical strips of 79 columns, each ended by a form feed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "docs/textport.h"
+
+// Where a printout goes: the printer device, or standard output for
+// `tavo --print`.
+class PRINTOUT {
+public:
+    virtual void write(const char* s, size_t n) = 0;
+
+protected:
+    ~PRINTOUT() = default;
+};
+
+class RAMDOC {
+public:
+    // Width in columns and number of body lines (the header row not
+    // counted); the scrolling limits of a window and the strips of a print.
+    int32_t m_Width = 0;
+    int32_t m_Lines = 0;
+
+    RAMDOC() = default;
+    RAMDOC(const RAMDOC&) = delete;
+    RAMDOC& operator=(const RAMDOC&) = delete;
+
+    // The header row, rendered into a port whose only row is row 0. A
+    // document without a header leaves it alone.
+    virtual void vHdrRender(TEXTPORT* port);
+    // The body rows of the port's extent.
+    virtual void vRender(TEXTPORT* port) = 0;
+    // The document's name (the window title); owned by the document.
+    virtual const char* vDocQryName();
+    // Releases what the document holds open when its window closes.
+    virtual void vDocClose();
+    // Documents are released through this pointer by their windows.
+    virtual ~RAMDOC() = default;
+
+    // Prints the whole document to the printer device, with the progress
+    // box that lets the user cancel. Nothing happens when the device cannot
+    // be opened or the line buffer cannot be had.
+    void mPrint();
+    // Part of the interface; does nothing.
+    void mPrintToFile();
+
+    // The print loop itself: the strips of the document into `out`, with
+    // plain line feeds. With `withBox` the progress box is asked between
+    // lines whether the user wants to stop. Returns 1 when the whole
+    // document went out, 0 when it was cancelled, -1 without memory for
+    // the line buffer.
+    int mPrintTo(PRINTOUT& out, int withBox);
+};
+
+// The page width of a printout.
+constexpr int16_t PRINT_PAGE_WIDTH = 79;

@@ -1,0 +1,240 @@
+// The document area of windows: the screen port, the scroller and the
+// header row view (see scroller.h).
+#include "docs/scroller.h"
+
+#include <new>
+
+#include "base/assert.h"
+#include "screen/uiscrn.h"
+#include "views/uiwin.h"
+
+namespace {
+
+// Screen rows and columns are 16-bit and at most 255 cells; anything
+// further from the view than this can never show, and keeping positions
+// within it keeps the conversion to 16 bits exact.
+constexpr int64_t kReach = 2000;
+
+} // namespace
+
+// --- TP_SCROLLER -------------------------------------------------------------
+
+TP_SCROLLER::TP_SCROLLER() = default;
+
+TP_SCROLLER::TP_SCROLLER(UIVU* view, TP_POINT origin) { mPrepare(view, origin); }
+
+void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin)
+{
+    P_ASSERT(_pView);
+    m_pView = _pView;
+    m_Origin = origin;
+    const RECT c = _pView->getClipRect();
+    m_Extent.a = {c.a.x + origin.x, c.a.y + origin.y};
+    m_Extent.b = {c.b.x + origin.x, c.b.y + origin.y};
+    UISCRN::sSetForView(_pView);
+}
+
+void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count)
+{
+    P_ASSERT(m_pView);
+    const int64_t dy = static_cast<int64_t>(y) - m_Origin.y;
+    int64_t dx = static_cast<int64_t>(x) - m_Origin.x;
+    int64_t n = count;
+    if (dy < -kReach || dy > kReach || dx > kReach)
+        return;
+    if (dx < -kReach) {
+        n += dx + kReach;
+        dx = -kReach;
+    }
+    if (n > 2 * kReach)
+        n = 2 * kReach;
+    if (n <= 0)
+        return;
+    UISCRN::sWriteChar(static_cast<short>(dx), static_cast<short>(dy), ch, attr, static_cast<short>(n));
+}
+
+void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr)
+{
+    P_ASSERT(m_pView);
+    if (!str)
+        return;
+    const int64_t dy = static_cast<int64_t>(y) - m_Origin.y;
+    int64_t dx = static_cast<int64_t>(x) - m_Origin.x;
+    if (dy < -kReach || dy > kReach || dx > kReach)
+        return;
+    while (dx < -kReach) {
+        if (*str == '\0')
+            return;
+        ++str;
+        ++dx;
+    }
+    UISCRN::sWriteStr(static_cast<short>(dx), static_cast<short>(dy), str, attr);
+    P_HeapChk();
+}
+
+// --- _HDRVU --------------------------------------------------------------------
+
+_HDRVU::_HDRVU(const RECT& r) : UIVU(r) {}
+
+void _HDRVU::vDraw()
+{
+    if (!m_pScroller || !m_pScroller->m_pDoc)
+        return;
+    UISCRN::sSetForView(this);
+    TP_SCROLLER port(this, TP_POINT{m_pScroller->m_Offset.x, 0});
+    m_pScroller->m_pDoc->vHdrRender(&port);
+}
+
+void _HDRVU::vShutDown()
+{
+    if (m_pScroller && m_pScroller->m_pHdr == this)
+        m_pScroller->m_pHdr = nullptr;
+    m_pScroller = nullptr;
+    UIVU::vShutDown();
+}
+
+_HDRVU::~_HDRVU() = default;
+
+// --- _SCROLLER ---------------------------------------------------------------
+
+_SCROLLER::_SCROLLER(const RECT& r, UIW_HBAR* hbar, UIW_VBAR* vbar, _HDRVU* hdr)
+    : UIVU(r), m_pHdr(hdr), m_pHBar(hbar), m_pVBar(vbar)
+{
+    options |= UIOF_SELECTABLE;
+}
+
+void _SCROLLER::mSetDoc(RAMDOC* doc)
+{
+    m_pDoc = doc;
+    setLimit(doc ? TP_POINT{doc->m_Width, doc->m_Lines} : TP_POINT{0, 0});
+}
+
+void _SCROLLER::setLimit(TP_POINT limit)
+{
+    m_Limit = limit;
+    ++m_Lock;
+    // Ranges in 64 bits: a document of 2^31 - 1 lines in a view of any
+    // height still gives a range that fits the bars.
+    if (m_pHBar) {
+        const int64_t max = static_cast<int64_t>(limit.x) - size.x;
+        m_pHBar->setParams(m_pHBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max),
+                           size.x - 1, 1);
+    }
+    if (m_pVBar) {
+        const int64_t max = static_cast<int64_t>(limit.y) - size.y;
+        m_pVBar->setParams(m_pVBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max),
+                           size.y - 1, 1);
+    }
+    --m_Lock;
+    checkDraw();
+}
+
+void _SCROLLER::checkDraw()
+{
+    if (m_Lock == 0 && m_fRedraw) {
+        m_fRedraw = 0;
+        drawView();
+    }
+}
+
+void _SCROLLER::scrollDraw()
+{
+    const TP_POINT p{m_pHBar ? m_pHBar->m_Value : 0, m_pVBar ? m_pVBar->m_Value : 0};
+    if (p.x == m_Offset.x && p.y == m_Offset.y)
+        return;
+    m_Offset = p;
+    if (m_Lock)
+        m_fRedraw = 1;
+    else
+        drawView();
+}
+
+void _SCROLLER::vChangeBounds(const RECT& r)
+{
+    setBounds(r);
+    // The ranges and page steps follow the new size; the redraw below
+    // covers any offset change this makes.
+    ++m_Lock;
+    setLimit(m_Limit);
+    --m_Lock;
+    m_fRedraw = 0;
+    drawView();
+}
+
+void _SCROLLER::vSetState(unsigned short bits, int enable)
+{
+    UIVU::vSetState(bits, enable);
+    if (bits & (UISF_ACTIVE | UISF_FOCUSED)) {
+        if (m_pHBar)
+            m_pHBar->show();
+        if (m_pVBar)
+            m_pVBar->show();
+    }
+}
+
+void _SCROLLER::vDraw()
+{
+    if (!m_pDoc)
+        return;
+    // Limits are refreshed on every redraw, so a resized window or a
+    // document whose size changed gets correct ranges before it renders.
+    setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
+    UISCRN::sSetForView(this);
+    TP_SCROLLER port(this, m_Offset);
+    m_pDoc->vRender(&port);
+    if (m_pHdr) {
+        // The header row shows the same document columns as the body.
+        port.mPrepare(m_pHdr, m_Offset);
+        port.m_Origin.y = 0;
+        m_pDoc->vHdrRender(&port);
+    }
+}
+
+void _SCROLLER::vShutDown()
+{
+    m_pHBar = nullptr;
+    m_pVBar = nullptr;
+    if (m_pHdr && m_pHdr->m_pScroller == this)
+        m_pHdr->m_pScroller = nullptr;
+    m_pHdr = nullptr;
+    m_pDoc = nullptr;
+    UIVU::vShutDown();
+}
+
+_SCROLLER::~_SCROLLER() = default;
+
+void _SCROLLER::vAreaSetDoc(RAMDOC* doc) { mSetDoc(doc); }
+
+RAMDOC* _SCROLLER::vAreaQryDoc() { return m_pDoc; }
+
+void _SCROLLER::vAreaScrollDraw() { scrollDraw(); }
+
+// --- the factory -------------------------------------------------------------
+
+namespace {
+
+int MakeDocArea(const RECT& scrollerRect, const RECT& headerRect, UIW_HBAR* hbar, UIW_VBAR* vbar,
+                UIDOCPARTS& parts)
+{
+    _HDRVU* hdr = new (std::nothrow) _HDRVU(headerRect);
+    if (!hdr)
+        return 0;
+    _SCROLLER* sc = new (std::nothrow) _SCROLLER(scrollerRect, hbar, vbar, hdr);
+    if (!sc) {
+        UIVU::sDestroy(hdr);
+        return 0;
+    }
+    hdr->m_pScroller = sc;
+    parts.pScroller = sc;
+    parts.pArea = sc;
+    parts.pHeader = hdr;
+    return 1;
+}
+
+} // namespace
+
+void Scroller_Install()
+{
+    if (UIWIN_DocAreaFactory() != MakeDocArea)
+        UIWIN_SetDocAreaFactory(MakeDocArea);
+}

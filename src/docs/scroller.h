@@ -1,0 +1,90 @@
+// A document on screen: the scroller is a window's document area, which
+// keeps the scroll offset that the window's bars dictate and, on every
+// redraw, has the document render the visible cells into a port over the
+// scroller, and the document's header row into the header view above it.
+// Offsets and limits are 32-bit: a table of millions of lines scrolls to
+// its last one.
+#pragma once
+
+#include <cstdint>
+
+#include "docs/ramdoc.h"
+#include "docs/textport.h"
+#include "views/docarea.h"
+#include "views/scrollbar.h"
+#include "views/uivu.h"
+
+// A port that writes document cells into a view: document cell (x, y) goes
+// to view cell (x - origin.x, y - origin.y); the screen clips to the view.
+class TP_SCROLLER : public TEXTPORT {
+public:
+    UIVU* m_pView = nullptr;
+    TP_POINT m_Origin;
+
+    TP_SCROLLER();
+    TP_SCROLLER(UIVU* view, TP_POINT origin);
+
+    // Writes into `_pView` with the document cell `origin` at its top-left
+    // cell: the extent becomes the document cells the view can show, and
+    // the screen is pointed at the view.
+    void mPrepare(UIVU* _pView, TP_POINT origin);
+
+    void vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) override;
+    void vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) override;
+};
+
+class _SCROLLER;
+
+// The header row view above the scroller; it shows the document's header
+// at the scroller's horizontal offset.
+class _HDRVU : public UIVU {
+public:
+    _SCROLLER* m_pScroller = nullptr;
+
+    explicit _HDRVU(const RECT& r);
+    void vDraw() override;
+    void vShutDown() override;
+    ~_HDRVU() override;
+};
+
+class _SCROLLER : public UIVU, public UIDOCAREA {
+public:
+    _HDRVU* m_pHdr;
+    RAMDOC* m_pDoc = nullptr;
+    // While non-zero, redraws caused by bar changes wait (m_fRedraw).
+    uint8_t m_Lock = 0;
+    int16_t m_fRedraw = 0;
+    UIW_HBAR* m_pHBar;
+    UIW_VBAR* m_pVBar;
+    // The document cell at the scroller's top-left cell, and the size last
+    // given to setLimit (width, lines).
+    TP_POINT m_Offset;
+    TP_POINT m_Limit;
+
+    _SCROLLER(const RECT& r, UIW_HBAR* hbar, UIW_VBAR* vbar, _HDRVU* hdr);
+
+    // Attaches the document (null detaches) and takes its size as limit.
+    void mSetDoc(RAMDOC* doc);
+    // Gives both bars their range and steps for a document of limit.x
+    // columns and limit.y lines in this view's size.
+    void setLimit(TP_POINT limit);
+    // Performs a postponed redraw once the lock is down.
+    void checkDraw();
+
+    void vChangeBounds(const RECT& r) override;
+    void vSetState(unsigned short bits, int enable) override;
+    void vDraw() override;
+    void vShutDown() override;
+    ~_SCROLLER() override;
+    // Takes the bars' values as the new offset and redraws.
+    virtual void scrollDraw();
+
+    // The document area of the window.
+    void vAreaSetDoc(RAMDOC* doc) override;
+    RAMDOC* vAreaQryDoc() override;
+    void vAreaScrollDraw() override;
+};
+
+// Installs the factory that gives every window a scroller and a header row
+// (idempotent). Document windows call it before they are made.
+void Scroller_Install();
