@@ -1,0 +1,605 @@
+// File access and the DOS file-name model of the base layer. The host calls
+// go through a small retry loop that passes device errors to the
+// critical-error hook (retry / abort / fail), and through a test seam that
+// can make the nth call of an operation fail with a chosen errno.
+#include "base/files.h"
+
+#include "base/errbox.h"
+#include "platform/host_clock.h"
+#include "platform/host_dir.h"
+#include "platform/host_files.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- critical errors and the failure seam ----
+
+int defaultCritErr(int) { return 3; }
+P_CRITERRFN s_critHook = defaultCritErr;
+
+int s_failOp = P_FOP_ANY;
+int s_failNth = 0;   // 0: nothing planned
+int s_failErr = 0;
+
+// Whether this call of op is the planned failure (errno is then set).
+bool injected(int op)
+{
+    if (s_failNth <= 0) return false;
+    if (s_failOp != P_FOP_ANY && s_failOp != op) return false;
+    if (--s_failNth > 0) return false;
+    errno = s_failErr;
+    return true;
+}
+
+// The DOS critical-error code of a host error inside operation op, or -1
+// when the error is an ordinary failure of the call. A full disk counts as
+// a write error: it only ever shows on a write.
+int critCode(int op, bool writing, int err)
+{
+    switch (err) {
+    case EIO:
+        if (op == P_FOP_READ) return 11;
+        if (op == P_FOP_WRITE) return 10;
+        return 12;
+    case ENOMEDIUM:
+    case ENXIO:
+        return 2;
+    case EROFS:
+        return writing ? 0 : -1;
+    case ENOSPC:
+        return 10;
+    default:
+        return -1;
+    }
+}
+
+// Runs call until it succeeds, fails plainly, or the critical-error hook
+// answers fail (3). An abort (2) ends the program with status 255 through
+// exit(), so the terminal is restored by the exit handlers.
+template <typename F>
+long withCritErr(int op, bool writing, F call)
+{
+    for (;;) {
+        long r;
+        if (injected(op)) {
+            r = -1;
+        } else {
+            r = call();
+        }
+        if (r >= 0) return r;
+        int err = errno;
+        if (err == EINTR) continue;
+        int code = critCode(op, writing, err);
+        if (code < 0) return -1;
+        int answer = s_critHook(code);
+        if (answer == 1) continue;
+        if (answer == 2) std::exit(255);
+        errno = err;
+        return -1;
+    }
+}
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+void upcase(char* s)
+{
+    for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+}
+
+// Bounded copy that always terminates.
+void copyTo(char* dest, size_t cap, const char* src)
+{
+    size_t n = std::strlen(src);
+    if (n >= cap) n = cap - 1;
+    std::memmove(dest, src, n);
+    dest[n] = 0;
+}
+
+// The current directory of drive C in DOS form: without drive, without
+// leading and trailing backslash, backslashes as separators ("" at the
+// root, and when it cannot be had).
+void curDirDos(char* out, size_t cap)
+{
+    char cwd[P_FIL_MAXPATH];
+    out[0] = 0;
+    if (Plat_GetCwd(cwd, sizeof cwd) != 0) return;
+    const char* s = cwd;
+    while (*s == '/') ++s;
+    copyTo(out, cap, s);
+    size_t n = std::strlen(out);
+    while (n > 0 && out[n - 1] == '/') out[--n] = 0;
+    for (char* p = out; *p; ++p) {
+        if (*p == '/') *p = '\\';
+    }
+}
+
+}  // namespace
+
+// ---- plain wrappers ----
+
+int P_FilOpen(const char* path, int flags, unsigned permission)
+{
+    char host[P_FIL_MAXPATH];
+    bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
+    long r = withCritErr(P_FOP_OPEN, writing, [&]() -> long {
+        if (Plat_ResolvePath(path, host, sizeof host, (flags & O_CREAT) != 0) != 0) return -1;
+        return ::open(host, flags | O_CLOEXEC, permission);
+    });
+    return static_cast<int>(r);
+}
+
+int P_FilRead(int handle, void* buffer, unsigned count)
+{
+    if (count > INT_MAX) count = INT_MAX;
+    char* p = static_cast<char*>(buffer);
+    unsigned done = 0;
+    // A regular file gives everything asked for up to its end; keep reading
+    // after a short answer so that callers can compare the count.
+    while (done < count) {
+        long r = withCritErr(P_FOP_READ, false, [&]() -> long {
+            return ::read(handle, p + done, count - done);
+        });
+        if (r < 0) return done ? static_cast<int>(done) : -1;
+        if (r == 0) break;
+        done += static_cast<unsigned>(r);
+    }
+    return static_cast<int>(done);
+}
+
+int P_FilWrite(int handle, const void* buffer, unsigned count)
+{
+    if (count > INT_MAX) count = INT_MAX;
+    const char* p = static_cast<const char*>(buffer);
+    unsigned done = 0;
+    while (done < count) {
+        long r = withCritErr(P_FOP_WRITE, true, [&]() -> long {
+            return ::write(handle, p + done, count - done);
+        });
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<unsigned>(r);
+    }
+    return static_cast<int>(done);
+}
+
+long P_FilLseek(int handle, long offset, int origin)
+{
+    int whence;
+    switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default:
+        errno = EINVAL;
+        return -1;
+    }
+    return withCritErr(P_FOP_SEEK, false, [&]() -> long {
+        off_t r = ::lseek(handle, offset, whence);
+        if (r > LONG_MAX) {
+            errno = EOVERFLOW;
+            return -1;
+        }
+        return static_cast<long>(r);
+    });
+}
+
+int P_FilClose(int handle) { return ::close(handle) == 0 ? 0 : -1; }
+
+int P_FilChsize(int handle, long size)
+{
+    long r = withCritErr(P_FOP_WRITE, true, [&]() -> long { return ::ftruncate(handle, size); });
+    return r < 0 ? -1 : 0;
+}
+
+int P_filRemove(const char* path)
+{
+    char host[P_FIL_MAXPATH];
+    if (Plat_ResolvePath(path, host, sizeof host, 0) != 0) return -1;
+    return ::unlink(host) == 0 ? 0 : -1;
+}
+
+long P_FilLength(int handle)
+{
+    struct stat st{};
+    if (::fstat(handle, &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+// ---- reporting operations ----
+
+int P_filOpen(const char* path, int mode)
+{
+    int quiet = mode & P_FIL_QUIET;
+    mode &= ~P_FIL_QUIET;
+    int flags;
+    int code;
+    switch (mode) {
+    case P_FIL_RW:     flags = O_RDWR; code = 101; break;
+    case P_FIL_CREATE: flags = O_RDWR | O_CREAT | O_EXCL; code = 100; break;
+    case P_FIL_REPLACE:
+        P_filRemove(path);   // failure ignored: the create decides
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+        code = 100;
+        break;
+    case P_FIL_RW4:    flags = O_RDWR; code = 101; break;
+    case P_FIL_RDONLY: flags = O_RDONLY; code = 101; break;
+    case P_FIL_RW3:
+    default:           flags = O_RDWR; code = 100; break;
+    }
+    int fd = P_FilOpen(path, flags, 0666);
+    if (fd >= 0) {
+        // A directory is not a file (the host opens one read-only).
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            fd = -1;
+        }
+    }
+    if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", nullptr, nullptr);
+    return fd;
+}
+
+namespace {
+bool noLockSupport(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP; }
+}
+
+int P_FilLock(int handle, long offset, long length, int wait)
+{
+    for (;;) {
+        errno = 0;
+        if (Plat_FileLockRange(handle, offset, length, 1) == 0) return 0;
+        int err = errno;
+        if (noLockSupport(err)) return 0;
+        if (err != EACCES && err != EAGAIN) {
+            char num[16];
+            std::snprintf(num, sizeof num, "%d", err);
+            Util_ErrBox(120, "errno", num, nullptr);
+            return -1;
+        }
+        if (!wait) return -2;
+        Plat_SleepUntilNextSecond();
+    }
+}
+
+int P_filUnlock(int handle, long offset, long length)
+{
+    errno = 0;
+    if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
+    if (noLockSupport(errno)) return 0;
+    Util_ErrBox(121, nullptr, nullptr, nullptr);
+    return -1;
+}
+
+int P_filTmpCreate(char* name)
+{
+    long n = static_cast<long>(Plat_ClockSeconds() % 1000000);
+    for (int i = 0; i < 100; ++i, ++n) {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(n) % 1000000UL);
+        std::memcpy(name + 2, digits, std::strlen(digits) + 1);
+        name[8] = 0;
+        int fd = P_filOpen(name, P_FIL_CREATE | P_FIL_QUIET);
+        if (fd >= 0) return fd;
+    }
+    Util_ErrBox(100, "Temporary Working File Create", nullptr, nullptr);
+    return -1;
+}
+
+// ---- name and path operations ----
+
+void P_filNameFull(char* dest, const char* name, const char* ext)
+{
+    if (!name) name = "";
+    if (!ext) ext = "";
+    // Room for the longest host path plus a dot and the extension.
+    size_t extLen = std::strlen(ext) + 1;
+    size_t cap = P_FIL_MAXPATH > extLen + 1 ? P_FIL_MAXPATH - extLen : 1;
+    copyTo(dest, cap, name);
+    size_t n = std::strlen(dest);
+    while (n > 0 && dest[n - 1] == ' ') dest[--n] = 0;
+    upcase(dest);
+    for (size_t i = n; i > 0; --i) {
+        char c = dest[i - 1];
+        if (c == '.') return;
+        if (isSep(c)) break;
+    }
+    if (ext[0] != '.') dest[n++] = '.';
+    std::strcpy(dest + n, ext);
+}
+
+void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt)
+{
+    if (!path) path = "";
+    const char* start = path;
+    if (!keepPath) {
+        for (const char* p = path; *p; ++p) {
+            if (*p == ':' || isSep(*p)) start = p + 1;
+        }
+    }
+    size_t len = std::strlen(start);
+    if (!keepExt) {
+        if (!keepPath) {
+            size_t look = len < 9 ? len : 9;
+            if (len > 8) len = 8;
+            for (size_t i = look; i > 0; --i) {
+                if (start[i - 1] == '.') {
+                    if (i - 1 < len) len = i - 1;
+                    break;
+                }
+            }
+        } else {
+            const char* dot = std::strrchr(start, '.');
+            if (dot) len = static_cast<size_t>(dot - start);
+        }
+    }
+    while (len > 0 && start[len - 1] == ' ') --len;
+    std::memmove(dest, start, len);
+    dest[len] = 0;
+}
+
+int P_filNameChar(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u > 127) return 0;
+    return std::isalnum(u) || c == '.' || c == ':' || c == '\\' || c == '_';
+}
+
+void squeeze(char* dir)
+{
+    if (!dir) return;
+    // An absolute directory never loses its leading separator.
+    size_t floor = isSep(dir[0]) ? 1 : 0;
+    size_t r = 0;
+    size_t w = 0;
+    while (dir[r]) {
+        if (dir[r] != '.') {
+            dir[w++] = dir[r++];
+        } else if (dir[r + 1] == '.') {
+            if (w > floor) --w;   // the separator that closed the component
+            while (w > floor && !isSep(dir[w - 1])) --w;
+            r += 2;
+            if (isSep(dir[r])) ++r;
+        } else {
+            dir[w++] = dir[r++];
+            if (dir[r]) dir[w++] = dir[r++];
+        }
+    }
+    dir[w] = 0;
+}
+
+int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext)
+{
+    if (!path) path = "";
+    int flags = 0;
+    if (std::strpbrk(path, "*?")) flags |= P_FIL_WILDCARDS;
+    const char* s = path;
+    if (drive) drive[0] = 0;
+    if (std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+        if (drive) {
+            drive[0] = s[0];
+            drive[1] = ':';
+            drive[2] = 0;
+        }
+        flags |= P_FIL_DRIVE;
+        s += 2;
+    }
+    const char* lastSep = nullptr;
+    for (const char* p = s; *p; ++p) {
+        if (isSep(*p)) lastSep = p;
+    }
+    const char* base = lastSep ? lastSep + 1 : s;
+    // "." and ".." name directories, not files.
+    if (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) base += std::strlen(base);
+    size_t dirLen = static_cast<size_t>(base - s);
+    if (dir) {
+        size_t n = dirLen < P_FIL_MAXPATH ? dirLen : P_FIL_MAXPATH - 1;
+        std::memcpy(dir, s, n);
+        dir[n] = 0;
+    }
+    if (dirLen) flags |= P_FIL_DIRECTORY;
+    const char* dot = std::strrchr(base, '.');
+    size_t nameLen = dot ? static_cast<size_t>(dot - base) : std::strlen(base);
+    if (name) {
+        size_t n = nameLen < P_FIL_MAXPATH ? nameLen : P_FIL_MAXPATH - 1;
+        std::memcpy(name, base, n);
+        name[n] = 0;
+    }
+    if (nameLen) flags |= P_FIL_FILENAME;
+    if (ext) copyTo(ext, P_FIL_MAXPATH, dot ? dot : "");
+    if (dot) flags |= P_FIL_EXTENSION;
+    return flags;
+}
+
+void P_filMerge(char* path, const char* drive, const char* dir, const char* name, const char* ext)
+{
+    char buf[P_FIL_MAXPATH * 2];
+    size_t n = 0;
+    auto put = [&](const char* s) {
+        for (; s && *s && n + 1 < sizeof buf; ++s) buf[n++] = *s;
+    };
+    if (drive && *drive) {
+        buf[n++] = drive[0];
+        buf[n++] = ':';
+    }
+    if (dir && *dir) {
+        put(dir);
+        if (!isSep(buf[n - 1]) && n + 1 < sizeof buf) buf[n++] = '\\';
+    }
+    put(name);
+    if (ext && *ext) {
+        if (ext[0] != '.' && n + 1 < sizeof buf) buf[n++] = '.';
+        put(ext);
+    }
+    buf[n] = 0;
+    copyTo(path, P_FIL_MAXPATH, buf);
+}
+
+void P_filExpandFspec(char* spec)
+{
+    if (!spec) return;
+    char drive[P_FIL_MAXDRIVE];
+    char dir[P_FIL_MAXPATH];
+    char name[P_FIL_MAXPATH];
+    char ext[P_FIL_MAXPATH];
+    P_filSplit(spec, drive, dir, name, ext);
+    if (!drive[0]) {
+        drive[0] = 'C';
+        drive[1] = ':';
+        drive[2] = 0;
+    }
+    drive[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    if (!dir[0] || !isSep(dir[0])) {
+        char full[P_FIL_MAXPATH * 2];
+        full[0] = 0;
+        // Only C has a current directory; for any other drive it is the root.
+        if (drive[0] == 'C') curDirDos(full, P_FIL_MAXPATH);
+        size_t n = std::strlen(full);
+        if (n && full[n - 1] != '\\') full[n++] = '\\';
+        full[n] = 0;
+        std::strncat(full, dir, sizeof full - n - 1);
+        char abs[P_FIL_MAXPATH * 2 + 1];
+        if (isSep(full[0])) {
+            copyTo(abs, sizeof abs, full);
+        } else {
+            abs[0] = '\\';
+            copyTo(abs + 1, sizeof abs - 1, full);
+        }
+        copyTo(dir, sizeof dir, abs);
+    }
+    squeeze(dir);
+    for (char* p = dir; *p; ++p) {
+        if (*p == '/') *p = '\\';
+    }
+    P_filMerge(spec, drive, dir, name, ext);
+    upcase(spec);
+}
+
+int P_filQryDriveValid(char letter)
+{
+    if (letter < 'A' || letter > 'Z') return 0;
+    // The machine has no diskette drives, and C: (the root) is the only
+    // other drive.
+    if (letter != 'C') return 0;
+    return Plat_FreeSpace("/") >= 0 ? 1 : 0;
+}
+
+int P_filQryDirValid(const char* path)
+{
+    if (!path || !*path) return 0;
+    char drive[P_FIL_MAXDRIVE];
+    char dir[P_FIL_MAXPATH];
+    char name[P_FIL_MAXPATH];
+    char ext[P_FIL_MAXPATH];
+    int parts = P_filSplit(path, drive, dir, name, ext);
+    // The entry searched for is the last component; a root or a path ending
+    // in a separator names no entry.
+    if (!(parts & (P_FIL_FILENAME | P_FIL_EXTENSION))) return 0;
+    char host[P_FIL_MAXPATH];
+    if (parts & P_FIL_WILDCARDS) {
+        char parent[P_FIL_MAXPATH];
+        P_filMerge(parent, drive, dir[0] ? dir : ".", "", "");
+        if (P_filHostPath(parent, host, sizeof host, 0) != 0) return 0;
+        char pattern[P_FIL_MAXPATH * 2];
+        std::snprintf(pattern, sizeof pattern, "%s%s", name, ext);
+        PLAT_DIRSCAN* scan = Plat_DirOpen(host);
+        if (!scan) return 0;
+        PLAT_DIRENT e;
+        int valid = 0;
+        while (Plat_DirNext(scan, &e)) {
+            if (std::strcmp(e.m_Name, "..") == 0) continue;
+            if (Plat_WildMatch(pattern, e.m_Name)) {
+                valid = e.m_fDir;
+                break;
+            }
+        }
+        Plat_DirClose(scan);
+        return valid;
+    }
+    if (P_filHostPath(path, host, sizeof host, 0) != 0) return 0;
+    int isDir = 0;
+    return Plat_PathExists(host, &isDir) && isDir ? 1 : 0;
+}
+
+int P_filQryPathValid(const char* path)
+{
+    if (!path) return 0;
+    char buf[P_FIL_MAXPATH];
+    copyTo(buf, sizeof buf, path);
+    P_filExpandFspec(buf);
+    size_t n = std::strlen(buf);
+    if (n <= 3) return P_filQryDriveValid(buf[0]);
+    if (buf[n - 1] == '\\') buf[n - 1] = 0;
+    return P_filQryDirValid(buf);
+}
+
+int P_filQryFilenameValid(const char* path)
+{
+    if (!path) return 0;
+    char drive[P_FIL_MAXDRIVE];
+    char dir[P_FIL_MAXPATH];
+    char name[P_FIL_MAXPATH];
+    char ext[P_FIL_MAXPATH];
+    P_filSplit(path, drive, dir, name, ext);
+    if (dir[0]) {
+        char both[P_FIL_MAXPATH];
+        P_filMerge(both, drive, dir, "", "");
+        if (!P_filQryPathValid(both)) return 0;
+    }
+    static const char bad[] = ";,=+<>|\"[] \\";
+    if (std::strpbrk(name, bad)) return 0;
+    if (ext[0] && (std::strpbrk(ext + 1, bad) || std::strchr(ext + 1, '.'))) return 0;
+    return 1;
+}
+
+void P_filQryCurDir(char* buf)
+{
+    if (!buf) return;
+    char dir[P_FIL_MAXPATH];
+    curDirDos(dir, sizeof dir);
+    if (dir[0]) {
+        std::snprintf(buf, P_FIL_MAXPATH, "C:\\%.*s\\", P_FIL_MAXPATH - 5, dir);
+    } else {
+        std::strcpy(buf, "C:\\");
+    }
+    upcase(buf);
+}
+
+int P_filQryIsWild(const char* path) { return path && std::strpbrk(path, "?*") ? 1 : 0; }
+
+int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate)
+{
+    return Plat_ResolvePath(path, out, outSize, forCreate);
+}
+
+// ---- hooks and seams ----
+
+P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn)
+{
+    P_CRITERRFN old = s_critHook;
+    s_critHook = fn ? fn : defaultCritErr;
+    return old;
+}
+
+void P_TestFailFileOp(int op, int nth, int err)
+{
+    s_failOp = op;
+    s_failNth = nth;
+    s_failErr = err;
+}
+
+void P_TestFileReset()
+{
+    s_failNth = 0;
+    s_failOp = P_FOP_ANY;
+    s_failErr = 0;
+}

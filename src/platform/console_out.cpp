@@ -1,0 +1,101 @@
+// Console output: writes to standard output at once, or collects them while
+// the screen holds the console (its terminal is standard output, and text
+// written there would land in the middle of the screen image).
+#include "platform/console_out.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+int s_held = 0;
+char* s_buf = nullptr;     // malloc'ed: must not recurse into operator new
+size_t s_len = 0;
+size_t s_cap = 0;
+int s_atexitDone = 0;
+PLAT_CONSOLESINK s_sink = nullptr;
+
+void writeOut(const char* s, size_t n)
+{
+    if (s_sink) {
+        s_sink(s, n);
+        return;
+    }
+    while (n > 0) {
+        ssize_t w = ::write(1, s, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;   // nowhere left to report to
+        }
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void flushHeld()
+{
+    if (s_len) writeOut(s_buf, s_len);
+    std::free(s_buf);
+    s_buf = nullptr;
+    s_len = s_cap = 0;
+}
+
+// Registered at the first hold, so it runs after exit handlers registered
+// later (the screen's terminal restore is one of them when the screen takes
+// the terminal after holding; the screen also releases the hold itself).
+void atExitRelease()
+{
+    s_held = 0;
+    flushHeld();
+}
+
+}  // namespace
+
+void Plat_ConsoleWrite(const char* s, size_t n)
+{
+    if (!s || !n) return;
+    if (!s_held) {
+        writeOut(s, n);
+        return;
+    }
+    if (s_len + n > s_cap) {
+        size_t cap = s_cap ? s_cap : 256;
+        while (cap < s_len + n) cap *= 2;
+        char* p = static_cast<char*>(std::realloc(s_buf, cap));
+        if (!p) {
+            // Out of memory: better out of place than lost.
+            flushHeld();
+            writeOut(s, n);
+            return;
+        }
+        s_buf = p;
+        s_cap = cap;
+    }
+    std::memcpy(s_buf + s_len, s, n);
+    s_len += n;
+}
+
+void Plat_ConsoleHold(int hold)
+{
+    if (hold) {
+        if (!s_atexitDone) {
+            s_atexitDone = 1;
+            std::atexit(atExitRelease);
+        }
+        s_held = 1;
+        return;
+    }
+    s_held = 0;
+    flushHeld();
+}
+
+int Plat_ConsoleIsHeld() { return s_held; }
+
+PLAT_CONSOLESINK Plat_ConsoleSetSink(PLAT_CONSOLESINK fn)
+{
+    PLAT_CONSOLESINK old = s_sink;
+    s_sink = fn;
+    return old;
+}

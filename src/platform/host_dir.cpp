@@ -1,0 +1,104 @@
+// Directory listings over opendir/readdir, and the DOS-style wildcard match
+// used by the file dialog.
+#include "platform/host_dir.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+struct PLAT_DIRSCAN {
+    DIR* dir;
+};
+
+PLAT_DIRSCAN* Plat_DirOpen(const char* hostDir)
+{
+    if (!hostDir || !*hostDir) hostDir = ".";
+    DIR* d = opendir(hostDir);
+    if (!d) return nullptr;
+    auto* s = static_cast<PLAT_DIRSCAN*>(std::malloc(sizeof(PLAT_DIRSCAN)));
+    if (!s) {
+        closedir(d);
+        return nullptr;
+    }
+    s->dir = d;
+    return s;
+}
+
+int Plat_DirNext(PLAT_DIRSCAN* scan, PLAT_DIRENT* out)
+{
+    if (!scan || !out) return 0;
+    for (;;) {
+        dirent* e = readdir(scan->dir);
+        if (!e) return 0;
+        if (std::strcmp(e->d_name, ".") == 0) continue;
+        size_t n = std::strlen(e->d_name);
+        if (n >= sizeof(out->m_Name)) continue;   // cannot be shown whole
+        std::memcpy(out->m_Name, e->d_name, n + 1);
+        struct stat st{};
+        if (fstatat(dirfd(scan->dir), e->d_name, &st, 0) != 0 &&
+            fstatat(dirfd(scan->dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            st = {};
+        }
+        out->m_fDir = S_ISDIR(st.st_mode) ? 1 : 0;
+        out->m_Size = out->m_fDir ? 0 : static_cast<long long>(st.st_size);
+        out->m_MTime = static_cast<long long>(st.st_mtime);
+        return 1;
+    }
+}
+
+void Plat_DirClose(PLAT_DIRSCAN* scan)
+{
+    if (!scan) return;
+    closedir(scan->dir);
+    std::free(scan);
+}
+
+namespace {
+
+int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+// Glob match with '*' and '?', ignoring ASCII case; iterative with one
+// back-track point, so long names cost linear time per star.
+int globMatch(const char* p, const char* n)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star = p++;
+            resume = n;
+        } else if (*p == '?' || (*p && lower(*p) == lower(*n))) {
+            ++p;
+            ++n;
+        } else if (star) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return 0;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == 0;
+}
+
+}  // namespace
+
+int Plat_WildMatch(const char* pattern, const char* name)
+{
+    if (!pattern || !name) return 0;
+    if (std::strcmp(pattern, "*.*") == 0) return 1;
+    if (globMatch(pattern, name)) return 1;
+    // "NAME.*" also names "NAME" (a name without extension), as in DOS.
+    size_t pl = std::strlen(pattern);
+    if (pl >= 2 && pattern[pl - 2] == '.' && pattern[pl - 1] == '*' && !std::strchr(name, '.')) {
+        char buf[PLAT_NAMEMAX * 2];
+        if (pl - 2 >= sizeof(buf)) return 0;
+        std::memcpy(buf, pattern, pl - 2);
+        buf[pl - 2] = 0;
+        return globMatch(buf, name);
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+// Host side of the base layer's file functions: turns DOS-style paths (drive
+// C:, backslashes, upper case) into host paths by matching each component
+// exactly or, failing that, case-insensitively; and wraps the host's byte
+// range locks, free-space query and working directory.
+#include "platform/host_files.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+int exists(const char* p)
+{
+    struct stat st{};
+    return lstat(p, &st) == 0;
+}
+
+// Appends "/comp" (no slash after a root "/") to cur, within cap bytes.
+bool append(char* cur, size_t cap, const char* comp, size_t n)
+{
+    size_t len = std::strlen(cur);
+    size_t need = len + (len && cur[len - 1] == '/' ? 0 : 1) + n + 1;
+    if (need > cap) return false;
+    if (!(len && cur[len - 1] == '/')) cur[len++] = '/';
+    std::memcpy(cur + len, comp, n);
+    cur[len + n] = 0;
+    return true;
+}
+
+// Looks in directory dir for an entry equal to comp ignoring case; the
+// smallest such name (byte order) wins, so the choice does not depend on the
+// order the directory happens to list its entries in.
+bool findNoCase(const char* dir, const char* comp, size_t n, char* found, size_t cap)
+{
+    DIR* d = opendir(*dir ? dir : "/");
+    if (!d) return false;
+    bool have = false;
+    while (dirent* e = readdir(d)) {
+        if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, comp, n) != 0) continue;
+        if (n + 1 > cap) continue;
+        if (!have || std::strcmp(e->d_name, found) < 0) {
+            std::memcpy(found, e->d_name, n + 1);
+            have = true;
+        }
+    }
+    closedir(d);
+    return have;
+}
+
+}  // namespace
+
+int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
+{
+    if (!path || !out || outSize == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const char* s = path;
+    bool drive = std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
+    if (!drive) {
+        // A host path as given (the command line names tables this way).
+        if (*s && exists(s)) {
+            size_t n = std::strlen(s);
+            if (n + 1 > outSize) {
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+            std::memcpy(out, s, n + 1);
+            return 0;
+        }
+    } else {
+        if (std::toupper(static_cast<unsigned char>(s[0])) != 'C') {
+            errno = ENOENT;   // no such drive
+            return -1;
+        }
+        s += 2;
+    }
+    if (!*s) {
+        // "C:" alone: the current directory of drive C.
+        s = ".";
+    }
+
+    char cur[PATH_MAX];
+    if (isSep(*s)) {
+        std::strcpy(cur, "/");
+    } else {
+        cur[0] = 0;   // relative to the working directory
+    }
+    while (*s) {
+        while (isSep(*s)) ++s;
+        if (!*s) break;
+        const char* e = s;
+        while (*e && !isSep(*e)) ++e;
+        size_t n = static_cast<size_t>(e - s);
+        bool last = true;
+        for (const char* t = e; *t; ++t) {
+            if (!isSep(*t)) {
+                last = false;
+                break;
+            }
+        }
+        char cand[PATH_MAX];
+        std::strcpy(cand, cur);
+        if (!append(cand, sizeof cand, s, n)) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        // A relative path starts without a leading slash.
+        const char* candP = cur[0] ? cand : cand + 1;
+        if (exists(candP)) {
+            std::memmove(cur, candP, std::strlen(candP) + 1);
+        } else {
+            char found[NAME_MAX + 1];
+            if (findNoCase(cur[0] ? cur : ".", s, n, found, sizeof found)) {
+                std::strcpy(cand, cur);
+                if (!append(cand, sizeof cand, found, std::strlen(found))) {
+                    errno = ENAMETOOLONG;
+                    return -1;
+                }
+                candP = cur[0] ? cand : cand + 1;
+                std::memmove(cur, candP, std::strlen(candP) + 1);
+            } else if (last && forCreate) {
+                std::memmove(cur, candP, std::strlen(candP) + 1);
+            } else {
+                errno = ENOENT;
+                return -1;
+            }
+        }
+        s = e;
+    }
+    if (!cur[0]) std::strcpy(cur, ".");
+    size_t n = std::strlen(cur);
+    if (n + 1 > outSize) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(out, cur, n + 1);
+    return 0;
+}
+
+int Plat_FileLockRange(int fd, long offset, long length, int lock)
+{
+    // A range of no bytes cannot be held by anyone; the host would read a
+    // length of 0 as "to the end of the file".
+    if (length == 0) return 0;
+    struct flock fl{};
+    if (lock) {
+        // The host grants an exclusive lock only on a handle open for
+        // writing; a read-only handle (tables) takes a shared one, which
+        // still keeps writers' exclusive locks out.
+        int fl_flags = fcntl(fd, F_GETFL);
+        if (fl_flags < 0) return -1;
+        fl.l_type = (fl_flags & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    } else {
+        fl.l_type = F_UNLCK;
+    }
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    fl.l_pid = 0;
+    return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+long long Plat_FreeSpace(const char* hostPath)
+{
+    struct statvfs vs{};
+    if (statvfs(hostPath, &vs) != 0) return -1;
+    return static_cast<long long>(vs.f_bavail) * static_cast<long long>(vs.f_frsize);
+}
+
+int Plat_GetCwd(char* out, size_t outSize)
+{
+    if (!out || !outSize) return -1;
+    return getcwd(out, outSize) ? 0 : -1;
+}
+
+int Plat_PathExists(const char* hostPath, int* isDir)
+{
+    struct stat st{};
+    if (!hostPath || stat(hostPath, &st) != 0) {
+        if (isDir) *isDir = 0;
+        return 0;
+    }
+    if (isDir) *isDir = S_ISDIR(st.st_mode) ? 1 : 0;
+    return 1;
+}
