@@ -19,6 +19,12 @@ public:
     virtual void vAreaSetDoc(RAMDOC* doc) = 0;
     // The attached document, or null.
     virtual RAMDOC* vAreaQryDoc() = 0;
+    // The attached document's name (its vDocQryName); called only while a
+    // document is attached.
+    virtual const char* vAreaDocName() = 0;
+    // Tells the attached document its window closes (its vDocClose);
+    // called only while a document is attached.
+    virtual void vAreaDocClose() = 0;
     // A bar reported a new value: scroll to it (the scroller's scrollDraw).
     virtual void vAreaScrollDraw() = 0;
 

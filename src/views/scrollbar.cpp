@@ -1,0 +1,206 @@
+// Scroll bars: the thumb arithmetic, the value and range with their
+// notifications, drawing, and the keys and presses that move the value.
+// All value arithmetic is done in 64 bits so that ranges of millions keep
+// their meaning; the result is limited to the 32-bit range before it is
+// stored.
+#include "views/scrollbar.h"
+
+#include <cstdint>
+
+#include "screen/uiscrn.h"
+#include "views/uigrp.h"
+
+const char _hChars[5] = {'\x11', '\x10', '\xB1', '\xFE', '\xB2'};
+const char _vChars[5] = {'\x1E', '\x1F', '\xB1', '\xFE', '\xB2'};
+
+namespace {
+int32_t clamp32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+// ------------------------------------------------------------- UIW_BAR
+
+UIW_BAR::UIW_BAR(const RECT& r)
+    : TWIDGET(r), m_Value(0), m_Chars{' ', ' ', ' ', ' ', ' '}, m_Min(0), m_Max(0),
+      m_PgStep(1), m_ArStep(1) {}
+
+short UIW_BAR::getSize() const {
+    short len = (size.x == 1) ? size.y : size.x;
+    return len < 3 ? 3 : len;
+}
+
+short UIW_BAR::getPos() const {
+    if (m_Max == m_Min) return 1;
+    const int64_t span = static_cast<int64_t>(m_Max) - m_Min;
+    const int64_t track = getSize() - 3;
+    const int64_t pos = (track * (static_cast<int64_t>(m_Value) - m_Min) + span / 2) / span + 1;
+    return static_cast<short>(pos);
+}
+
+void UIW_BAR::setParams(int32_t value, int32_t min, int32_t max, int32_t pgStep, int32_t arStep) {
+    if (max < min) max = min;
+    if (value < min) value = min;
+    if (value > max) value = max;
+    if (value != m_Value || min != m_Min || max != m_Max) {
+        const bool valueChanged = value != m_Value;
+        m_Value = value;
+        m_Min = min;
+        m_Max = max;
+        drawView();
+        if (valueChanged) scrollDraw();
+    }
+    m_PgStep = pgStep;
+    m_ArStep = arStep;
+}
+
+void UIW_BAR::setRange(int32_t min, int32_t max) { setParams(m_Value, min, max, m_PgStep, m_ArStep); }
+
+void UIW_BAR::setStep(int32_t pgStep, int32_t arStep) {
+    setParams(m_Value, m_Min, m_Max, pgStep, arStep);
+}
+
+void UIW_BAR::setValue(int32_t value) { setParams(value, m_Min, m_Max, m_PgStep, m_ArStep); }
+
+void UIW_BAR::scrollDraw() { message(owner, UIEV_BROADCAST, UIBC_BARCHANGED, this); }
+
+int32_t UIW_BAR::scrollStep(short part) {
+    const int32_t step = (part & 2) ? m_PgStep : m_ArStep;
+    return (part & 1) ? step : -step;
+}
+
+void UIW_BAR::vDrawPos(short) {}
+
+void UIW_BAR::vDraw() {
+    UISCRN::sSetForView(this);
+    vDrawPos(getPos());
+}
+
+void UIW_BAR::vHandleBrdcastEvent(UIEVENT&) {}
+
+short UIW_BAR::mPartAt(POINT where) {
+    const POINT p = makeLocal(where);
+    if (p.x < -1 || p.x > size.x || p.y < -1 || p.y > size.y) return UIBAR_OUTSIDE;
+    const bool vertical = size.x == 1;
+    const short c = vertical ? p.y : p.x;
+    const short pos = getPos();
+    const short lastPos = static_cast<short>(getSize() - 1);
+    short part;
+    if (c == pos)
+        return UIBAR_THUMB;
+    else if (c <= 0)
+        part = UIBAR_LEFTARROW;
+    else if (c < pos)
+        part = UIBAR_PAGELEFT;
+    else if (c < lastPos)
+        part = UIBAR_PAGERIGHT;
+    else
+        part = UIBAR_RIGHTARROW;
+    return vertical ? static_cast<short>(part + 4) : part;
+}
+
+void UIW_BAR::vHandleMouseEvent(UIEVENT& e) {
+    if (e.m_What != UIEV_MOUSE) return;
+    message(owner, UIEV_BROADCAST, UIBC_BARACTING, this);
+    const short part = mPartAt(e.m_Where);
+    if (part == UIBAR_THUMB) {
+        const POINT p = makeLocal(e.m_Where);
+        const short len = getSize();
+        short c = (size.x == 1) ? p.y : p.x;
+        if (c < 1) c = 1;
+        if (c > len - 2) c = static_cast<short>(len - 2);
+        if (c != getPos()) {
+            UISCRN::sSetForView(this);
+            vDrawPos(c);
+        }
+        const int64_t track = len - 3;
+        if (mouseInView(e.m_Where) && track > 0) {
+            const int64_t span = static_cast<int64_t>(m_Max) - m_Min;
+            setValue(clamp32(m_Min + (span * (c - 1) + track / 2) / track));
+        }
+    } else if (part != UIBAR_OUTSIDE) {
+        setValue(clamp32(static_cast<int64_t>(m_Value) + scrollStep(part)));
+    }
+    clearEvent(e);
+}
+
+// -------------------------------------------------------- UIW_HBAR / VBAR
+
+namespace {
+// The action of a bar key: a part code to step by, or an end to go to.
+enum KeyAction { kNone, kStep, kToMin, kToMax };
+
+void barKey(UIW_BAR& bar, UIEVENT& e, KeyAction act, short part) {
+    if (act == kNone) return;
+    message(bar.owner, UIEV_BROADCAST, UIBC_BARACTING, &bar);
+    int64_t v;
+    if (act == kToMin)
+        v = bar.m_Min;
+    else if (act == kToMax)
+        v = bar.m_Max;
+    else
+        v = static_cast<int64_t>(bar.m_Value) + bar.scrollStep(part);
+    bar.setValue(clamp32(v));
+    bar.clearEvent(e);
+}
+}  // namespace
+
+UIW_HBAR::UIW_HBAR(const RECT& r) : UIW_BAR(r) {
+    for (int i = 0; i < 5; ++i) m_Chars[i] = _hChars[i];
+}
+
+UIW_HBAR::~UIW_HBAR() = default;
+
+void UIW_HBAR::vHandleKeyEvent(UIEVENT& e) {
+    KeyAction act = kStep;
+    short part = 0;
+    switch (e.m_Code) {
+    case 0x4B00: part = UIBAR_LEFTARROW; break;
+    case 0x4D00: part = UIBAR_RIGHTARROW; break;
+    case 0x7300: part = UIBAR_PAGELEFT; break;
+    case 0x7400: part = UIBAR_PAGERIGHT; break;
+    case 0x4700: act = kToMin; break;
+    case 0x4F00: act = kToMax; break;
+    default: act = kNone; break;
+    }
+    barKey(*this, e, act, part);
+}
+
+void UIW_HBAR::vDrawPos(short pos) {
+    const short len = getSize();
+    UISCRN::sWriteChar(0, 0, m_Chars[0], 2, 1);
+    UISCRN::sWriteChar(1, 0, m_Chars[2], 1, static_cast<short>(len - 2));
+    if (m_Max != m_Min) UISCRN::sWriteChar(pos, 0, m_Chars[3], 3, 1);
+    UISCRN::sWriteChar(static_cast<short>(len - 1), 0, m_Chars[1], 2, 1);
+}
+
+UIW_VBAR::UIW_VBAR(const RECT& r) : UIW_BAR(r) {
+    for (int i = 0; i < 5; ++i) m_Chars[i] = _vChars[i];
+}
+
+UIW_VBAR::~UIW_VBAR() = default;
+
+void UIW_VBAR::vHandleKeyEvent(UIEVENT& e) {
+    KeyAction act = kStep;
+    short part = 0;
+    switch (e.m_Code) {
+    case 0x4800: part = UIBAR_UPARROW; break;
+    case 0x5000: part = UIBAR_DOWNARROW; break;
+    case 0x4900: part = UIBAR_PAGEUP; break;
+    case 0x5100: part = UIBAR_PAGEDOWN; break;
+    case 0x8400: act = kToMin; break;
+    case 0x7600: act = kToMax; break;
+    default: act = kNone; break;
+    }
+    barKey(*this, e, act, part);
+}
+
+void UIW_VBAR::vDrawPos(short pos) {
+    const short len = getSize();
+    UISCRN::sWriteChar(0, 0, m_Chars[0], 2, 1);
+    for (short y = 1; y < len - 1; ++y) UISCRN::sWriteChar(0, y, m_Chars[2], 1, 1);
+    if (m_Max != m_Min) UISCRN::sWriteChar(0, pos, m_Chars[3], 3, 1);
+    UISCRN::sWriteChar(0, static_cast<short>(len - 1), m_Chars[1], 2, 1);
+}

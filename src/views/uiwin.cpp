@@ -1,0 +1,209 @@
+// The framed document window: layout of its parts, frame, title and icons,
+// the zoom and close keys and icon clicks, and handing scroll changes to
+// the document area. Also the document-area factory the documents layer
+// installs.
+#include "views/uiwin.h"
+
+#include <new>
+
+#include "base/assert.h"
+#include "screen/uiscrn.h"
+#include "views/docwin.h"
+
+const char _closeIcon[4] = {'[', '\xFE', ']', '\0'};
+const char _zoomIcon[4] = {'[', '\x18', ']', '\0'};
+const char _unZoomIcon[4] = {'[', '\x12', ']', '\0'};
+
+namespace {
+UIDOCAREA_FACTORY g_pfDocArea = nullptr;
+
+// The rectangles of the parts in a window of w x h cells (half-open).
+RECT scrollerRect(short w, short h) { return RECT(1, 2, w - 1, h - 1); }
+RECT headerRect(short w, short) { return RECT(1, 1, w - 1, 2); }
+RECT hbarRect(short w, short h) { return RECT(1, h - 1, w - 1, h); }
+RECT vbarRect(short w, short h) { return RECT(w - 1, 2, w, h - 1); }
+}  // namespace
+
+UIDOCAREA_FACTORY UIWIN_SetDocAreaFactory(UIDOCAREA_FACTORY fn) {
+    UIDOCAREA_FACTORY old = g_pfDocArea;
+    g_pfDocArea = fn;
+    return old;
+}
+
+UIDOCAREA_FACTORY UIWIN_DocAreaFactory() { return g_pfDocArea; }
+
+UIWIN::UIWIN(const RECT& r)
+    : UIGRP(r), m_pScroller(nullptr), m_pDocArea(nullptr), m_pHBar(nullptr), m_pVBar(nullptr),
+      m_pHdr(nullptr), m_pDocWin(nullptr) {
+    options = static_cast<unsigned short>(options | UIOF_SELECTABLE);
+}
+
+UIWIN::~UIWIN() {
+    m_pScroller = nullptr;
+    m_pDocArea = nullptr;
+    m_pHBar = nullptr;
+    m_pVBar = nullptr;
+    m_pHdr = nullptr;
+}
+
+void UIWIN::mInit() {
+    const short w = size.x, h = size.y;
+    m_pHBar = new (std::nothrow) UIW_HBAR(hbarRect(w, h));
+    m_pVBar = new (std::nothrow) UIW_VBAR(vbarRect(w, h));
+    if (g_pfDocArea) {
+        UIDOCPARTS parts;
+        if (g_pfDocArea(scrollerRect(w, h), headerRect(w, h), m_pHBar, m_pVBar, parts)) {
+            m_pScroller = parts.pScroller;
+            m_pDocArea = parts.pScroller ? parts.pArea : nullptr;
+            m_pHdr = parts.pHeader;
+        }
+        P_ASSERT(m_pScroller);
+    }
+    mInsertChild(m_pHBar);
+    mInsertChild(m_pVBar);
+    mInsertChild(m_pHdr);
+    mInsertChild(m_pScroller);
+}
+
+void UIWIN::mSetDoc(RAMDOC* doc) {
+    P_ASSERT(m_pScroller);
+    m_pDocArea->vAreaSetDoc(doc);
+}
+
+const char* UIWIN::vQryTitle() {
+    // A window made without a document area (no factory installed) reads
+    // as one without a document.
+    if (!m_pScroller || !m_pDocArea->vAreaQryDoc()) return "???";
+    const char* name = m_pDocArea->vAreaDocName();
+    if (!name || !*name) return "<Untitled>";
+    return name;
+}
+
+int UIWIN::valid(unsigned short) { return 1; }
+
+void UIWIN::close() {
+    if (m_pDocArea && m_pDocArea->vAreaQryDoc()) m_pDocArea->vAreaDocClose();
+    UIVU::sDestroy(this);
+}
+
+void UIWIN::vShutDown() {
+    state = static_cast<unsigned short>(state & ~UISF_VISIBLE);
+    UIGRP::vShutDown();
+    m_pScroller = nullptr;
+    m_pDocArea = nullptr;
+    m_pHBar = nullptr;
+    m_pVBar = nullptr;
+    m_pHdr = nullptr;
+    // The window record ends with its window.
+    if (DOCWIN* rec = m_pDocWin) {
+        m_pDocWin = nullptr;
+        rec->m_pDW = nullptr;
+        delete rec;
+    }
+}
+
+void UIWIN::vSizeLimits(POINT& min, POINT& max) {
+    UIVU::vSizeLimits(min, max);
+    min = POINT(UIWIN_MINWIDTH, UIWIN_MINHEIGHT);
+}
+
+void UIWIN::vChangeBounds(const RECT& r) {
+    setBounds(r);
+    const short w = size.x, h = size.y;
+    if (m_pScroller) m_pScroller->vChangeBounds(scrollerRect(w, h));
+    if (m_pHdr) m_pHdr->vChangeBounds(headerRect(w, h));
+    if (m_pHBar) m_pHBar->vChangeBounds(hbarRect(w, h));
+    if (m_pVBar) m_pVBar->vChangeBounds(vbarRect(w, h));
+    drawView();
+}
+
+void UIWIN::vSetState(unsigned short bits, int enable) {
+    UIGRP::vSetState(bits, enable);
+    if (bits & UISF_FOCUSED) {
+        vSetState(UISF_ACTIVE, enable);
+        if (state & UISF_VISIBLE) mDrawFrame();
+    }
+}
+
+void UIWIN::mDrawFrame() {
+    UISCRN::sSetForView(this);
+    const bool active = (state & UISF_ACTIVE) != 0;
+    const unsigned char color = active ? UIWIN_ACTIVECOLOR : UIWIN_PASSIVECOLOR;
+    UISCRN::sWriteFrame(color, active ? 2 : 1);
+    UISCRN::sWriteTitle(color, vQryTitle());
+    if (active) {
+        UISCRN::sWriteStr(2, 0, _closeIcon, color);
+        POINT min, max;
+        vSizeLimits(min, max);
+        UISCRN::sWriteStr(static_cast<short>(size.x - 5), 0, size == max ? _unZoomIcon : _zoomIcon,
+                          color);
+    }
+    if (m_pHBar) m_pHBar->drawView();
+    if (m_pVBar) m_pVBar->drawView();
+}
+
+void UIWIN::vDraw() {
+    if (!owner) return;
+    UISCRN::sSetForView(this);
+    // Without a document area nothing else would paint the interior.
+    if (!m_pScroller) UISCRN::sFill(UIWIN_PASSIVECOLOR);
+    mDrawFrame();
+    if (m_pScroller) m_pScroller->drawView();
+    if (m_pHdr) m_pHdr->drawView();
+}
+
+void UIWIN::vHandleEvent(UIEVENT& e) {
+    UIVU::vHandleEvent(e);
+    // The window may be gone now (Alt-F4 closes it); only e is looked at.
+    if (e.m_What == UIEV_MOUSE) mHandleFrameEvent(e);
+}
+
+void UIWIN::vHandleKeyEvent(UIEVENT& e) {
+    if (e.m_Code == UIKEY_F5 && owner) {
+        e.m_What = UIEV_BROADCAST;
+        e.m_Code = UIBC_ZOOM;
+        e.m_pInfo = this;
+        UIVU* o = owner;
+        o->vHandleEvent(e);
+        clearEvent(e);
+        return;
+    }
+    if (e.m_Code == UIKEY_ALTF4) {
+        // Cleared before closing: nothing of the window may be touched once
+        // close() has destroyed it.
+        clearEvent(e);
+        close();
+        return;
+    }
+    if (m_pHBar) m_pHBar->vHandleEvent(e);
+    if (m_pVBar) m_pVBar->vHandleEvent(e);
+    if (m_pScroller) m_pScroller->vHandleEvent(e);
+}
+
+void UIWIN::mHandleFrameEvent(UIEVENT& e) {
+    if (e.m_What != UIEV_MOUSE || !(state & UISF_ACTIVE)) return;
+    const POINT p = makeLocal(e.m_Where);
+    const short w = size.x;
+    if (p.y != 0 || p.x < 0 || p.x >= w) return;
+    unsigned short key = 0;
+    if (p.x >= 2 && p.x <= 4)
+        key = UIKEY_ALTF4;
+    else if (p.x >= w - 5 && p.x <= w - 3)
+        key = UIKEY_F5;
+    else if (e.m_fDouble)
+        key = UIKEY_F5;
+    if (!key) return;
+    void* self = this;
+    e.m_What = UIEV_KEY;
+    e.m_Code = key;
+    vHandleKeyEvent(e);
+    // The window may have closed: clear without touching it.
+    e.m_What = UIEV_NOTHING;
+    e.m_Code = 0;
+    e.m_pInfo = self;
+}
+
+void UIWIN::vHandleBrdcastEvent(UIEVENT& e) {
+    if (e.m_Code != UIBC_BARCHANGED || !m_pDocArea) return;
+    if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) m_pDocArea->vAreaScrollDraw();
+}
