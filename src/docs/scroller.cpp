@@ -207,6 +207,14 @@ void _SCROLLER::vAreaSetDoc(RAMDOC* doc) { mSetDoc(doc); }
 
 RAMDOC* _SCROLLER::vAreaQryDoc() { return m_pDoc; }
 
+const char* _SCROLLER::vAreaDocName() { return m_pDoc ? m_pDoc->vDocQryName() : ""; }
+
+void _SCROLLER::vAreaDocClose()
+{
+    if (m_pDoc)
+        m_pDoc->vDocClose();
+}
+
 void _SCROLLER::vAreaScrollDraw() { scrollDraw(); }
 
 // --- the factory -------------------------------------------------------------

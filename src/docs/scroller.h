@@ -82,6 +82,8 @@ public:
     // The document area of the window.
     void vAreaSetDoc(RAMDOC* doc) override;
     RAMDOC* vAreaQryDoc() override;
+    const char* vAreaDocName() override;
+    void vAreaDocClose() override;
     void vAreaScrollDraw() override;
 };
 
