@@ -292,11 +292,10 @@ int UIAPPF::sInsertWin(DOCWIN* window, int show)
 {
     DOCWIN* _pWin = window;
     if (!P_CHECK(UIAPP::s_pDesktop) || !P_CHECK(_pWin) || !P_CHECK(_pWin->m_pDW)) return 0;
+    // When the window cannot be kept it is destroyed, and its record with
+    // it (the two end together).
     UIVU* v = UIAPP::validView(_pWin->m_pDW);
-    if (!v) {
-        _pWin->m_pDW = nullptr;
-        return 0;
-    }
+    if (!v) return 0;
     if (!show) v->hide();
     UIAPP::s_pDesktop->mInsertChild(v);
     _pWin->m_pDW->m_pDocWin = _pWin;

@@ -1,0 +1,215 @@
+// The desktop: tile arithmetic for 1 to 12 windows, arranging real windows,
+// zoom mode, window selection keys and the shaded background.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell_fixture.h"
+#include "views/uiwin.h"
+
+using namespace shelltest;
+
+namespace {
+
+TEST(DesktopArithmetic, SquareRootAndDividers)
+{
+    const short roots[][2] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3}, {15, 3}, {16, 4}, {12, 3}, {-4, 0}};
+    for (const auto& r : roots) EXPECT_EQ(iSqr(r[0]), r[1]) << r[0];
+    EXPECT_EQ(dividerLoc(0, 80, 3, 1), 26);
+    EXPECT_EQ(dividerLoc(0, 80, 3, 2), 53);
+    EXPECT_EQ(dividerLoc(0, 23, 4, 1), 5);
+    EXPECT_EQ(dividerLoc(10, 20, 3, 3), 20);
+    // The product is formed before the division, in 32 bits.
+    EXPECT_EQ(dividerLoc(0, 30000, 3, 2), 20000);
+}
+
+// For n windows on 80 x 23: columns (left to right) and, for each column,
+// the number of windows in it.
+TEST(DesktopArithmetic, GridShapesForOneToTwelveWindows)
+{
+    const std::vector<int> shapes[] = {
+        {1}, {2}, {3}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}, {3, 3, 3}, {3, 3, 4}, {3, 4, 4}, {4, 4, 4},
+    };
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<int> perColumn;
+        std::vector<int> lefts;
+        long area = 0;
+        for (int i = 0; i < n; ++i) {
+            RECT t;
+            ASSERT_EQ(Dtop_TileRect(n, i, 80, 23, t), 1);
+            area += static_cast<long>(t.b.x - t.a.x) * (t.b.y - t.a.y);
+            if (lefts.empty() || lefts.back() != t.a.x) {
+                lefts.push_back(t.a.x);
+                perColumn.push_back(0);
+                EXPECT_EQ(t.a.y, 0) << "a column starts at the top";
+            }
+            ++perColumn.back();
+        }
+        EXPECT_EQ(perColumn, shapes[n - 1]);
+        EXPECT_EQ(area, 80L * 23) << "tiles cover the desktop without overlap";
+    }
+}
+
+TEST(DesktopArithmetic, TwelveTilesOn80By23)
+{
+    const int lefts[] = {0, 26, 53, 80};
+    const int tops[] = {0, 5, 11, 17, 23};
+    for (int i = 0; i < 12; ++i) {
+        RECT t;
+        ASSERT_EQ(Dtop_TileRect(12, i, 80, 23, t), 1);
+        const int c = i / 4, k = i % 4;
+        EXPECT_EQ(t.a.x, lefts[c]);
+        EXPECT_EQ(t.b.x, lefts[c + 1]);
+        EXPECT_EQ(t.a.y, tops[k]);
+        EXPECT_EQ(t.b.y, tops[k + 1]);
+    }
+    RECT t;
+    EXPECT_EQ(Dtop_TileRect(4, 0, 1, 23, t), 0) << "too narrow for two columns";
+    EXPECT_EQ(Dtop_TileRect(3, 0, 80, 2, t), 0) << "too low for three rows";
+}
+
+class Desktop : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start();
+        dt = UIAPP::s_pDesktop;
+    }
+    UIWIN* open()
+    {
+        UIWIN* w = new UIWIN(RECT(0, 0, 30, 10));
+        dt->mInsertChild(w);
+        wins.push_back(w);
+        return w;
+    }
+    static RECT bounds(UIVU* v) { return RECT(v->origin, v->origin + v->size); }
+
+    _DTOP* dt = nullptr;
+    std::vector<UIWIN*> wins;  // oldest first
+};
+
+TEST_F(Desktop, EmptyDesktopIsShaded)
+{
+    for (int y = 1; y <= 23; ++y)
+        for (int x = 0; x < 80; x += 13) {
+            EXPECT_EQ(CharAt(x, y), 0xB0);
+            EXPECT_EQ(AttrAt(x, y), Attr(1));
+        }
+    EXPECT_EQ(dt->origin, POINT(0, 1));
+    EXPECT_EQ(dt->size, POINT(80, 23));
+}
+
+TEST_F(Desktop, OneTwoThreeAndFiveWindows)
+{
+    UIWIN* a = open();
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 23));
+    EXPECT_EQ(dt->current, a);
+    UIWIN* b = open();
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 11)) << "the older on top";
+    EXPECT_EQ(bounds(b), RECT(0, 11, 80, 23));
+    EXPECT_EQ(dt->current, b);
+    UIWIN* c = open();
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 7));
+    EXPECT_EQ(bounds(b), RECT(0, 7, 80, 15));
+    EXPECT_EQ(bounds(c), RECT(0, 15, 80, 23));
+    open();
+    open();
+    // Left column: the two oldest in halves; right: the three newest in thirds.
+    EXPECT_EQ(bounds(wins[0]), RECT(0, 0, 40, 11));
+    EXPECT_EQ(bounds(wins[1]), RECT(0, 11, 40, 23));
+    EXPECT_EQ(bounds(wins[2]), RECT(40, 0, 80, 7));
+    EXPECT_EQ(bounds(wins[3]), RECT(40, 7, 80, 15));
+    EXPECT_EQ(bounds(wins[4]), RECT(40, 15, 80, 23));
+    // Only the current window is drawn active (double frame, colour 9).
+    EXPECT_EQ(AttrAt(40, 16), Attr(9));
+    EXPECT_EQ(AttrAt(0, 1), Attr(8));
+}
+
+TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight)
+{
+    for (int i = 0; i < 12; ++i) open();
+    // Top row tiles are 5 high; windows are at least 24 x 6.
+    EXPECT_EQ(bounds(wins[0]), RECT(0, 0, 26, 6));
+    EXPECT_EQ(bounds(wins[1]), RECT(0, 5, 26, 11));
+    EXPECT_EQ(bounds(wins[4]), RECT(26, 0, 53, 6));
+    EXPECT_EQ(bounds(wins[11]), RECT(53, 17, 80, 23));
+}
+
+TEST_F(Desktop, ClosingReTilesAndSelectsAnother)
+{
+    UIWIN* a = open();
+    UIWIN* b = open();
+    b->close();
+    EXPECT_EQ(dt->current, a);
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 23));
+    a->close();
+    EXPECT_EQ(dt->current, nullptr);
+    EXPECT_EQ(dt->last, nullptr);
+    EXPECT_EQ(CharAt(40, 12), 0xB0);
+}
+
+TEST_F(Desktop, SelectionKeysWalkTheList)
+{
+    UIWIN* a = open();
+    UIWIN* b = open();
+    UIWIN* c = open();  // list: c, b, a
+    ASSERT_EQ(dt->current, c);
+    struct Case {
+        unsigned short key;
+        UIWIN* expected;
+    } cases[] = {{0x0F00, b}, {0x0F00, a}, {0x0F00, c}, {0x0F09, a}, {0xFF06, c}, {0x0F09, a}, {0x0F09, b}};
+    for (const Case& k : cases) {
+        UIEVENT ev;
+        ev.m_What = UIEV_KEY;
+        ev.m_Code = k.key;
+        dt->vHandleEvent(ev);
+        EXPECT_EQ(ev.m_What, UIEV_NOTHING);
+        EXPECT_EQ(dt->current, k.expected) << std::hex << k.key;
+    }
+}
+
+TEST_F(Desktop, ZoomModeGivesTheCurrentWindowTheWholeDesktop)
+{
+    UIWIN* a = open();
+    UIWIN* b = open();
+    message(dt, UIEV_BROADCAST, UIBC_ZOOM, b);
+    EXPECT_EQ(_DTOP::s_fZoom, 1);
+    EXPECT_EQ(bounds(b), RECT(0, 0, 80, 23));
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 11)) << "the others keep their places";
+    // Changing the current window zooms the new one.
+    dt->vSetCurChild(a);
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 23));
+    // Closing the current window zooms the one that becomes current.
+    UIWIN* c = open();
+    EXPECT_EQ(bounds(c), RECT(0, 0, 80, 23));
+    dt->vSetCurChild(b);
+    b->close();
+    ASSERT_NE(dt->current, nullptr);
+    EXPECT_EQ(bounds(dt->current), RECT(0, 0, 80, 23));
+    // Off again: tiles.
+    message(dt, UIEV_BROADCAST, UIBC_ZOOM, a);
+    EXPECT_EQ(_DTOP::s_fZoom, 0);
+    EXPECT_EQ(bounds(a), RECT(0, 0, 80, 11));
+    EXPECT_EQ(bounds(c), RECT(0, 11, 80, 23));
+}
+
+TEST_F(Desktop, F5WithoutWindowsReachesTheProgramAndChangesNothing)
+{
+    Run({Key(0x3F00)});
+    EXPECT_EQ(_DTOP::s_fZoom, 0);
+    EXPECT_EQ(s_handled.back(), 0x3F00);
+}
+
+TEST_F(Desktop, F5InAWindowTogglesZoom)
+{
+    open();
+    UIWIN* b = open();
+    Run({Key(0x3F00)});
+    EXPECT_EQ(_DTOP::s_fZoom, 1);
+    EXPECT_EQ(bounds(b), RECT(0, 0, 80, 23));
+    EXPECT_EQ(s_handled.back(), 0xFE01) << "F5 was consumed by the window";
+}
+
+}  // namespace

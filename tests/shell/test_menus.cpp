@@ -1,0 +1,320 @@
+// Menus: the Alt-letter tables, chaining and hot-key lookup of the menu
+// records, the bar's and pull-downs' drawing and geometry, and navigation by
+// keyboard and mouse through a running application.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell_fixture.h"
+
+using namespace shelltest;
+
+namespace {
+
+constexpr unsigned short kAltF = 0x2100, kAltH = 0x2300, kAltX = 0x2D00, kAltF10 = 0x7100;
+constexpr unsigned short kF3 = 0x3D00, kF10 = 0x4400, kEsc = 0x011B, kEnter = 0x1C0D;
+constexpr unsigned short kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
+constexpr unsigned short kHome = 0x4700, kEnd = 0x4F00;
+
+TEST(AltTables, KeyWordsToCharacters)
+{
+    struct Case {
+        unsigned short key;
+        unsigned char ch;
+    } cases[] = {
+        {0x1000, 'Q'}, {0x1900, 'P'}, {0x1A00, 0},   {0x1E00, 'A'}, {0x2100, 'F'}, {0x2600, 'L'},
+        {0x2700, 0},   {0x2C00, 'Z'}, {0x2D00, 'X'}, {0x3200, 'M'}, {0x3300, 0},   {0x7800, '1'},
+        {0x8100, '0'}, {0x8200, '-'}, {0x8300, '='}, {0x8400, 0},   {0x0200, 0xF0}, {0x4400, 0},
+        {0x7100, 0},   {0x2166, 0},  // 'f' typed: a character, not an Alt key
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<unsigned char>(getAltChar(c.key)), c.ch) << std::hex << c.key;
+}
+
+TEST(AltTables, CodesAreTheInverse)
+{
+    for (const char* s : {"QWERTYUIOPASDFGHJKLZXCVBNM", "1234567890-="})
+        for (const char* p = s; *p; ++p) EXPECT_EQ(getAltChar(getAltCode(*p)), *p) << *p;
+    EXPECT_EQ(getAltCode('f'), 0x2100);
+    EXPECT_EQ(getAltCode(static_cast<char>(0xF0)), 0x0200);
+    EXPECT_EQ(getAltCode(0), 0);
+    EXPECT_EQ(getAltCode('!'), 0);
+}
+
+TEST(MenuRecords, PlusChainsInWritingOrder)
+{
+    UIPULLDN* a = MakePulldown("~A~", 0, {{"one", 1}, {nullptr, 0}, {"three", 3}});
+    UIPULLDN* b = MakePulldown("~B~", 0, {});
+    UIPULLDN* c = MakePulldown("~C~", 0, {});
+    UIPULLDN& r = *a + *b + *c;
+    EXPECT_EQ(&r, a);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->next, c);
+    EXPECT_EQ(c->next, nullptr);
+    ASSERT_NE(a->m_pFirst, nullptr);
+    EXPECT_STREQ(a->m_pFirst->m_pszText, "one");
+    EXPECT_EQ(a->m_pFirst->next->m_pszText, nullptr);  // separator
+    EXPECT_EQ(a->m_pFirst->next->next->m_Command, 3);
+    EXPECT_EQ(b->m_pFirst, nullptr);
+
+    UIMENU menu(nullptr);
+    UIPULLDN* d = MakePulldown("~D~", 0, {});
+    menu + *a + *d;
+    EXPECT_EQ(menu.m_pFirst, a);
+    EXPECT_EQ(menu.m_pLastUsed, a);
+    EXPECT_EQ(c->next, d);
+    // The menu destroys the whole chain.
+}
+
+TEST(MenuRecords, TextIsCopied)
+{
+    char text[] = "~O~pen";
+    UIMENUITEM_LLE e(text, 7);
+    text[1] = 'X';
+    EXPECT_STREQ(e.m_pszText, "~O~pen");
+    EXPECT_EQ(e.m_fDisabled, 0);
+}
+
+TEST(MenuRecords, HotKeyLookup)
+{
+    // A pull-down with a hot key answers for itself; one with hot key 0 is
+    // searched for an entry; untitled and disabled ones are skipped.
+    UIPULLDN* file = MakePulldown("~F~ile", kAltF, {{"~O~pen\tF3", kF3}});
+    UIPULLDN* keys = MakePulldown("~K~eys", 0, {{"~S~ave\tF2", 0x3C00}});
+    UIPULLDN* off = MakePulldown("~D~isabled", 0x2000, {});
+    off->m_fDisabled = 1;
+    UIPULLDN* untitled = MakePulldown(nullptr, 0, {{"hidden", 0x3E00}});
+    UIMENU menu(&(*file + *keys + *off + *untitled));
+
+    EXPECT_EQ(menu.vLookupHotKey(kAltF), file);
+    EXPECT_EQ(menu.vLookupHotKey(kF3), nullptr);  // entries of a hot-keyed pull-down are not searched
+    EXPECT_EQ(menu.vLookupHotKey(0x3C00), keys->m_pFirst);
+    EXPECT_EQ(menu.vLookupHotKey(0x2000), nullptr);
+    EXPECT_EQ(menu.vLookupHotKey(0x3E00), nullptr);
+    EXPECT_EQ(file->vLookupHotKey(kF3), file->m_pFirst);
+    file->m_pFirst->m_fDisabled = 1;
+    EXPECT_EQ(file->vLookupHotKey(kF3), file->m_pFirst);  // disabled entries included
+}
+
+TEST(MenuRecords, StandardWindowMenu)
+{
+    UIPULLDN* w = P_MenuWin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->m_pszText, "~W~indows");
+    EXPECT_EQ(w->m_Command, 0x1100);
+    const EntryDef expected[] = {{"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}};
+    UIMENUITEM_LLE* e = w->m_pFirst;
+    for (const EntryDef& x : expected) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->m_pszText, x.text);
+        EXPECT_EQ(e->m_Command, x.command);
+        e = e->next;
+    }
+    EXPECT_EQ(e, nullptr);
+    delete w;
+}
+
+// ------------------------------------------------------------ on the screen
+
+class Menus : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start();
+        bar = UIAPP::s_pMenuBar;
+        ASSERT_NE(bar, nullptr);
+        file = bar->findItem('F');
+        ASSERT_NE(file, nullptr);
+        fileX = bar->mItemRect(file).a.x;
+        s_handled.clear();  // the start-up command
+    }
+    UIPULLDN* firstPulldown() { return bar->m_pMenu->m_pFirst; }
+    std::vector<unsigned short> handled() { return s_handled; }
+
+    _MENUBAR* bar = nullptr;
+    UIPULLDN* file = nullptr;
+    int fileX = 0;
+};
+
+TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent)
+{
+    // Titles from column 1, each a blank, the text and a blank; until the
+    // menu is used the first title is current.
+    int x = 1;
+    for (UIPULLDN* p = firstPulldown(); p; p = p->next) {
+        const RECT r = bar->mItemRect(p);
+        EXPECT_EQ(r.a.x, x);
+        const int n = cstrlen(p->m_pszText);
+        EXPECT_EQ(r.b.x, x + n + 2);
+        const int c = (p == firstPulldown()) ? 5 : 2;
+        EXPECT_EQ(CharAt(x, 0), ' ');
+        EXPECT_EQ(AttrAt(x, 0), Attr(c));
+        EXPECT_EQ(CharAt(x + n + 1, 0), ' ');
+        // The hot letter in the next colour, the rest in the title's.
+        const char* tilde = std::strchr(p->m_pszText, '~');
+        const int hot = static_cast<int>(tilde - p->m_pszText);
+        EXPECT_EQ(CharAt(x + 1 + hot, 0), static_cast<unsigned char>(tilde[1]));
+        EXPECT_EQ(AttrAt(x + 1 + hot, 0), Attr(c + 1));
+        x += n + 2;
+    }
+    const int fc = (file == firstPulldown()) ? 5 : 2;
+    EXPECT_EQ(Row(0, fileX, 6), " File ");
+    EXPECT_EQ(AttrAt(fileX + 2, 0), Attr(fc));      // "i" of File
+    EXPECT_EQ(AttrAt(fileX + 1, 0), Attr(fc + 1));  // hot "F"
+    EXPECT_EQ(Row(0, x), std::string(80 - x, ' '));
+    EXPECT_EQ(AttrAt(79, 0), Attr(2));
+}
+
+TEST_F(Menus, FilePulldownGeometryAndDrawing)
+{
+    std::vector<std::string> rows;
+    Run({Key(kAltF), Do([&] {
+             for (int y = 1; y <= 7; ++y) rows.push_back(Row(y, fileX, 18));
+             // Current entry in colour 5, its hot letter in 6, the rest of
+             // the row in 2; the separator in 2.
+             EXPECT_EQ(AttrAt(fileX + 1, 2), Attr(6));
+             EXPECT_EQ(AttrAt(fileX + 2, 2), Attr(5));
+             EXPECT_EQ(AttrAt(fileX + 10, 2), Attr(2));
+             EXPECT_EQ(AttrAt(fileX + 15, 2), Attr(5));  // "F3" ends at column width - 2
+             EXPECT_EQ(AttrAt(fileX + 1, 3), Attr(3));
+             EXPECT_EQ(AttrAt(fileX + 3, 4), Attr(2));
+             // The title is current while its pull-down is open.
+             EXPECT_EQ(AttrAt(fileX, 0), Attr(5));
+         }),
+         Key(kEsc)});
+    // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4), 2 + 4 rows.
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0], "\xDA" + std::string(16, '\xC4') + "\xBF");
+    EXPECT_EQ(rows[1], "\xB3Open...       F3\xB3");
+    EXPECT_EQ(rows[2], "\xB3Print...   Alt-P\xB3");
+    EXPECT_EQ(rows[3], "\xB3" + std::string(16, '-') + "\xB3");
+    EXPECT_EQ(rows[4], "\xB3" "Exit       Alt-X\xB3");
+    EXPECT_EQ(rows[5], "\xC0" + std::string(16, '\xC4') + "\xD9");
+    EXPECT_EQ(rows[6], std::string(18, '\xB0'));
+}
+
+TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle)
+{
+    std::vector<std::string> before;
+    for (int y = 0; y < 8; ++y) before.push_back(Row(y));
+    Run({Key(kAltF), Key(kEsc)});
+    // The bar has no current title after use; the desktop under the
+    // pull-down is back.
+    for (UIPULLDN* p = firstPulldown(); p; p = p->next) EXPECT_EQ(AttrAt(bar->mItemRect(p).a.x, 0), Attr(2));
+    for (int y = 1; y < 8; ++y) EXPECT_EQ(Row(y), before[y]) << "row " << y;
+    EXPECT_EQ(bar->m_pCurrent, nullptr);
+    EXPECT_EQ(bar->m_pMenu->m_pLastUsed, file);
+}
+
+TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand)
+{
+    struct Case {
+        const char* name;
+        std::vector<unsigned short> keys;
+        std::vector<unsigned short> handled;
+    } cases[] = {
+        {"Enter on the first entry", {kAltF, kEnter}, {kF3}},
+        {"Down", {kAltF, kDown, kEnter}, {0x1900}},
+        // Open -> Exit (the last entry with text) -> Print, past the separator.
+        {"Up wraps and skips the separator", {kAltF, kUp, kUp, kEnter}, {0x1900}},
+        {"Down skips the separator and wraps", {kAltF, kDown, kDown, kDown, kEnter}, {kF3}},
+        {"End then Home", {kAltF, kEnd, kHome, kEnter}, {kF3}},
+        {"the entry's own key chooses it", {kAltF, 0x1900}, {0x1900}},
+        {"letters do not choose", {kAltF, 0x186F, 0x1800, kEsc}, {kEsc}},
+        {"Esc is delivered to the rest", {kAltF, kEsc}, {kEsc}},
+        {"Alt-H opens Help", {kAltH, kDown, kEnter}, {0x3B00}},
+        {"Right opens the next pull-down", {kAltF, kRight, kEnter}, {0x3F00}},
+        {"Left and Right come back", {kAltF, kRight, kLeft, kDown, kEnter}, {0x1900}},
+        {"F10 after use opens the last-used one", {kAltH, kEsc, kF10, kEnter}, {kEsc, 0xFE02}},
+        {"a key that no menu knows passes", {0x1E61}, {0x1E61}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_handled.clear();
+        for (unsigned short k : c.keys) Script({Key(k)});
+        Run({});
+        EXPECT_EQ(handled(), c.handled);
+        EXPECT_TRUE(s_steps.empty());
+    }
+}
+
+TEST_F(Menus, F10FirstOpensTheFirstPulldownAndRightWrapsFromTheLast)
+{
+    const unsigned short firstCmd = firstPulldown()->m_pFirst->m_Command;
+    Run({Key(kF10), Key(kEnter)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
+
+    UIPULLDN* last = firstPulldown();
+    while (last->next) last = last->next;
+    ASSERT_EQ(last, bar->findItem('H'));
+    s_handled.clear();
+    Run({Key(kAltH), Key(kRight), Key(kEnter)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
+}
+
+TEST_F(Menus, ChoosingExitEndsTheProgram)
+{
+    Script({Key(kAltF), Key(kEnd), Key(kEnter), Key(0x1E61)});
+    UIAPP::sRun();
+    EXPECT_EQ(UIAPP::s_ExitCode, kAltX);
+    EXPECT_TRUE(handled().empty());
+    EXPECT_EQ(s_steps.size(), 1u);  // the key after the choice was never read
+}
+
+TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere)
+{
+    // A click on a title opens it; a click on an entry chooses it.
+    Run({Click(fileX + 2, 0), Click(fileX + 4, 3)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+
+    // A click on the frame chooses the highlighted entry.
+    s_handled.clear();
+    Run({Key(kAltF), Key(kDown), Click(fileX, 3)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+
+    // A click outside bar and pull-down closes the menu and is consumed.
+    s_handled.clear();
+    Run({Key(kAltF), Click(40, 12), Do([&] { EXPECT_EQ(CharAt(fileX, 1), 0xB0); })});
+    EXPECT_TRUE(handled().empty());
+
+    // From one open title to another by clicking it.
+    s_handled.clear();
+    const int helpX = bar->mItemRect(bar->findItem('H')).a.x;
+    Run({Click(fileX + 1, 0), Click(helpX + 1, 0), Key(kEnter)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{0xFE02}));
+}
+
+TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown)
+{
+    // "~F3~ Open" is the second label: columns 9 to 17 of the last row.
+    Run({Key(kAltF), Click(10, 24)});
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{kF3}));
+}
+
+TEST_F(Menus, AltF10OpensTheSystemMenuOnce)
+{
+    UIPULLDN* sys = firstPulldown();
+    if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
+    bool open = false;
+    Run({Key(kAltF10), Do([&] { open = CharAt(1, 1) == 0xDA; }), Key(kEsc)});
+    EXPECT_TRUE(open);
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{kEsc}));
+}
+
+TEST_F(Menus, SystemMenuIs19By12AtTheLeft)
+{
+    UIPULLDN* sys = firstPulldown();
+    if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
+    Run({Key(kF10), Do([&] {
+             EXPECT_EQ(CharAt(1, 1), 0xDA);
+             EXPECT_EQ(CharAt(19, 1), 0xBF);
+             EXPECT_EQ(CharAt(1, 12), 0xC0);
+             EXPECT_EQ(CharAt(19, 12), 0xD9);
+             EXPECT_EQ(CharAt(20, 5), 0xB0);
+             EXPECT_EQ(CharAt(5, 13), 0xB0);
+         }),
+         Key(kEsc)});
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The application: start-up layout, the event loop and its routing order,
+// the pending slot, modal runs, activation around dialogs, document windows
+// on the desktop and resizes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell_fixture.h"
+#include "views/docwin.h"
+#include "views/uiwin.h"
+
+using namespace shelltest;
+
+namespace {
+
+class App : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start();
+    }
+};
+
+TEST_F(App, StartUpLaysOutBarDesktopAndSpeedBarAndSendsTheStartCommand)
+{
+    EXPECT_EQ(UIAPP::s_pSelf->size, POINT(80, 25));
+    EXPECT_EQ(UIAPP::s_pSelf->state, UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL);
+    EXPECT_EQ(UIAPP::s_pMenuBar->origin, POINT(0, 0));
+    EXPECT_EQ(UIAPP::s_pMenuBar->size, POINT(80, 1));
+    EXPECT_EQ(UIAPP::s_pDesktop->origin, POINT(0, 1));
+    EXPECT_EQ(UIAPP::s_pDesktop->size, POINT(80, 23));
+    EXPECT_EQ(UIAPP::s_pSpeedBar->origin, POINT(0, 24));
+    EXPECT_EQ(UIAPP::s_pSpeedBar->size, POINT(80, 1));
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0xFE01}));
+    EXPECT_EQ(UIAPPF::sDeskExtent(), RECT(0, 0, 80, 23));
+}
+
+TEST_F(App, EveryUnconsumedKeyReachesTheProgramOnceAndAltXEndsTheLoop)
+{
+    Run({Key(0x1E61), Key(0x3D00), Key(0x1E61)});
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0xFE01, 0x1E61, 0x3D00, 0x1E61}));
+    EXPECT_EQ(UIAPP::s_ExitCode, 0x2D00);
+}
+
+// A window that takes the letter 'z' and records what reaches it.
+class SpyWin : public UIWIN {
+public:
+    SpyWin() : UIWIN(RECT(0, 0, 30, 10)) {}
+    void vHandleKeyEvent(UIEVENT& e) override
+    {
+        seen.push_back(e.m_Code);
+        if (e.m_Code == 0x2C7A) clearEvent(e);
+        else UIWIN::vHandleKeyEvent(e);
+    }
+    std::vector<unsigned short> seen;
+};
+
+TEST_F(App, RoutingOrderMenuBarDesktopApplication)
+{
+    SpyWin* w = new SpyWin;
+    UIAPP::s_pDesktop->mInsertChild(w);
+    s_handled.clear();
+    // 'z' is consumed by the window; F10 by the menu bar (which opens the
+    // menu; Esc leaves it and goes on to the window and the program).
+    Run({Key(0x2C7A), Key(0x1E61), Key(0x4400), Key(0x011B)});
+    EXPECT_EQ(w->seen, (std::vector<unsigned short>{0x2C7A, 0x1E61, 0x011B, 0x2D00}));
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1E61, 0x011B}));
+}
+
+TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys)
+{
+    SpyWin* w = new SpyWin;
+    UIAPP::s_pDesktop->mInsertChild(w);
+    s_handled.clear();
+    Run({Key(0x2100), Key(0x1C0D)});  // File, Open
+    EXPECT_EQ(w->seen, (std::vector<unsigned short>{0x3D00, 0x2D00}));
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x3D00}));
+}
+
+TEST_F(App, ThePendingSlotHoldsOneEvent)
+{
+    UIEVENT a, b, got;
+    a.m_What = UIEV_KEY;
+    a.m_Code = 0x1111;
+    b.m_What = UIEV_KEY;
+    b.m_Code = 0x2222;
+    UIAPP::sPutEvent(a);
+    UIAPP::sPutEvent(b);
+    UIINP::sScriptKey(0x3333);
+    UIAPP::sGetEvent(got);
+    EXPECT_EQ(got.m_Code, 0x2222);
+    UIAPP::sGetEvent(got);
+    EXPECT_EQ(got.m_Code, 0x3333);
+}
+
+class ModalProbe : public UIVU {
+public:
+    ModalProbe() : UIVU(RECT(0, 0, 4, 2)) { options = UIOF_SELECTABLE | UIOF_FIRSTCLICK; }
+    unsigned short vExecModal() override
+    {
+        optionsDuring = options;
+        stateDuring = state;
+        state |= UISF_MODAL;
+        return 0x4242;
+    }
+    unsigned short optionsDuring = 0, stateDuring = 0;
+};
+
+TEST_F(App, ExecViewRunsAViewModally)
+{
+    EXPECT_EQ(UIAPP::execView(nullptr), 0x011B);
+    ModalProbe* p = new ModalProbe;
+    EXPECT_EQ(UIAPP::execView(p), 0x4242);
+    EXPECT_EQ(p->optionsDuring, UIOF_FIRSTCLICK) << "not selectable while it runs";
+    EXPECT_TRUE(p->stateDuring & UISF_VISIBLE);
+    EXPECT_EQ(p->options, UIOF_SELECTABLE | UIOF_FIRSTCLICK);
+    EXPECT_FALSE(p->state & UISF_MODAL);
+    EXPECT_EQ(UIAPP::validView(p), p);
+    EXPECT_EQ(UIAPP::validView(nullptr), nullptr);
+    UIVU::sDestroy(p);
+}
+
+TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar)
+{
+    const std::string menu = Row(0);
+    const std::string labels = Row(24);
+    UIAPP::sDeActivate();
+    EXPECT_EQ(Row(0), std::string(80, ' '));
+    EXPECT_EQ(AttrAt(5, 0), Attr(2));
+    EXPECT_EQ(Row(24), std::string(80, ' '));
+    EXPECT_EQ(UIAPP::s_pCurStat, nullptr);
+    UIAPP::sReActivate();
+    EXPECT_EQ(Row(0), menu);
+    EXPECT_EQ(Row(24), labels);
+    EXPECT_EQ(UIAPP::s_pCurStat, UIAPPF::s_pInitStat);
+}
+
+TEST_F(App, DocumentWindowsOnTheDesktop)
+{
+    EXPECT_EQ(UIAPPF::sQryTopWin(), nullptr);
+    DOCWIN* d = new DOCWIN(RECT(5, 5, 40, 15));
+    ASSERT_NE(d->m_pDW, nullptr);
+    EXPECT_EQ(UIAPPF::sInsertWin(d, 1), 1);
+    EXPECT_EQ(d->m_pDW->owner, UIAPP::s_pDesktop);
+    EXPECT_EQ(d->m_pDW->m_pDocWin, d);
+    EXPECT_EQ(UIAPPF::sQryTopWin(), d);
+    EXPECT_EQ(d->m_pDW->size, POINT(80, 23));
+    DOCWIN* e = new DOCWIN(RECT(0, 0, 30, 10));
+    EXPECT_EQ(UIAPPF::sInsertWin(e, 1), 1);
+    EXPECT_EQ(UIAPPF::sQryTopWin(), e);
+    // Alt-F4 closes the current window; its record goes with it.
+    Run({Key(0x6B00)});
+    EXPECT_EQ(UIAPPF::sQryTopWin(), d);
+    EXPECT_EQ(d->m_pDW->size, POINT(80, 23));
+}
+
+TEST_F(App, ResizeGivesEveryPartTheNewSize)
+{
+    UIWIN* a = new UIWIN(RECT(0, 0, 30, 10));
+    UIWIN* b = new UIWIN(RECT(0, 0, 30, 10));
+    UIAPP::s_pDesktop->mInsertChild(a);
+    UIAPP::s_pDesktop->mInsertChild(b);
+    UISCRN::sSimulateResize(100, 30);
+    EXPECT_EQ(UIAPP::s_pSelf->size, POINT(100, 30));
+    EXPECT_EQ(UIAPP::s_pMenuBar->size, POINT(100, 1));
+    EXPECT_EQ(UIAPP::s_pDesktop->origin, POINT(0, 1));
+    EXPECT_EQ(UIAPP::s_pDesktop->size, POINT(100, 28));
+    EXPECT_EQ(UIAPP::s_pSpeedBar->origin, POINT(0, 29));
+    EXPECT_EQ(UIAPPF::sDeskExtent(), RECT(0, 0, 100, 28));
+    EXPECT_EQ(a->origin, POINT(0, 0));
+    EXPECT_EQ(a->size, POINT(100, 14));
+    EXPECT_EQ(b->origin, POINT(0, 14));
+    EXPECT_EQ(b->size, POINT(100, 14));
+    // Everything is drawn anew on the new buffer.
+    EXPECT_EQ(Row(29, 0, 8), " F1 Help");
+    EXPECT_EQ(AttrAt(99, 0), Attr(2));
+    EXPECT_EQ(CharAt(0, 15), 0xC9) << "the current window's double frame";
+    EXPECT_EQ(Row(29, 76, 24), std::string(24, ' '));
+    // The menus still open where their titles now are.
+    s_handled.clear();
+    Run({Key(0x2100), Key(0x1C0D)});
+    EXPECT_EQ(s_handled.front(), 0x3D00);
+
+    UISCRN::sSimulateResize(50, 12);
+    EXPECT_EQ(UIAPP::s_pDesktop->size, POINT(50, 10));
+    EXPECT_EQ(a->size, POINT(50, 6)) << "tiles of 5 rows grow to the window minimum";
+    EXPECT_EQ(Row(11, 0, 8), " F1 Help");
+}
+
+}  // namespace
