@@ -67,11 +67,19 @@ bool debuggerAttached()
     return attached == 1;
 }
 
+// Set while the report is written: writing may itself allocate (a console
+// sink, held output), and the check inside that allocation must not report
+// again without end.
+bool s_reporting = false;
+
 void reportCorruption()
 {
+    if (s_reporting) return;
+    s_reporting = true;
     if (debuggerAttached()) std::raise(SIGTRAP);
     static const char msg[] = "\a\aHEAP CORRUPTED\n";
     Plat_ConsoleWrite(msg, sizeof msg - 1);
+    s_reporting = false;
 }
 
 inline void* rawAlloc(std::size_t n) { return std::malloc(n ? n : 1); }

@@ -1,0 +1,365 @@
+// Tests of the file functions: open modes and their reports, DOS path
+// resolution on the host, critical errors and the failure seam, byte-range
+// locks and temporary files.
+#include "file_fixture.h"
+#include "platform/host_clock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using FilesTest = TempDirTest;
+
+TEST_F(FilesTest, OpenModesAndTheirErrorCodes)
+{
+    struct Case {
+        int mode;
+        bool exists;
+        bool opens;
+        int code;   // reported when it fails
+    } cases[] = {
+        {0, true, true, 0},    {0, false, false, 101}, {1, false, true, 0},
+        {1, true, false, 100}, {2, true, true, 0},     {2, false, true, 0},
+        {3, false, false, 100}, {4, false, false, 101}, {5, true, true, 0},
+        {5, false, false, 101}, {7, false, false, 100}, {-9, false, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        errReports().clear();
+        ::unlink("f.dat");
+        if (c.exists) makeFile("f.dat", "old");
+        int fd = P_filOpen("f.dat", c.mode);
+        EXPECT_EQ(fd >= 0, c.opens);
+        if (fd >= 0) {
+            EXPECT_TRUE(errReports().empty());
+            P_FilClose(fd);
+        } else {
+            ASSERT_EQ(errReports().size(), 1u);
+            EXPECT_EQ(errReports()[0].code, c.code);
+            EXPECT_EQ(errReports()[0].message, "f.dat");
+            // The quiet flag fails the same way without a report.
+            errReports().clear();
+            EXPECT_LT(P_filOpen("f.dat", c.mode | 8), 0);
+            EXPECT_TRUE(errReports().empty());
+        }
+    }
+}
+
+TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt)
+{
+    makeFile("keep.dat", "precious");
+    EXPECT_LT(P_filOpen("keep.dat", 1), 0);
+    EXPECT_EQ(readFile("keep.dat"), "precious");
+
+    int fd = P_filOpen("keep.dat", 2);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P_FilWrite(fd, "new", 3), 3);
+    P_FilClose(fd);
+    EXPECT_EQ(readFile("keep.dat"), "new");
+
+    // With replace the old file is gone even when the creation fails.
+    makeFile("gone.dat", "x");
+    P_TestFailFileOp(P_FOP_OPEN, 1, EACCES);
+    EXPECT_LT(P_filOpen("gone.dat", 2), 0);
+    EXPECT_EQ(readFile("gone.dat"), "<none>");
+}
+
+TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndDirectoriesDoNotOpen)
+{
+    makeFile("r.dat", "abc");
+    int fd = P_filOpen("r.dat", 5);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P_FilWrite(fd, "z", 1), -1);
+    char b[8] = {};
+    EXPECT_EQ(P_FilRead(fd, b, sizeof b), 3);
+    EXPECT_STREQ(b, "abc");
+    EXPECT_EQ(P_FilRead(fd, b, sizeof b), 0);
+    P_FilClose(fd);
+    EXPECT_EQ(readFile("r.dat"), "abc");
+
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    EXPECT_LT(P_filOpen("sub", 5), 0);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, 101);
+}
+
+TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase)
+{
+    ASSERT_EQ(::mkdir("data", 0755), 0);
+    makeFile("data/customer.dbf", "rows");
+    for (const std::string& name :
+         {dosDir() + "\\DATA\\CUSTOMER.DBF", dosDir() + "/data/Customer.DBF", std::string("DATA\\CUSTOMER.DBF"),
+          std::string("data/customer.dbf"), m_dir + "/data/customer.dbf", std::string("c:data\\customer.dbf")}) {
+        SCOPED_TRACE(name);
+        int fd = P_filOpen(name.c_str(), 5);
+        ASSERT_GE(fd, 0);
+        char b[8] = {};
+        EXPECT_EQ(P_FilRead(fd, b, 4), 4);
+        EXPECT_STREQ(b, "rows");
+        P_FilClose(fd);
+    }
+    // The expanded, upper-case form the table reader builds opens too.
+    char spec[P_FIL_MAXPATH] = "data\\customer.dbf";
+    P_filExpandFspec(spec);
+    int fd = P_filOpen(spec, 5);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+    // No other drive exists.
+    EXPECT_LT(P_filOpen("D:\\DATA\\CUSTOMER.DBF", 5 | 8), 0);
+    EXPECT_LT(P_filOpen("A:CUSTOMER.DBF", 5 | 8), 0);
+}
+
+TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne)
+{
+    makeFile("Ab.dbf", "mixed");
+    makeFile("AB.DBF", "upper");
+    makeFile("ab.dbf", "lower");
+    char host[P_FIL_MAXPATH];
+    ASSERT_EQ(P_filHostPath("ab.dbf", host, sizeof host, 0), 0);
+    EXPECT_STREQ(host, "ab.dbf");
+    ::unlink("ab.dbf");
+    ::unlink("AB.DBF");
+    ASSERT_EQ(P_filHostPath("aB.dBf", host, sizeof host, 0), 0);
+    EXPECT_STREQ(host, "Ab.dbf");
+    // Creation keeps the given name when nothing matches.
+    int fd = P_filOpen("NEW.CFG", 2);
+    ASSERT_GE(fd, 0);
+    P_FilClose(fd);
+    EXPECT_EQ(readFile("NEW.CFG"), "");
+}
+
+TEST_F(FilesTest, DeepHostPathsAreNotCut)
+{
+    std::string rel;
+    for (int i = 0; i < 6; ++i) {
+        rel += (i ? "/" : "") + std::string("directory_with_a_long_name_") + std::to_string(i);
+        ASSERT_EQ(::mkdir(rel.c_str(), 0755), 0);
+    }
+    rel += "/table.dbf";
+    makeFile(rel, "deep");
+    ASSERT_GT(rel.size() + m_dir.size(), 200u);
+
+    int fd = P_filOpen((m_dir + "/" + rel).c_str(), 5);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+
+    char spec[P_FIL_MAXPATH];
+    std::snprintf(spec, sizeof spec, "%s", rel.c_str());
+    P_filExpandFspec(spec);
+    EXPECT_GT(std::strlen(spec), 200u);
+    fd = P_filOpen(spec, 5);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+
+    char full[P_FIL_MAXPATH];
+    P_filNameFull(full, (m_dir + "/" + rel.substr(0, rel.size() - 4)).c_str(), ".DBF");
+    fd = P_filOpen(full, 5);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+}
+
+TEST_F(FilesTest, SeekLengthChsizeAndRemove)
+{
+    int fd = P_filOpen("s.dat", 2);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P_FilWrite(fd, "0123456789", 10), 10);
+    EXPECT_EQ(P_FilLseek(fd, 2, 0), 2);
+    EXPECT_EQ(P_FilLseek(fd, 3, 1), 5);
+    EXPECT_EQ(P_FilLseek(fd, -1, 2), 9);
+    EXPECT_EQ(P_FilLseek(fd, 0, 3), -1);
+    EXPECT_EQ(P_FilLength(fd), 10);
+    EXPECT_EQ(P_FilChsize(fd, 4), 0);
+    EXPECT_EQ(P_FilChsize(fd, 6), 0);
+    P_FilClose(fd);
+    EXPECT_EQ(readFile("s.dat"), std::string("0123\0\0", 6));
+    EXPECT_EQ(P_filRemove("S.DAT"), 0);
+    EXPECT_EQ(P_filRemove("S.DAT"), -1);
+    EXPECT_EQ(P_FilClose(-1), -1);
+    EXPECT_EQ(P_FilRead(-1, nullptr, 0), 0);
+}
+
+TEST_F(FilesTest, NthCallOfAnOperationFails)
+{
+    makeFile("n.dat", "abcdef");
+    int fd = P_filOpen("n.dat", 5);
+    ASSERT_GE(fd, 0);
+    P_TestFailFileOp(P_FOP_READ, 3, EBADF);
+    char b[2];
+    EXPECT_EQ(P_FilRead(fd, b, 2), 2);
+    EXPECT_EQ(P_FilRead(fd, b, 2), 2);
+    EXPECT_EQ(P_FilRead(fd, b, 2), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(P_FilRead(fd, b, 2), 2);   // one failure only
+    // Seeks are counted apart from reads.
+    P_TestFailFileOp(P_FOP_SEEK, 1, EINVAL);
+    EXPECT_EQ(P_FilRead(fd, b, 1), 0);
+    EXPECT_EQ(P_FilLseek(fd, 0, 0), -1);
+    EXPECT_EQ(P_FilLseek(fd, 0, 0), 0);
+    P_FilClose(fd);
+    // P_FOP_ANY counts every operation: here the open itself.
+    P_TestFailFileOp(P_FOP_ANY, 1, ENOENT);
+    EXPECT_LT(P_filOpen("n.dat", 5), 0);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, 101);
+}
+
+namespace {
+std::vector<int> g_critCodes;
+int g_critAnswer = 3;
+int recordCrit(int code)
+{
+    g_critCodes.push_back(code);
+    return g_critAnswer;
+}
+}  // namespace
+
+TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook)
+{
+    makeFile("c.dat", "data");
+    struct Case {
+        int op;
+        int err;
+        int mode;     // open mode for the file
+        int code;     // -1: no critical error, a plain failure
+    } cases[] = {
+        {P_FOP_READ, EIO, 5, 11},      {P_FOP_WRITE, EIO, 0, 10},    {P_FOP_WRITE, ENOSPC, 0, 10},
+        {P_FOP_OPEN, ENOMEDIUM, 5, 2}, {P_FOP_OPEN, ENXIO, 5, 2},    {P_FOP_OPEN, EROFS, 0, 0},
+        {P_FOP_OPEN, EROFS, 5, -1},    {P_FOP_READ, EACCES, 5, -1},  {P_FOP_SEEK, EIO, 5, 12},
+    };
+    P_SetCritErrHook(recordCrit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " errno " << c.err);
+        for (int answer : {3, 1}) {
+            g_critCodes.clear();
+            g_critAnswer = answer;
+            errReports().clear();
+            int fd = -1;
+            if (c.op != P_FOP_OPEN) {
+                fd = P_filOpen("c.dat", c.mode);
+                ASSERT_GE(fd, 0);
+            }
+            P_TestFailFileOp(c.op, 1, c.err);
+            long r;
+            char b[4];
+            switch (c.op) {
+            case P_FOP_OPEN: r = fd = P_filOpen("c.dat", c.mode); break;
+            case P_FOP_READ: r = P_FilRead(fd, b, 4); break;
+            case P_FOP_WRITE: r = P_FilWrite(fd, "data", 4); break;
+            default: r = P_FilLseek(fd, 0, 0); break;
+            }
+            if (fd >= 0) P_FilClose(fd);
+            if (c.code < 0) {
+                EXPECT_TRUE(g_critCodes.empty());
+                EXPECT_EQ(r, -1);
+            } else {
+                ASSERT_EQ(g_critCodes.size(), 1u);
+                EXPECT_EQ(g_critCodes[0], c.code);
+                // Retry repeats the call (the planned failure was a single
+                // one); fail gives the caller the error.
+                EXPECT_EQ(r >= 0, answer == 1);
+            }
+            P_TestFileReset();
+        }
+    }
+    EXPECT_EQ(readFile("c.dat"), "data");
+}
+
+TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255)
+{
+    makeFile("c.dat", "data");
+    EXPECT_EXIT(
+        {
+            P_SetCritErrHook([](int) { return 2; });
+            int fd = P_filOpen("c.dat", 5);
+            P_TestFailFileOp(P_FOP_READ, 1, EIO);
+            char b[4];
+            P_FilRead(fd, b, 4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied)
+{
+    makeFile("l.dat", std::string(100, 'x'));
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Child: hold bytes 10..19 until told to stop.
+        int fd = ::open("l.dat", O_RDWR);
+        char c = P_FilLock(fd, 10, 10, 0) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1) _exit(2);
+        if (::read(done[0], &c, 1) != 1) _exit(3);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    int fd = P_filOpen("l.dat", 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(P_FilLock(fd, 15, 10, 0), -2);   // overlaps the child's range
+    EXPECT_EQ(P_FilLock(fd, 20, 10, 0), 0);    // next to it
+    EXPECT_EQ(P_filUnlock(fd, 20, 10), 0);
+    int ro = P_filOpen("l.dat", 5);            // read-only handle: shared lock
+    EXPECT_EQ(P_FilLock(ro, 12, 2, 0), -2);
+    EXPECT_EQ(P_FilLock(ro, 50, 2, 0), 0);
+    P_FilClose(ro);
+    EXPECT_TRUE(errReports().empty());
+
+    // Waiting: the child lets go once asked; the clock is frozen so that
+    // each wait for the next second returns at once.
+    Plat_ClockOverride(1, 1000);
+    ASSERT_EQ(::write(done[1], "q", 1), 1);
+    EXPECT_EQ(P_FilLock(fd, 10, 10, 1), 0);
+    Plat_ClockOverride(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    P_FilClose(fd);
+    for (int p : {ready[0], ready[1], done[0], done[1]}) ::close(p);
+}
+
+TEST_F(FilesTest, LockFailuresAreReported)
+{
+    EXPECT_EQ(P_FilLock(-1, 0, 1, 0), -1);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, 120);
+    EXPECT_EQ(errReports()[0].message, "errno");
+    EXPECT_EQ(errReports()[0].detail1, std::to_string(EBADF));
+
+    errReports().clear();
+    EXPECT_EQ(P_filUnlock(-1, 0, 1), -1);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, 121);
+    EXPECT_EQ(errReports()[0].message, "");
+}
+
+TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName)
+{
+    Plat_ClockOverride(1, 123456789);
+    char name[16] = "TM";
+    int fd = P_filTmpCreate(name);
+    ASSERT_GE(fd, 0);
+    P_FilClose(fd);
+    EXPECT_STREQ(name, "TM456789");
+    std::strcpy(name, "TM");
+    fd = P_filTmpCreate(name);
+    ASSERT_GE(fd, 0);
+    P_FilClose(fd);
+    EXPECT_STREQ(name, "TM456790");
+
+    // All hundred candidates taken: reported once.
+    for (int i = 0; i < 100; ++i) makeFile("TX" + std::to_string(456789 + i), "");
+    std::strcpy(name, "TX");
+    EXPECT_EQ(P_filTmpCreate(name), -1);
+    Plat_ClockOverride(0);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, 100);
+    EXPECT_EQ(errReports()[0].message, "Temporary Working File Create");
+}
