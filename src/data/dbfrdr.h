@@ -60,8 +60,10 @@ public:
     // reader closed with no fields.
     int mOpen(const char* name, int mode);
 
-    // Rebuilds the selection of live records, reading the table once in
-    // large blocks.
+    // Rebuilds the selection of live records. The table is read once,
+    // sequentially, in blocks of s_BuildBlockBytes; a record that a block
+    // read does not deliver whole is fetched on its own with vRecFetch, so
+    // the results and reports are those of fetching record by record.
     void vBuild() override;
     // Closes the table and the memo file and releases the record buffer; the
     // fields and the selection stay.
@@ -133,6 +135,10 @@ public:
     DBFHDR m_Hdr;
     int16_t m_RecLen;
     char* m_pRec;                   // m_RecLen + 1 bytes: record and a zero
+
+    // Bytes read at a time while building the selection (at least one
+    // record); tests make it small to exercise the block boundaries.
+    static uint32_t s_BuildBlockBytes;
 
 private:
     void mReleaseFields();

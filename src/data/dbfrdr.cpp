@@ -1,0 +1,370 @@
+// The table reader: opening a table, the field descriptors, fetching records
+// and handing out field texts, and the building of the selection of live
+// records.
+#include "data/dbfrdr.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+
+#include "base/assert.h"
+#include "base/errbox.h"
+
+namespace {
+
+// The one buffer that mFieldstr hands out, shared by every reader.
+char s_FieldStr[DBF_MAXFIELDSTR + 1];
+
+constexpr int DBF_SLOT = 32;          // header and descriptor slot size
+constexpr unsigned char DBF_TERM = 0x0D;
+
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+int32_t le32(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+                   (uint32_t(p[3]) << 24));
+}
+
+}  // namespace
+
+uint32_t DBFRDR::s_BuildBlockBytes = 1u << 20;
+
+unsigned FLDENUM::mRenderWid() const
+{
+    if (!m_pField)
+        return 0;
+    const unsigned nameLen = unsigned(std::strlen(m_pField->name));
+    const unsigned width = uint16_t(m_pField->width);
+    return nameLen > width ? nameLen : width;
+}
+
+DBFRDR::DBFRDR()
+    : m_NumFields(0),
+      m_pFields(nullptr),
+      m_hMemo(-1),
+      m_MemoBlockLen(0),
+      m_hFile(-1),
+      m_RecNum(0),
+      m_Hdr{},
+      m_RecLen(0),
+      m_pRec(nullptr)
+{
+    m_szFspec[0] = 0;
+    m_Hdr.recCount = -1;
+}
+
+DBFRDR::~DBFRDR()
+{
+    vClose();
+    mReleaseFields();
+}
+
+void DBFRDR::mReleaseFields()
+{
+    delete[] m_pFields;
+    m_pFields = nullptr;
+    m_NumFields = 0;
+}
+
+int DBFRDR::mOpen(const char* name, int mode)
+{
+    // A reader opened again lets go of the previous table first.
+    vClose();
+    mReleaseFields();
+    mClear();
+
+    char full[P_FIL_MAXPATH];
+    P_filNameFull(full, name ? name : "", ".DBF");
+    std::strncpy(m_szFspec, full, DBF_FSPECLEN - 1);
+    m_szFspec[DBF_FSPECLEN - 1] = 0;
+    for (char* p = m_szFspec; *p; ++p)
+        *p = char(std::toupper(static_cast<unsigned char>(*p)));
+
+    const int h = P_filOpen(full, mode);
+    if (h < 0)
+        return 0;
+
+    // The first ten bytes: version, date, record count, header length. A
+    // file too short to hold them is not a table.
+    unsigned char first[10] = {};
+    const int got = P_FilRead(h, first, sizeof first);
+    m_Hdr.version = first[0];
+    std::memcpy(m_Hdr.date, first + 1, 3);
+    m_Hdr.recCount = le32(first + 4);
+    m_Hdr.hdrLen = le16(first + 8);
+    if (got < int(sizeof first) || m_Hdr.hdrLen > DBF_MAXHDRLEN) {
+        P_FilClose(h);
+        Util_ErrBox(200, m_szFspec, nullptr, nullptr);
+        return 0;
+    }
+
+    const unsigned hdrLen = m_Hdr.hdrLen;
+    unsigned char* hdr = new (std::nothrow) unsigned char[hdrLen ? hdrLen : 1];
+    if (!hdr) {
+        P_FilClose(h);
+        return 0;
+    }
+    const long at = P_FilLseek(h, 0, 0);
+    const int hgot = at == 0 ? P_FilRead(h, hdr, hdrLen) : -1;
+    if (hgot < 0 || unsigned(hgot) < hdrLen) {
+        delete[] hdr;
+        P_FilClose(h);
+        Util_ErrBox(200, m_szFspec, nullptr, nullptr);
+        return 0;
+    }
+
+    // Descriptors fill the 32-byte slots after the first one, up to the slot
+    // that begins with the terminator. Only whole slots within the loaded
+    // header count: a header without a terminator has as many fields as
+    // whole slots, and a last slot cut short by the header length is no
+    // descriptor (unless it begins with the terminator, which ends the scan
+    // anyway).
+    unsigned slot = DBF_SLOT;
+    while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen)
+        slot += DBF_SLOT;
+    const int numFields = int(slot / DBF_SLOT) - 1;
+    P_ASSERT(numFields < int(65536 / sizeof(FIELD)));
+    if (numFields <= 0) {
+        delete[] hdr;
+        P_FilClose(h);
+        return 0;
+    }
+
+    FIELD* fields = new (std::nothrow) FIELD[numFields];
+    if (!fields) {
+        delete[] hdr;
+        P_FilClose(h);
+        return 0;
+    }
+
+    int32_t running = 1;   // byte 0 of every record is the deletion flag
+    for (int i = 0; i < numFields; ++i) {
+        const unsigned char* d = hdr + DBF_SLOT * (i + 1);
+        FIELD& f = fields[i];
+        std::memcpy(f.name, d, 11);
+        f.name[10] = 0;
+        f.type = char(d[11]);
+        uint32_t width;
+        if (f.type == 'C') {
+            width = le16(d + 16);   // character fields: a 16-bit width
+            f.decimals = 0;
+        } else {
+            width = d[16];
+            f.decimals = d[17];
+        }
+        f.offset = int16_t(running);
+        running += int32_t(width);
+        if (running > DBF_MAXRECLEN) {
+            delete[] hdr;
+            delete[] fields;
+            P_FilClose(h);
+            Util_ErrBox(260, nullptr, nullptr, nullptr);
+            return 0;
+        }
+        f.width = int16_t(width);
+    }
+    delete[] hdr;
+
+    char* rec = new (std::nothrow) char[size_t(running) + 1];
+    if (!rec) {
+        delete[] fields;
+        P_FilClose(h);
+        return 0;
+    }
+    std::memset(rec, ' ', size_t(running));
+    rec[running] = 0;
+
+    m_pFields = fields;
+    m_NumFields = int16_t(numFields);
+    m_hMemo = -1;
+    m_RecNum = 1;
+    m_RecLen = int16_t(running);
+    m_pRec = rec;
+    m_hFile = h;
+    m_Hdr.recCount = -1;
+    vBuild();
+    return 1;
+}
+
+void DBFRDR::vClose()
+{
+    if (m_hFile != -1)
+        P_FilClose(m_hFile);
+    m_hFile = -1;
+    if (m_hMemo != -1)
+        P_FilClose(m_hMemo);
+    m_hMemo = -1;
+    delete[] m_pRec;
+    m_pRec = nullptr;
+}
+
+int32_t DBFRDR::mRecCount()
+{
+    if (m_Hdr.recCount >= 0)
+        return m_Hdr.recCount;
+    // A closed reader has no file to measure.
+    if (m_hFile == -1 || m_RecLen <= 0)
+        return 0;
+    const long len = P_FilLength(m_hFile);
+    if (len < 0) {
+        Util_ErrBox(142, nullptr, nullptr, nullptr);
+        return -1;
+    }
+    // Whole records only; a file cut shorter than its header has none, and
+    // a host file too large for 32-bit record numbers shows the first 2^31-1.
+    const int64_t n = (int64_t(len) - int64_t(m_Hdr.hdrLen)) / m_RecLen;
+    if (n < 0)
+        return 0;
+    return n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+int32_t DBFRDR::mRecNum() const { return m_RecNum > 0 ? m_RecNum : 0; }
+
+int DBFRDR::mRecQryDeleted() const { return m_pRec && m_pRec[0] == '*' ? 1 : 0; }
+
+int DBFRDR::mRecSeek(int32_t recno)
+{
+    // 64-bit position: record numbers times record lengths pass 2 GB.
+    const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(recno);
+    if (pos < 0 || P_FilLseek(m_hFile, pos, 0) != pos) {
+        Util_ErrBox(103, m_szFspec, nullptr, nullptr);
+        return -1;
+    }
+    return 0;
+}
+
+int DBFRDR::mReportError(int32_t recno)
+{
+    char num[11];
+    Conv_ltoa(recno, num, 10);
+    num[10] = 0;
+    Util_ErrBox(102, m_szFspec, "Record: ", num);
+    return -1;
+}
+
+int DBFRDR::vRecFetch(int32_t recno)
+{
+    m_RecNum = recno;
+    if (mRecSeek(recno) != 0)
+        return -1;
+    if (!m_pRec)
+        return mReportError(recno);
+    const int got = P_FilRead(m_hFile, m_pRec, unsigned(m_RecLen));
+    if (got != m_RecLen)
+        return mReportError(recno);
+    return 0;
+}
+
+int DBFRDR::mRecLoad(int32_t recno) { return vRecFetch(recno); }
+
+void DBFRDR::vBuild()
+{
+    mClear();
+    if (m_hFile == -1)
+        return;
+    const int32_t count = mRecCount();
+    if (count <= 0)
+        return;
+
+    const size_t recLen = size_t(m_RecLen);
+    size_t perBlock = s_BuildBlockBytes / recLen;
+    if (perBlock < 1)
+        perBlock = 1;
+    char* block = new (std::nothrow) char[perBlock * recLen];
+
+    // Where the last record examined came from, so that the record buffer
+    // ends as a record-by-record build would leave it.
+    const char* last = nullptr;
+    int32_t lastNum = -1;
+    int32_t i = 0;
+    bool stop = false;
+    while (!stop && i < count) {
+        size_t delivered = 0;
+        size_t want = size_t(count - i);
+        if (want > perBlock)
+            want = perBlock;
+        if (block) {
+            const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(i);
+            if (P_FilLseek(m_hFile, pos, 0) == pos) {
+                const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
+                if (got > 0)
+                    delivered = size_t(got) / recLen;
+            }
+        }
+        for (size_t k = 0; k < delivered; ++k, ++i) {
+            const char* r = block + k * recLen;
+            last = r;
+            lastNum = i;
+            if (r[0] != '*' && mAddItem(i) == SELSET_NONE) {
+                stop = true;
+                break;
+            }
+        }
+        if (stop || delivered == want)
+            continue;
+        // The block fell short: the records it did not deliver are fetched
+        // one by one, which reports the first that cannot be read.
+        last = nullptr;
+        const int32_t end = i + int32_t(want - delivered);
+        for (; i < end; ++i) {
+            if (vRecFetch(i) != 0 || (!mRecQryDeleted() && mAddItem(i) == SELSET_NONE)) {
+                stop = true;
+                break;
+            }
+        }
+    }
+    if (last) {
+        std::memcpy(m_pRec, last, recLen);
+        m_RecNum = lastNum;
+    }
+    delete[] block;
+    // Spare room of a block that grew geometrically goes back.
+    mTrim();
+}
+
+int DBFRDR::mFldenumGoto(FLDENUM* e, int index)
+{
+    P_ASSERT(e);
+    if (index < 0 || index >= m_NumFields || index >= DBF_MAXENUM)
+        return 0;
+    e->m_Index = int16_t(index);
+    e->m_pField = &m_pFields[index];
+    return 1;
+}
+
+bool DBFRDR::mFieldOk(int index) const
+{
+    return index >= 0 && index < m_NumFields && m_pFields;
+}
+
+int DBFRDR::mFieldwidth(int index) const
+{
+    return mFieldOk(index) ? m_pFields[index].width : -1;
+}
+
+char* DBFRDR::mFieldptr(int index) const
+{
+    if (!mFieldOk(index) || !m_pRec)
+        return nullptr;
+    return m_pRec + m_pFields[index].offset;
+}
+
+const char* DBFRDR::mFieldstr(int index) const
+{
+    const int w = mFieldwidth(index);
+    if (w < 0)
+        return nullptr;
+    const char* p = mFieldptr(index);
+    // Without a record buffer the field has no text: an empty string.
+    const int n = p ? (w < DBF_MAXFIELDSTR ? w : DBF_MAXFIELDSTR) : 0;
+    if (n)
+        std::memcpy(s_FieldStr, p, size_t(n));
+    s_FieldStr[n] = 0;
+    return s_FieldStr;
+}
+
+const char* DBFRDR::mFieldname(int index) const
+{
+    return mFieldOk(index) ? m_pFields[index].name : nullptr;
+}
