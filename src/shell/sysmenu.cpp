@@ -1,0 +1,208 @@
+// The system menu of the application and its commands: the pull-down, the
+// command handler, the calculator, the shell escape, and the wiring that
+// hands the dialogs layer what it needs from the application (the error box
+// hook, the menu row and speed bar around modal dialogs, the program's title
+// and what follows a colour choice).
+#include "shell/sysmenu.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/assert.h"
+#include "dialogs/uicdlg.h"
+#include "dialogs/uidlg.h"
+#include "platform/console_out.h"
+#include "screen/uiscrn.h"
+#include "shell/calculator.h"
+#include "shell/menus.h"
+#include "shell/speedbar.h"
+#include "shell/uiapp.h"
+
+// ------------------------------------------------------------- the menu
+
+UIPULLDN* UIAPP::sSysMakeSysMenu() {
+    static const struct {
+        const char* text;
+        unsigned short command;
+    } kEntries[] = {
+        {"~A~bout...", 0xFE00},       {"Change ~D~ir...", 0x2000},
+        {"E~x~it", 0x2D00},           {nullptr, 0},
+        {"~D~OS Shell", 0x0452},      {"~C~alculator", 0x0451},
+        {nullptr, 0},                 {"C~o~lors...", 0x0456},
+        {"~S~ave config", 0x0459},    {"~R~etrieve config", 0x045A},
+    };
+    UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", 0x7100);
+    if (!menu) return nullptr;
+    for (const auto& e : kEntries) {
+        UIMENUITEM_LLE* item = new (std::nothrow) UIMENUITEM_LLE(e.text, e.command);
+        if (!item) {
+            delete menu;  // with the entries already linked
+            return nullptr;
+        }
+        *menu + *item;
+    }
+    return menu;
+}
+
+// ---------------------------------------------------------- the commands
+
+void UIAPP::sSysHandleSysCommand(int command) {
+    P_ASSERT(s_pSelf);
+    switch (command) {
+    case SYSCMD_CALCULATOR: sSysCalcTool(); break;
+    case SYSCMD_DOSSHELL: sDosShell(); break;
+    case SYSCMD_COLORS: UICDLG::sColorsCfg(); break;
+    case SYSCMD_SAVECFG: sSysCfgSave(); break;
+    case SYSCMD_LOADCFG: sSysCfgLoad(); break;
+    default: break;
+    }
+}
+
+void UIAPP::sSysCalcTool() {
+    UIVU* v = validView(new (std::nothrow) _CALCDLG());
+    if (v) UIDLG::sExecTemplate(static_cast<UIDLG*>(v), nullptr);
+}
+
+namespace {
+
+// Writes to the user's terminal (the controlling terminal, which the screen
+// also uses), or to standard output when there is none.
+void writeTerminal(const char* s) {
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Plat_ConsoleWrite(s, std::strlen(s));
+        return;
+    }
+    size_t n = std::strlen(s);
+    while (n > 0) {
+        ssize_t w = ::write(fd, s, n);
+        if (w <= 0) break;
+        s += w;
+        n -= static_cast<size_t>(w);
+    }
+    ::close(fd);
+}
+
+// Runs the interactive shell `path` (no arguments, nothing interpreted) and
+// waits for it. Keyboard signals belong to the shell meanwhile: the
+// application ignores them, as a command interpreter's caller does.
+void runShell(const char* path) {
+    struct sigaction ign, oldInt, oldQuit;
+    std::memset(&ign, 0, sizeof ign);
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGINT, &ign, &oldInt);
+    sigaction(SIGQUIT, &ign, &oldQuit);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGQUIT, &oldQuit, nullptr);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+        char* const argv[] = {const_cast<char*>(path), nullptr};
+        ::execv(path, argv);
+        ::_exit(127);
+    }
+    if (pid > 0) {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+}
+
+}  // namespace
+
+void UIAPP::sDosShell() {
+    suspend();
+    writeTerminal("\033[H\033[2J");  // "cls"
+    static const char kPrompt[] = "Type EXIT to return...";
+    Plat_ConsoleWrite(kPrompt, sizeof kPrompt - 1);
+    const char* shell = std::getenv("SHELL");
+    if (shell && *shell) runShell(shell);
+    resume();
+    UISCRN::sInvalidate();
+    if (s_pSelf) s_pSelf->vDraw();
+}
+
+// ------------------------------------------------ services for the dialogs
+
+namespace {
+
+// The key labels of every modal dialog now running, innermost last; each
+// run's chain is released once the program's labels are back. Dialogs nest
+// only a few deep (a box over a dialog over a menu); deeper runs show no
+// labels of their own.
+enum { MAX_NESTED = 32 };
+UISPEEDITEM_LLE* s_LabelChains[MAX_NESTED];
+int s_nLabelChains = 0;
+
+void freeChain(UISPEEDITEM_LLE* p) {
+    while (p) {
+        UISPEEDITEM_LLE* next = p->next;
+        delete p;
+        p = next;
+    }
+}
+
+void dlgDeActivate() { UIAPP::sDeActivate(); }
+
+void dlgSetSpeedbar(const DLG_SPEEDLABEL* labels, int count) {
+    UISPEEDITEM_LLE* head = nullptr;
+    UISPEEDITEM_LLE** tail = &head;
+    for (int i = 0; i < count; ++i) {
+        UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(labels[i].text, labels[i].key);
+        if (!e) break;  // the bar shows the labels that could be made
+        *tail = e;
+        tail = &e->next;
+    }
+    if (s_nLabelChains < MAX_NESTED) {
+        s_LabelChains[s_nLabelChains] = head;
+        UIAPP::sSetSpeedbar(head);
+    } else {
+        freeChain(head);  // nowhere to remember it: the bar stays empty
+    }
+    ++s_nLabelChains;
+}
+
+void dlgReActivate() {
+    UIAPP::sReActivate();
+    if (s_nLabelChains > 0 && --s_nLabelChains < MAX_NESTED) {
+        UISPEEDITEM_LLE* chain = s_LabelChains[s_nLabelChains];
+        // The bar must not keep a chain that goes now.
+        if (UIAPP::s_pCurStat == chain) UIAPP::sSetSpeedbar(UIAPPF::s_pInitStat);
+        freeChain(chain);
+    }
+}
+
+const char* dlgAppTitle() { return UIAPPF::s_pszApp; }
+
+void dlgPaletteChosen() {
+    UIAPP::sSysCfgSave();
+    if (UIAPP::s_pSelf) UIAPP::s_pSelf->vDraw();
+}
+
+const DLG_SHELLSVC kShellSvc = {&dlgDeActivate, &dlgSetSpeedbar, &dlgReActivate, &dlgAppTitle,
+                                &dlgPaletteChosen};
+
+}  // namespace
+
+void SysDlg_Install() {
+    UICDLG::sInstallErrBox();
+    Dlg_SetShellServices(&kShellSvc);
+}
+
+void SysDlg_DeInstall() {
+    Dlg_SetShellServices(nullptr);
+    UICDLG::sRemoveErrBox();
+    while (s_nLabelChains > 0)
+        if (--s_nLabelChains < MAX_NESTED) freeChain(s_LabelChains[s_nLabelChains]);
+}
