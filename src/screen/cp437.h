@@ -1,0 +1,19 @@
+// Code page 437: the glyph of each of the 256 cell characters, as Unicode
+// (for UTF-8 terminals) and as a stand-in for terminals without UTF-8 (an
+// ASCII character, or a DEC line-drawing character for the box and shade
+// characters). No cell character ever maps to a control character.
+#ifndef TAVO_SCREEN_CP437_H
+#define TAVO_SCREEN_CP437_H
+
+// Unicode code point of a cell character.
+unsigned Cp437_Unicode(unsigned char c);
+// UTF-8 bytes of the glyph in out (at least 4 bytes); the byte count.
+int Cp437_Utf8(unsigned char c, char* out);
+// Stand-in without UTF-8: the character to send, and *lineDrawing set to 1
+// when it must be sent in the DEC line-drawing set.
+char Cp437_Fallback(unsigned char c, int* lineDrawing);
+// The cell character for a Unicode code point typed on the keyboard; 0 when
+// code page 437 has none.
+unsigned char Cp437_FromUnicode(unsigned cp);
+
+#endif

@@ -1,0 +1,399 @@
+// The terminal input decoder; see keydecode.h. Everything is driven by the
+// tables at the top: scan codes of a US keyboard, the editing and cursor
+// keys with their Ctrl and Alt forms, and the function keys.
+#include "screen/keydecode.h"
+
+#include "screen/cp437.h"
+
+namespace {
+
+const unsigned char ESC = 0x1B;
+
+// Scan codes of the printable ASCII characters 0x20-0x7E (US layout).
+const unsigned char kScan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+};
+
+// The cursor and editing keys: plain, Ctrl and Alt key words.
+enum { K_UP, K_DOWN, K_RIGHT, K_LEFT, K_HOME, K_END, K_PGUP, K_PGDN, K_INS, K_DEL, K_COUNT };
+const unsigned short kEdit[K_COUNT][3] = {
+    {0x4800, 0x8D00, 0x9800},  // Up
+    {0x5000, 0x9100, 0xA000},  // Down
+    {0x4D00, 0x7400, 0x9D00},  // Right
+    {0x4B00, 0x7300, 0x9B00},  // Left
+    {0x4700, 0x7700, 0x9700},  // Home
+    {0x4F00, 0x7500, 0x9F00},  // End
+    {0x4900, 0x8400, 0x9900},  // PgUp
+    {0x5100, 0x7600, 0xA100},  // PgDn
+    {0x5200, 0x9200, 0xA200},  // Ins
+    {0x5300, 0x9300, 0xA300},  // Del
+};
+
+// Function keys F1-F12: plain, Shift, Ctrl, Alt scan codes.
+const unsigned char kFn[12][4] = {
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+};
+
+// "CSI n ~" numbers: the editing key or function key each stands for.
+// Entries: number, kind (0 editing key, 1 function key), index, shift.
+struct Tilde {
+    unsigned char num, fkey, index, shift;
+};
+const Tilde kTilde[] = {
+    {1, 0, K_HOME, 0},  {2, 0, K_INS, 0},   {3, 0, K_DEL, 0},   {4, 0, K_END, 0},
+    {5, 0, K_PGUP, 0},  {6, 0, K_PGDN, 0},  {7, 0, K_HOME, 0},  {8, 0, K_END, 0},
+    {11, 1, 1, 0},      {12, 1, 2, 0},      {13, 1, 3, 0},      {14, 1, 4, 0},
+    {15, 1, 5, 0},      {17, 1, 6, 0},      {18, 1, 7, 0},      {19, 1, 8, 0},
+    {20, 1, 9, 0},      {21, 1, 10, 0},     {23, 1, 11, 0},     {24, 1, 12, 0},
+    // rxvt and the Linux console: Shift-F3 to Shift-F10 as F13 to F20.
+    {25, 1, 3, 1},      {26, 1, 4, 1},      {28, 1, 5, 1},      {29, 1, 6, 1},
+    {31, 1, 7, 1},      {32, 1, 8, 1},      {33, 1, 9, 1},      {34, 1, 10, 1},
+};
+
+// Modifier bits used here: 1 shift, 2 alt, 4 ctrl.
+int modsOf(int param)
+{
+    if (param < 2) return 0;
+    const int m = param - 1;
+    return (m & 1) | ((m & 2) ? 2 : 0) | ((m & 4) ? 4 : 0) | ((m & 8) ? 2 : 0);
+}
+
+unsigned short editKey(int k, int mods)
+{
+    if (mods & 4) return kEdit[k][1];
+    if (mods & 2) return kEdit[k][2];
+    return kEdit[k][0];
+}
+
+// A parsed control sequence: up to 4 numeric parameters, a private marker
+// ('<', '?', '>' or '='), intermediates and the final byte.
+struct Seq {
+    int params[4];
+    int count;
+    unsigned char marker;
+    unsigned char inter;
+    unsigned char final;
+};
+
+// Parses from p[start]: parameters, intermediates, final. Returns the index
+// after the final byte, 0 when more bytes are needed, or -(index) of the
+// first byte that cannot belong to a sequence (broken: drop up to there).
+long parseSeq(const unsigned char* p, size_t n, size_t start, Seq* s)
+{
+    s->count = 0;
+    s->marker = 0;
+    s->inter = 0;
+    s->final = 0;
+    for (int& v : s->params) v = -1;
+    size_t i = start;
+    int cur = -1;
+    for (; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c >= '0' && c <= '9') {
+            if (s->inter) return -static_cast<long>(i);
+            cur = (cur < 0 ? 0 : cur) * 10 + (c - '0');
+            if (cur > 100000) cur = 100000;
+        } else if (c == ';' || c == ':') {
+            if (s->count < 4) s->params[s->count] = cur;
+            ++s->count;
+            cur = -1;
+        } else if (c >= 0x3C && c <= 0x3F) {
+            if (i != start) return -static_cast<long>(i);
+            s->marker = c;
+        } else if (c >= 0x20 && c <= 0x2F) {
+            s->inter = c;
+        } else if (c >= 0x40 && c <= 0x7E) {
+            if (s->count < 4) s->params[s->count] = cur;
+            if (cur >= 0 || s->count > 0) ++s->count;
+            s->final = c;
+            return static_cast<long>(i + 1);
+        } else {
+            return -static_cast<long>(i);
+        }
+    }
+    return 0;
+}
+
+int param(const Seq& s, int i, int dflt)
+{
+    if (i >= s.count || i >= 4 || s.params[i] < 0) return dflt;
+    return s.params[i];
+}
+
+void key(KEYDEC_UNIT* out, unsigned short k)
+{
+    out->kind = k ? KEYDEC_KEY : KEYDEC_NONE;
+    out->key = k;
+}
+
+// A character key with modifiers (from the "CSI 27;m;code~" and
+// "CSI code;m u" forms).
+unsigned short charWithMods(int code, int mods)
+{
+    if (code <= 0 || code > 0x7E) return 0;
+    const unsigned char c = static_cast<unsigned char>(code);
+    if (mods & 2) return KeyDec_Alt(c);
+    if ((mods & 4) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        return KeyDec_Ascii(static_cast<unsigned char>(c & 0x1F));
+    if (code == 9 && (mods & 1)) return 0x0F00;
+    return KeyDec_Ascii(c);
+}
+
+// The key of a CSI sequence; 0 for none.
+unsigned short csiKey(const Seq& s)
+{
+    if (s.marker) return 0;  // replies and private reports: not keys
+    const int mods = modsOf(param(s, 1, 1));
+    switch (s.final) {
+    case 'A': return editKey(K_UP, mods);
+    case 'B': return editKey(K_DOWN, mods);
+    case 'C': return editKey(K_RIGHT, mods);
+    case 'D': return editKey(K_LEFT, mods);
+    case 'H': return editKey(K_HOME, mods);
+    case 'F': return editKey(K_END, mods);
+    case 'a': return editKey(K_UP, 1);  // rxvt Shift-arrows
+    case 'b': return editKey(K_DOWN, 1);
+    case 'c': return editKey(K_RIGHT, 1);
+    case 'd': return editKey(K_LEFT, 1);
+    case 'P': return KeyDec_FKey(1, mods);
+    case 'Q': return KeyDec_FKey(2, mods);
+    case 'R': return KeyDec_FKey(3, mods);
+    case 'S': return KeyDec_FKey(4, mods);
+    case 'Z': return 0x0F00;
+    case 'u': return charWithMods(param(s, 0, 0), mods);
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+        const int num = param(s, 0, 0);
+        if (num == 27) return charWithMods(param(s, 2, 0), modsOf(param(s, 1, 1)));
+        int m = mods;
+        if (s.final == '^') m |= 4;
+        if (s.final == '$') m |= 1;
+        if (s.final == '@') m |= 5;
+        for (const Tilde& t : kTilde) {
+            if (t.num != num) continue;
+            if (!t.fkey) return editKey(t.index, m);
+            return KeyDec_FKey(t.index, m | (t.shift ? 1 : 0));
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+// The key of an SS3 sequence (ESC O x); 0 for none.
+unsigned short ss3Key(const Seq& s)
+{
+    // Old VTE and Konsole put the modifier into SS3 itself: ESC O 1;2 P or
+    // ESC O 2 P.
+    int mods = modsOf(param(s, s.count > 1 ? 1 : 0, 1));
+    switch (s.final) {
+    case 'A': return editKey(K_UP, mods);
+    case 'B': return editKey(K_DOWN, mods);
+    case 'C': return editKey(K_RIGHT, mods);
+    case 'D': return editKey(K_LEFT, mods);
+    case 'H': return editKey(K_HOME, mods);
+    case 'F': return editKey(K_END, mods);
+    case 'a': return editKey(K_UP, 4);  // rxvt Ctrl-arrows
+    case 'b': return editKey(K_DOWN, 4);
+    case 'c': return editKey(K_RIGHT, 4);
+    case 'd': return editKey(K_LEFT, 4);
+    case 'P': return KeyDec_FKey(1, mods);
+    case 'Q': return KeyDec_FKey(2, mods);
+    case 'R': return KeyDec_FKey(3, mods);
+    case 'S': return KeyDec_FKey(4, mods);
+    case 'M': return 0x1C0D;  // keypad Enter
+    case 'j': return KeyDec_Ascii('*');
+    case 'k': return KeyDec_Ascii('+');
+    case 'l': return KeyDec_Ascii(',');
+    case 'm': return KeyDec_Ascii('-');
+    case 'n': return KeyDec_Ascii('.');
+    case 'o': return KeyDec_Ascii('/');
+    case 'X': return KeyDec_Ascii('=');
+    default:
+        if (s.final >= 'p' && s.final <= 'y')
+            return KeyDec_Ascii(static_cast<unsigned char>('0' + (s.final - 'p')));
+        return 0;
+    }
+}
+
+size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out)
+{
+    const int b = param(s, 0, -1), x = param(s, 1, -1), y = param(s, 2, -1);
+    if (b < 0 || x < 1 || y < 1 || (s.final != 'M' && s.final != 'm')) return used;
+    // Motion and wheel reports are not mouse presses.
+    if (b & (32 | 64 | 128)) return used;
+    static const unsigned kButton[3] = {1, 4, 2};
+    if ((b & 3) == 3) return used;
+    out->kind = KEYDEC_MOUSE;
+    out->button = kButton[b & 3];
+    out->press = s.final == 'M';
+    out->x = x - 1;
+    out->y = y - 1;
+    return used;
+}
+
+size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* out)
+{
+    const unsigned char b = p[0];
+    size_t len;
+    unsigned cp;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        cp = b & 0x07;
+    } else {
+        return 1;  // a stray continuation or invalid lead byte: dropped
+    }
+    for (size_t i = 1; i < len; ++i) {
+        if (i >= n) return settled ? i : 0;
+        if ((p[i] & 0xC0) != 0x80) return i;  // broken: drop what was read
+        cp = cp << 6 | (p[i] & 0x3F);
+    }
+    const unsigned char c = Cp437_FromUnicode(cp);
+    if (c) key(out, static_cast<unsigned short>(c < 0x80 ? KeyDec_Ascii(c) : c));
+    return len;
+}
+
+}  // namespace
+
+unsigned short KeyDec_Ascii(unsigned char c)
+{
+    if (c >= 0x20 && c <= 0x7E) return static_cast<unsigned short>(kScan[c - 0x20] << 8 | c);
+    switch (c) {
+    case 0x00: return 0x0300;
+    case 0x08: return 0x0E08;
+    case 0x09: return 0x0F09;
+    case 0x0A: return 0x240A;
+    case 0x0D: return 0x1C0D;
+    case 0x1B: return 0x011B;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
+    case 0x7F: return 0x0E08;
+    default: break;
+    }
+    if (c >= 0x01 && c <= 0x1A) return static_cast<unsigned short>(kScan['a' + c - 1 - 0x20] << 8 | c);
+    return 0;
+}
+
+unsigned short KeyDec_Alt(unsigned char c)
+{
+    if (c == ' ') return 0x3920;
+    if (c < 0x20 || c > 0x7E) return 0;
+    const unsigned scan = kScan[c - 0x20];
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<unsigned short>((0x76 + scan) << 8);
+    return static_cast<unsigned short>(scan << 8);
+}
+
+unsigned short KeyDec_FKey(int n, int mods)
+{
+    if (n < 1 || n > 12) return 0;
+    int col = 0;
+    if (mods & 2) {
+        col = 3;
+    } else if (mods & 4) {
+        col = 2;
+    } else if (mods & 1) {
+        col = 1;
+    }
+    return static_cast<unsigned short>(kFn[n - 1][col] << 8);
+}
+
+size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out)
+{
+    *out = KEYDEC_UNIT();
+    if (n == 0) return 0;
+    const unsigned char b = p[0];
+    if (b != ESC) {
+        if (b < 0x80) {
+            key(out, KeyDec_Ascii(b));
+            return 1;
+        }
+        if (utf8) return decodeUtf8(p, n, settled, out);
+        key(out, KeyDec_Alt(b & 0x7F));
+        return 1;
+    }
+    if (n == 1) {
+        if (!settled) return 0;
+        key(out, 0x011B);
+        return 1;
+    }
+    const unsigned char c = p[1];
+    if (c == '[' || c == 'O') {
+        if (n == 2) {
+            if (!settled) return 0;
+            key(out, KeyDec_Alt(c));  // Esc then '[' or 'O' typed by hand
+            return 2;
+        }
+        if (c == '[' && p[2] == '[') {
+            // Linux console F1-F5: ESC [ [ A .. E
+            if (n == 3) return settled ? 3 : 0;
+            if (p[3] >= 'A' && p[3] <= 'E') key(out, KeyDec_FKey(p[3] - 'A' + 1, 0));
+            return 4;
+        }
+        if (c == '[' && p[2] == 'M') {
+            // Legacy mouse report: three bytes of button, column, row + 32.
+            if (n < 6) return settled ? n : 0;
+            const int cb = p[3] - 32, x = p[4] - 33, y = p[5] - 33;
+            if (cb >= 0 && !(cb & (32 | 64)) && x >= 0 && y >= 0) {
+                static const unsigned kButton[4] = {1, 4, 2, 0};
+                out->kind = KEYDEC_MOUSE;
+                out->button = kButton[cb & 3];
+                out->press = (cb & 3) != 3;
+                out->x = x;
+                out->y = y;
+            }
+            return 6;
+        }
+        Seq s;
+        const long r = parseSeq(p, n, 2, &s);
+        if (r == 0) return settled ? n : 0;
+        if (r < 0) return static_cast<size_t>(-r);  // broken: dropped up to the bad byte
+        const size_t used = static_cast<size_t>(r);
+        if (c == '[' && s.marker == '<') return mouseSgr(s, used, out);
+        key(out, c == '[' ? csiKey(s) : ss3Key(s));
+        return used;
+    }
+    if (c >= '0' && c <= '9') {
+        key(out, KeyDec_FKey(c == '0' ? 10 : c - '0', 0));
+        return 2;
+    }
+    if (c > 0x20 && c <= 0x7E) {
+        key(out, KeyDec_Alt(c));
+        return 2;
+    }
+    switch (c) {
+    case ' ': key(out, 0x3920); return 2;
+    case 0x09: key(out, 0x0F00); return 2;   // Linux console Shift-Tab
+    case 0x7F:
+    case 0x08: key(out, 0x0E00); return 2;   // Alt-Backspace
+    case 0x0D: key(out, 0x1C00); return 2;   // Alt-Enter
+    default: break;
+    }
+    // Esc before another control byte or Esc: the Esc key, and the next
+    // byte is decoded on its own.
+    key(out, 0x011B);
+    return 1;
+}

@@ -1,0 +1,67 @@
+// Decoding terminal input into the PC keyboard's 16-bit key words (scan
+// code << 8 | character) and mouse reports. The decoder has no state of its
+// own: it looks at the bytes waiting and says how many of them form the
+// next unit and what that unit is, so the caller keeps the bytes and the
+// escape-delay timing.
+//
+// Sequences from xterm, VTE, tmux, GNU screen, rxvt and the Linux console
+// are understood; an unknown or broken sequence is consumed whole and gives
+// nothing. Esc followed by a digit stands for a function key (1-9 F1-F9, 0
+// F10), Esc followed by another printable character for Alt and that key.
+#ifndef TAVO_SCREEN_KEYDECODE_H
+#define TAVO_SCREEN_KEYDECODE_H
+
+#include <cstddef>
+
+enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2 };
+
+struct KEYDEC_UNIT {
+    int kind = KEYDEC_NONE;
+    unsigned short key = 0;  // KEYDEC_KEY: the key word
+    // KEYDEC_MOUSE: button 1 left, 2 right, 4 middle, 0 "every button"
+    // (a legacy release report); press 1 for down, 0 for up; cell, 0-based.
+    unsigned button = 0;
+    int press = 0;
+    int x = 0, y = 0;
+};
+
+// Decodes the unit at the start of p[0..n). Returns the bytes it takes;
+// 0 when the bytes so far could still grow into a longer sequence and more
+// may come. With `settled` set (the escape delay has passed without more
+// input) nothing is left waiting: a lone Esc is the Esc key and an
+// incomplete sequence is dropped. `utf8` selects UTF-8 text for bytes of
+// 0x80 and up; otherwise such a byte is the meta (Alt) form of its low 7
+// bits.
+size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out);
+
+// Key words used by the decoder and its users.
+enum : unsigned short {
+    KEY_ESC = 0x011B,
+    KEY_ENTER = 0x1C0D,
+    KEY_TAB = 0x0F09,
+    KEY_SHIFT_TAB = 0x0F00,
+    KEY_BACKSPACE = 0x0E08,
+    KEY_UP = 0x4800,
+    KEY_DOWN = 0x5000,
+    KEY_LEFT = 0x4B00,
+    KEY_RIGHT = 0x4D00,
+    KEY_HOME = 0x4700,
+    KEY_END = 0x4F00,
+    KEY_PGUP = 0x4900,
+    KEY_PGDN = 0x5100,
+    KEY_INS = 0x5200,
+    KEY_DEL = 0x5300,
+    KEY_F1 = 0x3B00,
+    KEY_F10 = 0x4400,
+    KEY_F11 = 0x8500,
+    KEY_F12 = 0x8600,
+};
+
+// The key word of a printable ASCII character or control byte (0 when the
+// byte has none); the Alt form of a printable ASCII character.
+unsigned short KeyDec_Ascii(unsigned char c);
+unsigned short KeyDec_Alt(unsigned char c);
+// Function key n (1-12) with modifier bits (1 shift, 2 alt, 4 ctrl).
+unsigned short KeyDec_FKey(int n, int mods);
+
+#endif

@@ -1,0 +1,219 @@
+// Presentation of the cell buffer on a terminal; see termout.h.
+#include "screen/termout.h"
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// PC (blue = bit 0) to ANSI (red = bit 0) colour order: swap bits 0 and 2.
+int ansiOf(int pc)
+{
+    return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2);
+}
+
+void appendNum(std::string& out, int v)
+{
+    char buf[12];
+    const int n = std::snprintf(buf, sizeof buf, "%d", v);
+    out.append(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+void Termout_Rgb(int pc, int* r, int* g, int* b)
+{
+    pc &= 15;
+    const int lo = pc & 8 ? 0x55 : 0x00;
+    const int hi = pc & 8 ? 0xFF : 0xAA;
+    *r = pc & 4 ? hi : lo;
+    *g = pc & 2 ? hi : lo;
+    *b = pc & 1 ? hi : lo;
+    if (pc == 6) *g = 0x55;  // brown, not dark yellow
+}
+
+void TERMOUT::configure(const TERMOUT_CONF& conf)
+{
+    m_conf = conf;
+    invalidate();
+}
+
+void TERMOUT::invalidate()
+{
+    m_valid = 0;
+    m_attr = -1;
+    m_x = m_y = -1;
+    m_lineSet = -1;
+    m_cursorVisible = -1;
+    m_cursorShape = -1;
+}
+
+void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
+{
+    const int fg = attr & 15, bg = (attr >> 4) & 7;
+    out += "\x1b[0";
+    if (mono) {
+        // The monochrome display: 07 normal, 0F bright, 70 reverse, x1
+        // underline, 00 and 08 dark; bright stays bright in reverse.
+        if (fg & 8) out += ";1";
+        if (bg != 0) {
+            out += ";7";
+        } else if ((fg & 7) == 1) {
+            out += ";4";
+        } else if ((fg & 7) == 0) {
+            out += ";8";
+        }
+        out += 'm';
+        return;
+    }
+    if (m_conf.direct || m_conf.colours >= 256) {
+        int r, g, b;
+        Termout_Rgb(fg, &r, &g, &b);
+        out += ";38;2;";
+        appendNum(out, r);
+        out += ';';
+        appendNum(out, g);
+        out += ';';
+        appendNum(out, b);
+        Termout_Rgb(bg, &r, &g, &b);
+        out += ";48;2;";
+        appendNum(out, r);
+        out += ';';
+        appendNum(out, g);
+        out += ';';
+        appendNum(out, b);
+    } else if (m_conf.colours >= 16) {
+        const int a = ansiOf(fg);
+        out += ';';
+        appendNum(out, a < 8 ? 30 + a : 90 + a - 8);
+        out += ';';
+        appendNum(out, 40 + ansiOf(bg));
+    } else {
+        // Eight colours: bold stands for the bright half of the foregrounds.
+        const int a = ansiOf(fg);
+        if (a >= 8) out += ";1";
+        out += ';';
+        appendNum(out, 30 + (a & 7));
+        out += ';';
+        appendNum(out, 40 + ansiOf(bg));
+    }
+    out += 'm';
+}
+
+void TERMOUT::moveTo(int x, int y, std::string& out)
+{
+    if (m_x == x && m_y == y) return;
+    if (m_y == y && m_x >= 0 && x > m_x) {
+        // Forward on the same row.
+        out += "\x1b[";
+        if (x - m_x > 1) appendNum(out, x - m_x);
+        out += 'C';
+    } else {
+        out += "\x1b[";
+        if (y > 0 || x > 0) {
+            appendNum(out, y + 1);
+            if (x > 0) {
+                out += ';';
+                appendNum(out, x + 1);
+            }
+        }
+        out += 'H';
+    }
+    m_x = x;
+    m_y = y;
+}
+
+void TERMOUT::glyph(unsigned char c, std::string& out)
+{
+    if (m_conf.utf8) {
+        char buf[4];
+        const int n = Cp437_Utf8(c, buf);
+        out.append(buf, static_cast<size_t>(n));
+        return;
+    }
+    int line = 0;
+    const char s = Cp437_Fallback(c, &line);
+    if (line != m_lineSet) {
+        out += line ? "\x1b(0" : "\x1b(B";
+        m_lineSet = line;
+    }
+    out += s;
+}
+
+void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int cx, int cy,
+                      unsigned short shape, std::string& out)
+{
+    if (w != m_w || h != m_h || mono != m_mono) {
+        m_w = w;
+        m_h = h;
+        m_mono = mono;
+        m_shadow.assign(static_cast<size_t>(w) * h, 0);
+        m_valid = 0;
+    }
+    const int hidden = (shape & 0x2000) != 0;
+    const bool full = !m_valid;
+    if (full) {
+        m_attr = -1;
+        m_x = m_y = -1;
+        if (m_lineSet != 0) m_lineSet = -1;
+    }
+    int drew = 0;
+    for (int y = 0; y < h; ++y) {
+        const unsigned short* row = cells + static_cast<size_t>(y) * w;
+        unsigned short* shadow = m_shadow.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (!full && row[x] == shadow[x]) continue;
+            if (!drew && m_cursorVisible != 0) {
+                // Hide the cursor while drawing, so it does not run along.
+                out += "\x1b[?25l";
+                m_cursorVisible = 0;
+            }
+            drew = 1;
+            // A short gap of unchanged cells in the attribute in force is
+            // cheaper to write again than to jump over.
+            if (m_y == y && m_x >= 0 && m_x < x && x - m_x <= 3) {
+                int same = 1;
+                for (int k = m_x; k < x; ++k)
+                    if ((row[k] >> 8) != m_attr || (!m_conf.utf8 && (row[k] & 0xFF) >= 0x80)) same = 0;
+                if (same)
+                    for (int k = m_x; k < x; ++k) glyph(static_cast<unsigned char>(row[k]), out);
+                if (same) m_x = x;
+            }
+            moveTo(x, y, out);
+            const int attr = row[x] >> 8;
+            if (attr != m_attr) {
+                sgr(static_cast<unsigned char>(attr), mono, out);
+                m_attr = attr;
+            }
+            glyph(static_cast<unsigned char>(row[x]), out);
+            shadow[x] = row[x];
+            ++m_x;
+            if (m_x >= w) m_x = m_y = -1;  // pending wrap: position unknown
+        }
+    }
+    m_valid = 1;
+    if (hidden) {
+        if (m_cursorVisible != 0) {
+            out += "\x1b[?25l";
+            m_cursorVisible = 0;
+        }
+        return;
+    }
+    if (cx < 0) cx = 0;
+    if (cy < 0) cy = 0;
+    if (cx >= w) cx = w - 1;
+    if (cy >= h) cy = h - 1;
+    moveTo(cx, cy, out);
+    // Start and end scan lines: a cursor from the top half down is a block,
+    // otherwise an underline.
+    const int block = ((shape >> 8) & 0x1F) < 4;
+    if (m_conf.cursorShapes && m_cursorShape != block) {
+        out += block ? "\x1b[2 q" : "\x1b[4 q";
+        m_cursorShape = block;
+    }
+    if (m_cursorVisible != 1) {
+        out += "\x1b[?25h";
+        m_cursorVisible = 1;
+    }
+}

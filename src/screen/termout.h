@@ -1,0 +1,54 @@
+// Turning the cell buffer into terminal output: the cells that changed
+// since the previous presentation go out in runs, with cursor moves only
+// where a run starts away from the cursor and colour changes only where the
+// attribute changes. The classic PC colours are sent as exact RGB on
+// direct-colour and 256-colour terminals, as the nearest ANSI colours on 16-
+// and 8-colour ones, and as plain attributes (reverse, bold, underline) on
+// the monochrome display.
+#ifndef TAVO_SCREEN_TERMOUT_H
+#define TAVO_SCREEN_TERMOUT_H
+
+#include <string>
+#include <vector>
+
+struct TERMOUT_CONF {
+    int colours = 256;  // 0 (monochrome), 8, 16, 256 or more
+    int direct = 0;     // 1: 24-bit colour sequences are understood
+    int utf8 = 1;       // 1: glyphs as UTF-8, else stand-ins
+    int cursorShapes = 1;  // 1: the terminal takes DECSCUSR cursor shapes
+};
+
+class TERMOUT {
+public:
+    void configure(const TERMOUT_CONF& conf);
+    // What the terminal shows is unknown: the next presentation repaints.
+    void invalidate();
+    // Appends to `out` what brings the terminal from the last presented
+    // state to `cells` (w x h, char | attr << 8) with the cursor at (cx, cy)
+    // in `shape` (0x2000 bit: hidden). `mono` selects the monochrome display.
+    void present(const unsigned short* cells, int w, int h, int mono, int cx, int cy,
+                 unsigned short shape, std::string& out);
+
+    // The SGR sequence that selects attribute `attr` (for tests).
+    void sgr(unsigned char attr, int mono, std::string& out);
+
+private:
+    void moveTo(int x, int y, std::string& out);
+    void glyph(unsigned char c, std::string& out);
+
+    TERMOUT_CONF m_conf;
+    std::vector<unsigned short> m_shadow;
+    int m_w = 0, m_h = 0;
+    int m_valid = 0;
+    int m_mono = -1;
+    int m_attr = -1;       // attribute in force on the terminal, -1 unknown
+    int m_x = -1, m_y = -1;  // cursor position, -1 unknown
+    int m_lineSet = 0;     // DEC line-drawing set selected
+    int m_cursorVisible = -1;
+    int m_cursorShape = -1;
+};
+
+// VGA RGB of PC colour 0-15.
+void Termout_Rgb(int pc, int* r, int* g, int* b);
+
+#endif

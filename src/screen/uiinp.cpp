@@ -1,0 +1,487 @@
+// The input service: the posted event, the mouse (a driver emulation fed by
+// the terminal's mouse reports, with the interrupt-time callback, its ring
+// queue of 16 states and the press and double-click logic), the keyboard
+// (terminal bytes decoded into key words), the timer tick, and the wait.
+#include "screen/uiinp.h"
+
+#include <time.h>
+
+#include <cstring>
+
+#include "base/assert.h"
+#include "screen/keydecode.h"
+#include "screen/scrnhost.h"
+#include "screen/uiscrn.h"
+
+short UIINP::mouseReverse = 0;
+unsigned short UIINP::doubleDelay = 8;
+UIEVENT UIINP::s_Pending;
+void (*UIINP::s_pfScriptIdle)() = nullptr;
+
+namespace {
+
+// All state is plain data, ready before any static constructor runs.
+
+// --- clock ---
+int g_clockScripted = 0;
+unsigned long long g_clockMs = 0;
+
+// --- keyboard: undecoded terminal bytes, then decoded key words ---
+const size_t kInCap = 1 << 16;
+unsigned char g_in[kInCap];
+size_t g_inStart = 0, g_inEnd = 0;
+unsigned long long g_incompleteSince = 0;  // when the bytes left became a prefix
+int g_incomplete = 0;
+const unsigned kEscDelayMs = 25;
+
+const int kKeyCap = 256;
+unsigned short g_keys[kKeyCap];
+int g_keyHead = 0, g_keyCount = 0;
+
+// --- mouse driver ---
+int g_drvButtonsCount = 0;  // buttons the driver reported at reset; 0 no mouse
+int g_scriptMouseButtons = 0;  // headless: the pretended driver
+unsigned g_drvButtons = 0;     // buttons down now, as the driver knows them
+short g_drvX = 0, g_drvY = 0;
+unsigned short g_rangeX = 0xFFFF, g_rangeY = 0xFFFF;
+unsigned g_handlerMask = 0;
+void (*g_handler)() = nullptr;
+int g_cursorShown = 0;
+// The registers the driver hands its callback.
+unsigned g_cbCond = 0, g_cbButtons = 0;
+short g_cbX = 0, g_cbY = 0;
+
+// --- mouse service ---
+UIEVENT g_current, g_previous, g_lastPress;
+unsigned short g_lastPressTime = 0;
+UIEVENT g_queue[16];
+int g_qRead = 0, g_qWrite = 0, g_qCount = 0;
+int g_registered = 0;
+int g_enabled = 0;
+
+int realTerminal()
+{
+    return !UISCRN::sIsHeadless() && UISCRN::sOwnsTerminal();
+}
+
+// The callback the driver calls for the events in its mask (it stands for
+// the one that ran at interrupt time): remember the state being replaced.
+void mouseCallback()
+{
+    UIEVENT next;
+    next.m_What = 0;
+    next.m_Buttons = static_cast<unsigned char>(g_cbButtons);
+    next.m_fDouble = 0;
+    next.m_Where = POINT(g_cbX, g_cbY);
+    if ((g_cbCond & 0x1E) && g_qCount < 16) {
+        g_queue[g_qWrite] = g_current;
+        g_queue[g_qWrite].m_What = static_cast<unsigned short>(UIINP::sQryTicks());
+        g_qWrite = (g_qWrite + 1) % 16;
+        ++g_qCount;
+    }
+    g_current = next;
+}
+
+void keyPush(unsigned short k)
+{
+    if (!k || g_keyCount >= kKeyCap) return;
+    g_keys[(g_keyHead + g_keyCount) % kKeyCap] = k;
+    ++g_keyCount;
+}
+
+void bytesIn(const char* b, size_t n)
+{
+    if (g_inStart > 0 && g_inEnd + n > kInCap) {
+        std::memmove(g_in, g_in + g_inStart, g_inEnd - g_inStart);
+        g_inEnd -= g_inStart;
+        g_inStart = 0;
+    }
+    if (n > kInCap - g_inEnd) n = kInCap - g_inEnd;
+    std::memcpy(g_in + g_inEnd, b, n);
+    g_inEnd += n;
+}
+
+// Decodes waiting bytes into keys and mouse reports, in order, until the
+// key buffer is full or the rest is an incomplete sequence.
+void decode()
+{
+    const int utf8 = UISCRN::sIsHeadless() ? 1 : (ScrnHost_Caps() ? ScrnHost_Caps()->utf8 : 1);
+    while (g_inStart < g_inEnd && g_keyCount < kKeyCap) {
+        int settled = UISCRN::sIsHeadless();
+        if (g_incomplete && UIINP::sQryMillis() - g_incompleteSince >= kEscDelayMs) settled = 1;
+        KEYDEC_UNIT u;
+        const size_t used = KeyDec_Next(g_in + g_inStart, g_inEnd - g_inStart, settled, utf8, &u);
+        if (used == 0) {
+            if (!g_incomplete) {
+                g_incomplete = 1;
+                g_incompleteSince = UIINP::sQryMillis();
+            }
+            return;
+        }
+        g_incomplete = 0;
+        g_inStart += used;
+        if (u.kind == KEYDEC_KEY) {
+            keyPush(u.key);
+        } else if (u.kind == KEYDEC_MOUSE) {
+            unsigned now = u.press ? (g_drvButtons | u.button)
+                                   : (u.button ? g_drvButtons & ~u.button : 0u);
+            unsigned cond = 0;
+            const unsigned changed = now ^ g_drvButtons;
+            if (changed & 1) cond |= now & 1 ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
+            if (changed & 2) cond |= now & 2 ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
+            if (changed & 4) cond |= now & 4 ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
+            if (!cond) cond = UIMOUSE_MOVED;
+            UIINP::sMouseReport(cond, now, static_cast<short>(u.x > 0x7FFF ? 0x7FFF : u.x),
+                                static_cast<short>(u.y > 0x7FFF ? 0x7FFF : u.y));
+        }
+    }
+    if (g_inStart == g_inEnd) g_inStart = g_inEnd = 0;
+}
+
+// Takes in what the terminal has, notes a resize, and decodes.
+void pump()
+{
+    if (realTerminal()) {
+        if (ScrnHost_TakeResize()) {
+            UISCRN::sCheckResize();
+            UIINP::sMouseSetRange(static_cast<unsigned short>(UISCRN::s_Wid - 1),
+                                  static_cast<unsigned short>(UISCRN::s_Hgt - 1));
+        }
+        char buf[4096];
+        while (g_inEnd - g_inStart < kInCap - sizeof buf) {
+            const long n = ScrnHost_Read(buf, sizeof buf);
+            if (n <= 0) break;
+            bytesIn(buf, static_cast<size_t>(n));
+        }
+    }
+    decode();
+}
+
+// Taking the next mouse state (the queue first, else the current state).
+UIEVENT nextState()
+{
+    UIEVENT s;
+    if (g_qCount == 0) {
+        s = g_current;
+        s.m_What = static_cast<unsigned short>(UIINP::sQryTicks());
+    } else {
+        s = g_queue[g_qRead];
+        g_qRead = (g_qRead + 1) % 16;
+        --g_qCount;
+    }
+    if (UIINP::mouseReverse && (s.m_Buttons == 1 || s.m_Buttons == 2))
+        s.m_Buttons = static_cast<unsigned char>(3 - s.m_Buttons);
+    return s;
+}
+
+int anythingWaiting()
+{
+    return UIINP::s_Pending.m_What != 0 || g_keyCount > 0 || g_inStart < g_inEnd ||
+           g_qCount > 0 || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
+}
+
+}  // namespace
+
+UIINP::UIINP()
+{
+    sMouseResume();
+    resume();
+}
+
+UIINP::~UIINP()
+{
+    sMouseHide();
+    sMouseSuspend();
+}
+
+void UIINP::resume()
+{
+    if (!g_drvButtonsCount) sMouseResume();
+    if (!g_drvButtonsCount) return;
+    g_current = UIEVENT();
+    g_current.m_Buttons = static_cast<unsigned char>(g_drvButtons);
+    g_current.m_Where = POINT(g_drvX, g_drvY);
+    g_current.m_fDouble = 0;
+    g_previous = g_current;
+    sMouseRegHandler(UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP, mouseCallback);
+    g_registered = 1;
+    g_enabled = 1;
+    sMouseShow();
+    sMouseSetRange(static_cast<unsigned short>(UISCRN::s_Wid ? UISCRN::s_Wid - 1 : 0),
+                   static_cast<unsigned short>(UISCRN::s_Hgt ? UISCRN::s_Hgt - 1 : 0));
+}
+
+void UIINP::suspend()
+{
+    sMouseSuspend();
+}
+
+void UIINP::sPeekEvent(UIEVENT& e)
+{
+    UISCRN::sPresent();
+    if (s_Pending.m_What != 0) {
+        e = s_Pending;
+        s_Pending.m_What = 0;
+        return;
+    }
+    pump();
+    getMouseEvent(e);
+    if (e.m_What == 0) e.getKeyEvent();
+}
+
+void UIINP::sGetEvent(UIEVENT& e)
+{
+    if (!UISCRN::sIsHeadless() && !UISCRN::sOwnsTerminal()) UISCRN::sTakeTerminal();
+    sMouseShow();
+    int idleCalled = 0;
+    for (;;) {
+        sPeekEvent(e);
+        if (e.m_What != 0) break;
+        if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
+            // Scripted input: ask the test for more once, then give up
+            // loudly rather than wait for ever.
+            if (!idleCalled && s_pfScriptIdle) {
+                idleCalled = 1;
+                s_pfScriptIdle();
+                continue;
+            }
+            if (anythingWaiting()) continue;
+            P_AssertFail("scripted input ran out", __FILE__, __LINE__);
+        }
+        idleCalled = 0;
+        int timeout = -1;
+        if (g_incomplete) {
+            const unsigned long long waited = sQryMillis() - g_incompleteSince;
+            timeout = waited >= kEscDelayMs ? 0 : static_cast<int>(kEscDelayMs - waited);
+        }
+        ScrnHost_Wait(timeout);
+    }
+    sMouseHide();
+}
+
+void UIINP::getMouseEvent(UIEVENT& e)
+{
+    if (!g_enabled) {
+        e.m_What = 0;
+        return;
+    }
+    UIEVENT s = nextState();
+    if (s.m_Buttons != 0 && g_previous.m_Buttons == 0) {
+        const unsigned short time = s.m_What;
+        if (s.m_Buttons == g_lastPress.m_Buttons && s.m_Where == g_lastPress.m_Where &&
+            static_cast<unsigned short>(time - g_lastPressTime) <= doubleDelay)
+            s.m_fDouble = 1;
+        g_lastPress = s;
+        g_lastPressTime = time;
+        s.m_What = UIEV_MOUSE;
+        g_previous = s;
+        e = s;
+        return;
+    }
+    g_previous = s;
+    e.m_What = 0;
+}
+
+void UIINP::sMouseResume()
+{
+    if (UISCRN::sIsHeadless()) {
+        g_drvButtonsCount = g_scriptMouseButtons;
+    } else {
+        const SCRNHOST_CAPS* caps = ScrnHost_Caps();
+        g_drvButtonsCount = caps && caps->mouse ? 3 : 0;
+    }
+    if (!g_drvButtonsCount) return;
+    g_drvX = 0;
+    g_drvY = 0;
+    sMouseShow();
+}
+
+void UIINP::sMouseSuspend()
+{
+    if (!g_drvButtonsCount) return;
+    sMouseHide();
+    sMouseRegHandler(0, nullptr);
+    g_registered = 0;
+    g_enabled = 0;
+    g_drvButtonsCount = 0;
+}
+
+void UIINP::sMouseShow()
+{
+    if (g_drvButtonsCount) g_cursorShown = 1;
+}
+
+void UIINP::sMouseHide()
+{
+    if (g_drvButtonsCount) g_cursorShown = 0;
+}
+
+void UIINP::sMouseSetRange(unsigned short maxX, unsigned short maxY)
+{
+    if (!g_drvButtonsCount) return;
+    g_rangeX = maxX;
+    g_rangeY = maxY;
+}
+
+void UIINP::sMouseRegHandler(unsigned mask, void (*handler)())
+{
+    if (!g_drvButtonsCount) return;
+    g_handlerMask = handler ? mask : 0;
+    g_handler = handler;
+}
+
+int UIINP::sMouseQryPresent()
+{
+    return g_drvButtonsCount != 0;
+}
+
+void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y)
+{
+    if (!g_drvButtonsCount) return;
+    // Reports are clamped to the driver's range and to the screen.
+    int maxX = UISCRN::s_Wid ? UISCRN::s_Wid - 1 : 0, maxY = UISCRN::s_Hgt ? UISCRN::s_Hgt - 1 : 0;
+    if (g_rangeX < maxX) maxX = g_rangeX;
+    if (g_rangeY < maxY) maxY = g_rangeY;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    if (x > maxX) x = static_cast<short>(maxX);
+    if (y > maxY) y = static_cast<short>(maxY);
+    g_drvButtons = buttons & 7;
+    g_drvX = x;
+    g_drvY = y;
+    if (g_handler && (condition & g_handlerMask)) {
+        g_cbCond = condition;
+        g_cbButtons = g_drvButtons;
+        g_cbX = x;
+        g_cbY = y;
+        g_handler();
+    }
+}
+
+unsigned long long UIINP::sQryMillis()
+{
+    if (g_clockScripted) return g_clockMs;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<unsigned long long>(ts.tv_sec) * 1000ULL +
+           static_cast<unsigned long long>(ts.tv_nsec / 1000000);
+}
+
+unsigned long UIINP::sQryTicks()
+{
+    // 18.2 ticks per second = 91 ticks in 5000 ms.
+    return static_cast<unsigned long>(sQryMillis() * 91ULL / 5000ULL);
+}
+
+int UIINP::sKeyWaiting()
+{
+    if (g_keyCount == 0) decode();
+    return g_keyCount > 0;
+}
+
+unsigned short UIINP::sReadKey()
+{
+    if (!sKeyWaiting()) return 0;
+    const unsigned short k = g_keys[g_keyHead];
+    g_keyHead = (g_keyHead + 1) % kKeyCap;
+    --g_keyCount;
+    return k;
+}
+
+void UIINP::sFeedBytes(const char* bytes, size_t n)
+{
+    while (n > 0) {
+        size_t room = kInCap - (g_inEnd - g_inStart);
+        if (room == 0) {
+            // Make room by decoding what is already there; keys that do not
+            // fit any more are dropped rather than the order broken.
+            decode();
+            room = kInCap - (g_inEnd - g_inStart);
+            if (room == 0) return;
+        }
+        const size_t k = n < room ? n : room;
+        bytesIn(bytes, k);
+        bytes += k;
+        n -= k;
+    }
+}
+
+void UIINP::sTestReset(int mouseButtons)
+{
+    s_Pending = UIEVENT();
+    g_inStart = g_inEnd = 0;
+    g_incomplete = 0;
+    g_keyHead = g_keyCount = 0;
+    g_qRead = g_qWrite = g_qCount = 0;
+    g_current = g_previous = g_lastPress = UIEVENT();
+    g_lastPressTime = 0;
+    g_drvButtons = 0;
+    g_drvX = g_drvY = 0;
+    g_rangeX = g_rangeY = 0xFFFF;
+    g_handler = nullptr;
+    g_handlerMask = 0;
+    g_registered = 0;
+    g_enabled = 0;
+    g_drvButtonsCount = 0;
+    mouseReverse = 0;
+    doubleDelay = 8;
+    s_pfScriptIdle = nullptr;
+    g_clockScripted = 1;
+    g_clockMs = 0;
+    g_scriptMouseButtons = mouseButtons > 0 ? mouseButtons : 0;
+    resume();
+}
+
+void UIINP::sScriptKey(unsigned short key)
+{
+    keyPush(key);
+}
+
+void UIINP::sScriptKeys(const unsigned short* keys, int n)
+{
+    for (int i = 0; i < n; ++i) keyPush(keys[i]);
+}
+
+void UIINP::sScriptBytes(const char* bytes, size_t n)
+{
+    sFeedBytes(bytes, n);
+}
+
+void UIINP::sScriptMouse(unsigned buttons, short x, short y)
+{
+    buttons &= 7;
+    const unsigned changed = buttons ^ g_drvButtons;
+    unsigned cond = 0;
+    if (changed & 1) cond |= buttons & 1 ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
+    if (changed & 2) cond |= buttons & 2 ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
+    if (changed & 4) cond |= buttons & 4 ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
+    if (!cond) cond = UIMOUSE_MOVED;
+    sMouseReport(cond, buttons, x, y);
+}
+
+void UIINP::sScriptMillis(unsigned long long ms)
+{
+    g_clockScripted = 1;
+    g_clockMs = ms;
+}
+
+void UIINP::sScriptTicks(unsigned long ticks)
+{
+    // The smallest time at which the tick count reads `ticks`.
+    sScriptMillis((static_cast<unsigned long long>(ticks) * 5000ULL + 90ULL) / 91ULL);
+}
+
+void UIINP::sRealClock()
+{
+    g_clockScripted = 0;
+}
+
+void UIEVENT::getKeyEvent()
+{
+    if (UIINP::sKeyWaiting()) {
+        m_What = UIEV_KEY;
+        m_Code = UIINP::sReadKey();
+    } else {
+        m_What = 0;
+    }
+}

@@ -1,0 +1,498 @@
+// The screen service: palettes, the cell buffer, clipping and the drawing
+// primitives, saved areas, video modes and the headless test screen. The
+// real terminal behind the buffer lives in scrnterm.cpp.
+#include "screen/uiscrn.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/assert.h"
+#include "screen/scrnhost.h"
+
+const unsigned char _cpColor[MAXCOLOR + 1] = {
+    0x71, 0x70, 0x74, 0x74, 0x40, 0x28, 0x24, 0x17, 0x1F, 0x1E, 0x37, 0x3F,
+    0x3E, 0x70, 0x7F, 0x7B, 0x13, 0x71, 0x21, 0x20, 0x2B, 0x2F, 0x78, 0x2E,
+    0x71, 0x2B, 0x1A, 0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x00};
+const unsigned char _cpSubdued[MAXCOLOR + 1] = {
+    0x71, 0x70, 0x74, 0x71, 0x20, 0x28, 0x21, 0x17, 0x1F, 0x1F, 0x37, 0x3F,
+    0x30, 0x70, 0x7F, 0x7B, 0x13, 0x71, 0x31, 0x30, 0x3B, 0x2F, 0x78, 0x2F,
+    0x71, 0x3B, 0x1B, 0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3F, 0x31, 0x00};
+const unsigned char _cpBlackWhite[MAXCOLOR + 1] = {
+    0x70, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F, 0x07, 0x0F, 0x07, 0x07, 0x0F,
+    0x07, 0x70, 0x7F, 0x7F, 0x70, 0x70, 0x7F, 0x07, 0x0F, 0x0F, 0x78, 0x0F,
+    0x7F, 0x0F, 0x07, 0x07, 0x70, 0x70, 0x78, 0x07, 0x0F, 0x0F, 0x07, 0x00};
+const unsigned char _cpMonochrome[MAXCOLOR + 1] = {
+    0x70, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x07, 0x07, 0x0F,
+    0x07, 0x70, 0x70, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x07, 0x0F, 0x70, 0x0F,
+    0x0F, 0x07, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x0F, 0x07, 0x00};
+
+const unsigned char _frameChars[27] = {
+    0xDA, 0xC4, 0xBF, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
+    0xD5, 0xCD, 0xB8, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
+    0xC9, 0xCD, 0xBB, 0xBA, 0x20, 0xBA, 0xC8, 0xCD, 0xBC};
+
+static const unsigned char* const s_palettes[4] = {_cpColor, _cpSubdued, _cpBlackWhite,
+                                                   _cpMonochrome};
+
+unsigned short UISCRN::s_Mode = 3;
+unsigned char UISCRN::s_Wid = 0;
+unsigned char UISCRN::s_Hgt = 0;
+unsigned short UISCRN::s_fShowMarkers = 0;
+unsigned short* UISCRN::s_pBuf = nullptr;
+unsigned short UISCRN::s_Palette = 0;
+RECT UISCRN::rectClip;
+POINT UISCRN::Porigin;
+POINT UISCRN::size;
+void (*UISCRN::s_pfResized)() = nullptr;
+
+namespace {
+
+// Everything here is plain data so that it is ready before any static
+// constructor of another module runs (the program's UISCRN object is one).
+int g_headless = 0;        // 1: headless test screen, no terminal
+int g_monoDisplay = 0;     // the display shows no colours (mode 7 only)
+int g_bufCells = 0;        // cells allocated at s_pBuf
+unsigned short g_cursorShape = UISCRN_CURSOR_HIDDEN;
+unsigned short g_savedShape = UISCRN_CURSOR_UNDERLINE;  // the terminal's own
+unsigned short g_savedMode = 3;  // the mode found at start or last resume
+short g_cursorX = 0, g_cursorY = 0;
+int g_suspended = 0;
+
+const unsigned short kBlank = 0x0720;
+
+int clampDim(int v)
+{
+    if (v < 1) return 1;
+    if (v > 255) return 255;
+    return v;
+}
+
+// A new blank buffer of w x h cells. The buffer is the video memory; it is
+// taken from malloc so that allocation failures injected into the program's
+// operator new in tests never hit it, and it is kept until replaced.
+void makeBuffer(int w, int h)
+{
+    w = clampDim(w);
+    h = clampDim(h);
+    const int cells = w * h;
+    if (cells > g_bufCells) {
+        void* p = std::realloc(UISCRN::s_pBuf, sizeof(unsigned short) * cells);
+        if (!p) {
+            P_Fassert("FAILED ASSERTION", "pDest", __FILE__, __LINE__);
+            return;
+        }
+        UISCRN::s_pBuf = static_cast<unsigned short*>(p);
+        g_bufCells = cells;
+    }
+    for (int i = 0; i < cells; ++i) UISCRN::s_pBuf[i] = kBlank;
+    UISCRN::s_Wid = static_cast<unsigned char>(w);
+    UISCRN::s_Hgt = static_cast<unsigned char>(h);
+    ScrnHost_Invalidate();
+}
+
+// Detecting the screen: mode number (with the more-than-25-rows bit), size,
+// buffer, hidden cursor.
+void detect(int modeNumber, int w, int h)
+{
+    if (w != UISCRN::s_Wid || h != UISCRN::s_Hgt || !UISCRN::s_pBuf) makeBuffer(w, h);
+    UISCRN::s_Mode = static_cast<unsigned short>(modeNumber & 0xFF);
+    if (UISCRN::s_Hgt > 25) UISCRN::s_Mode |= 0x100;
+    g_cursorShape = UISCRN_CURSOR_HIDDEN;
+}
+
+// The size of the display: the terminal's, or the headless screen's.
+void displaySize(int* w, int* h)
+{
+    *w = UISCRN::s_Wid ? UISCRN::s_Wid : 80;
+    *h = UISCRN::s_Hgt ? UISCRN::s_Hgt : 25;
+    if (!g_headless && ScrnHost_Recorded()) {
+        int tw = 0, th = 0;
+        if (ScrnHost_QuerySize(&tw, &th) == 0 && tw > 0 && th > 0) {
+            *w = clampDim(tw);
+            *h = clampDim(th);
+        }
+    }
+}
+
+}  // namespace
+
+UISCRN::UISCRN()
+{
+    int w = 80, h = 25;
+    SCRNHOST_CAPS caps = {0, 0, 0};
+    g_headless = 0;
+    if (ScrnHost_Open(&w, &h, &caps) != 0) {
+        w = 80;
+        h = 25;
+    }
+    g_monoDisplay = caps.colours == 0;
+    g_savedMode = g_monoDisplay ? 7 : 3;
+    g_savedShape = UISCRN_CURSOR_UNDERLINE;
+    g_suspended = 0;
+    detect(g_savedMode, clampDim(w), clampDim(h));
+    s_fShowMarkers = g_monoDisplay ? 1 : 0;
+    s_Palette = g_monoDisplay ? 3 : 0;
+    sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
+}
+
+UISCRN::~UISCRN()
+{
+    suspend();
+}
+
+unsigned short UISCRN::sQryCursorType()
+{
+    return g_cursorShape;
+}
+
+void UISCRN::sSetCursorType(unsigned short shape)
+{
+    g_cursorShape = shape;
+}
+
+void UISCRN::sSetCursorPos(short x, short y)
+{
+    g_cursorX = x;
+    g_cursorY = y;
+}
+
+POINT UISCRN::sQryCursorPos()
+{
+    return POINT(g_cursorX, g_cursorY);
+}
+
+void UISCRN::suspend()
+{
+    // The whole screen becomes blanks in attribute 07 and the terminal gets
+    // its own modes and cursor back.
+    if (s_pBuf) {
+        const int cells = s_Wid * s_Hgt;
+        for (int i = 0; i < cells; ++i) s_pBuf[i] = kBlank;
+    }
+    g_cursorShape = g_savedShape;
+    if (!g_headless) ScrnHost_Leave();
+    g_suspended = 1;
+}
+
+void UISCRN::resume()
+{
+    g_savedShape = UISCRN_CURSOR_UNDERLINE;
+    g_suspended = 0;
+    if (!g_headless && ScrnHost_Recorded()) {
+        if (!ScrnHost_Entered()) ScrnHost_Enter(1);
+        ScrnHost_Invalidate();
+    }
+    int w, h;
+    displaySize(&w, &h);
+    const int mode = g_monoDisplay ? 7 : (s_Mode & 0xFF);
+    detect(mode, w, h);
+}
+
+void UISCRN::sSetMode(unsigned short mode)
+{
+    int number = mode & 0xFF;
+    if (number != 2 && number != 3 && number != 7) number = 3;
+    // A display without colours cannot leave the monochrome mode.
+    if (g_monoDisplay) number = 7;
+    if (!g_headless && !ScrnHost_Entered() && sTakeTerminal() != 0) {
+        // A full-screen program cannot run without its terminal.
+        static const char msg[] = "tavo: cannot take over the terminal\n";
+        if (std::fwrite(msg, 1, sizeof msg - 1, stderr)) {}
+        std::exit(1);
+    }
+    g_suspended = 0;
+    int w, h;
+    displaySize(&w, &h);
+    detect(number, w, h);
+    if (number == 7) {
+        s_fShowMarkers = 1;
+        s_Palette = 3;
+    } else {
+        s_fShowMarkers = 0;
+        s_Palette = number == 2 ? 2 : 0;
+    }
+    sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
+}
+
+int UISCRN::sTakeTerminal()
+{
+    if (g_headless || !ScrnHost_Recorded()) return -1;
+    if (ScrnHost_Entered()) return 0;
+    if (ScrnHost_Enter(1) != 0) return -1;
+    ScrnHost_Invalidate();
+    return 0;
+}
+
+int UISCRN::sOwnsTerminal()
+{
+    return !g_headless && ScrnHost_Entered();
+}
+
+void UISCRN::sSetForArea(POINT origin, RECT clip, POINT sz)
+{
+    Porigin = origin;
+    RECT r(clip.a + origin, clip.b + origin);
+    if (r.a.x < 0) r.a.x = 0;
+    if (r.a.y < 0) r.a.y = 0;
+    if (r.b.x > s_Wid - 1) r.b.x = static_cast<short>(s_Wid - 1);
+    if (r.b.y > s_Hgt - 1) r.b.y = static_cast<short>(s_Hgt - 1);
+    rectClip = r;
+    size = sz;
+}
+
+unsigned char UISCRN::sAttr(unsigned char _color)
+{
+    P_ASSERT(_color <= MAXCOLOR);
+    P_ASSERT(_color > 0);
+    const unsigned char* table = s_palettes[s_Palette < 4 ? s_Palette : 0];
+    return table[_color - 1];
+}
+
+namespace {
+
+// The run of cells that a write of `count` cells at view-local (x, y) may
+// touch after clipping: the first screen column, the row and the length
+// (0 when nothing is left), and how many leading cells were dropped.
+struct Run {
+    int x, y, n, skipped;
+};
+
+Run clipRun(int x, int y, int count)
+{
+    Run run = {0, 0, 0, 0};
+    x += UISCRN::Porigin.x;
+    y += UISCRN::Porigin.y;
+    // The clip is also held to the buffer, so that a clip rectangle set
+    // before the screen shrank can never reach outside it.
+    int top = UISCRN::rectClip.a.y, bottom = UISCRN::rectClip.b.y;
+    int left = UISCRN::rectClip.a.x, right = UISCRN::rectClip.b.x;
+    if (top < 0) top = 0;
+    if (left < 0) left = 0;
+    if (bottom > UISCRN::s_Hgt - 1) bottom = UISCRN::s_Hgt - 1;
+    if (right > UISCRN::s_Wid - 1) right = UISCRN::s_Wid - 1;
+    if (y < top || y > bottom) return run;
+    int n = count;
+    if (x + n - 1 > right) n = right - x + 1;
+    if (x < left) {
+        run.skipped = left - x;
+        n -= run.skipped;
+        x = left;
+    }
+    if (n <= 0) return run;
+    run.x = x;
+    run.y = y;
+    run.n = n;
+    return run;
+}
+
+unsigned short* cellAt(int x, int y)
+{
+    unsigned short* pDest = UISCRN::s_pBuf;
+    P_ASSERT(pDest);
+    return pDest + y * UISCRN::s_Wid + x;
+}
+
+}  // namespace
+
+void UISCRN::sWriteChar(short x, short y, char c, unsigned char color, short count)
+{
+    const Run run = clipRun(x, y, count);
+    if (run.n <= 0) return;
+    const unsigned short cell =
+        static_cast<unsigned short>(static_cast<unsigned char>(c) | sAttr(color) << 8);
+    unsigned short* dest = cellAt(run.x, run.y);
+    for (int i = 0; i < run.n; ++i) dest[i] = cell;
+}
+
+void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color)
+{
+    if (!s) return;
+    const size_t len = std::strlen(s);
+    const Run run = clipRun(x, y, len > 0x7FFF ? 0x7FFF : static_cast<int>(len));
+    if (run.n <= 0) return;
+    const unsigned short attr = static_cast<unsigned short>(sAttr(color) << 8);
+    unsigned short* dest = cellAt(run.x, run.y);
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(s) + run.skipped;
+    for (int i = 0; i < run.n; ++i) dest[i] = static_cast<unsigned short>(src[i] | attr);
+}
+
+void UISCRN::sWriteCStr(short x, short y, const char* _str, unsigned char color)
+{
+    P_ASSERT(_str);
+    if (!_str) return;
+    unsigned char cur = color;
+    for (const char* p = _str; *p; ++p) {
+        if (*p == '~') {
+            cur = cur == color ? static_cast<unsigned char>(color + 1) : color;
+            continue;
+        }
+        sWriteChar(x, y, *p, cur, 1);
+        ++x;
+    }
+}
+
+void UISCRN::sFill(unsigned char color)
+{
+    for (short row = 0; row < size.y; ++row) sWriteChar(0, row, ' ', color, size.x);
+}
+
+void UISCRN::sWriteFrame(unsigned char color, int style)
+{
+    if (style > 2) style = 2;
+    const int _offset = 9 * style;
+    P_ASSERT(_offset >= 0);
+    if (_offset < 0) return;
+    const short w = size.x, h = size.y;
+    auto row = [&](short y, int o) {
+        sWriteChar(0, y, static_cast<char>(_frameChars[o]), color, 1);
+        if (_frameChars[o + 1] != ' ')
+            sWriteChar(1, y, static_cast<char>(_frameChars[o + 1]), color,
+                       static_cast<short>(w - 2));
+        sWriteChar(static_cast<short>(w - 1), y, static_cast<char>(_frameChars[o + 2]), color, 1);
+    };
+    row(0, _offset);
+    for (short y = 1; y < h - 1; ++y) row(y, _offset + 3);
+    row(static_cast<short>(h - 1), _offset + 6);
+}
+
+void UISCRN::sWriteTitle(unsigned char color, const char* title)
+{
+    if (!title) return;
+    const int w = size.x;
+    int len = static_cast<int>(std::strlen(title));
+    int room = w - 10;
+    if (room < 0) room = 0;
+    if (len > room) len = room;
+    int col = (w - len) / 2;
+    if (w - len < 0) col = -((len - w + 1) / 2);  // lower whole number
+    sWriteChar(static_cast<short>(col - 1), 0, ' ', color, 1);
+    for (int i = 0; i < len; ++i)
+        sWriteChar(static_cast<short>(col + i), 0, title[i], color, 1);
+    sWriteChar(static_cast<short>(col + len), 0, ' ', color, 1);
+}
+
+unsigned char* UISCRN::sStashBuf(RECT r)
+{
+    if (r.a.x < 0) r.a.x = 0;
+    if (r.a.y < 0) r.a.y = 0;
+    if (r.b.x > s_Wid - 1) r.b.x = static_cast<short>(s_Wid - 1);
+    if (r.b.y > s_Hgt - 1) r.b.y = static_cast<short>(s_Hgt - 1);
+    int w = r.b.x - r.a.x + 1, h = r.b.y - r.a.y + 1;
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    unsigned char* block = new (std::nothrow) unsigned char[8 + 2 * w * h];
+    if (!block) return nullptr;
+    const short hdr[4] = {r.a.x, r.a.y, r.b.x, r.b.y};
+    std::memcpy(block, hdr, sizeof hdr);
+    unsigned char* pData = block + 8;
+    P_ASSERT(pData);
+    for (int y = 0; y < h; ++y) {
+        const unsigned short* pScrn = s_pBuf + (r.a.y + y) * s_Wid + r.a.x;
+        P_ASSERT(pScrn);
+        std::memcpy(pData + 2 * w * y, pScrn, 2 * static_cast<size_t>(w));
+    }
+    return block;
+}
+
+void UISCRN::sRestoreBuf(unsigned char* saved)
+{
+    if (!saved) return;
+    short hdr[4];
+    std::memcpy(hdr, saved, sizeof hdr);
+    const int w = hdr[2] - hdr[0] + 1, h = hdr[3] - hdr[1] + 1;
+    // The screen may have shrunk since the area was saved: only the part
+    // that still lies on it goes back.
+    for (int y = 0; y < h; ++y) {
+        const int sy = hdr[1] + y;
+        if (sy < 0 || sy >= s_Hgt) continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = hdr[0] + x;
+            if (sx < 0 || sx >= s_Wid) continue;
+            unsigned short cell;
+            std::memcpy(&cell, saved + 8 + 2 * (y * w + x), 2);
+            s_pBuf[sy * s_Wid + sx] = cell;
+        }
+    }
+    delete[] saved;
+}
+
+unsigned short UISCRN::sCell(int x, int y)
+{
+    if (!s_pBuf || x < 0 || y < 0 || x >= s_Wid || y >= s_Hgt) return 0;
+    return s_pBuf[y * s_Wid + x];
+}
+
+void UISCRN::sPresent()
+{
+    if (g_headless || g_suspended || !ScrnHost_Entered() || !s_pBuf) return;
+    ScrnHost_Present(s_pBuf, s_Wid, s_Hgt, g_monoDisplay || (s_Mode & 0xFF) == 7, g_cursorX,
+                     g_cursorY, g_cursorShape);
+}
+
+void UISCRN::sInvalidate()
+{
+    ScrnHost_Invalidate();
+}
+
+void UISCRN::sCheckResize()
+{
+    if (g_headless || !ScrnHost_Recorded()) return;
+    int w, h;
+    displaySize(&w, &h);
+    if (w == s_Wid && h == s_Hgt) return;
+    sSimulateResize(w, h);
+}
+
+void UISCRN::sHeadless(int w, int h, int mono)
+{
+    if (!g_headless && ScrnHost_Entered()) ScrnHost_Leave();
+    g_headless = 1;
+    g_monoDisplay = mono ? 1 : 0;
+    g_suspended = 0;
+    s_Wid = 0;
+    s_Hgt = 0;
+    makeBuffer(w, h);
+    detect(mono ? 7 : 3, s_Wid, s_Hgt);
+    s_fShowMarkers = mono ? 1 : 0;
+    s_Palette = mono ? 3 : 0;
+    g_cursorX = 0;
+    g_cursorY = 0;
+    sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
+}
+
+int UISCRN::sIsHeadless()
+{
+    return g_headless;
+}
+
+void UISCRN::sSimulateResize(int w, int h)
+{
+    const int number = s_Mode & 0xFF;
+    s_Wid = 0;
+    s_Hgt = 0;
+    makeBuffer(w, h);
+    detect(number, s_Wid, s_Hgt);
+    sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
+    if (s_pfResized) s_pfResized();
+}
+
+void UISCRN::sRowText(int x, int y, int n, char* out)
+{
+    int i = 0;
+    for (; i < n && x + i < s_Wid; ++i) {
+        const unsigned short c = sCell(x + i, y);
+        out[i] = static_cast<char>(c & 0xFF);
+    }
+    out[i] = 0;
+}
+
+int cstrlen(const char* s)
+{
+    if (!s) return 0;
+    int n = 0;
+    for (; *s; ++s)
+        if (*s != '~') ++n;
+    return n;
+}
