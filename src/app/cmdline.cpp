@@ -41,7 +41,8 @@ const char kUsage[] =
     "or |command to pipe the printout into); TAVO_LOG a debug log file.\n"
     "See tavo(1) for keys and mouse.\n";
 
-std::vector<const char*> g_files;
+// Copies of the names, so that they outlive whatever argv the caller had.
+std::vector<std::string> g_files;
 
 // --- tavo --print ----------------------------------------------------------
 
@@ -98,7 +99,8 @@ int PrintTables()
 {
     P_ERRBOXFN old = P_SetErrBoxHook(PrintErrHook);
     int status = 0;
-    for (const char* name : g_files) {
+    for (const std::string& file : g_files) {
+        const char* name = file.c_str();
         g_reported = 0;
         DBFRDRDOC* doc = new (std::nothrow) DBFRDRDOC();
         if (!doc) {
@@ -182,5 +184,5 @@ const char* CmdLine_File(int i)
 {
     if (i < 0 || i >= CmdLine_Count())
         return nullptr;
-    return g_files[static_cast<size_t>(i)];
+    return g_files[static_cast<size_t>(i)].c_str();
 }

@@ -14,7 +14,7 @@ int16_t g_WinCounter = 0;
 
 } // namespace
 
-VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r)
+VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r), m_MadeOn(r)
 {
     if (name)
         m_Doc.mOpen(name);

@@ -13,6 +13,8 @@ class VIEWWIN : public DOCWIN {
 public:
     // The window's own table document, attached to its scroller.
     DBFRDRDOC m_Doc;
+    // The rectangle the window was made on, before the desktop arranged it.
+    RECT m_MadeOn;
 
     // Builds the window over `r`, opens the table `name` when given
     // (whatever the outcome: a table that cannot be opened gives an empty

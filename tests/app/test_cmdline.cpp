@@ -1,0 +1,150 @@
+// The command line: --help, --version, unknown options, the tables named
+// to open, and --print (printout on standard output, reports on standard
+// error, exit status).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/cmdline.h"
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct RUN {
+    int status;
+    std::string out, err;
+};
+
+// Runs CmdLine_Preflight with standard output and error caught in files.
+RUN Preflight(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "tavo");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = std::string(TAVO_TEST_TMP) + "/cmdline.out";
+    const std::string errPath = std::string(TAVO_TEST_TMP) + "/cmdline.err";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saveOut = dup(1), saveErr = dup(2);
+    const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    close(o);
+    close(e);
+    RUN r;
+    r.status = CmdLine_Preflight(static_cast<int>(args.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saveOut, 1);
+    dup2(saveErr, 2);
+    close(saveOut);
+    close(saveErr);
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    return r;
+}
+
+const std::string kTitle = "TAVO - Database Viewer v1.0b (BETA 1)";
+const std::string kReal = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+
+TEST(CmdLine, HelpAndVersion)
+{
+    RUN v = Preflight({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, kTitle + "\n");
+    for (const char* opt : {"--help", "-h"}) {
+        RUN h = Preflight({opt, "ignored.dbf"});
+        EXPECT_EQ(h.status, 0) << opt;
+        EXPECT_EQ(h.out.rfind(kTitle, 0), 0u) << opt;
+        EXPECT_NE(h.out.find("Usage: tavo [FILE...]"), std::string::npos) << opt;
+        EXPECT_EQ(h.err, "");
+    }
+}
+
+TEST(CmdLine, UnknownOptionIsAUsageError)
+{
+    RUN r = Preflight({"--frobnicate"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("tavo: unknown option: --frobnicate\n", 0), 0u);
+    RUN p = Preflight({"--print"});
+    EXPECT_EQ(p.status, 2);
+    EXPECT_NE(p.err.find("--print needs"), std::string::npos);
+}
+
+TEST(CmdLine, TablesToOpenInOrder)
+{
+    RUN r = Preflight({"a.dbf", "--", "-b.dbf", "c"});
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(CmdLine_Count(), 3);
+    EXPECT_STREQ(CmdLine_File(0), "a.dbf");
+    EXPECT_STREQ(CmdLine_File(1), "-b.dbf");
+    EXPECT_STREQ(CmdLine_File(2), "c");
+    EXPECT_EQ(CmdLine_File(3), nullptr);
+    EXPECT_EQ(CmdLine_File(-1), nullptr);
+    EXPECT_EQ(Preflight({}).status, -1);
+    EXPECT_EQ(CmdLine_Count(), 0);
+}
+
+TEST(CmdLine, PrintWritesThePrintoutsInOrder)
+{
+    RUN r = Preflight({"--print", kReal + "eire.dbf", kReal + "storms_xyz_feature.dbf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == Slurp(kReal + "eire.print.txt") + Slurp(kReal + "storms_xyz_feature.print.txt"));
+}
+
+TEST(CmdLine, PrintOfEveryCorpusTable)
+{
+    for (const char* name : {"auckland", "baltim", "columbus", "eire", "nc", "olinda1", "sids",
+                             "storms_xyz_feature", "wheat", "world"}) {
+        RUN r = Preflight({"-p", kReal + name + ".dbf"});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_TRUE(r.out == Slurp(kReal + name + ".print.txt")) << name;
+    }
+}
+
+TEST(CmdLine, PrintReportsOnStandardErrorAndFails)
+{
+    // No fields: the open fails without a report of its own.
+    RUN none = Preflight({"--print", kReal + "storms_xyz.dbf"});
+    EXPECT_NE(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("tavo: cannot open as a table:"), std::string::npos) << none.err;
+
+    // A missing file: the reader's report, one line, and the other table
+    // still prints.
+    RUN missing = Preflight({"--print", "/nonexistent/none.dbf", kReal + "eire.dbf"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_TRUE(missing.out == Slurp(kReal + "eire.print.txt"));
+    EXPECT_EQ(missing.err.rfind("tavo: error 101:", 0), 0u) << missing.err;
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
+TEST(CmdLine, ReportsShowNoControlCharacters)
+{
+    const std::string dir = std::string(TAVO_TEST_TMP);
+    RUN r = Preflight({"--print", dir + "/no\x1b[2Jsuch.dbf"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// Viewer windows on a desktop: the growing offset of new windows, several
+// windows on one table, and a table that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/viewwin.h"
+#include "base/errbox.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "shell/desktop.h"
+#include "shell/uiapp.h"
+#include "views/uiwin.h"
+
+namespace {
+
+int g_reports = 0;
+int g_lastCode = 0;
+int CountReports(int code, const char*, const char*, const char*)
+{
+    ++g_reports;
+    g_lastCode = code;
+    return 0;
+}
+
+const std::string kReal = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+
+class ViewWin : public ::testing::Test {
+protected:
+    _DTOP* desk = nullptr;
+    P_ERRBOXFN old = nullptr;
+    void SetUp() override
+    {
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset();
+        desk = new _DTOP(RECT(0, 1, 80, 24));
+        UIAPP::s_pDesktop = desk;
+        old = P_SetErrBoxHook(CountReports);
+        g_reports = 0;
+    }
+    void TearDown() override
+    {
+        UIVU::sDestroy(desk);
+        UIAPP::s_pDesktop = nullptr;
+        P_SetErrBoxHook(old);
+    }
+    std::string Row(int y, int x, int n)
+    {
+        std::string s(static_cast<size_t>(n) + 1, '\0');
+        UISCRN::sRowText(x, y, n, s.data());
+        s.resize(static_cast<size_t>(n));
+        return s;
+    }
+};
+
+TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower)
+{
+    const int16_t base = ViewWin_Counter();
+    VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    VIEWWIN* b = OpenTableWin((kReal + "wheat.dbf").c_str(), 1);
+    ASSERT_TRUE(a && b);
+    // Whatever happens to the first two, the counter only grows.
+    a->m_pDW->close();
+    b->m_pDW->close();
+    VIEWWIN* c = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(ViewWin_Counter(), base + 3);
+    const int n = base + 2;
+    EXPECT_EQ(c->m_MadeOn.a.x, 2 * n);
+    EXPECT_EQ(c->m_MadeOn.a.y, n);
+    EXPECT_EQ(c->m_MadeOn.b.x, 80);
+    EXPECT_EQ(c->m_MadeOn.b.y, 23);
+    // The desktop then arranges it: alone, it fills the desktop.
+    EXPECT_EQ(c->m_pDW->origin.x, 0);
+    EXPECT_EQ(c->m_pDW->size.x, 80);
+    EXPECT_EQ(g_reports, 0);
+}
+
+TEST_F(ViewWin, TwoTiledWindowsShowTheirTables)
+{
+    VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    VIEWWIN* b = OpenTableWin((kReal + "storms_xyz_feature.dbf").c_str(), 1);
+    ASSERT_TRUE(a && b);
+    // Stacked full width, the older on top.
+    EXPECT_EQ(a->m_pDW->origin.y, 0);
+    EXPECT_EQ(b->m_pDW->origin.y, 11);
+    EXPECT_NE(std::string(a->m_pDW->vQryTitle()).find("EIRE.DBF"), std::string::npos);
+    // Screen row 1 + 1 is the first window's header, row 3 its first record.
+    EXPECT_EQ(Row(2, 1, 5), "A    ");
+    EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
+}
+
+TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows)
+{
+    const std::string path = kReal + "eire.dbf";
+    VIEWWIN* a = OpenTableWin(path.c_str(), 1);
+    VIEWWIN* b = OpenTableWin(path.c_str(), 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(&a->m_Doc, &b->m_Doc);
+    EXPECT_NE(a->m_Doc.m_hFile, b->m_Doc.m_hFile);
+    a->m_pDW->close();
+    // The other window still reads its table.
+    EXPECT_TRUE(b->m_Doc.mIsOpen());
+    b->m_pDW->drawView();
+    EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
+}
+
+TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName)
+{
+    const std::string path = std::string(TAVO_TEST_TMP) + "/truncated.dbf";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite("\x03\x7e\x0c\x14\x01\x00\x00\x00\x61\x00", 1, 10, f);  // header of 97 bytes, none there
+    std::fclose(f);
+    VIEWWIN* w = OpenTableWin(path.c_str(), 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_EQ(g_lastCode, 200);
+    EXPECT_EQ(w->m_Doc.m_Width, 0);
+    EXPECT_EQ(w->m_Doc.m_Lines, 0);
+    EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);
+}
+
+} // namespace

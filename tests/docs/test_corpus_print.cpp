@@ -1,0 +1,70 @@
+// The printout of every table in the shared corpus equals the file
+// beside it in NAME.print.txt, byte for byte.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/errbox.h"
+#include "docs/dbfrdrdoc.h"
+
+namespace {
+
+class STRINGOUT : public PRINTOUT {
+public:
+    std::string text;
+    void write(const char* s, size_t n) override { text.append(s, n); }
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Tables(const std::string& dir)
+{
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".dbf")
+                out.push_back(n.substr(0, n.size() - 4));
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+int Quiet(int, const char*, const char*, const char*) { return 0; }
+
+TEST(CorpusPrint, EveryTablePrintsAsExpected)
+{
+    P_ERRBOXFN old = P_SetErrBoxHook(Quiet);
+    int checked = 0;
+    for (const char* sub : {"real", "memo"}) {
+        const std::string dir = std::string(TAVO_SHARED_DIR) + "/corpus/" + sub;
+        for (const std::string& name : Tables(dir)) {
+            DBFRDRDOC doc;
+            doc.mOpen((dir + "/" + name + ".dbf").c_str());
+            STRINGOUT out;
+            if (doc.mIsOpen()) {
+                EXPECT_EQ(doc.mPrintTo(out, 0), 1) << name;
+            }
+            const std::string expect = Slurp(dir + "/" + name + ".print.txt");
+            EXPECT_EQ(out.text.size(), expect.size()) << name;
+            EXPECT_TRUE(out.text == expect) << name << ": the printout differs";
+            ++checked;
+        }
+    }
+    P_SetErrBoxHook(old);
+    if (checked == 0)
+        GTEST_SKIP() << "no corpus under " << TAVO_SHARED_DIR;
+}
+
+} // namespace

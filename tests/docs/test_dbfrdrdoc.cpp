@@ -1,0 +1,218 @@
+// The table document: column layout, header and body rendering, clipping
+// to the extent, reads per render, and the empty and closed documents.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/errbox.h"
+#include "docs/dbfrdrdoc.h"
+#include "gridport.h"
+#include "tablefile.h"
+
+namespace {
+
+// Counts the records read for rendering.
+class COUNTINGDOC : public DBFRDRDOC {
+public:
+    int fetches = 0;
+    int vRecFetch(int32_t recno) override
+    {
+        ++fetches;
+        return DBFRDRDOC::vRecFetch(recno);
+    }
+};
+
+int g_reports = 0;
+int g_lastCode = 0;
+int CountReports(int code, const char*, const char*, const char*)
+{
+    ++g_reports;
+    g_lastCode = code;
+    return 0;
+}
+
+class TableDoc : public ::testing::Test {
+protected:
+    P_ERRBOXFN old = nullptr;
+    void SetUp() override
+    {
+        old = P_SetErrBoxHook(CountReports);
+        g_reports = 0;
+        g_lastCode = 0;
+    }
+    void TearDown() override { P_SetErrBoxHook(old); }
+};
+
+TEST_F(TableDoc, PeopleColumnsAt0_21_25)
+{
+    const std::string path = TF_People().write(TF_Path("people.dbf"));
+    DBFRDRDOC doc;
+    EXPECT_EQ(doc.mOpen(path.c_str()), 3);
+    EXPECT_EQ(doc.m_Width, 34);
+    EXPECT_EQ(doc.m_Lines, 3);
+
+    GRIDPORT hdr(0, 0, 39, 0);
+    doc.vHdrRender(&hdr);
+    EXPECT_EQ(hdr.row(0), "NAME" + std::string(17, ' ') + "AGE BORN" + std::string(11, ' '));
+    EXPECT_EQ(hdr.attrAt(0, 0), 9);
+    EXPECT_EQ(hdr.attrAt(39, 0), 9);
+
+    GRIDPORT body(0, 0, 39, 4);
+    doc.vRender(&body);
+    EXPECT_EQ(body.row(0), "Ada Lovelace" + std::string(9, ' ') + " 36 18151210" + std::string(7, ' '));
+    EXPECT_EQ(body.row(2).substr(0, 33), "Grace Hopper" + std::string(9, ' ') + " 85 19061209");
+    // Rows past the last record are blank in the row colour.
+    EXPECT_EQ(body.row(3), std::string(40, ' '));
+    EXPECT_EQ(body.attrAt(5, 4), 10);
+    EXPECT_EQ(g_reports, 0);
+}
+
+TEST_F(TableDoc, NameWiderThanItsField)
+{
+    TF_TABLE t;
+    t.fields = {{"MARRIEDYES", 'L', 1}, {"N", 'C', 2}};
+    t.add({"T", "ab"});
+    DBFRDRDOC doc;
+    doc.mOpen(t.write(TF_Path("wide-name.dbf")).c_str());
+    EXPECT_EQ(doc.m_Width, 11 + 3);
+    GRIDPORT body(0, 0, 13, 0);
+    doc.vRender(&body);
+    EXPECT_EQ(body.row(0), "T" + std::string(10, ' ') + "ab ");
+}
+
+TEST_F(TableDoc, FortyFieldsAtMost)
+{
+    TF_TABLE t;
+    for (int i = 0; i < 45; ++i)
+        t.fields.push_back({"F" + std::to_string(i), 'C', 4});
+    t.add(std::vector<std::string>(45, "abcd"));
+    DBFRDRDOC doc;
+    doc.mOpen(t.write(TF_Path("fields45.dbf")).c_str());
+    EXPECT_EQ(doc.m_Width, 40 * 5);
+    GRIDPORT hdr(190, 0, 209, 0);
+    doc.vHdrRender(&hdr);
+    EXPECT_EQ(hdr.row(0), "F38  F39            ");
+}
+
+TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut)
+{
+    // Two character fields of 16,383 make the longest record there is, but
+    // their columns (16,384 each) add up to 32,768: only the first fits.
+    TF_TABLE t;
+    t.fields = {{"A", 'C', 16383}, {"B", 'C', 16383}};
+    t.add({std::string(16383, 'a'), std::string(16383, 'b')});
+    DBFRDRDOC doc;
+    doc.mOpen(t.write(TF_Path("toowide.dbf")).c_str());
+    ASSERT_TRUE(doc.mIsOpen());
+    EXPECT_EQ(doc.m_Width, 16384);
+    GRIDPORT body(0, 0, 3, 0);
+    doc.vRender(&body);
+    EXPECT_EQ(body.row(0), "aaaa");
+    // Nothing of B, neither its name nor its text, lands anywhere.
+    TP_LINBUF lb(79);
+    lb.m_XOrigin = 16384;
+    lb.m_Extent.a = {16384, 0};
+    lb.m_Extent.b = {16384 + 78, 0};
+    doc.vHdrRender(&lb);
+    EXPECT_EQ(std::string(lb.m_pszBuf), std::string(79, ' '));
+    doc.vRender(&lb);
+    EXPECT_EQ(std::string(lb.m_pszBuf), std::string(79, ' '));
+    EXPECT_EQ(g_reports, 0);
+}
+
+TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName)
+{
+    TF_TABLE t;
+    t.fields = {{"LONGNAME", 'C', 8}, {"X", 'C', 3}};
+    t.add({"12345678", "xyz"});
+    DBFRDRDOC doc;
+    doc.mOpen(t.write(TF_Path("tail.dbf")).c_str());
+    // The port starts at column 4, as a view scrolled four columns right.
+    TP_LINBUF lb(10);
+    lb.m_XOrigin = 4;
+    lb.m_Extent.a = {4, 0};
+    lb.m_Extent.b = {13, 0};
+    doc.vHdrRender(&lb);
+    EXPECT_EQ(std::string(lb.m_pszBuf), "NAME X    ");
+}
+
+TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection)
+{
+    TF_TABLE t = TF_People();
+    t.deleted = {true, false, true};
+    DBFRDRDOC doc;
+    EXPECT_EQ(doc.mOpen(t.write(TF_Path("deleted.dbf")).c_str()), 1);
+    GRIDPORT body(0, 0, 33, 1);
+    doc.vRender(&body);
+    EXPECT_EQ(body.row(0).substr(0, 15), "Charles Babbage");
+    EXPECT_EQ(body.row(1), std::string(34, ' '));
+
+    t.deleted = {true, true, true};
+    DBFRDRDOC none;
+    EXPECT_EQ(none.mOpen(t.write(TF_Path("alldeleted.dbf")).c_str()), 0);
+    EXPECT_TRUE(none.mIsOpen());
+    EXPECT_EQ(none.m_Width, 34);
+    GRIDPORT hdr(0, 0, 33, 0);
+    none.vHdrRender(&hdr);
+    EXPECT_EQ(hdr.row(0).substr(0, 4), "NAME");
+}
+
+TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords)
+{
+    TF_TABLE t = TF_People();
+    for (int i = 0; i < 97; ++i)
+        t.add({"Row " + std::to_string(i), std::to_string(i % 1000), "20000101"});
+    COUNTINGDOC doc;
+    doc.mOpen(t.write(TF_Path("hundred.dbf")).c_str());
+    ASSERT_EQ(doc.m_Lines, 100);
+    for (int pass = 0; pass < 2; ++pass) {
+        doc.fetches = 0;
+        GRIDPORT body(0, 40, 33, 59);
+        doc.vRender(&body);
+        EXPECT_EQ(doc.fetches, 20) << "no cache between renders";
+        EXPECT_EQ(body.row(40).substr(0, 6), "Row 37");
+    }
+    // Rows past the end cost nothing.
+    doc.fetches = 0;
+    GRIDPORT tail(0, 95, 33, 120);
+    doc.vRender(&tail);
+    EXPECT_EQ(doc.fetches, 5);
+    // The header reads no record.
+    doc.fetches = 0;
+    GRIDPORT hdr(0, 0, 33, 0);
+    doc.vHdrRender(&hdr);
+    EXPECT_EQ(doc.fetches, 0);
+}
+
+TEST_F(TableDoc, ClosedDocumentRendersBlankRows)
+{
+    DBFRDRDOC doc;
+    doc.mOpen(TF_People().write(TF_Path("closing.dbf")).c_str());
+    doc.vDocClose();
+    EXPECT_FALSE(doc.mIsOpen());
+    GRIDPORT hdr(0, 0, 33, 0), body(0, 0, 33, 2);
+    doc.vHdrRender(&hdr);
+    doc.vRender(&body);
+    EXPECT_EQ(hdr.row(0), std::string(34, ' '));
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(body.row(y), std::string(34, ' '));
+}
+
+TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName)
+{
+    const std::string path = TF_Path("short.dbf");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("\x03\x7e\x0c", f);  // shorter than a header
+    std::fclose(f);
+    DBFRDRDOC doc;
+    EXPECT_EQ(doc.mOpen(path.c_str()), 0);
+    EXPECT_EQ(g_lastCode, 200);
+    EXPECT_EQ(doc.m_Width, 0);
+    EXPECT_EQ(doc.m_Lines, 0);
+    EXPECT_NE(std::string(doc.vDocQryName()).find("SHORT.DBF"), std::string::npos);
+    GRIDPORT body(0, 0, 9, 1);
+    doc.vRender(&body);
+    EXPECT_EQ(body.row(0), std::string(10, ' '));
+}
+
+} // namespace

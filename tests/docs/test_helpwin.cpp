@@ -1,0 +1,137 @@
+// Help documents and windows: the fixed 78 x 60 size, blank fill in the
+// text colour, the title that stays put while scrolling, and windows opened
+// on the desktop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "docs/helpwin.h"
+#include "gridport.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "shell/desktop.h"
+#include "shell/uiapp.h"
+#include "views/uiwin.h"
+
+namespace {
+
+TEST(HelpDoc, BasicsText)
+{
+    int lines = 0;
+    for (const char* p = P_HlpBasicsText; *p; ++p)
+        lines += *p == '\n';
+    EXPECT_EQ(lines, 54);
+    EXPECT_NE(std::strstr(P_HlpBasicsText, "\n   \x18 and \x19 arrows move cursor.\n"), nullptr);
+}
+
+TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
+{
+    HELPDOC doc;
+    EXPECT_EQ(doc.m_Width, 78);
+    EXPECT_EQ(doc.m_Lines, 60);
+    EXPECT_STREQ(doc.vDocQryName(), "HELP");
+    doc.m_pszText = "one\n\nthree\n";
+    GRIDPORT p(0, 0, 9, 4);
+    doc.vRender(&p);
+    EXPECT_EQ(p.row(0), "one       ");
+    EXPECT_EQ(p.row(1), std::string(10, ' '));
+    EXPECT_EQ(p.row(2), "three     ");
+    EXPECT_EQ(p.row(3), std::string(10, ' '));  // a final line feed starts no line
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(p.attrAt(x, y), 13) << x << "," << y;
+    // A window onto the middle of the text, scrolled right.
+    GRIDPORT mid(2, 2, 6, 3);
+    doc.vRender(&mid);
+    EXPECT_EQ(mid.row(2), "ree  ");
+    EXPECT_EQ(mid.row(3), "     ");
+}
+
+TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader)
+{
+    HELPDOC doc;
+    doc.m_pszTitle = "THE BASICS";
+    for (int32_t left : {0, 12}) {
+        GRIDPORT p(left, 0, left + 19, 0);
+        doc.vHdrRender(&p);
+        EXPECT_EQ(p.row(0), "THE BASICS          ") << left;
+        EXPECT_EQ(p.attrAt(left, 0), 11);
+        EXPECT_EQ(p.attrAt(left + 15, 0), 12);
+    }
+}
+
+class HelpWin : public ::testing::Test {
+protected:
+    _DTOP* desk = nullptr;
+    void SetUp() override
+    {
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset();
+        desk = new _DTOP(RECT(0, 1, 80, 24));
+        UIAPP::s_pDesktop = desk;
+    }
+    void TearDown() override
+    {
+        UIVU::sDestroy(desk);
+        UIAPP::s_pDesktop = nullptr;
+    }
+    int Windows()
+    {
+        int n = 0;
+        if (UIVU* p = desk->last)
+            do {
+                ++n;
+                p = p->next;
+            } while (p != desk->last);
+        return n;
+    }
+    std::string Row(int y, int x, int n)
+    {
+        std::string s(static_cast<size_t>(n) + 1, '\0');
+        UISCRN::sRowText(x, y, n, s.data());
+        s.resize(static_cast<size_t>(n));
+        return s;
+    }
+};
+
+TEST_F(HelpWin, BasicsTwiceOpensTwoWindows)
+{
+    P_HlpBasics();
+    P_HlpBasics();
+    ASSERT_EQ(Windows(), 2);
+    UIWIN* top = static_cast<UIWIN*>(desk->last);      // the older, top band
+    UIWIN* bottom = static_cast<UIWIN*>(desk->last->next);
+    EXPECT_STREQ(top->vQryTitle(), "HELP");
+    EXPECT_STREQ(bottom->vQryTitle(), "HELP");
+    const int y0 = 1 + top->origin.y, y1 = 1 + bottom->origin.y;
+    EXPECT_EQ(Row(y0 + 1, 1, 10), "THE BASICS");
+    EXPECT_EQ(Row(y1 + 1, 1, 10), "THE BASICS");
+    EXPECT_EQ(Row(y1 + 2, 1, 18), "HELP ON THE BASICS");
+}
+
+TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed)
+{
+    P_HlpBasics();
+    ASSERT_EQ(Windows(), 1);
+    UIWIN* w = static_cast<UIWIN*>(desk->last);
+    // Alone on the 80 x 23 desktop: 78 x 20 cells of text.
+    EXPECT_EQ(w->m_pVBar->m_Max, 60 - 20);
+    EXPECT_EQ(w->m_pHBar->m_Max, 0);
+    UIEVENT ev;
+    ev.m_What = UIEV_KEY;
+    ev.m_Code = 0x7600;  // Ctrl-PgDn: the last six rows are blank
+    w->vHandleEvent(ev);
+    EXPECT_EQ(Row(3 + 13, 1, 50), "   Save settings - saves the selected colors, etc.");
+    for (int y = 3 + 14; y < 3 + 20; ++y)
+        EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;
+    EXPECT_EQ(Row(2, 1, 10), "THE BASICS");
+}
+
+TEST_F(HelpWin, NoTextOpensNothing)
+{
+    P_HlpWin("EMPTY", nullptr);
+    EXPECT_EQ(Windows(), 0);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// Printing: strips of 79 columns, header and body lines, form feeds, and
+// the printer device on the host (TAVO_PRN file or command, lp, none).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "docs/helpdoc.h"
+#include "docs/helpwin.h"
+#include "docs/prndev.h"
+#include "docs/ramdoc.h"
+
+namespace {
+
+// A document of `width` columns and `lines` lines whose header holds "H"
+// followed by the column number every 10 columns, and whose body line i
+// holds "L<i>" at column 0 and at every 50th column.
+class GRIDDOC : public RAMDOC {
+public:
+    GRIDDOC(int32_t w, int32_t l)
+    {
+        m_Width = w;
+        m_Lines = l;
+    }
+    int renders = 0;
+    void vHdrRender(TEXTPORT* p) override
+    {
+        for (int32_t x = 0; x < m_Width; x += 10)
+            p->vWriteStr(x, 0, ("H" + std::to_string(x)).c_str(), 9);
+    }
+    void vRender(TEXTPORT* p) override
+    {
+        ++renders;
+        for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y && y < m_Lines; ++y)
+            for (int32_t x = 0; x < m_Width; x += 50)
+                p->vWriteStr(x, y, ("L" + std::to_string(y)).c_str(), 10);
+    }
+};
+
+class STRINGOUT : public PRINTOUT {
+public:
+    std::string text;
+    void write(const char* s, size_t n) override { text.append(s, n); }
+};
+
+// Cuts a printout into its lines, each form feed being a line of its own.
+std::vector<std::string> Lines(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == '\n') {
+            out.push_back(cur);
+            cur.clear();
+        } else if (c == '\f') {
+            if (!cur.empty())
+                out.push_back(cur);
+            out.push_back("\f");
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        out.push_back(cur);
+    return out;
+}
+
+std::string Pad(std::string s)
+{
+    s.resize(79, ' ');
+    return s;
+}
+
+TEST(Print, OneStripOfANarrowDocument)
+{
+    GRIDDOC doc(34, 3);
+    STRINGOUT out;
+    EXPECT_EQ(doc.mPrintTo(out, 0), 1);
+    const std::string expect = Pad("H0        H10       H20       H30") + "\n\n" + Pad("L0") + "\n" +
+                               Pad("L1") + "\n" + Pad("L2") + "\n" + "\f";
+    EXPECT_EQ(out.text, expect);
+}
+
+TEST(Print, StripsOf79Columns)
+{
+    struct {
+        int32_t width;
+        int strips;
+    } cases[] = {{1, 1}, {79, 1}, {80, 2}, {100, 2}, {158, 2}, {159, 3}, {200, 3}};
+    for (const auto& c : cases) {
+        GRIDDOC doc(c.width, 2);
+        STRINGOUT out;
+        doc.mPrintTo(out, 0);
+        const auto lines = Lines(out.text);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.strips) * 5) << c.width;
+        for (int s = 0; s < c.strips; ++s) {
+            EXPECT_EQ(lines[s * 5 + 1], "") << "blank line after the header";
+            EXPECT_EQ(lines[s * 5 + 4], "\f");
+            for (int k : {0, 2, 3})
+                EXPECT_EQ(lines[s * 5 + k].size(), 79u) << c.width << " strip " << s;
+        }
+    }
+}
+
+TEST(Print, SecondStripCarriesTheColumnsThatStartOrContinueInIt)
+{
+    GRIDDOC doc(100, 1);
+    STRINGOUT out;
+    doc.mPrintTo(out, 0);
+    const auto lines = Lines(out.text);
+    ASSERT_EQ(lines.size(), 8u);
+    // H70 stays in the first strip; H80 and H90 start at 1 and 11 of the
+    // second.
+    EXPECT_EQ(lines[4], Pad(" H80       H90"));
+    EXPECT_EQ(lines[0].substr(70, 3), "H70");
+    // Body: "L0" at columns 0 and 50 only, so the second strip's line is blank.
+    EXPECT_EQ(lines[6], std::string(79, ' '));
+}
+
+TEST(Print, EmptyDocumentPrintsNothing)
+{
+    GRIDDOC doc(0, 5);
+    STRINGOUT out;
+    EXPECT_EQ(doc.mPrintTo(out, 0), 1);
+    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(doc.renders, 0);
+}
+
+TEST(Print, HelpDocumentIsOneStripOf60Lines)
+{
+    HELPDOC doc;
+    doc.m_pszTitle = "THE BASICS";
+    doc.m_pszText = P_HlpBasicsText;
+    STRINGOUT out;
+    doc.mPrintTo(out, 0);
+    const auto lines = Lines(out.text);
+    ASSERT_EQ(lines.size(), 1u + 1u + 60u + 1u);
+    EXPECT_EQ(lines[0], Pad("THE BASICS"));
+    EXPECT_EQ(lines[2], Pad("HELP ON THE BASICS"));
+    EXPECT_EQ(lines[55], Pad("   Save settings - saves the selected colors, etc."));
+    for (int i = 56; i < 62; ++i)
+        EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(79, ' ')) << i;
+    EXPECT_EQ(lines.back(), "\f");
+}
+
+// --- the printer device ----------------------------------------------------
+
+class PrnEnv : public ::testing::Test {
+protected:
+    std::string oldPath, oldPrn;
+    bool hadPath = false, hadPrn = false;
+    void SetUp() override
+    {
+        if (const char* p = std::getenv("PATH")) {
+            hadPath = true;
+            oldPath = p;
+        }
+        if (const char* p = std::getenv("TAVO_PRN")) {
+            hadPrn = true;
+            oldPrn = p;
+        }
+    }
+    void TearDown() override
+    {
+        if (hadPath)
+            setenv("PATH", oldPath.c_str(), 1);
+        if (hadPrn)
+            setenv("TAVO_PRN", oldPrn.c_str(), 1);
+        else
+            unsetenv("TAVO_PRN");
+    }
+    static std::string Slurp(const std::string& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    static std::string Tmp(const char* name)
+    {
+        std::string p = std::string(TAVO_TEST_TMP) + "/" + name;
+        std::remove(p.c_str());
+        return p;
+    }
+};
+
+std::string Crlf(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode)
+{
+    const std::string path = Tmp("prn-file.txt");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "before\n";
+    }
+    setenv("TAVO_PRN", path.c_str(), 1);
+    GRIDDOC doc(100, 3);
+    doc.mPrint();
+    STRINGOUT plain;
+    doc.mPrintTo(plain, 0);
+    EXPECT_EQ(Slurp(path), "before\n" + Crlf(plain.text));
+}
+
+TEST_F(PrnEnv, CommandDeviceReceivesThePrintout)
+{
+    const std::string path = Tmp("prn-cmd.txt");
+    setenv("TAVO_PRN", ("|cat > '" + path + "'").c_str(), 1);
+    GRIDDOC doc(34, 2);
+    doc.mPrint();
+    STRINGOUT plain;
+    doc.mPrintTo(plain, 0);
+    EXPECT_EQ(Slurp(path), Crlf(plain.text));
+}
+
+TEST_F(PrnEnv, CommandThatReadsNothingDoesNotEndTheProgram)
+{
+    setenv("TAVO_PRN", "|true", 1);
+    GRIDDOC doc(300, 2000);
+    doc.mPrint();  // the pipe breaks early; SIGPIPE must not end the test
+    SUCCEED();
+}
+
+TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice)
+{
+    unsetenv("TAVO_PRN");
+    // A fake spooler named lp first on the PATH receives the printout.
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/fake-lp";
+    const std::string out = dir + "/got.txt";
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    std::remove(out.c_str());
+    {
+        std::ofstream f(dir + "/lp");
+        f << "#!/bin/sh\ncat > '" << out << "'\necho request id is 1\n";
+    }
+    ASSERT_EQ(chmod((dir + "/lp").c_str(), 0755), 0);
+    setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+    GRIDDOC doc(34, 1);
+    doc.mPrint();
+    STRINGOUT plain;
+    doc.mPrintTo(plain, 0);
+    EXPECT_EQ(Slurp(out), Crlf(plain.text));
+
+    // Without TAVO_PRN and without lp there is no device.
+    setenv("PATH", dir.c_str(), 1);
+    std::remove((dir + "/lp").c_str());
+    PRNDEV dev;
+    EXPECT_EQ(dev.mOpen(), 0);
+}
+
+TEST_F(PrnEnv, UnopenableFileDeviceOpensNothing)
+{
+    setenv("TAVO_PRN", "/nonexistent-dir/x/prn.txt", 1);
+    PRNDEV dev;
+    EXPECT_EQ(dev.mOpen(), 0);
+}
+
+} // namespace

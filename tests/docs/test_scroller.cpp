@@ -1,0 +1,231 @@
+// Document windows on the headless screen: the scroll limits and steps, the
+// header row that follows horizontal scrolling, re-applied limits after a
+// resize, and the port that writes into a view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "docs/scroller.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "views/docwin.h"
+#include "views/uigrp.h"
+#include "views/uiwin.h"
+
+namespace {
+
+// Line i shows "L<i>" at column 0 and "R<i>" at column 60; the header
+// shows "C<x>" every 10 columns. Counts the lines it was asked for.
+class LINESDOC : public RAMDOC {
+public:
+    int32_t asked = 0;
+    LINESDOC(int32_t w, int32_t n)
+    {
+        m_Width = w;
+        m_Lines = n;
+    }
+    void vHdrRender(TEXTPORT* p) override
+    {
+        p->vWriteChar(p->m_Extent.a.x, 0, ' ', 9, p->m_Extent.b.x + 1);
+        for (int32_t x = 0; x < m_Width; x += 10)
+            p->vWriteStr(x, 0, ("C" + std::to_string(x)).c_str(), 9);
+    }
+    void vRender(TEXTPORT* p) override
+    {
+        for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y; ++y) {
+            p->vWriteChar(p->m_Extent.a.x, y, ' ', 10, p->m_Extent.b.x + 1);
+            if (y < m_Lines) {
+                ++asked;
+                p->vWriteStr(0, y, ("L" + std::to_string(y)).c_str(), 10);
+                p->vWriteStr(60, y, ("R" + std::to_string(y)).c_str(), 10);
+            }
+        }
+    }
+    const char* vDocQryName() override { return "LINES"; }
+};
+
+class DocWindow : public ::testing::Test {
+protected:
+    UISEL1GRP* desk = nullptr;
+    DOCWIN* win = nullptr;
+
+    void SetUp() override
+    {
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset();
+        Scroller_Install();
+        desk = new UISEL1GRP(RECT(0, 1, 80, 24));
+        desk->state |= UISF_VISIBLE;
+    }
+    void TearDown() override { UIVU::sDestroy(desk); }
+
+    // A window of w x h cells at the desktop's top-left corner, current.
+    DOCWIN* Open(RAMDOC* doc, int w, int h)
+    {
+        win = new DOCWIN(RECT(0, 0, w, h));
+        win->mSetDoc(doc);
+        desk->mInsertChild(win->m_pDW);
+        RECT r(0, 0, w, h);
+        win->m_pDW->mLocate(r);
+        desk->vSetCurChild(win->m_pDW);
+        win->m_pDW->drawView();
+        return win;
+    }
+    _SCROLLER* Scroller() { return static_cast<_SCROLLER*>(win->m_pDW->m_pScroller); }
+    void Key(unsigned short code)
+    {
+        UIEVENT ev;
+        ev.m_What = UIEV_KEY;
+        ev.m_Code = code;
+        win->m_pDW->vHandleEvent(ev);
+    }
+    // Screen text of the window's interior row `row` (1 = header row).
+    std::string Row(int row, int from, int n)
+    {
+        char buf[256];
+        UISCRN::sRowText(from, 1 + row, n, buf);
+        return buf;
+    }
+};
+
+TEST_F(DocWindow, VerticalLimitsAndSteps)
+{
+    LINESDOC doc(30, 100);
+    Open(&doc, 40, 23);  // scroller: 38 columns, 20 rows
+    _SCROLLER* sc = Scroller();
+    EXPECT_EQ(sc->size.y, 20);
+    EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 80);
+    EXPECT_EQ(Row(2, 1, 3), "L0 ");
+
+    struct {
+        unsigned short key;
+        int32_t offset;
+    } steps[] = {
+        {0x5100, 19},  // PgDn: one line of the old screen stays visible
+        {0x5000, 20},  // Down
+        {0x7600, 80},  // Ctrl-PgDn: the last screenful
+        {0x5100, 80},  // PgDn at the end
+        {0x4900, 61},  // PgUp
+        {0x4800, 60},  // Up
+        {0x8400, 0},   // Ctrl-PgUp
+        {0x4800, 0},   // Up at the top
+    };
+    for (const auto& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(sc->m_Offset.y, s.offset) << std::hex << s.key;
+    }
+    Key(0x7600);
+    EXPECT_EQ(Row(2, 1, 3), "L80");
+    EXPECT_EQ(Row(21, 1, 3), "L99");
+}
+
+TEST_F(DocWindow, SmallDocumentDoesNotScroll)
+{
+    LINESDOC doc(20, 10);
+    Open(&doc, 40, 23);
+    EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 0);
+    Key(0x5100);
+    Key(0x4D00);
+    EXPECT_EQ(Scroller()->m_Offset.y, 0);
+    EXPECT_EQ(Scroller()->m_Offset.x, 0);
+    // Rows past the last line are blank.
+    EXPECT_EQ(Row(12, 1, 5), "     ");
+}
+
+TEST_F(DocWindow, HeaderFollowsHorizontalScrolling)
+{
+    LINESDOC doc(120, 5);
+    Open(&doc, 40, 23);
+    EXPECT_EQ(Row(1, 1, 7), "C0     ");
+    EXPECT_EQ(win->m_pDW->m_pHBar->m_Max, 120 - 38);
+    for (int i = 0; i < 30; ++i)
+        Key(0x4D00);
+    EXPECT_EQ(Scroller()->m_Offset.x, 30);
+    EXPECT_EQ(Row(1, 1, 12), "C30       C4");
+    EXPECT_EQ(Row(2, 31, 3), "R0 ");
+    // A full redraw keeps header and body together.
+    desk->drawView();
+    EXPECT_EQ(Row(1, 1, 12), "C30       C4");
+    EXPECT_EQ(Row(2, 31, 3), "R0 ");
+    // Ctrl-Right pages by the width less one; End and Home go to the ends.
+    Key(0x7400);
+    EXPECT_EQ(Scroller()->m_Offset.x, 30 + 37);
+    Key(0x4F00);
+    EXPECT_EQ(Scroller()->m_Offset.x, 82);
+    Key(0x4700);
+    EXPECT_EQ(Scroller()->m_Offset.x, 0);
+}
+
+TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack)
+{
+    LINESDOC doc(30, 30);
+    Open(&doc, 40, 13);  // 10 rows
+    Key(0x7600);
+    EXPECT_EQ(Scroller()->m_Offset.y, 20);
+    RECT r(0, 0, 40, 23);  // 20 rows
+    win->m_pDW->mLocate(r);
+    EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 10);
+    EXPECT_EQ(Scroller()->m_Offset.y, 10);
+    EXPECT_EQ(Row(2, 1, 3), "L10");
+    RECT big(0, 0, 80, 23);
+    win->m_pDW->mLocate(big);
+    desk->drawView();
+    EXPECT_EQ(Scroller()->m_Offset.y, 10);
+    EXPECT_EQ(Row(2, 1, 3), "L10");
+}
+
+TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines)
+{
+    LINESDOC doc(30, 100000);
+    Open(&doc, 40, 23);
+    Key(0x7600);
+    doc.asked = 0;
+    Scroller()->drawView();
+    EXPECT_EQ(doc.asked, 20);
+    EXPECT_EQ(Row(21, 1, 6), "L99999");
+}
+
+TEST_F(DocWindow, TenMillionLinesReachTheLastOne)
+{
+    LINESDOC doc(30, 10000000);
+    Open(&doc, 40, 23);
+    Key(0x7600);
+    EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20);
+    EXPECT_EQ(Row(21, 1, 8), "L9999999");
+    Key(0x4900);
+    EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20 - 19);
+}
+
+TEST_F(DocWindow, TitleIsTheDocumentName)
+{
+    LINESDOC doc(30, 3);
+    Open(&doc, 40, 23);
+    EXPECT_STREQ(win->m_pDW->vQryTitle(), "LINES");
+}
+
+TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin)
+{
+    UISCRN::sHeadless(80, 25);
+    UIVU* v = new UIVU(RECT(5, 3, 15, 8));
+    v->state |= UISF_VISIBLE;
+    TP_SCROLLER port(v, TP_POINT{100, 2000000});
+    EXPECT_EQ(port.m_Extent.a.x, 100);
+    EXPECT_EQ(port.m_Extent.a.y, 2000000);
+    EXPECT_EQ(port.m_Extent.b.x, 109);
+    EXPECT_EQ(port.m_Extent.b.y, 2000004);
+    // A cell far left of the view is dropped and the part of a run that
+    // reaches into the view is drawn.
+    port.vWriteStr(101, 2000001, "abc", 10);
+    port.vWriteChar(-2000000000, 2000000, 'x', 10, 5);
+    port.vWriteChar(98, 2000002, 'y', 10, 4);
+    char buf[16];
+    UISCRN::sRowText(5, 4, 4, buf);
+    EXPECT_STREQ(buf, " abc");
+    UISCRN::sRowText(5, 3, 2, buf);
+    EXPECT_STREQ(buf, "  ");
+    UISCRN::sRowText(5, 5, 3, buf);
+    EXPECT_STREQ(buf, "yy ");
+    UIVU::sDestroy(v);
+}
+
+} // namespace

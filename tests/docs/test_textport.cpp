@@ -1,0 +1,111 @@
+// The one-line print buffer port: clipping at both ends, the accepted row,
+// and a port without a buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/errbox.h"
+#include "base/memory.h"
+#include "docs/textport.h"
+
+namespace {
+
+std::string Buf(const TP_LINBUF& lb) { return std::string(lb.m_pszBuf, static_cast<size_t>(lb.m_BufLen)); }
+
+TEST(LinBuf, InitClearsToBlanksWithATerminator)
+{
+    TP_LINBUF lb(79);
+    ASSERT_NE(lb.m_pszBuf, nullptr);
+    EXPECT_EQ(lb.m_BufLen, 79);
+    EXPECT_EQ(Buf(lb), std::string(79, ' '));
+    EXPECT_EQ(lb.m_pszBuf[79], '\0');
+    EXPECT_EQ(lb.m_Extent.b.x, 79);
+    EXPECT_EQ(lb.m_Extent.b.y, 30000);
+
+    TP_LINBUF none;
+    EXPECT_EQ(none.m_pszBuf, nullptr);
+    EXPECT_EQ(none.m_BufLen, 0);
+    EXPECT_EQ(none.mInit(0), 1);
+    EXPECT_EQ(none.m_pszBuf, nullptr);
+}
+
+struct StrCase {
+    const char* what;
+    int32_t origin, x, y;
+    const char* str;
+    std::string expectHead;  // the buffer's first characters afterwards
+};
+
+TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks)
+{
+    const StrCase cases[] = {
+        // A string that starts left of the buffer keeps only its tail.
+        {"tail after the origin", 79, 70, 0, "abcdefghijklmnopqrst", "jklmnopqrst "},
+        {"two letters in place", 0, 5, 0, "ab", "     ab "},
+        {"other row ignored", 0, 0, 1, "xyz", "   "},
+        {"shorter than the cut-off part", 10, 0, 0, "abc", "    "},
+        {"null string", 0, 0, 0, nullptr, "    "},
+        {"starts past the end", 0, 79, 0, "abc", "    "},
+    };
+    for (const StrCase& c : cases) {
+        TP_LINBUF lb(79);
+        lb.m_XOrigin = c.origin;
+        lb.vWriteStr(c.x, c.y, c.str, 10);
+        EXPECT_EQ(Buf(lb).substr(0, c.expectHead.size()), c.expectHead) << c.what;
+        EXPECT_EQ(std::string(lb.m_pszBuf).size(), 79u) << c.what << ": no zero before the end";
+    }
+}
+
+TEST(LinBuf, WriteStrStopsAtTheLastColumn)
+{
+    TP_LINBUF lb(5);
+    lb.vWriteStr(3, 0, "abcdef", 10);
+    EXPECT_EQ(Buf(lb), "   ab");
+    EXPECT_EQ(lb.m_pszBuf[5], '\0');
+}
+
+TEST(LinBuf, WriteCharClipsTheCount)
+{
+    struct {
+        const char* what;
+        int32_t origin, x, count;
+        std::string expect;
+    } cases[] = {
+        {"count becomes negative", 158, 0, 80, "          "},
+        {"cut on the left", 5, 0, 8, "xxx       "},
+        {"cut on the right", 0, 7, 10, "       xxx"},
+        {"zero count", 0, 0, 0, "          "},
+        {"negative count", 0, 2, -3, "          "},
+        {"far right of a wide document", 0, 2000000000, 5, "          "},
+    };
+    for (const auto& c : cases) {
+        TP_LINBUF lb(10);
+        lb.m_XOrigin = c.origin;
+        lb.vWriteChar(c.x, 0, 'x', 9, c.count);
+        EXPECT_EQ(Buf(lb), c.expect) << c.what;
+    }
+}
+
+int g_reports = 0;
+int CountReports(int, const char*, const char*, const char*)
+{
+    ++g_reports;
+    return 0;
+}
+
+TEST(LinBuf, WithoutBufferReportsAndWritesNothing)
+{
+    P_ERRBOXFN old = P_SetErrBoxHook(CountReports);
+    g_reports = 0;
+    P_TestFailAllocAfter(0, 1);
+    TP_LINBUF lb(79);
+    P_TestAllocReset();
+    EXPECT_EQ(lb.m_pszBuf, nullptr);
+    lb.vWriteStr(0, 0, "abc", 10);
+    lb.vWriteChar(0, 0, 'x', 10, 3);
+    lb.mClear();
+    EXPECT_EQ(g_reports, 2);
+    P_SetErrBoxHook(old);
+}
+
+} // namespace
