@@ -2,6 +2,8 @@
 // that tells users where to send comments and problem reports.
 #include "app/help.h"
 
+#include "docs/helpwin.h"
+
 const char Hlp_OverviewText[] =
     "TAVO .DBF browser overview\n"
     "Features:\n"
@@ -32,8 +34,10 @@ const char Hlp_FeedbackText[] =
 
 void Hlp_Overview()
 {
+    P_HlpWin("OVERVIEW", Hlp_OverviewText);
 }
 
 void Hlp_Feedback()
 {
+    P_HlpWin("USER FEEDBACK", Hlp_FeedbackText);
 }

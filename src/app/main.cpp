@@ -1,9 +1,21 @@
-// The program's entry point. The program module fills the application
-// frame's settings and runs it; until that lands this only names itself.
-#include <cstdio>
+// The program's entry point. The screen and input services are objects of
+// this module, so they are made before main runs (screen first, then input)
+// and destroyed after it returns (input first, then screen).
+#include "app/cmdline.h"
+#include "app/tavo.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "shell/uiapp.h"
 
-int main()
+static UISCRN s_Screen;
+static UIINP s_Input;
+
+int main(int argc, char** argv)
 {
-    std::puts("TAVO - Database Viewer v1.0b (BETA 1)");
+    const int rc = CmdLine_Preflight(argc, argv);
+    if (rc >= 0) return rc;
+    // A failed setting is caught by the application frame's own checks.
+    TAVO_Setup();
+    UIAPPF::sRun();
     return 0;
 }

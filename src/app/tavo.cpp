@@ -6,7 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "app/cmdline.h"
 #include "app/help.h"
+#include "app/viewwin.h"
+#include "dialogs/uicdlg.h"
+#include "docs/helpwin.h"
+#include "docs/ramdoc.h"
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
@@ -102,10 +107,56 @@ UISPEEDITEM_LLE* BuildInitStat()
     return first;
 }
 
+namespace {
+
+// Runs the file dialog for a table and opens the chosen one in a new
+// viewer window; nothing when the dialog is cancelled.
+void openTable()
+{
+    static char name[FILDLG_PATHMAX];
+    std::strcpy(name, "*.DBF");
+    if (UICDLG::sOpenFile("*.*", name, "Open file", sizeof name)) OpenTableWin(name, 1);
+}
+
+void printTopWindow()
+{
+    DOCWIN* w = UIAPPF::sQryTopWin();
+    if (w && w->m_pDoc) w->m_pDoc->mPrint();
+}
+
+}  // namespace
+
 void HandleKeyEvent(UIEVENT& ev)
 {
     if (ev.m_What != UIEV_KEY) return;
     switch (ev.m_Code) {
+    case 0x1900:
+        printTopWindow();
+        break;
+    case 0x3B00:
+        P_HlpBasics();
+        break;
+    case 0x3D00:
+        openTable();
+        break;
+    case TAVO_CMD_ABOUT:
+        UICDLG::sAbout();
+        break;
+    case TAVO_CMD_STARTUP:
+        UICDLG::sAbout();
+        // Tables named on the command line take the place of the dialog.
+        if (CmdLine_Count() > 0) {
+            for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
+        } else {
+            openTable();
+        }
+        break;
+    case TAVO_CMD_OVERVIEW:
+        Hlp_Overview();
+        break;
+    case TAVO_CMD_FEEDBACK:
+        Hlp_Feedback();
+        break;
     default:
         UIAPPF::sHandleSysCommand(ev.m_Code);
         break;

@@ -7,6 +7,7 @@
 
 #include "base/assert.h"
 #include "base/memory.h"
+#include "dialogs/msgbox.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
@@ -135,6 +136,7 @@ void UIAPP::sInit()
     UIPULLDN* chain = UIAPPF::s_pInitMenu;
     if (chain) sSetMenu(*chain);
     sSetSpeedbar(UIAPPF::s_pInitStat);
+    sSysCfgLoad();
     UIEVENT ev;
     ev.m_What = UIEV_KEY;
     ev.m_Code = 0xFE01;
@@ -285,6 +287,7 @@ void UIAPPF::sRun()
     P_ASSERT(UIAPP::s_pSelf);
     UIAPP::sInit();
     UIAPP::sRun();
+    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == 0x1C0D) UIAPP::sSysCfgSave();
     delete UIAPP::s_pSelf;
 }
 

@@ -1,0 +1,244 @@
+// The program module: its menus and labels as built, its settings, the help
+// texts, and its commands carried out in a running application on a
+// headless screen (About and file dialog at start-up, printing with no
+// window, the help topics).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/help.h"
+#include "app/tavo.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "shell/desktop.h"
+#include "shell/menus.h"
+#include "shell/speedbar.h"
+#include "shell/uiapp.h"
+#include "views/uiwin.h"
+
+namespace {
+
+struct Entry {
+    const char* text;
+    unsigned short command;
+};
+
+void ExpectEntries(const UIPULLDN* p, std::vector<Entry> expected)
+{
+    const UIMENUITEM_LLE* e = p->m_pFirst;
+    for (const Entry& x : expected) {
+        ASSERT_NE(e, nullptr) << "missing " << (x.text ? x.text : "separator");
+        if (x.text) EXPECT_STREQ(e->m_pszText, x.text);
+        else EXPECT_EQ(e->m_pszText, nullptr);
+        EXPECT_EQ(e->m_Command, x.command);
+        e = e->next;
+    }
+    EXPECT_EQ(e, nullptr) << "more entries than expected";
+}
+
+TEST(ProgramMenus, FileWindowsHelp)
+{
+    UIPULLDN* menu = BuildInitMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->m_pszText, "~F~ile");
+    EXPECT_EQ(menu->m_Command, 0x2100);
+    ExpectEntries(menu, {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
+    UIPULLDN* win = menu->next;
+    ASSERT_NE(win, nullptr);
+    EXPECT_STREQ(win->m_pszText, "~W~indows");
+    EXPECT_EQ(win->m_Command, 0x1100);
+    ExpectEntries(win, {{"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}});
+    UIPULLDN* help = win->next;
+    ASSERT_NE(help, nullptr);
+    EXPECT_STREQ(help->m_pszText, "~H~elp");
+    EXPECT_EQ(help->m_Command, 0x2300);
+    ExpectEntries(help, {{"~O~verview...", 0xFE02}, {"~B~asics...\tF1", 0x3B00}, {"~F~eedback...", 0xFE04}, {"~A~bout...", 0xFE00}});
+    EXPECT_EQ(help->next, nullptr);
+    delete menu;
+    delete win;
+    delete help;
+}
+
+TEST(ProgramMenus, SpeedBarLabels)
+{
+    UISPEEDITEM_LLE* l = BuildInitStat();
+    const Entry expected[] = {{"~F1~ Help", 0x3B00},  {"~F3~ Open", 0x3D00},
+                              {"~Alt-P~ Print", 0x1900}, {"~Shift-Tab~ Next window", 0x0F00},
+                              {"~Alt-X~ Exit", 0x2D00}, {"~F10~ Menu", 0x4400}};
+    UISPEEDITEM_LLE* e = l;
+    for (const Entry& x : expected) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->m_pszText, x.text);
+        EXPECT_EQ(e->m_Command, x.command);
+        e = e->next;
+    }
+    EXPECT_EQ(e, nullptr);
+    while (l) {
+        UISPEEDITEM_LLE* n = l->next;
+        delete l;
+        l = n;
+    }
+}
+
+TEST(ProgramTexts, OverviewLines)
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (const char* p = Hlp_OverviewText; *p; ++p) {
+        if (*p == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *p;
+        }
+    }
+    EXPECT_TRUE(cur.empty()) << "every line ends with a line feed";
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], "TAVO .DBF browser overview");
+    EXPECT_EQ(lines[1], "Features:");
+    EXPECT_EQ(lines[10], "   Can deal with write-protected files (unique to our knowledge)");
+    EXPECT_EQ(lines[12], "Hit Alt-F for the general help menu.");
+    const std::string feedback = Hlp_FeedbackText;
+    EXPECT_NE(feedback.find("TAVO"), std::string::npos);
+    EXPECT_NE(feedback.find("issue tracker"), std::string::npos);
+    EXPECT_EQ(feedback.back(), '\n');
+}
+
+// ------------------------------------------------------ the running program
+
+std::deque<std::function<void()>> g_steps;
+
+void Idle()
+{
+    while (!g_steps.empty()) {
+        auto f = g_steps.front();
+        g_steps.pop_front();
+        f();
+        if (UIINP::sKeyWaiting()) return;
+    }
+}
+
+std::function<void()> Key(unsigned short k)
+{
+    return [k] { UIINP::sScriptKey(k); };
+}
+
+std::string Row(int y)
+{
+    std::string s(static_cast<size_t>(UISCRN::s_Wid) + 1, '\0');
+    UISCRN::sRowText(0, y, UISCRN::s_Wid, s.data());
+    s.resize(UISCRN::s_Wid);
+    return s;
+}
+
+std::string Screen()
+{
+    std::string s;
+    for (int y = 0; y < UISCRN::s_Hgt; ++y) s += Row(y) + "\n";
+    return s;
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Keep the user's configuration out of the way.
+        setenv("TAVO_CFG", TAVO_TEST_TMP "/test_tavo_none.cfg", 1);
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset(2);
+        UIINP::s_pfScriptIdle = &Idle;
+        g_steps.clear();
+        ASSERT_EQ(TAVO_Setup(), 0);
+        UIAPP::s_pSelf = new UIAPP;
+    }
+    void TearDown() override
+    {
+        delete UIAPP::s_pSelf;
+        UIINP::s_pfScriptIdle = nullptr;
+        _DTOP::s_fZoom = 0;
+    }
+    // Start-up, then the steps, then Alt-X.
+    void Run(std::vector<std::function<void()>> steps)
+    {
+        for (auto& s : steps) g_steps.push_back(s);
+        g_steps.push_back(Key(0x2D00));
+        UIAPP::sInit();
+        UIAPP::sRun();
+    }
+    static int WindowCount()
+    {
+        int n = 0;
+        UIGRP* d = UIAPP::s_pDesktop;
+        for (UIVU* v = d->first(); v; v = (v == d->last) ? nullptr : v->next) ++n;
+        return n;
+    }
+    // The desktop's current window's title.
+    static std::string TopTitle()
+    {
+        UIWIN* w = UIAPP::s_pDesktop ? dynamic_cast<UIWIN*>(UIAPP::s_pDesktop->current) : nullptr;
+        return w ? w->vQryTitle() : "";
+    }
+};
+
+TEST_F(Program, StartUpShowsAboutThenTheFileDialog)
+{
+    std::string about, open;
+    Run({[&] { about = Screen(); }, Key(0x011B), [&] { open = Screen(); }, Key(0x011B)});
+    EXPECT_NE(about.find(" About "), std::string::npos) << about;
+    EXPECT_NE(open.find("Open file"), std::string::npos) << open;
+    // Cancelled: an empty desktop.
+    EXPECT_EQ(WindowCount(), 0);
+}
+
+TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
+{
+    std::string byKey, byMenu;
+    Run({Key(0x011B), Key(0x011B),  // About, start-up dialog
+         Key(0x3D00), [&] { byKey = Screen(); }, Key(0x011B),
+         Key(0x2100), Key(0x1C0D), [&] { byMenu = Screen(); }, Key(0x011B)});
+    EXPECT_NE(byKey.find("Open file"), std::string::npos) << byKey;
+    EXPECT_EQ(byKey, byMenu);
+}
+
+TEST_F(Program, PrintWithNoWindowDoesNothing)
+{
+    std::string before, after;
+    Run({Key(0x011B), Key(0x011B), [&] { before = Screen(); }, Key(0x1900), [&] { after = Screen(); }});
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(Program, HelpTopicsOpenTheirWindows)
+{
+    struct Case {
+        std::vector<unsigned short> keys;
+        const char* title;
+    } cases[] = {
+        {{0x3B00}, "THE BASICS"},
+        {{0x2300, 0x1C0D}, "OVERVIEW"},
+        {{0x2300, 0x5000, 0x5000, 0x1C0D}, "USER FEEDBACK"},
+    };
+    std::vector<std::function<void()>> steps = {Key(0x011B), Key(0x011B)};
+    std::vector<std::string> titles, screens;
+    for (const Case& c : cases) {
+        for (unsigned short k : c.keys) steps.push_back(Key(k));
+        steps.push_back([&] {
+            titles.push_back(TopTitle());
+            screens.push_back(Screen());
+        });
+    }
+    Run(steps);
+    // Every help window is titled "HELP"; the topic shows in its header row.
+    ASSERT_EQ(titles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(titles[i], "HELP");
+        EXPECT_NE(screens[i].find(cases[i].title), std::string::npos) << screens[i];
+    }
+    EXPECT_EQ(WindowCount(), 3);
+}
+
+}  // namespace
