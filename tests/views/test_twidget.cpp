@@ -1,0 +1,162 @@
+// The control base (focus redraws, the help line) and the application
+// services with their defaults (posting, reading, the plain modal run).
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "views/appsvc.h"
+#include "views/twidget.h"
+#include "views_fixture.h"
+
+using namespace viewtest;
+
+namespace {
+UIVU* g_pApp = nullptr;
+UIVU* appView() { return g_pApp; }
+
+struct CountingWidget : TWIDGET {
+    explicit CountingWidget(const RECT& r) : TWIDGET(r, "ignored", 7) {
+        options = UIOF_SELECTABLE;
+    }
+    int draws = 0;
+    void vDraw() override { ++draws; }
+};
+}  // namespace
+
+class TwidgetTest : public ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        g_pApp = new (std::nothrow) UIVU(RECT(0, 0, 80, 25));
+        m_Svc.pfAppView = appView;
+        AppSvc_Install(&m_Svc);
+        m_pGrp = new (std::nothrow) UISEL1GRP(RECT(10, 5, 50, 20));
+        m_pGrp->state |= UISF_VISIBLE;
+        m_pW = new (std::nothrow) CountingWidget(RECT(1, 1, 10, 2));
+        m_pGrp->mInsertChild(m_pW);
+    }
+    void TearDown() override {
+        UIVU::sDestroy(m_pGrp);
+        UIVU::sDestroy(g_pApp);
+        g_pApp = nullptr;
+        ViewsTest::TearDown();
+    }
+    UIAPPSVC m_Svc{};
+    UISEL1GRP* m_pGrp = nullptr;
+    CountingWidget* m_pW = nullptr;
+};
+
+TEST_F(TwidgetTest, RedrawsOnFocusBroadcastsOnly) {
+    for (unsigned short code : {UIBC_FOCUSED, UIBC_UNFOCUSED}) {
+        const int before = m_pW->draws;
+        UIEVENT e;
+        e.m_What = UIEV_BROADCAST;
+        e.m_Code = code;
+        m_pW->vHandleEvent(e);
+        EXPECT_EQ(m_pW->draws, before + 1);
+    }
+    UIEVENT other;
+    other.m_What = UIEV_BROADCAST;
+    other.m_Code = UIBC_BARCHANGED;
+    const int before = m_pW->draws;
+    m_pW->vHandleEvent(other);
+    EXPECT_EQ(m_pW->draws, before);
+    EXPECT_EQ(other.m_What, UIEV_BROADCAST);  // left uncleared
+}
+
+TEST_F(TwidgetTest, HelpLineOnlyForAFocusedVisibleControl) {
+    auto topRow = [] { return rowText(0, 0, 20); };
+    UISCRN::sSetForView(g_pApp);
+    UISCRN::sWriteChar(0, 0, 'm', 1, 80);  // stands for the menu bar
+
+    m_pW->mHelpLine("~Help~ text");  // not focused: unchanged
+    EXPECT_EQ(topRow(), std::string(20, 'm'));
+
+    m_pGrp->vSetCurChild(m_pW);
+    m_pGrp->state &= static_cast<unsigned short>(~UISF_VISIBLE);
+    m_pW->mHelpLine("~Help~ text");  // owner hidden: unchanged
+    EXPECT_EQ(topRow(), std::string(20, 'm'));
+    m_pGrp->state |= UISF_VISIBLE;
+
+    m_Svc.pfAppView = nullptr;  // no application: unchanged
+    m_pW->mHelpLine("~Help~ text");
+    EXPECT_EQ(topRow(), std::string(20, 'm'));
+    m_Svc.pfAppView = appView;
+
+    m_pW->mHelpLine("~Help~ text");  // tildes as they stand, colour 2
+    EXPECT_EQ(topRow(), "~Help~ text         ");
+    EXPECT_TRUE(colorAt(0, 0, 2));
+    EXPECT_TRUE(colorAt(79, 0, 2));
+    EXPECT_EQ(chAt(79, 0), ' ');
+
+    m_pW->mHelpLine(nullptr);  // blanks only
+    EXPECT_EQ(topRow(), std::string(20, ' '));
+    EXPECT_EQ(chAt(0, 1), ' ');  // nothing below the top row was touched
+}
+
+class AppSvcTest : public ViewsTest {};
+
+namespace {
+std::vector<UIEVENT> g_script;
+std::vector<unsigned short> g_posted;
+void scriptedGet(UIEVENT& e) {
+    ASSERT_FALSE(g_script.empty());
+    e = g_script.front();
+    g_script.erase(g_script.begin());
+}
+void recordPut(UIEVENT& e) { g_posted.push_back(e.m_Code); }
+unsigned short fixedExec(UIVU*) { return 0x4242; }
+
+struct EndOnEsc : UIGRP {
+    explicit EndOnEsc(const RECT& r) : UIGRP(r) {}
+    void vHandleKeyEvent(UIEVENT& e) override {
+        if (e.m_Code == UIKEY_ESC) vEndModal(UIKEY_ESC);
+        clearEvent(e);
+    }
+};
+}  // namespace
+
+TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
+    EXPECT_EQ(AppSvc_AppView(), nullptr);
+    UIEVENT e = keyEvent(0x2D00);
+    AppSvc_PutEvent(e);
+    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_KEY);
+    EXPECT_EQ(UIINP::s_Pending.m_Code, 0x2D00);
+    UIEVENT got;
+    AppSvc_GetEvent(got);  // the posted event comes first
+    EXPECT_EQ(got.m_Code, 0x2D00);
+
+    EXPECT_EQ(AppSvc_ExecView(nullptr), UIKEY_ESC);
+
+    // The plain modal run: visible, drawn, run, modal bit cleared, options
+    // back as they were.
+    EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
+    g->options = UIOF_SELECTABLE | UIOF_FIRSTCLICK;
+    UIINP::sScriptKey(0x1E61);
+    UIINP::sScriptKey(UIKEY_ESC);
+    EXPECT_EQ(AppSvc_ExecView(g), UIKEY_ESC);
+    EXPECT_TRUE(g->mGetState(UISF_VISIBLE));
+    EXPECT_FALSE(g->mGetState(UISF_MODAL));
+    EXPECT_EQ(g->options, UIOF_SELECTABLE | UIOF_FIRSTCLICK);
+    UIVU::sDestroy(g);
+}
+
+TEST_F(AppSvcTest, InstalledServicesAreUsed) {
+    UIAPPSVC svc{scriptedGet, recordPut, fixedExec, nullptr};
+    EXPECT_EQ(AppSvc_Install(&svc), nullptr);
+    g_script = {keyEvent(0x1E61), keyEvent(UIKEY_ESC)};
+    g_posted.clear();
+
+    EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
+    EXPECT_EQ(g->vExecModal(), UIKEY_ESC);  // read through the service
+    EXPECT_TRUE(g_script.empty());
+    EXPECT_EQ(AppSvc_ExecView(g), 0x4242);
+    UIEVENT e = keyEvent(0x3D00);
+    AppSvc_PutEvent(e);
+    EXPECT_EQ(g_posted, std::vector<unsigned short>{0x3D00});
+    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_NOTHING);
+    UIVU::sDestroy(g);
+
+    EXPECT_EQ(AppSvc_Install(nullptr), &svc);
+}
