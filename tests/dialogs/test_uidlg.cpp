@@ -1,0 +1,340 @@
+// Dialogs and their basic controls: placement, drawing, the keys and clicks
+// that end a run, the data record, buttons, the input line and the layout of
+// static texts.
+#include <cstring>
+#include <vector>
+
+#include "dialogs/uidlg.h"
+#include "dlg_fixture.h"
+#include "views/uigrp.h"
+
+using namespace dlgtest;
+
+namespace {
+
+// A dialog with an OK and a Cancel button; Cancel is made current.
+UIDLG* OkCancelDialog() {
+    UIDLG* d = new UIDLG(RECT(0, 0, 40, 10), "Test");
+    d->mNewWidget(1, RECT(5, 6, 15, 8), "O~K~", 0x1C0D);
+    d->mNewWidget(1, RECT(20, 6, 30, 8), "Cancel", 0x011B);
+    d->mSelNext(0);  // the last child: the OK button
+    d->mSelNext(0);  // Tab order goes on to Cancel
+    return d;
+}
+
+}  // namespace
+
+TEST_F(DlgTest, DialogIsCentredWhateverItsRectangleAsks) {
+    UIDLG* d = new UIDLG(RECT(3, 4, 52, 17), "T");
+    EXPECT_EQ(d->origin.x, 15);
+    EXPECT_EQ(d->origin.y, 6);
+    EXPECT_EQ(d->size.x, 49);
+    EXPECT_EQ(d->size.y, 13);
+    UIVU::sDestroy(d);
+    UIDLG* odd = new UIDLG(RECT(0, 0, 25, 10), "T");
+    EXPECT_EQ(odd->origin.x, 27);  // (80 - 25) / 2, rounded down
+    EXPECT_EQ(odd->origin.y, 7);
+    UIVU::sDestroy(odd);
+}
+
+TEST_F(DlgTest, EnterAcceptsAndEscCancelsWhicheverControlHasTheFocus) {
+    struct Case {
+        unsigned short key;
+        unsigned short result;
+    } cases[] = {{0x1C0D, 0x1C0D}, {0x011B, 0x011B}, {0x3920, 0x011B}};  // space presses Cancel
+    for (const Case& c : cases) {
+        UIDLG* d = OkCancelDialog();
+        Script({Key(c.key)});
+        EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), c.result) << std::hex << c.key;
+    }
+}
+
+TEST_F(DlgTest, CloseIconEndsTheRunAsEscButItsNeighboursDoNot) {
+    UIDLG* d = OkCancelDialog();
+    const int x0 = d->origin.x, y0 = d->origin.y;
+    Script({Click(x0 + 1, y0), Click(x0 + 5, y0), Do([] { Steps().push_back(Key(0x1C0D)); })});
+    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x1C0D);
+    for (int col : {2, 3, 4}) {
+        d = OkCancelDialog();
+        Script({Click(x0 + col, y0)});
+        EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x011B) << col;
+    }
+}
+
+TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    for (short y = 0; y < 25; ++y) UISCRN::sWriteChar(0, y, 'x', 1, 80);
+    UIDLG* d = new UIDLG(RECT(0, 0, 20, 6), "Hello");  // at (30, 9)
+    Script({Do([] {
+                EXPECT_EQ(Row(9, 30, 20), std::string("\xC9\xCD[\xFE]\xCD Hello \xCD\xCD\xCD\xCD\xCD\xCD\xBB"));
+                EXPECT_EQ(Row(10, 30, 20), "\xBA" + std::string(18, ' ') + "\xBA");
+                EXPECT_EQ(Row(14, 30, 20), "\xC8" + std::string(18, '\xCD') + "\xBC");
+                EXPECT_EQ(AttrAt(30, 9), Attr(14));
+                EXPECT_EQ(AttrAt(33, 9), Attr(15));
+                EXPECT_EQ(AttrAt(40, 10), Attr(14));
+                EXPECT_EQ(Row(8, 30, 20), std::string(20, 'x'));
+            }),
+            Key(0x011B)});
+    UIDLG::sExecTemplate(d, nullptr);
+    for (int y : {9, 12, 14}) EXPECT_EQ(Row(y), std::string(80, 'x')) << y;
+    EXPECT_EQ(AttrAt(35, 12), Attr(1));
+}
+
+TEST_F(DlgTest, RecordGoesInBeforeTheRunAndComesBackOnlyWhenAccepted) {
+    for (unsigned short key : {0x1C0D, 0x011B}) {
+        // A dialog passes nothing to its controls by itself; this one
+        // carries the data of its single input line.
+        struct LineDlg : UIDLG {
+            using UIDLG::UIDLG;
+            UIW_INPLN* line = nullptr;
+            void vGetData(void* r) override { line->vGetData(r); }
+            void vSetData(void* r) override { line->vSetData(r); }
+        };
+        LineDlg* ld = new LineDlg(RECT(0, 0, 40, 8), "Data");
+        ld->line = static_cast<UIW_INPLN*>(ld->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
+        ld->mSelNext(0);
+        char rec[64] = "abc";
+        Script({Key(0x4F00), Key(0x1E64), Key(key)});  // End, 'd'
+        UIDLG::sExecTemplate(ld, rec);
+        EXPECT_STREQ(rec, key == 0x1C0D ? "abcd" : "abc");
+    }
+}
+
+TEST_F(DlgTest, ModalRunShowsTheDialogLabelsBetweenDeActivateAndReActivate) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    static const DLG_SHELLSVC svc = {
+        [] { calls.push_back("deactivate"); },
+        [](const DLG_SPEEDLABEL* l, int n) {
+            for (int i = 0; i < n; ++i)
+                calls.push_back(std::string(l[i].text) + "=" + std::to_string(l[i].key));
+        },
+        [] { calls.push_back("reactivate"); },
+        nullptr,
+        nullptr,
+    };
+    const DLG_SHELLSVC* old = Dlg_SetShellServices(&svc);
+    Script({Key(0x011B)});
+    UIDLG::sExecTemplate(OkCancelDialog(), nullptr);
+    Dlg_SetShellServices(old);
+    const std::vector<std::string> want = {
+        "deactivate",         "~Tab~ Next conrol=3849", "~Shift-Tab~ Prev conrol=3840",
+        "~Enter~ Done=7181",  "~Esc~ Cancel=283",       "reactivate"};
+    EXPECT_EQ(calls, want);
+}
+
+TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
+    UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "O~K~", 0x1C0D);
+    d->mInsertChild(new UIW_BTN(RECT(14, 2, 24, 4), "Go", 0x2200, 0x02));  // label at column 2
+    d->mSelNext(0);
+    Script({Do([] {
+                EXPECT_EQ(Row(10, 27, 10), "[   OK   ]");
+                EXPECT_EQ(Row(10, 39, 10), "[ Go     ]");
+                // Dialogs never set the active bit: the focused button keeps
+                // the plain button colour, its hot letter the next one.
+                EXPECT_EQ(AttrAt(27, 10), Attr(19));
+                EXPECT_EQ(AttrAt(31, 10), Attr(19));
+                EXPECT_EQ(AttrAt(32, 10), Attr(20));
+                EXPECT_EQ(AttrAt(27, 11), Attr(14));  // second row: dialog background
+            }),
+            Key(0x011B)});
+    UIDLG::sExecTemplate(d, nullptr);
+}
+
+TEST_F(DlgTest, ButtonPressPostsItsCommandAndItsOwnKeyPressesIt) {
+    UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "Yes", 0x1C0D);
+    d->mSelNext(0);
+    Script({Key(0x1C0D)});
+    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x1C0D);
+
+    // A click on a button posts its command as the next key event.
+    d = new UIDLG(RECT(0, 0, 30, 8), "B");
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "Esc", 0x011B);
+    Script({Click(d->origin.x + 4, d->origin.y + 2)});
+    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x011B);
+}
+
+TEST_F(DlgTest, MarkersShowOnTheMonochromeDisplay) {
+    UISCRN::sHeadless(80, 25, 1);
+    UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "One", 0x1C0D);
+    d->mNewWidget(1, RECT(14, 2, 24, 4), "Two", 0x011B);
+    d->mSelNext(0);  // "One" focused
+    Script({Do([] {
+                EXPECT_EQ(Row(10, 27, 10), "\xAF[ One  ]\xAE");
+                EXPECT_EQ(Row(10, 39, 10), " [ Two  ] ");
+            }),
+            Key(0x011B)});
+    UIDLG::sExecTemplate(d, nullptr);
+}
+
+TEST_F(DlgTest, WidgetFactoryMakesControlsByKind) {
+    RECT r(0, 0, 10, 1);
+    for (unsigned short kind = 1; kind <= 5; ++kind) {
+        TWIDGET* w = TWIDGET::sNew(kind, r, "x", 7);
+        ASSERT_NE(w, nullptr) << kind;
+        UIVU::sDestroy(w);
+    }
+    EXPECT_EQ(TWIDGET::sNew(6, r, "x", 7), nullptr);
+    auto* b = static_cast<UIW_BTN*>(TWIDGET::sNew(2, r, "x", 7));
+    EXPECT_EQ(b->mFlags(), 0x01);
+    EXPECT_EQ(b->mCommand(), 7);
+    UIVU::sDestroy(b);
+    auto* in = static_cast<UIW_INPLN*>(TWIDGET::sNew(4, r, nullptr, 0));
+    EXPECT_EQ(in->mCapacity(), 63);
+    EXPECT_EQ(in->vDataSize(), 64);
+    UIVU::sDestroy(in);
+    P_TestFailAllocAfter(0);
+    EXPECT_EQ(TWIDGET::sNew(3, r, "x", 0), nullptr);
+}
+
+// ------------------------------------------------------------- input line
+
+namespace {
+
+struct Line {
+    UIW_INPLN* v;
+    Line(int width, int size, const char* text) {
+        v = new UIW_INPLN(RECT(0, 0, width, 1), size);
+        v->mSetText(text);
+        v->state |= UISF_VISIBLE | UISF_FOCUSED;
+    }
+    ~Line() { UIVU::sDestroy(v); }
+    // Sends a key; answers whether the line consumed it.
+    bool key(unsigned short k) {
+        UIEVENT e;
+        e.m_What = UIEV_KEY;
+        e.m_Code = k;
+        v->vHandleKeyEvent(e);
+        return e.m_What == UIEV_NOTHING;
+    }
+    void keys(const char* s) {
+        for (; *s; ++s) key(static_cast<unsigned short>(static_cast<unsigned char>(*s)));
+    }
+};
+
+}  // namespace
+
+TEST_F(DlgTest, InputLineEditing) {
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<unsigned short> keys;
+        const char* text;
+        short caret;
+    } cases[] = {
+        {"typing appends", "", {'a', 'b', 'c'}, "abc", 3},
+        {"insert in the middle", "ac", {0x4700, 0x4D00, 'b'}, "abc", 2},
+        {"backspace", "abc", {0x4F00, 0x0E08}, "ab", 2},
+        {"backspace at start", "abc", {0x4700, 0x0E08}, "abc", 0},
+        {"del under caret", "abc", {0x4700, 0x5300}, "bc", 0},
+        {"del at end", "abc", {0x4F00, 0x5300}, "abc", 3},
+        {"left stops at 0", "ab", {0x4700, 0x4B00}, "ab", 0},
+        {"right stops at end", "ab", {0x4F00, 0x4D00}, "ab", 2},
+        {"overwrite replaces", "abc", {0x5200, 0x4700, 0x4D00, 'x'}, "axc", 2},
+        {"overwrite at end appends", "ab", {0x5200, 0x4F00, 'c'}, "abc", 3},
+        {"control characters ignored", "ab", {0x4F00, 0x0009, 0x00E9}, "ab", 2},
+    };
+    for (const Case& c : cases) {
+        Line l(20, 10, c.start);
+        for (unsigned short k : c.keys) l.key(k);
+        EXPECT_STREQ(l.v->mText(), c.text) << c.name;
+        EXPECT_EQ(l.v->mCaret(), c.caret) << c.name;
+    }
+}
+
+TEST_F(DlgTest, FullInputLineLeavesTheKeyAloneInInsertModeOnly) {
+    Line l(20, 4, "abc");  // capacity 3
+    l.key(0x4700);
+    l.key(0x4D00);
+    EXPECT_FALSE(l.key('x'));
+    EXPECT_STREQ(l.v->mText(), "abc");
+    l.key(0x5200);  // overwrite
+    EXPECT_TRUE(l.key('x'));
+    EXPECT_STREQ(l.v->mText(), "axc");
+    EXPECT_EQ(l.v->mCaret(), 2);
+}
+
+TEST_F(DlgTest, InputLineScrollsAndShowsItsArrows) {
+    Line l(10, 30, "");
+    l.keys("abcdefghijklmnopqrst");  // 20 characters, caret at the end
+    EXPECT_EQ(l.v->mFirst(), 13);    // caret stays within columns 1 to width - 2
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    l.v->vDraw();
+    EXPECT_EQ(Row(0, 0, 10), "\x11nopqrst  ");
+    EXPECT_EQ(AttrAt(0, 0), Attr(30));
+    EXPECT_EQ(AttrAt(1, 0), Attr(28));
+    EXPECT_EQ(UISCRN::sQryCursorPos(), POINT(8, 0));
+    l.key(0x4700);
+    EXPECT_EQ(l.v->mFirst(), 0);
+    EXPECT_EQ(Row(0, 0, 10), " abcdefgh\x10");
+    EXPECT_EQ(UISCRN::sQryCursorPos(), POINT(1, 0));
+}
+
+TEST_F(DlgTest, InputLineCursorShapeFollowsFocusAndInsertMode) {
+    UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "C");
+    auto* line = static_cast<UIW_INPLN*>(d->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
+    d->mNewWidget(1, RECT(2, 4, 12, 6), "OK", 0x1C0D);
+    d->vSetCurChild(line);
+    EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_BLOCK);
+    Script({Key(0x5200), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_UNDERLINE); }),
+            Key(0x0F09), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN); }),
+            Key(0x011B)});
+    UIDLG::sExecTemplate(d, nullptr);
+    EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN);
+}
+
+TEST_F(DlgTest, InputLineMouseMovesTheCaretWithinTheText) {
+    Line l(10, 30, "abcdef");
+    l.v->origin = POINT(5, 3);
+    for (auto [col, caret] : {std::pair{5, 0}, {6, 0}, {8, 2}, {14, 6}}) {
+        UIEVENT e;
+        e.m_What = UIEV_MOUSE;
+        e.m_Where = POINT(col, 3);
+        l.v->vHandleMouseEvent(e);
+        EXPECT_EQ(l.v->mCaret(), caret) << col;
+    }
+}
+
+// ------------------------------------------------------------ static text
+
+TEST_F(DlgTest, StaticTextLayout) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int width;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"centred title", "\x03Title\nline one", 20, {"       Title        ", "line one            "}},
+        {"two newlines make one break", "a\n\nb", 5, {"a    ", "b    ", "     "}},
+        {"word wrap at a blank", "aaa bbb ccc", 8, {"aaa bbb ", "ccc     "}},
+        {"long word is cut", "abcdefghij", 4, {"abcd", "efgh", "ij  "}},
+        {"tilde as it stands", "~x~", 4, {"~x~ "}},
+        {"more rows than fit", "a\nb\nc", 3, {"a  ", "b  "}},
+    };
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    for (const Case& c : cases) {
+        UISCRN::sHeadless(80, 25);
+        auto* s = new UIW_STAT(RECT(0, 0, c.width, static_cast<int>(c.rows.size())), c.text);
+        s->vDraw();
+        for (size_t y = 0; y < c.rows.size(); ++y)
+            EXPECT_EQ(Row(static_cast<int>(y), 0, c.width), c.rows[y]) << c.name << " row " << y;
+        EXPECT_EQ(AttrAt(0, 0), Attr(18)) << c.name;
+        UIVU::sDestroy(s);
+    }
+}
+
+TEST_F(DlgTest, StaticTextHoldsAtMost255Characters) {
+    std::string big(300, 'a');
+    UIW_STAT s(RECT(0, 0, 10, 1), big.c_str());
+    char buf[256];
+    s.vGetText(buf);
+    EXPECT_EQ(std::strlen(buf), 255u);
+    UIW_STAT none(RECT(0, 0, 10, 1), nullptr);
+    none.vGetText(buf);
+    EXPECT_STREQ(buf, "");
+    s.vShutDown();
+    none.vShutDown();
+}
