@@ -235,14 +235,21 @@ int P_filOpen(const char* path, int mode)
     case P_FIL_RW3:
     default:           flags = O_RDWR; code = 100; break;
     }
-    int fd = P_FilOpen(path, flags, 0666);
+    // Opened without blocking: a named pipe chosen as a table would
+    // otherwise hang the program until some writer appears.
+    int fd = P_FilOpen(path, flags | O_NONBLOCK, 0666);
     if (fd >= 0) {
-        // A directory is not a file (the host opens one read-only).
+        // A directory, pipe or socket is not a file (the host opens a
+        // directory read-only).
         struct stat st{};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
+            S_ISSOCK(st.st_mode)) {
+            int err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
             ::close(fd);
-            errno = EISDIR;
+            errno = err;
             fd = -1;
+        } else {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         }
     }
     if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", nullptr, nullptr);
@@ -343,6 +350,7 @@ void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt)
         }
     }
     while (len > 0 && start[len - 1] == ' ') --len;
+    if (len >= P_FIL_MAXPATH) len = P_FIL_MAXPATH - 1;
     std::memmove(dest, start, len);
     dest[len] = 0;
 }

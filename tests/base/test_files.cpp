@@ -66,7 +66,7 @@ TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt)
     EXPECT_EQ(readFile("gone.dat"), "<none>");
 }
 
-TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndDirectoriesDoNotOpen)
+TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen)
 {
     makeFile("r.dat", "abc");
     int fd = P_filOpen("r.dat", 5);
@@ -79,10 +79,15 @@ TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndDirectoriesDoNotOpen)
     P_FilClose(fd);
     EXPECT_EQ(readFile("r.dat"), "abc");
 
+    // Neither a directory nor a named pipe opens as a file (the pipe would
+    // block until a writer came).
     ASSERT_EQ(::mkdir("sub", 0755), 0);
+    ASSERT_EQ(::mkfifo("pipe.dbf", 0644), 0);
     EXPECT_LT(P_filOpen("sub", 5), 0);
-    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_LT(P_filOpen("pipe.dbf", 5), 0);
+    ASSERT_EQ(errReports().size(), 2u);
     EXPECT_EQ(errReports()[0].code, 101);
+    EXPECT_EQ(errReports()[1].code, 101);
 }
 
 TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase)
