@@ -3,15 +3,16 @@
 #include "docs/ramdoc.h"
 
 #include "base/assert.h"
+#include "dialogs/uicdlg.h"
 #include "docs/prndev.h"
 
 namespace {
 
-// The progress box of a print run ("Printing" with a Cancel button). The
-// box belongs to the dialogs; without it a print simply runs to its end.
-void PrintBox_Open() {}
-int PrintBox_QryCancelled() { return 0; }
-void PrintBox_Remove() {}
+// The progress box of a print run ("Printing" with a Cancel button). When
+// the box cannot be made the print runs to its end.
+void PrintBox_Open() { UICDLG::sPrintOpen(); }
+int PrintBox_QryCancelled() { return UICDLG::sPrintQryCancelled(); }
+void PrintBox_Remove() { UICDLG::sPrintRemove(); }
 
 // Renders `doc` strip by strip through `lb` into `out`. Returns 0 when the
 // user cancelled (asked only with `withBox`), else 1.

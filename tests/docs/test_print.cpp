@@ -15,6 +15,8 @@
 #include "docs/helpwin.h"
 #include "docs/prndev.h"
 #include "docs/ramdoc.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
 
 namespace {
 
@@ -268,6 +270,97 @@ TEST_F(PrnEnv, UnopenableFileDeviceOpensNothing)
     setenv("TAVO_PRN", "/nonexistent-dir/x/prn.txt", 1);
     PRNDEV dev;
     EXPECT_EQ(dev.mOpen(), 0);
+}
+
+// --- the print box ------------------------------------------------------------
+
+// A document that, while line `at` renders, does `act` (scripts input) and
+// notes what the screen shows.
+class ACTINGDOC : public RAMDOC {
+public:
+    int32_t at;
+    void (*act)();
+    std::string seen;
+    ACTINGDOC(int32_t lines, int32_t atLine, void (*fn)()) : at(atLine), act(fn)
+    {
+        m_Width = 34;
+        m_Lines = lines;
+    }
+    void vRender(TEXTPORT* p) override
+    {
+        const int32_t y = p->m_Extent.a.y;
+        p->vWriteStr(0, y, ("L" + std::to_string(y)).c_str(), 10);
+        if (y == at) {
+            char row[81];
+            UISCRN::sRowText(0, 7, 80, row);
+            seen = row;
+            act();
+        }
+    }
+};
+
+// The box is centred on 80 x 25: 39 x 10 at (20, 7); Cancel over
+// (34, 13)-(45, 15).
+void PressEsc() { UIINP::sScriptKey(0x011B); }
+void ClickCancel()
+{
+    UIINP::sScriptMouse(1, 38, 13);
+}
+void PressOtherKeys()
+{
+    UIINP::sScriptKey(0x3B00);
+    UIINP::sScriptKey(0x1C0D);
+}
+
+TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
+{
+    struct {
+        const char* what;
+        void (*act)();
+        int lastLine;  // the last body line printed
+    } cases[] = {
+        {"Esc stops after the current line", PressEsc, 5},
+        // The mouse queue first hands out the state the press replaced, so
+        // the press itself is seen one query later (before line 7); the
+        // button then posts Esc, and one more line goes out.
+        {"a click on Cancel stops after one more line", ClickCancel, 7},
+        {"other keys are used up and lost", PressOtherKeys, 49},
+    };
+    for (const auto& c : cases) {
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset();
+        const std::string path = Tmp("prn-cancel.txt");
+        setenv("TAVO_PRN", path.c_str(), 1);
+        ACTINGDOC doc(50, 5, c.act);
+        doc.mPrint();
+        const std::string out = Slurp(path);
+        std::string expect = Pad("") + "\r\n\r\n";
+        for (int i = 0; i <= c.lastLine; ++i)
+            expect += Pad("L" + std::to_string(i)) + "\r\n";
+        expect += "\f";
+        EXPECT_EQ(out, expect) << c.what;
+        EXPECT_NE(doc.seen.find("Printing"), std::string::npos) << c.what << ": " << doc.seen;
+        // The box is gone and the screen under it is back.
+        char row[81];
+        UISCRN::sRowText(0, 7, 80, row);
+        EXPECT_EQ(std::string(row).find("Printing"), std::string::npos) << c.what;
+        UIEVENT ev;
+        UIINP::sPeekEvent(ev);
+        EXPECT_EQ(ev.m_What, UIEV_NOTHING) << c.what;
+    }
+}
+
+TEST_F(PrnEnv, NoDeviceShowsNoBox)
+{
+    UISCRN::sHeadless(80, 25);
+    UIINP::sTestReset();
+    setenv("TAVO_PRN", "/nonexistent-dir/prn", 1);
+    ACTINGDOC doc(3, 0, PressEsc);
+    doc.mPrint();
+    EXPECT_EQ(doc.seen, "");  // nothing rendered at all
+    char row[81];
+    UISCRN::sRowText(0, 7, 80, row);
+    EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
 }
 
 } // namespace
