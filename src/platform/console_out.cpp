@@ -14,7 +14,6 @@ int s_held = 0;
 char* s_buf = nullptr;     // malloc'ed: must not recurse into operator new
 size_t s_len = 0;
 size_t s_cap = 0;
-int s_atexitDone = 0;
 PLAT_CONSOLESINK s_sink = nullptr;
 
 void writeOut(const char* s, size_t n)
@@ -42,14 +41,17 @@ void flushHeld()
     s_len = s_cap = 0;
 }
 
-// Registered at the first hold, so it runs after exit handlers registered
-// later (the screen's terminal restore is one of them when the screen takes
-// the terminal after holding; the screen also releases the hold itself).
+// Writes out what is still held when the program ends. Registered during
+// start-up, before the screen can take the terminal, so that it runs after
+// the exit handler that gives the terminal back (handlers run in reverse
+// order of registration): held lines then land on the restored terminal.
 void atExitRelease()
 {
     s_held = 0;
     flushHeld();
 }
+
+const int s_registered = (std::atexit(atExitRelease), 1);
 
 }  // namespace
 
@@ -80,10 +82,7 @@ void Plat_ConsoleWrite(const char* s, size_t n)
 void Plat_ConsoleHold(int hold)
 {
     if (hold) {
-        if (!s_atexitDone) {
-            s_atexitDone = 1;
-            std::atexit(atExitRelease);
-        }
+        (void)s_registered;
         s_held = 1;
         return;
     }
