@@ -1,0 +1,256 @@
+// Radio buttons, check boxes, list viewers and list boxes: keys, clicks,
+// paging, drawing and what they tell their owner.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogs/clusters.h"
+#include "dialogs/uidlg.h"
+#include "dlg_fixture.h"
+#include "views/uigrp.h"
+
+using namespace dlgtest;
+
+namespace {
+
+CLUSTITEM_LLE* Items(std::initializer_list<const char*> texts) {
+    auto it = texts.begin();
+    CLUSTITEM_LLE* head = new CLUSTITEM_LLE(*it++);
+    for (; it != texts.end(); ++it) *head + *it;
+    return head;
+}
+
+UIEVENT KeyEv(unsigned short k) {
+    UIEVENT e;
+    e.m_What = UIEV_KEY;
+    e.m_Code = k;
+    return e;
+}
+
+// A group that records the broadcasts its children send it.
+struct Recorder : UISEL1GRP {
+    std::vector<unsigned short> heard;
+    explicit Recorder(const RECT& r) : UISEL1GRP(r) {}
+    void vHandleBrdcastEvent(UIEVENT& e) override {
+        if (e.m_Code != UIBC_FOCUSED && e.m_Code != UIBC_UNFOCUSED) heard.push_back(e.m_Code);
+    }
+};
+
+}  // namespace
+
+TEST_F(DlgTest, RadioButtonsWrapAndChooseAsTheCursorMoves) {
+    auto* r = new UIW_RADBUTS(RECT(0, 0, 20, 4), Items({"a", "b", "c", "d"}));
+    r->state |= UISF_FOCUSED;
+    unsigned short v = 3;
+    r->vSetData(&v);
+    UIEVENT e = KeyEv(0x5000);
+    r->vHandleKeyEvent(e);
+    EXPECT_EQ(r->mValue(), 0);
+    EXPECT_EQ(r->mCursor(), 0);
+    e = KeyEv(0x4800);
+    r->vHandleKeyEvent(e);
+    EXPECT_EQ(r->mValue(), 3);
+    EXPECT_EQ(e.m_What, UIEV_NOTHING);
+    r->vGetData(&v);
+    EXPECT_EQ(v, 3);
+    UIVU::sDestroy(r);
+}
+
+TEST_F(DlgTest, CheckBoxesToggleWithSpaceAndArrowsMoveOnlyTheCursor) {
+    auto* c = new UIW_CHKBOXES(RECT(0, 0, 20, 4), Items({"a", "b", "c", "d"}));
+    c->state |= UISF_FOCUSED;
+    for (unsigned short k : {0x5000, 0x5000}) {
+        UIEVENT e = KeyEv(k);
+        c->vHandleKeyEvent(e);
+    }
+    EXPECT_EQ(c->mCursor(), 2);
+    EXPECT_EQ(c->mValue(), 0);
+    UIEVENT e = KeyEv(0x3920);
+    c->vHandleKeyEvent(e);
+    EXPECT_EQ(c->mValue(), 0x0004);
+    e = KeyEv(0x3920);
+    c->vHandleKeyEvent(e);
+    EXPECT_EQ(c->mValue(), 0);
+    // An unfocused cluster leaves keys alone.
+    c->state &= static_cast<unsigned short>(~UISF_FOCUSED);
+    e = KeyEv(0x5000);
+    c->vHandleKeyEvent(e);
+    EXPECT_EQ(e.m_What, UIEV_KEY);
+    UIVU::sDestroy(c);
+}
+
+TEST_F(DlgTest, ClusterDrawsItsItemsOnly) {
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    for (short y = 0; y < 5; ++y) UISCRN::sWriteChar(0, y, '.', 1, 20);
+    auto* r = new UIW_RADBUTS(RECT(0, 0, 20, 5), Items({"~O~ne", "Two"}));
+    r->state |= UISF_FOCUSED;
+    unsigned short v = 1;
+    r->vSetData(&v);
+    r->vDraw();
+    EXPECT_EQ(Row(0, 0, 20), " ( ) One            ");
+    EXPECT_EQ(Row(1, 0, 20), " (\x07) Two            ");
+    EXPECT_EQ(Row(2, 0, 20), std::string(20, '.'));  // below the items: untouched
+    EXPECT_EQ(AttrAt(5, 0), Attr(26));  // hot letter of a plain item
+    EXPECT_EQ(AttrAt(6, 0), Attr(25));
+    EXPECT_EQ(AttrAt(6, 1), Attr(26));  // the cursor item while focused
+    auto* c = new UIW_CHKBOXES(RECT(0, 3, 20, 4), Items({"x"}));
+    unsigned short bits = 1;
+    c->vSetData(&bits);
+    c->vDraw();
+    EXPECT_EQ(Row(3, 0, 20), " [X] x              ");
+    UIVU::sDestroy(r);
+    UIVU::sDestroy(c);
+}
+
+TEST_F(DlgTest, ClusterClickPressesTheItemUnderTheMouse) {
+    auto* c = new UIW_CHKBOXES(RECT(2, 3, 20, 7), Items({"a", "b", "c"}));
+    c->state |= UISF_FOCUSED | UISF_VISIBLE;
+    UIEVENT e;
+    e.m_What = UIEV_MOUSE;
+    e.m_Where = POINT(4, 4);  // row 1
+    c->vHandleMouseEvent(e);
+    EXPECT_EQ(c->mCursor(), 1);
+    EXPECT_EQ(c->mValue(), 0x0002);
+    e.m_What = UIEV_MOUSE;
+    e.m_Where = POINT(4, 6);  // below the items: nothing but the event is used up
+    c->vHandleMouseEvent(e);
+    EXPECT_EQ(c->mCursor(), 1);
+    EXPECT_EQ(c->mValue(), 0x0002);
+    EXPECT_EQ(e.m_What, UIEV_NOTHING);
+    UIVU::sDestroy(c);
+}
+
+namespace {
+
+TCollection* Strings(int n) {
+    TCollection* c = new TCollection(static_cast<short>(n), 10);
+    for (int i = 0; i < n; ++i) c->insert(newStr(("item " + std::to_string(i)).c_str()));
+    return c;
+}
+
+}  // namespace
+
+TEST_F(DlgTest, ListViewerPagingOverAHundredItemsInTenRows) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned short> keys;
+        short focused, top;
+    } cases[] = {
+        {"PgDn", {0x5100}, 10, 1},
+        {"Ctrl-PgDn", {0x7600}, 99, 90},
+        {"End on the first page", {0x4F00}, 9, 0},
+        {"Up at the top", {0x4800}, 0, 0},
+        {"Down, Down", {0x5000, 0x5000}, 2, 0},
+        {"Ctrl-PgDn, PgDn clamps", {0x7600, 0x5100}, 99, 90},
+        {"Ctrl-PgDn, Home is the page top", {0x7600, 0x4700}, 90, 90},
+        {"Ctrl-PgDn, Ctrl-PgUp", {0x7600, 0x8400}, 0, 0},
+        {"PgUp from 15", {0x5100, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x4900}, 5, 5},
+    };
+    for (const Case& c : cases) {
+        auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
+        l->vNewList(Strings(100));
+        l->state |= UISF_FOCUSED;
+        for (unsigned short k : c.keys) {
+            UIEVENT e = KeyEv(k);
+            l->vHandleKeyEvent(e);
+            EXPECT_EQ(e.m_What, UIEV_NOTHING) << c.name;
+        }
+        EXPECT_EQ(l->mFocused(), c.focused) << c.name;
+        EXPECT_EQ(l->mTop(), c.top) << c.name;
+        TObject::sDestroy(l->mList());
+        UIVU::sDestroy(l);
+    }
+}
+
+TEST_F(DlgTest, EmptyListIgnoresNavigation) {
+    auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
+    l->vNewList(nullptr);
+    EXPECT_EQ(l->mRange(), 0);
+    for (unsigned short k : {0x5000, 0x5100, 0x7600, 0x3920}) {
+        UIEVENT e = KeyEv(k);
+        l->vHandleKeyEvent(e);
+        EXPECT_EQ(l->mFocused(), 0);
+    }
+    UIVU::sDestroy(l);
+}
+
+TEST_F(DlgTest, ListViewerClicksFocusThenSelect) {
+    auto* g = new Recorder(RECT(0, 0, 40, 20));
+    auto* l = new UIW_LISTBOX(RECT(2, 2, 22, 12), nullptr);
+    l->vNewList(Strings(5));
+    g->mInsertChild(l);
+    g->vSetCurChild(l);
+    auto click = [&](int row, int dbl) {
+        UIEVENT e;
+        e.m_What = UIEV_MOUSE;
+        e.m_fDouble = static_cast<unsigned short>(dbl);
+        e.m_Where = POINT(5, 2 + row);
+        l->vHandleMouseEvent(e);
+        EXPECT_EQ(e.m_What, UIEV_NOTHING);
+    };
+    click(3, 0);
+    EXPECT_EQ(l->mFocused(), 3);
+    EXPECT_TRUE(g->heard.empty());
+    click(3, 0);  // the focused item again: chosen
+    EXPECT_EQ(g->heard, std::vector<unsigned short>{0x0420});
+    click(1, 0);
+    click(1, 1);  // a double click chooses the focused item
+    EXPECT_EQ(g->heard, (std::vector<unsigned short>{0x0420, 0x0420}));
+    EXPECT_EQ(l->mFocused(), 1);
+    TObject::sDestroy(l->mList());
+    UIVU::sDestroy(g);
+}
+
+TEST_F(DlgTest, ListViewerDrawsTheFocusedItemWithMarkers) {
+    UISCRN::sHeadless(80, 25, 1);  // markers shown
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    auto* l = new UIW_LISTBOX(RECT(0, 0, 10, 3), nullptr);
+    l->vNewList(Strings(2));
+    l->vFocusItem(1);
+    l->vDraw();  // not focused: the focused item marked as selected
+    EXPECT_EQ(Row(0, 0, 10), " item 0   ");
+    EXPECT_EQ(Row(1, 0, 10), "\x1Aitem 1  \x1B");
+    EXPECT_EQ(Row(2, 0, 10), std::string(10, ' '));
+    EXPECT_EQ(AttrAt(3, 1), Attr(33));
+    EXPECT_EQ(AttrAt(3, 0), Attr(14));
+    l->state |= UISF_FOCUSED;
+    l->vDraw();
+    EXPECT_EQ(Row(1, 0, 10), "\xAFitem 1  \xAE");
+    EXPECT_EQ(AttrAt(3, 0), Attr(31));
+    TObject::sDestroy(l->mList());
+    UIVU::sDestroy(l);
+}
+
+TEST_F(DlgTest, ListViewerInADialogHidesItsBarWhenTheFocusChanges) {
+    UIDLG* d = new UIDLG(RECT(0, 0, 40, 14), "L");
+    auto* bar = static_cast<UIW_VBAR*>(d->mNewWidget(5, RECT(22, 2, 23, 12), nullptr, 0));
+    auto* l = new UIW_LISTBOX(RECT(2, 2, 22, 12), bar);
+    d->mInsertChild(l);
+    l->vNewList(Strings(30));
+    EXPECT_EQ(bar->m_PgStep, 9);
+    EXPECT_EQ(bar->m_Max, 29);
+    EXPECT_TRUE(bar->mGetState(UISF_VISIBLE));
+    d->vSetCurChild(l);
+    EXPECT_FALSE(bar->mGetState(UISF_VISIBLE));
+    TObject::sDestroy(l->mList());
+    UIVU::sDestroy(d);
+}
+
+TEST_F(DlgTest, ListBoxRecordCarriesTheListAndTheFocusedItem) {
+    auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 5), nullptr);
+    LISTBOXREC rec{Strings(8), 6};
+    l->vSetData(&rec);
+    EXPECT_EQ(l->mRange(), 8);
+    EXPECT_EQ(l->mFocused(), 6);
+    EXPECT_EQ(l->mTop(), 2);
+    LISTBOXREC out{nullptr, 0};
+    l->vGetData(&out);
+    EXPECT_EQ(out.list, rec.list);
+    EXPECT_EQ(out.focused, 6);
+    char buf[256];
+    l->vGetText(buf, 7, 20);
+    EXPECT_STREQ(buf, "item 7");
+    l->vNewList(Strings(1));  // the old list goes
+    TObject::sDestroy(l->mList());
+    UIVU::sDestroy(l);
+}
