@@ -7,12 +7,14 @@
 
 #include "base/assert.h"
 #include "base/memory.h"
+#include "dialogs/criterr.h"
 #include "dialogs/msgbox.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
 #include "shell/menus.h"
 #include "shell/speedbar.h"
+#include "shell/sysmenu.h"
 #include "views/appsvc.h"
 #include "views/uiwin.h"
 
@@ -68,6 +70,9 @@ UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt))
     sSetScreenMode(0x100);
     setBounds(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt));
     UIINP::sMouseSetRange(UISCRN::s_Wid, UISCRN::s_Hgt);
+    CRITERR_HANDLER::sInstall();
+    // The error box and what dialogs need of the application.
+    SysDlg_Install();
     s_prevResized = UISCRN::s_pfResized;
     UISCRN::s_pfResized = onResized;
     s_prevServices = AppSvc_Install(&s_services);
@@ -92,6 +97,8 @@ UIAPP::~UIAPP()
     if (UISCRN::s_pfResized == onResized) UISCRN::s_pfResized = s_prevResized;
     s_prevResized = nullptr;
     s_pSelf = nullptr;
+    SysDlg_DeInstall();
+    CRITERR_HANDLER::sDeInstall();
 }
 
 void UIAPP::vShutDown()
@@ -133,7 +140,10 @@ void UIAPP::sInit()
     _MENUBAR* menu = new (std::nothrow) _MENUBAR(RECT(0, 0, w, 1));
     P_ASSERT(s_pDesktop && bar && menu);
     s_pSelf->vDraw();
-    UIPULLDN* chain = UIAPPF::s_pInitMenu;
+    // The system menu is the first title, ahead of the program's.
+    UIPULLDN* chain = sSysMakeSysMenu();
+    if (chain && UIAPPF::s_pInitMenu) *chain + *UIAPPF::s_pInitMenu;
+    if (!chain) chain = UIAPPF::s_pInitMenu;
     if (chain) sSetMenu(*chain);
     sSetSpeedbar(UIAPPF::s_pInitStat);
     sSysCfgLoad();
@@ -319,5 +329,5 @@ RECT UIAPPF::sDeskExtent()
 
 void UIAPPF::sHandleSysCommand(int command)
 {
-    (void)command;
+    UIAPP::sSysHandleSysCommand(command);
 }

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/cmdline.h"
 #include "app/help.h"
 #include "app/tavo.h"
 #include "screen/uiinp.h"
@@ -153,11 +155,23 @@ protected:
         UIINP::sTestReset(2);
         UIINP::s_pfScriptIdle = &Idle;
         g_steps.clear();
+        CommandLine({});
         ASSERT_EQ(TAVO_Setup(), 0);
         UIAPP::s_pSelf = new UIAPP;
     }
+    // The tables named on the command line (none by default).
+    static void CommandLine(std::vector<std::string> files)
+    {
+        std::vector<char*> argv;
+        static char arg0[] = "tavo";
+        argv.push_back(arg0);
+        for (std::string& f : files) argv.push_back(f.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(CmdLine_Preflight(static_cast<int>(files.size()) + 1, argv.data()), -1);
+    }
     void TearDown() override
     {
+        CommandLine({});
         delete UIAPP::s_pSelf;
         UIINP::s_pfScriptIdle = nullptr;
         _DTOP::s_fZoom = 0;
@@ -189,10 +203,24 @@ TEST_F(Program, StartUpShowsAboutThenTheFileDialog)
 {
     std::string about, open;
     Run({[&] { about = Screen(); }, Key(0x011B), [&] { open = Screen(); }, Key(0x011B)});
-    EXPECT_NE(about.find(" About "), std::string::npos) << about;
+    EXPECT_NE(about.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << about;
     EXPECT_NE(open.find("Open file"), std::string::npos) << open;
     // Cancelled: an empty desktop.
     EXPECT_EQ(WindowCount(), 0);
+}
+
+TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog)
+{
+    const std::string dir = TAVO_SHARED_DIR "/corpus/real/";
+    const std::string a = dir + "auckland.dbf", b = dir + "baltim.dbf";
+    if (!std::ifstream(a) || !std::ifstream(b)) GTEST_SKIP() << "corpus tables missing under " << dir;
+    CommandLine({a, b});
+    std::string screen;
+    Run({Key(0x011B), [&] { screen = Screen(); }});
+    EXPECT_EQ(WindowCount(), 2);
+    EXPECT_EQ(screen.find("Open file"), std::string::npos);
+    EXPECT_NE(screen.find("AUCKLAND.DBF"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("BALTIM.DBF"), std::string::npos) << screen;
 }
 
 TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
