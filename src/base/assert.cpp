@@ -9,6 +9,10 @@
 
 namespace {
 const int REPORT_SIZE = 181;
+// Set while a report is being shown: an assertion that fails inside the
+// error box itself is reported on the console instead of opening the box
+// again without end.
+bool s_inReport = false;
 }
 
 void P_Fassert(const char* text, const char* expr, const char* file, int line)
@@ -19,7 +23,13 @@ void P_Fassert(const char* text, const char* expr, const char* file, int line)
     // A report longer than the buffer is cut at 180 characters.
     std::snprintf(buf, REPORT_SIZE, "%s=%s (%s:%d)", text ? text : "", expr ? expr : "",
                   file ? file : "", line);
-    Util_ErrBox(107, buf, nullptr, nullptr);
+    if (s_inReport) {
+        P_DefaultErrBox(107, buf, nullptr, nullptr);
+    } else {
+        s_inReport = true;
+        Util_ErrBox(107, buf, nullptr, nullptr);
+        s_inReport = false;
+    }
     std::free(buf);
 }
 

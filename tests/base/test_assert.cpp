@@ -17,14 +17,15 @@ struct Report {
 };
 std::vector<Report> g_reports;
 
+std::string g_out;
+void sink(const char* s, size_t n) { g_out.append(s, n); }
+
 int recordBox(int code, const char* m, const char* d1, const char* d2)
 {
     g_reports.push_back({code, m ? m : "<null>", d1 == nullptr, d2 == nullptr});
     return 0;
 }
 
-std::string g_out;
-void sink(const char* s, size_t n) { g_out.append(s, n); }
 
 class AssertTest : public ::testing::Test {
 protected:
@@ -92,6 +93,23 @@ TEST_F(AssertTest, FatalAssertionEndsWithStatus255AfterTheReport)
             P_ASSERT(zero == 1);
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(AssertTest, AssertionInsideTheBoxIsReportedOnTheConsole)
+{
+    static int calls;
+    calls = 0;
+    P_SetErrBoxHook([](int code, const char*, const char*, const char*) {
+        ++calls;
+        P_CHECK(code == 0);   // fails while the first report is shown
+        return 0;
+    });
+    g_out.clear();
+    PLAT_CONSOLESINK old = Plat_ConsoleSetSink(sink);
+    P_Fassert("FAILED ASSERTION", "x", "f.cpp", 1);
+    Plat_ConsoleSetSink(old);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(g_out, "ERROR\n107\n");
 }
 
 TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced)
