@@ -1,0 +1,536 @@
+// Tests of the table reader: opening, field descriptors, the failure table,
+// malformed headers, record fetching, the selection build, read-only files
+// and tables changed by another program.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/dbfrdr.h"
+#include "data_test_util.h"
+#include "support/dbf_writer.h"
+
+using namespace tavo_test;
+
+namespace {
+
+// A small table of every common type: records 1 and 3 are deleted.
+DbfWriter People()
+{
+    DbfWriter w;
+    w.field("NAME", 'C', 12).field("BORN", 'D', 8).field("SCORE", 'N', 7, 2).field("OK", 'L', 1);
+    w.record({"Ada", "18151210", "99.50", "T"});
+    w.record({"Bob", "19700101", "1.00", "F"}, true);
+    w.record({"Cy", "20000229", "-3.25", "?"});
+    w.record({"Dee", "19930415", "0.00", "Y"}, true);
+    w.record({"Eve", "        ", "", " "});
+    return w;
+}
+
+int OpenFds()
+{
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+std::vector<int32_t> Selection(const DBFRDR& r)
+{
+    std::vector<int32_t> v;
+    for (uint32_t i = 0; i < r.mCnt(); ++i)
+        v.push_back(r.mItem(i));
+    return v;
+}
+
+class Reader : public ::testing::Test {
+protected:
+    TempDir dir{"dbfrdr"};
+    ErrRecorder err;
+
+    std::string Put(const std::string& name, const std::string& bytes)
+    {
+        const std::string p = dir.file(name);
+        EXPECT_TRUE(WriteFile(p, bytes));
+        return p;
+    }
+};
+
+TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection)
+{
+    // The header claims 1,000 records; the data area holds 5 and a 0x1A.
+    const std::string path = Put("people.dbf", People().headerCount(1000).bytes());
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    EXPECT_TRUE(err.reports().empty());
+    EXPECT_NE(r.m_hFile, -1);
+    EXPECT_EQ(r.m_Hdr.version, 0x03);
+    EXPECT_EQ(r.m_Hdr.recCount, -1);
+    EXPECT_EQ(r.m_Hdr.hdrLen, 32 + 4 * 32 + 1);
+    EXPECT_EQ(r.m_RecLen, 1 + 12 + 8 + 7 + 1);
+    EXPECT_EQ(r.mRecCount(), 5);
+
+    struct { const char* name; char type; int width, decimals, offset; } want[] = {
+        {"NAME", 'C', 12, 0, 1}, {"BORN", 'D', 8, 0, 13}, {"SCORE", 'N', 7, 2, 21}, {"OK", 'L', 1, 0, 28}};
+    ASSERT_EQ(r.m_NumFields, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(r.mFieldname(i), want[i].name);
+        EXPECT_EQ(r.m_pFields[i].type, want[i].type);
+        EXPECT_EQ(r.mFieldwidth(i), want[i].width);
+        EXPECT_EQ(r.m_pFields[i].decimals, want[i].decimals);
+        EXPECT_EQ(r.m_pFields[i].offset, want[i].offset);
+    }
+
+    EXPECT_EQ(Selection(r), (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(r.mItem(3), -1);
+    EXPECT_EQ(r.mItem(0xFFFFFFFFu), -1);
+
+    // The build leaves the last record fetched current, as fetching record
+    // by record does.
+    EXPECT_EQ(r.mRecNum(), 4);
+    EXPECT_STREQ(r.mFieldstr(0), "Eve         ");
+
+    ASSERT_EQ(r.mRecLoad(2), 0);
+    EXPECT_EQ(r.mRecQryDeleted(), 0);
+    EXPECT_STREQ(r.mFieldstr(0), "Cy          ");
+    EXPECT_STREQ(r.mFieldstr(1), "20000229");
+    EXPECT_STREQ(r.mFieldstr(2), "  -3.25");
+    EXPECT_STREQ(r.mFieldstr(3), "?");
+    EXPECT_EQ(std::memcmp(r.mFieldptr(2), "  -3.25", 7), 0);
+    ASSERT_EQ(r.mRecLoad(3), 0);
+    EXPECT_EQ(r.mRecQryDeleted(), 1);
+    EXPECT_EQ(r.mRecNum(), 3);
+
+    r.vClose();
+    EXPECT_EQ(r.m_hFile, -1);
+    EXPECT_EQ(r.m_pRec, nullptr);
+    EXPECT_EQ(r.m_NumFields, 4);   // the fields and the selection stay
+    EXPECT_EQ(r.mCnt(), 3u);
+    EXPECT_EQ(r.mFieldptr(0), nullptr);
+    EXPECT_STREQ(r.mFieldstr(0), "");
+}
+
+TEST_F(Reader, CompletesAndUpperCasesTheName)
+{
+    Put("people.dbf", People().bytes());
+    Put("other.tab", People().bytes());
+    DBFRDR a, b;
+    ASSERT_EQ(a.mOpen((dir.path() + "/people  ").c_str(), 5), 1);
+    const std::string fs = a.m_szFspec;
+    ASSERT_GE(fs.size(), 11u);
+    EXPECT_EQ(fs.substr(fs.size() - 11), "/PEOPLE.DBF");
+    for (char c : fs)
+        EXPECT_FALSE(c >= 'a' && c <= 'z') << fs;
+    ASSERT_EQ(b.mOpen((dir.path() + "/other.tab").c_str(), 5), 1);
+    EXPECT_EQ(std::string(b.m_szFspec).substr(std::strlen(b.m_szFspec) - 10), "/OTHER.TAB");
+}
+
+// Every failure leaves the reader closed, without fields and without an
+// open file.
+TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed)
+{
+    std::string wide;
+    {
+        DbfWriter w;
+        w.field("A", 'C', 32000).field("B", 'C', 800);
+        wide = w.bytes();
+    }
+    std::string noFields;
+    {
+        DbfWriter w;   // 0x0D at offset 32
+        noFields = w.record({}).bytes();
+    }
+    std::string bigHdr = People().bytes();
+    bigHdr[8] = char(0x00);
+    bigHdr[9] = char(0x80);   // 32,768
+    const std::string full = People().bytes();
+    std::string tinyHdr = full;
+    tinyHdr[8] = 20;   // shorter than one descriptor slot
+    tinyHdr[9] = 0;
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int code;   // 0: no report
+    } cases[] = {
+        {"empty file", "", 200},
+        {"nine bytes", full.substr(0, 9), 200},
+        {"header length over 32,767", bigHdr, 200},
+        {"file shorter than its header", full.substr(0, 100), 200},
+        {"no field descriptors", noFields, 0},
+        {"header shorter than a slot", tinyHdr, 0},
+        {"record longer than 32,767", wide, 260},
+    };
+    const int fds = OpenFds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.clear();
+        const std::string path = Put("bad.dbf", c.bytes);
+        DBFRDR r;
+        EXPECT_EQ(r.mOpen(path.c_str(), 5), 0);
+        EXPECT_EQ(r.m_hFile, -1);
+        EXPECT_EQ(r.m_NumFields, 0);
+        EXPECT_EQ(r.m_pFields, nullptr);
+        EXPECT_EQ(r.mCnt(), 0u);
+        EXPECT_EQ(OpenFds(), fds);
+        if (c.code == 0) {
+            EXPECT_TRUE(err.reports().empty());
+        } else {
+            ASSERT_EQ(err.codes(), std::vector<int>{c.code});
+            EXPECT_EQ(err.reports()[0].message, c.code == 200 ? std::string(r.m_szFspec) : "");
+        }
+    }
+
+    err.clear();
+    DBFRDR r;
+    EXPECT_EQ(r.mOpen(dir.file("missing").c_str(), 5), 0);
+    ASSERT_EQ(err.codes(), std::vector<int>{101});
+    EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
+}
+
+TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes)
+{
+    struct Case {
+        const char* what;
+        DbfWriter w;
+        int fields;
+    };
+    auto two = [] {
+        DbfWriter w;
+        w.field("A", 'C', 3).field("B", 'N', 2);
+        w.record({"abc", "12"}).record({"def", "34"}, true);
+        return w;
+    };
+    Case cases[] = {
+        // No terminator: the whole slots within the header are the fields.
+        {"no terminator", two().noTerminator(), 2},
+        // The last slot is cut short by the header length: no field.
+        {"last slot cut short", two().noTerminator().headerExtra("XYZ\x01\x02\x03\x04"), 2},
+        {"cut slot holding a name", two().noTerminator().headerExtra(std::string("C\0\0\0\0\0\0\0\0\0\0C\0\0\0\0\x05", 17)), 2},
+        // A terminator in the cut slot ends the scan as usual.
+        {"terminator in a short last slot", two(), 2},
+        // The header length stops inside the second descriptor.
+        {"header cut inside a descriptor", two().noTerminator().headerLength(32 + 32 + 16), 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.clear();
+        const std::string path = Put("m.dbf", c.w.bytes());
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        EXPECT_TRUE(err.reports().empty());
+        ASSERT_EQ(r.m_NumFields, c.fields);
+        EXPECT_STREQ(r.mFieldname(0), "A");
+        EXPECT_EQ(r.m_Hdr.hdrLen, c.w.headerLen());
+    }
+}
+
+TEST_F(Reader, FieldWidthsAndDecimalsAsStored)
+{
+    DbfWriter w;
+    w.field("MEMOIR", 'C', 300).field("AMOUNT", 'N', 12, 4).field("FLOAT", 'F', 20, 9);
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += char('a' + i % 26);
+    w.record({text, "1.5", "2"});
+    const std::string bytes = w.bytes();
+    // A character field's width is bytes 16-17: 0x2C 0x01 is 300.
+    ASSERT_EQ(bytes[32 + 16], char(0x2C));
+    ASSERT_EQ(bytes[32 + 17], char(0x01));
+    const std::string path = Put("w.dbf", bytes);
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    EXPECT_EQ(r.mFieldwidth(0), 300);
+    EXPECT_EQ(r.m_pFields[0].decimals, 0);
+    EXPECT_EQ(r.mFieldwidth(1), 12);
+    EXPECT_EQ(r.m_pFields[1].decimals, 4);
+    EXPECT_EQ(r.mFieldwidth(2), 20);
+    EXPECT_EQ(r.m_pFields[2].decimals, 9);
+    ASSERT_EQ(r.mRecLoad(0), 0);
+    EXPECT_EQ(std::string(r.mFieldstr(0)), text.substr(0, 256));
+    EXPECT_EQ(std::memcmp(r.mFieldptr(0), text.data(), 300), 0);
+    FLDENUM e;
+    ASSERT_EQ(r.mFldenumGoto(&e, 0), 1);
+    EXPECT_EQ(e.mRenderWid(), 300u);
+}
+
+TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing)
+{
+    DbfWriter w;
+    for (int i = 0; i < 45; ++i)
+        w.field("F" + std::to_string(i), 'C', i == 0 ? 1 : 2);
+    w.record({});
+    const std::string path = Put("wide.dbf", w.bytes());
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    FLDENUM e;
+    int n = 0;
+    while (r.mFldenumGoto(&e, n))
+        ++n;
+    EXPECT_EQ(n, 40);
+    EXPECT_EQ(e.m_Index, 39);   // unchanged by the refused call
+    EXPECT_EQ(r.mFieldwidth(40), 2);
+    EXPECT_EQ(r.mFieldwidth(44), 2);
+    ASSERT_EQ(r.mFldenumGoto(&e, 0), 1);
+    EXPECT_EQ(e.mRenderWid(), 2u);   // "F0" is wider than the field
+
+    for (int bad : {-1, 45, 32767}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(r.mFieldname(bad), nullptr);
+        EXPECT_EQ(r.mFieldwidth(bad), -1);
+        EXPECT_EQ(r.mFieldptr(bad), nullptr);
+        EXPECT_EQ(r.mFieldstr(bad), nullptr);
+        EXPECT_EQ(r.mFldenumGoto(&e, bad), 0);
+    }
+}
+
+TEST_F(Reader, SeekAndReadFailuresAreReported)
+{
+    // Two whole records and 3 bytes of a third.
+    DbfWriter w;
+    w.field("A", 'C', 5).eofMarker(false);
+    w.record({"onexy"}).record({"two"}).rawRecord("thr", false);
+    const std::string path = Put("short.dbf", w.bytes());
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    EXPECT_EQ(r.mRecCount(), 2);
+    EXPECT_EQ(r.mCnt(), 2u);
+    ASSERT_EQ(r.mRecLoad(0), 0);
+
+    // A short read: the buffer holds what arrived over the old contents.
+    EXPECT_EQ(r.mRecLoad(2), -1);
+    ASSERT_EQ(err.codes(), std::vector<int>{102});
+    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+    EXPECT_EQ(err.reports()[0].detail1, "Record: ");
+    EXPECT_EQ(err.reports()[0].detail2, "         2");
+    EXPECT_EQ(std::string(r.m_pRec, 6), " thrxy");
+    EXPECT_EQ(r.mRecNum(), 2);
+
+    err.clear();
+    // Positions before the start of the file cannot be reached.
+    EXPECT_EQ(r.mRecSeek(-100), -1);
+    EXPECT_EQ(r.mRecLoad(-1000), -1);
+    ASSERT_EQ(err.codes(), (std::vector<int>{103, 103}));
+    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+    EXPECT_EQ(r.mRecNum(), 0);   // negative numbers read back as 0
+
+    err.clear();
+    EXPECT_EQ(r.mReportError(-1234567), -1);
+    EXPECT_EQ(err.reports().at(0).detail2, "  -1234567");
+}
+
+TEST_F(Reader, FileLengthFailureIsFatalError142)
+{
+    const std::string path = Put("p.dbf", People().bytes());
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    const int h = r.m_hFile;
+    r.m_hFile = 1 << 20;   // no such descriptor
+    EXPECT_EQ(r.mRecCount(), -1);
+    EXPECT_EQ(err.codes(), std::vector<int>{142});
+    r.m_hFile = h;
+}
+
+// The reader whose fetch of one record fails, to see the fallback of the
+// block build go through the virtual fetch.
+class FailingReader : public DBFRDR {
+public:
+    int32_t failAt = -1;
+    int vRecFetch(int32_t recno) override
+    {
+        if (recno == failAt) {
+            m_RecNum = recno;
+            return mReportError(recno);
+        }
+        return DBFRDR::vRecFetch(recno);
+    }
+};
+
+TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
+{
+    DbfWriter w;
+    w.field("N", 'N', 6).field("T", 'C', 3);
+    std::vector<int32_t> live;
+    for (int i = 0; i < 1000; ++i) {
+        const bool del = i % 7 == 3 || i % 11 == 0 || (i >= 500 && i < 520);
+        w.record({std::to_string(i), "x"}, del);
+        if (!del)
+            live.push_back(i);
+    }
+    const std::string path = Put("many.dbf", w.bytes());
+    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    for (uint32_t block : {1u, 10u * 7, 10u * 64, 1u << 20}) {
+        SCOPED_TRACE(block);
+        DBFRDR::s_BuildBlockBytes = block;
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        EXPECT_EQ(Selection(r), live);
+        EXPECT_EQ(r.mRecNum(), 999);
+        EXPECT_STREQ(r.mFieldstr(0), "   999");
+    }
+
+    // A block read that fails: the records it held are fetched one by one,
+    // and the first that cannot be read is reported and ends the build.
+    // Reads of the open: the first ten bytes, the header; then the blocks.
+    DBFRDR::s_BuildBlockBytes = 10 * 100;
+    for (int32_t failAt : {0, 150, 999}) {
+        SCOPED_TRACE(failAt);
+        err.clear();
+        P_TestFailFileOp(P_FOP_READ, 3 + failAt / 100, EBADF);
+        FailingReader r;
+        r.failAt = failAt;
+        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        std::vector<int32_t> before;
+        for (int32_t n : live)
+            if (n < failAt)
+                before.push_back(n);
+        EXPECT_EQ(Selection(r), before);
+        ASSERT_EQ(err.codes(), std::vector<int>{102});
+        EXPECT_EQ(err.reports()[0].detail2, std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
+        EXPECT_EQ(r.mRecNum(), failAt);
+    }
+    DBFRDR::s_BuildBlockBytes = saved;
+}
+
+TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
+{
+    DbfWriter w;
+    w.field("A", 'C', 2);
+    for (int i = 0; i < 600; ++i)
+        w.record({"ab"});
+    const std::string path = Put("mem.dbf", w.bytes());
+    bool sawQuiet = false, saw141 = false;
+    for (int after = 0; after < 12; ++after) {
+        SCOPED_TRACE(after);
+        err.clear();
+        P_TestFailAllocAfter(after, 1);
+        DBFRDR r;
+        const int ok = r.mOpen(path.c_str(), 5);
+        P_TestAllocReset();
+        if (!ok) {
+            sawQuiet = true;
+            EXPECT_TRUE(err.reports().empty());
+            EXPECT_EQ(r.m_hFile, -1);
+            EXPECT_EQ(r.m_NumFields, 0);
+            continue;
+        }
+        if (!err.reports().empty()) {
+            saw141 = true;
+            ASSERT_EQ(err.codes(), std::vector<int>{141});
+            EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
+            // Either the first block could not be had, or the second: the
+            // first holds 500 entries, one kept spare.
+            EXPECT_TRUE(r.mCnt() == 0u || r.mCnt() == 499u) << r.mCnt();
+        } else {
+            EXPECT_EQ(r.mCnt(), 600u);
+        }
+    }
+    EXPECT_TRUE(sawQuiet);
+    EXPECT_TRUE(saw141);
+}
+
+TEST_F(Reader, OpensWriteProtectedFileReadOnlyAndNeverWrites)
+{
+    const std::string bytes = People().bytes();
+    const std::string path = Put("ro.dbf", bytes);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        EXPECT_TRUE(err.reports().empty());
+        // The handle is read-only whatever the caller's rights.
+        EXPECT_EQ(::fcntl(r.m_hFile, F_GETFL) & O_ACCMODE, O_RDONLY);
+        for (uint32_t i = 0; i < r.mCnt(); ++i) {
+            ASSERT_EQ(r.mRecLoad(r.mItem(i)), 0);
+            for (int f = 0; f < r.m_NumFields; ++f)
+                ASSERT_NE(r.mFieldstr(f), nullptr);
+        }
+        const double d = 1.0;
+        r.mFieldreplace(2, &d);   // changes the buffer only
+    }
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(ReadFile(path), bytes);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(Reader, OpensTableOnReadOnlyFileSystem)
+{
+    const std::string path = Put("fs.dbf", People().bytes());
+    // A private mount namespace in a child process: the read-only bind
+    // mount vanishes with it.
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            ::_exit(77);
+        const int probe = ::open(dir.file("probe").c_str(), O_CREAT | O_WRONLY, 0644);
+        if (probe >= 0 || errno != EROFS)
+            ::_exit(77);
+        DBFRDR r;
+        if (r.mOpen(path.c_str(), 5) != 1 || r.mCnt() != 3 || r.mRecLoad(4) != 0)
+            ::_exit(1);
+        ::_exit(std::strncmp(r.mFieldstr(0), "Eve", 3) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot make a read-only bind mount here (needs a mount namespace)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(Reader, RecordChangedByAnotherProgramShowsWhenLoadedAgain)
+{
+    const std::string path = Put("live.dbf", People().bytes());
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mRecLoad(0), 0);
+    EXPECT_STREQ(r.mFieldstr(0), "Ada         ");
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, "Zed", 3, r.m_Hdr.hdrLen + 1), 3);
+    ::close(fd);
+    ASSERT_EQ(r.mRecLoad(0), 0);
+    EXPECT_STREQ(r.mFieldstr(0), "Zed         ");
+}
+
+TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
+{
+    const std::string a = Put("a.dbf", People().bytes());
+    DbfWriter w;
+    w.field("X", 'C', 1).record({"1"}).record({"2"});
+    const std::string b = Put("b.dbf", w.bytes());
+    const int fds = OpenFds();
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(a.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(b.c_str(), 5), 1);
+    EXPECT_EQ(OpenFds(), fds + 1);
+    EXPECT_EQ(r.m_NumFields, 1);
+    EXPECT_EQ(Selection(r), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(r.mOpen(dir.file("nothing").c_str(), 5 + P_FIL_QUIET), 0);
+    EXPECT_EQ(OpenFds(), fds);
+    EXPECT_EQ(r.m_NumFields, 0);
+    EXPECT_EQ(r.mCnt(), 0u);
+}
+
+}  // namespace
