@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/memory.h"
+#include "platform/console_out.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 
@@ -99,12 +100,15 @@ protected:
         UIINP::sTestReset(2);
         Steps().clear();
         UIINP::s_pfScriptIdle = &Idle;
+        // The error box's console lines stay out of the test log.
+        Plat_ConsoleSetSink([](const char*, size_t) {});
     }
     void TearDown() override {
         Steps().clear();
         UIINP::s_pfScriptIdle = nullptr;
         UIINP::sRealClock();
         P_TestAllocReset();
+        Plat_ConsoleSetSink(nullptr);
     }
 };
 

@@ -1,0 +1,157 @@
+// Message, input and error boxes: layouts, results, the error box's console
+// lines and the codes that end the program.
+#include <cstring>
+#include <string>
+
+#include "base/errbox.h"
+#include "dialogs/msgbox.h"
+#include "dialogs/uicdlg.h"
+#include "dialogs/uidlg.h"
+#include "dlg_fixture.h"
+#include "platform/console_out.h"
+
+using namespace dlgtest;
+
+namespace {
+
+std::string& Console() {
+    static std::string out;
+    return out;
+}
+void Sink(const char* s, size_t n) { Console().append(s, n); }
+
+}  // namespace
+
+TEST_F(DlgTest, MessageBoxLaysOutItsButtonsAsACentredBlock) {
+    // The 40 x 9 box stands at (20, 8); its buttons on row 6 (screen row 14).
+    struct Case {
+        unsigned short options;
+        const char* title;
+        std::string row;  // screen row 14, columns 17 to 62 (box column -3 on)
+    } cases[] = {
+        {0x0400, "Warning", "   \xBA" + std::string(14, ' ') + "[   OK   ]" + std::string(14, ' ') + "\xBA   "},
+        {0x0301, "Error", "   \xBA" + std::string(8, ' ') + "[  Yes   ]  [   No   ]" + std::string(8, ' ') + "\xBA   "},
+        {0x0F02, "Information", "[  Yes   ]  [   No   ]  [   OK   ]  [ Cancel ]"},
+    };
+    for (const Case& c : cases) {
+        Script({Do([&c] {
+                    EXPECT_NE(Row(8, 20, 40).find(c.title), std::string::npos) << c.title;
+                    EXPECT_EQ(Row(14, 17, 46), c.row) << c.title;
+                }),
+                Key(0x011B)});
+        messageBox("Text", c.options);
+    }
+}
+
+TEST_F(DlgTest, MessageBoxTextWrapsInFourRows) {
+    Script({Do([] {
+                EXPECT_EQ(Row(10, 23, 35), "one two three four five six seven  ");
+                EXPECT_EQ(Row(11, 23, 35), "eight                              ");
+                EXPECT_EQ(Row(13, 23, 35), "d                                  ");
+                EXPECT_EQ(Row(14, 23, 10), std::string(10, ' '));  // row "e" is not shown
+            }),
+            Key(0x011B)});
+    messageBox("one two three four five six seven eight\nb\nd\ne", 0);
+}
+
+TEST_F(DlgTest, MessageBoxResults) {
+    struct Case {
+        const char* name;
+        unsigned short options;
+        std::vector<Step> steps;
+        unsigned short result;
+    } cases[] = {
+        {"no buttons: Enter", 0x0000, {Key(0x1C0D)}, 0x1C0D},
+        {"no buttons: close icon", 0x0000, {Click(22, 8)}, 0x011B},
+        {"space on No", 0x0300, {Key(0x0F09), Key(0x0F09), Key(0x3920)}, 0x011B},
+        {"space on Yes", 0x0300, {Key(0x0F09), Key(0x3920)}, 0x1C0D},
+        {"Enter with No focused", 0x0300, {Key(0x0F09), Key(0x0F09), Key(0x1C0D)}, 0x1C0D},
+        {"Esc", 0x0300, {Key(0x011B)}, 0x011B},
+        {"click on OK", 0x0400, {Click(38, 14)}, 0x1C0D},
+    };
+    for (const Case& c : cases) {
+        for (const Step& s : c.steps) Steps().push_back(s);
+        EXPECT_EQ(messageBox("Question?", c.options), c.result) << c.name;
+        Steps().clear();
+    }
+}
+
+TEST_F(DlgTest, FormattedMessageBox) {
+    Script({Do([] { EXPECT_EQ(Row(10, 23, 12), "File 42 of x"); }), Key(0x1C0D)});
+    EXPECT_EQ(messageBox(0x0400, "File %d of %s", 42, "x"), 0x1C0D);
+}
+
+TEST_F(DlgTest, InputBoxChangesTheTextOnlyWhenAccepted) {
+    char s[8] = "abc";
+    Script({Do([] {
+                EXPECT_NE(Row(8, 10, 60).find("Name"), std::string::npos);
+                EXPECT_EQ(Row(10, 12, 5), "Path ");
+            }),
+            Key(0x1E64), Key(0x011B)});  // 'd', Esc
+    EXPECT_EQ(inputBox("Name", "Path", s, sizeof s), 0x011B);
+    EXPECT_STREQ(s, "abc");
+    Script({Key(0x4F00), Key(0x1E64), Key(0x1C0D)});  // End, 'd', Enter
+    EXPECT_EQ(inputBox("Name", "Path", s, sizeof s), 0x1C0D);
+    EXPECT_STREQ(s, "abcd");
+    // The line takes at most limit - 1 characters.
+    Script({Key(0x4F00), Key('1'), Key('2'), Key('3'), Key('4'), Key(0x1C0D)});
+    inputBox("Name", "Path", s, sizeof s);
+    EXPECT_STREQ(s, "abcd123");
+}
+
+TEST_F(DlgTest, ErrorBoxWritesItsConsoleLinesAndShowsItsTexts) {
+    Console().clear();
+    PLAT_CONSOLESINK old = Plat_ConsoleSetSink(&Sink);
+    UICDLG::sInstallErrBox();
+    Script({Do([] {
+                EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos);
+                EXPECT_EQ(Row(8, 17, 10), "101       ");
+                EXPECT_EQ(Row(9, 17, 10), "C:\\X.DBF  ");
+                EXPECT_EQ(Row(10, 17, 10), std::string(10, ' '));  // a null text: an empty line
+                EXPECT_EQ(Row(11, 17, 10), "detail    ");
+                EXPECT_EQ(Row(16, 34, 11), "[    OK   ]");
+            }),
+            Key(0x011B)});
+    EXPECT_EQ(Util_ErrBox(101, "C:\\X.DBF", nullptr, "detail"), 0);
+    UICDLG::sRemoveErrBox();
+    Plat_ConsoleSetSink(old);
+    EXPECT_EQ(Console(), "ERROR\n101\n");
+}
+
+TEST_F(DlgTest, ErrorBoxButtonNeedsTheFocusFirst) {
+    // Nothing is current when the box opens: a space does nothing. The first
+    // Tab picks the first control made (the code's text), the second the OK
+    // button, and space then presses it.
+    Script({Key(0x3920), Key(0x0F09), Key(0x0F09), Key(0x3920)});
+    EXPECT_EQ(UICDLG::sError(200, "x", nullptr, nullptr), 0);
+    EXPECT_TRUE(Steps().empty());
+}
+
+TEST_F(DlgTest, FatalCodesEndTheProgram) {
+    EXPECT_EXIT(
+        {
+            Plat_ConsoleSetSink(nullptr);
+            UICDLG::sError(140, "gone", nullptr, nullptr);
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            // The box shows first, and the program ends once it is closed.
+            Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }),
+                    Key(0x1C0D)});
+            UICDLG::sError(142, nullptr, nullptr, nullptr);
+            std::fprintf(stderr, "returned\n");
+        },
+        ::testing::ExitedWithCode(255), "box:.*ERROR");
+}
+
+TEST_F(DlgTest, BoxesSurviveRunningOutOfMemory) {
+    for (int after : {0, 1, 2, 3}) {
+        P_TestFailAllocAfter(after, -1);
+        Script({Key(0x1C0D)});
+        messageBox("x", 0x0C00);
+        UICDLG::sError(300, "x", nullptr, nullptr);
+        P_TestAllocReset();
+        Steps().clear();
+    }
+}
