@@ -107,7 +107,10 @@ P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);   // null: the default
 
 // ---- test seam ----
 // Makes the nth call (1 = the next one) of an operation fail with the given
-// errno, counting from this call; P_FOP_ANY counts every operation.
+// errno, counting from this call; P_FOP_ANY counts every operation. Opens
+// count as P_FOP_OPEN (P_filOpen, P_FilOpen), reads as P_FOP_READ, writes and
+// P_FilChsize as P_FOP_WRITE, P_FilLseek as P_FOP_SEEK. One call fails; the
+// failure goes through the critical-error hook like a host error would.
 enum { P_FOP_OPEN, P_FOP_READ, P_FOP_WRITE, P_FOP_SEEK, P_FOP_ANY };
 void P_TestFailFileOp(int op, int nth, int err);
 void P_TestFileReset();
