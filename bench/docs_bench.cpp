@@ -1,0 +1,204 @@
+// Benchmarks of table windows: a full redraw of a 200 x 60 window (reads
+// per redraw and CPU time), PgDn on tables of 100 and 10 million records,
+// and the way from opening a 5-million-record table to its last record on
+// screen compared with reading the file sequentially.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "docs/dbfrdrdoc.h"
+#include "docs/scroller.h"
+#include "screen/uiinp.h"
+#include "screen/uiscrn.h"
+#include "views/docwin.h"
+#include "views/uigrp.h"
+#include "views/uiwin.h"
+
+namespace {
+
+// Where generated tables go: TAVO_BENCH_DIR, else the temporary folder.
+std::string BenchDir()
+{
+    const char* d = std::getenv("TAVO_BENCH_DIR");
+    return d && *d ? d : "/tmp";
+}
+
+// Writes (once) a table of `records` live records: ID (N 9), NAME (C 20),
+// BORN (D 8), PAID (L 1), AMOUNT (N 12 2). Returns its path.
+std::string MakeTable(long records)
+{
+    const std::string path = BenchDir() + "/tavo-bench-" + std::to_string(records) + ".dbf";
+    const int recLen = 1 + 9 + 20 + 8 + 1 + 12;
+    const int hdrLen = 32 + 5 * 32 + 1;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size == hdrLen + static_cast<long long>(records) * recLen + 1)
+        return path;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return path;
+    std::string h(32, '\0');
+    h[0] = 3;
+    for (int i = 0; i < 4; ++i)
+        h[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
+    h[8] = static_cast<char>(hdrLen & 0xFF);
+    h[9] = static_cast<char>(hdrLen >> 8);
+    h[10] = static_cast<char>(recLen & 0xFF);
+    h[11] = static_cast<char>(recLen >> 8);
+    struct {
+        const char* name;
+        char type;
+        int width, dec;
+    } fields[] = {{"ID", 'N', 9, 0}, {"NAME", 'C', 20, 0}, {"BORN", 'D', 8, 0}, {"PAID", 'L', 1, 0}, {"AMOUNT", 'N', 12, 2}};
+    for (const auto& fd : fields) {
+        std::string d(32, '\0');
+        for (int i = 0; fd.name[i]; ++i)
+            d[static_cast<size_t>(i)] = fd.name[i];
+        d[11] = fd.type;
+        d[16] = static_cast<char>(fd.width);
+        d[17] = static_cast<char>(fd.dec);
+        h += d;
+    }
+    h += '\r';
+    std::fwrite(h.data(), 1, h.size(), f);
+    std::vector<char> block;
+    block.reserve(static_cast<size_t>(recLen) * 65536);
+    char rec[64];
+    for (long r = 0; r < records; ++r) {
+        std::snprintf(rec, sizeof rec, " %9ld%-20s%08ld%c%12.2f", r, ("Customer " + std::to_string(r % 9973)).c_str(),
+                      19000101 + r % 1000000, (r & 1) ? 'T' : 'F', static_cast<double>(r % 100000) / 7.0);
+        block.insert(block.end(), rec, rec + recLen);
+        if (block.size() >= static_cast<size_t>(recLen) * 65536) {
+            std::fwrite(block.data(), 1, block.size(), f);
+            block.clear();
+        }
+    }
+    std::fwrite(block.data(), 1, block.size(), f);
+    std::fputc(0x1A, f);
+    std::fclose(f);
+    return path;
+}
+
+class COUNTINGDOC : public DBFRDRDOC {
+public:
+    long fetches = 0;
+    int vRecFetch(int32_t recno) override
+    {
+        ++fetches;
+        return DBFRDRDOC::vRecFetch(recno);
+    }
+};
+
+// A window filling a headless screen of w x h over its own desktop group.
+struct WINDOWSETUP {
+    UISEL1GRP* desk = nullptr;
+    DOCWIN* win = nullptr;
+    WINDOWSETUP(RAMDOC* doc, int w, int h)
+    {
+        UISCRN::sHeadless(w, h);
+        UIINP::sTestReset();
+        Scroller_Install();
+        desk = new UISEL1GRP(RECT(0, 0, w, h));
+        desk->state |= UISF_VISIBLE;
+        win = new DOCWIN(RECT(0, 0, w, h));
+        win->mSetDoc(doc);
+        desk->mInsertChild(win->m_pDW);
+        RECT r(0, 0, w, h);
+        win->m_pDW->mLocate(r);
+        desk->vSetCurChild(win->m_pDW);
+    }
+    ~WINDOWSETUP() { UIVU::sDestroy(desk); }
+    void key(unsigned short code)
+    {
+        UIEVENT ev;
+        ev.m_What = UIEV_KEY;
+        ev.m_Code = code;
+        win->m_pDW->vHandleEvent(ev);
+    }
+};
+
+void BM_FullRedraw200x60(benchmark::State& state)
+{
+    COUNTINGDOC doc;
+    doc.mOpen(MakeTable(100000).c_str());
+    WINDOWSETUP s(&doc, 200, 60);
+    s.key(0x5100);
+    doc.fetches = 0;
+    long redraws = 0;
+    for (auto _ : state) {
+        s.win->m_pDW->drawView();
+        ++redraws;
+    }
+    // The window shows 57 rows of records (frame, header row, bottom line).
+    state.counters["reads_per_redraw"] = static_cast<double>(doc.fetches) / static_cast<double>(redraws);
+}
+BENCHMARK(BM_FullRedraw200x60)->Unit(benchmark::kMicrosecond);
+
+void BM_PgDn(benchmark::State& state)
+{
+    COUNTINGDOC doc;
+    doc.mOpen(MakeTable(state.range(0)).c_str());
+    WINDOWSETUP s(&doc, 80, 25);
+    doc.fetches = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        // Down a page, and back to the top at the end of the table.
+        if (static_cast<_SCROLLER*>(s.win->m_pDW->m_pScroller)->m_Offset.y >= doc.m_Lines - 25)
+            s.key(0x8400);
+        else
+            s.key(0x5100);
+        ++steps;
+    }
+    state.counters["reads_per_step"] = static_cast<double>(doc.fetches) / static_cast<double>(steps);
+    state.counters["records"] = static_cast<double>(doc.m_Lines);
+}
+BENCHMARK(BM_PgDn)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// One run: open a 5-million-record table in a window and show its last
+// record (Ctrl-PgDn), against reading the same file from start to end.
+// The counter "ratio" must stay within 1.5.
+void BM_OpenToLastRecord5M(benchmark::State& state)
+{
+    const std::string path = MakeTable(5000000);
+    double ratio = 0;
+    for (auto _ : state) {
+        using clock = std::chrono::steady_clock;
+        auto t0 = clock::now();
+        {
+            const int fd = open(path.c_str(), O_RDONLY);
+            std::vector<char> buf(1 << 20);
+            long long sum = 0;
+            ssize_t n;
+            while (fd >= 0 && (n = read(fd, buf.data(), buf.size())) > 0)
+                sum += buf[static_cast<size_t>(n - 1)];
+            if (fd >= 0)
+                close(fd);
+            benchmark::DoNotOptimize(sum);
+        }
+        auto t1 = clock::now();
+        {
+            DBFRDRDOC doc;
+            doc.mOpen(path.c_str());
+            WINDOWSETUP s(&doc, 80, 25);
+            s.win->m_pDW->drawView();
+            s.key(0x7600);
+            benchmark::DoNotOptimize(UISCRN::sCell(1, 22));
+        }
+        auto t2 = clock::now();
+        const double seq = std::chrono::duration<double>(t1 - t0).count();
+        const double view = std::chrono::duration<double>(t2 - t1).count();
+        ratio = view / seq;
+        state.counters["sequential_s"] = seq;
+        state.counters["open_to_last_s"] = view;
+    }
+    state.counters["ratio"] = ratio;
+}
+BENCHMARK(BM_OpenToLastRecord5M)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
