@@ -65,12 +65,14 @@ int critCode(int op, bool writing, int err)
 // Runs call until it succeeds, fails plainly, or the critical-error hook
 // answers fail (3). An abort (2) ends the program with status 255 through
 // exit(), so the terminal is restored by the exit handlers.
+// fail: the first attempt fails as planned by the test seam (errno set).
 template <typename F>
-long withCritErr(int op, bool writing, F call)
+long withCritErr(int op, bool writing, bool fail, F call)
 {
     for (;;) {
         long r;
-        if (injected(op)) {
+        if (fail) {
+            fail = false;
             r = -1;
         } else {
             r = call();
@@ -130,7 +132,7 @@ int P_FilOpen(const char* path, int flags, unsigned permission)
 {
     char host[P_FIL_MAXPATH];
     bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
-    long r = withCritErr(P_FOP_OPEN, writing, [&]() -> long {
+    long r = withCritErr(P_FOP_OPEN, writing, injected(P_FOP_OPEN), [&]() -> long {
         if (Plat_ResolvePath(path, host, sizeof host, (flags & O_CREAT) != 0) != 0) return -1;
         return ::open(host, flags | O_CLOEXEC, permission);
     });
@@ -142,12 +144,15 @@ int P_FilRead(int handle, void* buffer, unsigned count)
     if (count > INT_MAX) count = INT_MAX;
     char* p = static_cast<char*>(buffer);
     unsigned done = 0;
+    // The seam counts calls of this function, not host reads.
+    bool fail = injected(P_FOP_READ);
     // A regular file gives everything asked for up to its end; keep reading
     // after a short answer so that callers can compare the count.
-    while (done < count) {
-        long r = withCritErr(P_FOP_READ, false, [&]() -> long {
+    while (done < count || fail) {
+        long r = withCritErr(P_FOP_READ, false, fail, [&]() -> long {
             return ::read(handle, p + done, count - done);
         });
+        fail = false;
         if (r < 0) return done ? static_cast<int>(done) : -1;
         if (r == 0) break;
         done += static_cast<unsigned>(r);
@@ -160,10 +165,12 @@ int P_FilWrite(int handle, const void* buffer, unsigned count)
     if (count > INT_MAX) count = INT_MAX;
     const char* p = static_cast<const char*>(buffer);
     unsigned done = 0;
-    while (done < count) {
-        long r = withCritErr(P_FOP_WRITE, true, [&]() -> long {
+    bool fail = injected(P_FOP_WRITE);
+    while (done < count || fail) {
+        long r = withCritErr(P_FOP_WRITE, true, fail, [&]() -> long {
             return ::write(handle, p + done, count - done);
         });
+        fail = false;
         if (r < 0) return -1;
         if (r == 0) break;
         done += static_cast<unsigned>(r);
@@ -182,7 +189,7 @@ long P_FilLseek(int handle, long offset, int origin)
         errno = EINVAL;
         return -1;
     }
-    return withCritErr(P_FOP_SEEK, false, [&]() -> long {
+    return withCritErr(P_FOP_SEEK, false, injected(P_FOP_SEEK), [&]() -> long {
         off_t r = ::lseek(handle, offset, whence);
         if (r > LONG_MAX) {
             errno = EOVERFLOW;
@@ -196,7 +203,8 @@ int P_FilClose(int handle) { return ::close(handle) == 0 ? 0 : -1; }
 
 int P_FilChsize(int handle, long size)
 {
-    long r = withCritErr(P_FOP_WRITE, true, [&]() -> long { return ::ftruncate(handle, size); });
+    long r = withCritErr(P_FOP_WRITE, true, injected(P_FOP_WRITE),
+                         [&]() -> long { return ::ftruncate(handle, size); });
     return r < 0 ? -1 : 0;
 }
 

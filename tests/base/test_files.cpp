@@ -197,6 +197,14 @@ TEST_F(FilesTest, NthCallOfAnOperationFails)
     EXPECT_EQ(P_FilRead(fd, b, 2), -1);
     EXPECT_EQ(errno, EBADF);
     EXPECT_EQ(P_FilRead(fd, b, 2), 2);   // one failure only
+    // A call is counted once, however many host reads it takes (a read past
+    // the end takes two).
+    EXPECT_EQ(P_FilLseek(fd, 4, 0), 4);
+    P_TestFailFileOp(P_FOP_READ, 2, EIO);
+    char rest[16];
+    EXPECT_EQ(P_FilRead(fd, rest, sizeof rest), 2);
+    EXPECT_EQ(P_FilRead(fd, rest, sizeof rest), -1);
+    EXPECT_EQ(P_FilRead(fd, rest, sizeof rest), 0);
     // Seeks are counted apart from reads.
     P_TestFailFileOp(P_FOP_SEEK, 1, EINVAL);
     EXPECT_EQ(P_FilRead(fd, b, 1), 0);
