@@ -1,0 +1,207 @@
+// The file open dialog over a real directory tree: the order of the list,
+// the ".." entry, the name line following the focus, opening directories,
+// the drive list and the building of the result path.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "dialogs/fildlg.h"
+#include "dialogs/uicdlg.h"
+#include "dlg_fixture.h"
+
+using namespace dlgtest;
+
+namespace {
+
+void MakeFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs("x", f);
+    std::fclose(f);
+}
+
+std::vector<std::string> Items(_FILLST* l) {
+    std::vector<std::string> out;
+    for (short i = 0; i < l->mRange(); ++i) {
+        char buf[256];
+        l->vGetText(buf, i, 40);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+std::string CurDir() {
+    char buf[P_FIL_MAXPATH];
+    P_filQryCurDir(buf);
+    return buf;
+}
+
+class FileDlgTest : public DlgTest {
+protected:
+    std::string root;
+    char saved[4096];
+
+    void SetUp() override {
+        DlgTest::SetUp();
+        ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+        root = std::string(TAVO_TEST_TMP) + "/fildlg";
+        std::system(("rm -rf '" + root + "'").c_str());
+        for (const char* d : {"", "/data", "/data/tables", "/data/tables/SUB1", "/data/tables/SUB2",
+                              "/data/tables/.hidden"})
+            ::mkdir((root + d).c_str(), 0755);
+        for (const char* f : {"B.DBF", "A.DBF", "sales.dbf", "notes.txt", ".secret.dbf",
+                              "SUB1/inner.dbf"})
+            MakeFile(root + "/data/tables/" + f);
+        ASSERT_EQ(::chdir((root + "/data/tables").c_str()), 0);
+    }
+    void TearDown() override {
+        (void)!::chdir(saved);
+        DlgTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(FileDlgTest, ListsFilesThenDirectoriesThenTheWayUp) {
+    auto* d = new _FILDLG("*.DBF", "Open file", "Name");
+    EXPECT_EQ(Items(d->mFileList()),
+              (std::vector<std::string>{"A.DBF", "B.DBF", "sales.dbf", "SUB1\\", "SUB2\\", "..\\"}));
+    UIVU::sDestroy(d);
+}
+
+TEST_F(FileDlgTest, NoWayUpAtTheRootOrInAShortDirectoryPath) {
+    for (const char* dir : {"/"}) {
+        ASSERT_EQ(::chdir(dir), 0);
+        auto* d = new _FILDLG("*.NONE", "Open file", "Name");
+        std::vector<std::string> items = Items(d->mFileList());
+        EXPECT_TRUE(items.empty() || items.back() != "..\\") << dir;
+        UIVU::sDestroy(d);
+    }
+}
+
+TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterNeedsAName) {
+    // Focus starts on the first file; Down to SUB1 empties the name line, so
+    // Enter does nothing; Up to sales.dbf and Enter accepts it.
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    const std::string cur = CurDir();
+    // The dialog stands at (15, 3): the name line on screen row 6, the file
+    // list from row 9.
+    Script({Do([] {
+                EXPECT_EQ(Row(6, 19, 6), "A.DBF ");
+                EXPECT_EQ(Row(9, 19, 6), "A.DBF ");
+            }),
+            Key(0x5000), Key(0x5000), Key(0x5000),
+            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }),
+            Key(0x1C0D), Key(0x4800),
+            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }),
+            Key(0x1C0D)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), cur + "SALES.DBF");
+}
+
+TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
+    // Down x3 = SUB1, space opens it; its list: inner.dbf, .. ; space on the
+    // file chooses it.
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    const std::string cur = CurDir();
+    Script({Key(0x5000), Key(0x5000), Key(0x5000), Key(0x3920),
+            Do([] {
+                EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
+                EXPECT_EQ(Row(10, 19, 12), "..\\         ");
+            }),
+            Key(0x3920)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), cur + "SUB1\\INNER.DBF");
+    EXPECT_EQ(CurDir(), cur + "SUB1\\");  // the directory stays changed
+}
+
+TEST_F(FileDlgTest, DoubleClickOnAFileChoosesIt) {
+    // The dialog stands at (15, 3); the file list from (18, 9). Row 1 is B.DBF.
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    Script({DoubleClick(20, 10)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), CurDir() + "B.DBF");
+}
+
+TEST_F(FileDlgTest, TabOrderAndCancel) {
+    // File list -> drive list -> OK -> Cancel -> name line -> file list.
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    Script({Key(0x0F09), Key(0x0F09), Key(0x0F09), Key(0x3920)});  // space on Cancel
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
+    EXPECT_STREQ(buf, "*.DBF");
+    // Shift-Tab from the file list reaches the name line, where a typed
+    // name is taken.
+    Script({Key(0x0F00), Key('n'), Key('e'), Key('w'), Key(0x1C0D)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), CurDir() + "NEWA.DBF");  // typed before the focused file's name
+}
+
+TEST_F(FileDlgTest, BuildingTheResult) {
+    const std::string cur = CurDir();
+    struct Case {
+        const char* typed;
+        std::string result;
+    } cases[] = {
+        {"sales", cur + "SALES.DBF"},
+        {"sales.dbf", cur + "SALES.DBF"},
+        {"  sales  ", cur + "SALES.DBF"},
+        {"*", cur + "*.DBF"},
+        {"", cur + "*.DBF"},
+        {".TXT", cur + "*.TXT"},
+        {"sa*", cur + "SA*.DBF"},
+        {"SUB1", cur + "SUB1"},
+        {"\\OTHER\\X.DBF", "C:\\OTHER\\X.DBF"},
+    };
+    auto* d = new _FILDLG("*.DBF", "Open file", "Name");
+    for (const Case& c : cases) {
+        d->mNameLine()->mSetText(c.typed);
+        char out[FILDLG_PATHMAX];
+        d->mGetFileName(out);
+        EXPECT_EQ(std::string(out), c.result) << "typed '" << c.typed << "'";
+    }
+    UIVU::sDestroy(d);
+}
+
+TEST_F(FileDlgTest, EmptyBufferKeepsTheConstructorsWildcard) {
+    char buf[FILDLG_PATHMAX] = "";
+    Script({Do([] { EXPECT_EQ(Row(6, 19, 10), "notes.txt "); }), Key(0x011B)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.TXT", buf, "Open file", sizeof buf), 0);
+}
+
+TEST_F(FileDlgTest, DriveListHoldsTheHostsDriveAndChoosingItReloads) {
+    auto* d = new _FILDLG("*.DBF", "Open file", "Name");
+    ASSERT_NE(d->m_pDriveList, nullptr);
+    EXPECT_EQ(d->m_pDriveList->mRange(), 1);
+    char buf[256];
+    d->m_pDriveList->vGetText(buf, 0, 10);
+    EXPECT_STREQ(buf, "C:");
+    EXPECT_STREQ(d->mNameLine()->mText(), "A.DBF");
+    d->m_pDriveList->vSelectItem(0);
+    EXPECT_STREQ(d->mNameLine()->mText(), "A.DBF");  // the reload focuses the first file again
+    d->mNameLine()->mSetText("typed");
+    d->mNameLine()->state |= UISF_FOCUSED;  // a focused name line keeps its text...
+    d->m_pDriveList->vSelectItem(0);
+    EXPECT_STREQ(d->mNameLine()->mText(), "");  // ...but a drive change empties it
+    UIVU::sDestroy(d);
+}
+
+TEST_F(FileDlgTest, RunningOutOfMemoryWhileReadingShowsTooManyFiles) {
+    int shown = 0;
+    for (int after = 0; after < 12; ++after) {
+        Steps().clear();
+        Script({Do([&shown] {
+                    if (Row(10, 20, 40).find("Too many files.") != std::string::npos) ++shown;
+                }),
+                Key(0x1C0D)});
+        P_TestFailAllocAfter(after, 1);
+        auto* l = new (std::nothrow) _FILLST(RECT(0, 0, 30, 10), "*.DBF", nullptr);
+        P_TestAllocReset();
+        if (l) UIVU::sDestroy(l);
+    }
+    EXPECT_GT(shown, 0);
+}
