@@ -218,13 +218,14 @@ void UIINP::suspend()
 
 void UIINP::sPeekEvent(UIEVENT& e)
 {
+    // Input first: a resize noticed here redraws before the presentation.
+    pump();
     UISCRN::sPresent();
     if (s_Pending.m_What != 0) {
         e = s_Pending;
         s_Pending.m_What = 0;
         return;
     }
-    pump();
     getMouseEvent(e);
     if (e.m_What == 0) e.getKeyEvent();
 }
@@ -254,6 +255,8 @@ void UIINP::sGetEvent(UIEVENT& e)
             const unsigned long long waited = sQryMillis() - g_incompleteSince;
             timeout = waited >= kEscDelayMs ? 0 : static_cast<int>(kEscDelayMs - waited);
         }
+        // Whatever was drawn since the peek goes out before the wait.
+        UISCRN::sPresent();
         ScrnHost_Wait(timeout);
     }
     sMouseHide();

@@ -1,0 +1,208 @@
+// The screen and input layer on a real terminal emulator: the demo program
+// runs in tmux; glyphs, colours, key words, mouse presses, resizing and the
+// hand-back of the terminal on every way out are read back from tmux.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/tmux_term.h"
+
+#ifndef TAVO_SCREEN_DEMO
+#define TAVO_SCREEN_DEMO ""
+#endif
+
+namespace {
+
+TmuxTerm::Options demo(const std::string& term = "xterm-256color")
+{
+    TmuxTerm::Options o;
+    o.program = TAVO_SCREEN_DEMO;
+    o.cols = 80;
+    o.rows = 25;
+    o.term = term;
+    o.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+    o.unsetEnv = {"NO_COLOR", "COLORTERM"};
+    return o;
+}
+
+bool ready(TmuxTerm& t)
+{
+    return t.started() && t.waitForText("SIZE ") && t.waitStable();
+}
+
+// The echo line of decoded key words.
+std::string keysLine(TmuxTerm& t)
+{
+    std::string r = t.row(17);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+}
+
+TEST(ScreenE2E, GlyphsOfEveryCellCharacter)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    // Frames in code page 437 box drawing; 0x00-0x1F and 0x7F as glyphs.
+    EXPECT_EQ(t.row(1).rfind(" \u2554\u2550\u2550\u2550\u2550 colour ", 0), 0u) << t.row(1);
+    EXPECT_EQ(t.row(7).rfind("  \u263A\u263B\u2665\u2666", 0), 0u) << t.row(7);
+    EXPECT_NE(t.row(10).find("{|}~\u2302"), std::string::npos);
+    EXPECT_NE(t.row(14).find("\u03B1\u00DF\u0393\u03C0"), std::string::npos);
+    // No control character reached the terminal: every row is whole.
+    const auto rows = t.rows();
+    ASSERT_EQ(rows.size(), 25u);
+    for (const auto& c : t.cells()) EXPECT_EQ(c.size(), 80u);
+}
+
+TEST(ScreenE2E, ClassicColoursAsExactRgb)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    const auto cells = t.cells();
+    ASSERT_GE(cells.size(), 15u);
+    // The colour table: column 35 + fg, row 7 + bg.
+    struct {
+        int fg, bg, rgbFg, rgbBg;
+    } cases[] = {{6, 0, 0xAA5500, 0x000000}, {14, 1, 0xFFFF55, 0x0000AA}, {7, 4, 0xAAAAAA, 0xAA0000},
+                 {8, 7, 0x555555, 0xAAAAAA}, {9, 3, 0x5555FF, 0x00AAAA}, {15, 6, 0xFFFFFF, 0xAA5500}};
+    for (const auto& c : cases) {
+        const TmuxTerm::Cell& cell = cells[7 + c.bg][35 + c.fg];
+        EXPECT_EQ(cell.text, "#");
+        EXPECT_EQ(cell.fg, TmuxTerm::Colour::rgb(c.rgbFg >> 16, c.rgbFg >> 8 & 255, c.rgbFg & 255))
+            << c.fg << "/" << c.bg << " " << cell.fg.str();
+        EXPECT_EQ(cell.bg, TmuxTerm::Colour::rgb(c.rgbBg >> 16, c.rgbBg >> 8 & 255, c.rgbBg & 255))
+            << c.fg << "/" << c.bg << " " << cell.bg.str();
+    }
+    // The active window frame of the colour palette: index 9 = white on blue.
+    EXPECT_EQ(cells[1][1].fg, TmuxTerm::Colour::rgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(cells[1][1].bg, TmuxTerm::Colour::rgb(0, 0, 0xAA));
+}
+
+TEST(ScreenE2E, SixteenColourTerminalGetsAnsiColours)
+{
+    TmuxTerm t(demo("xterm"));
+    ASSERT_TRUE(ready(t));
+    const auto cells = t.cells();
+    ASSERT_GE(cells.size(), 15u);
+    // Brown (PC 6) is ANSI 3, light blue (PC 9) is bright ANSI 4.
+    EXPECT_EQ(cells[7][35 + 6].fg, TmuxTerm::Colour::index(3)) << cells[7][41].fg.str();
+    EXPECT_EQ(cells[8][35 + 1].bg, TmuxTerm::Colour::index(4)) << cells[8][36].bg.str();
+}
+
+TEST(ScreenE2E, NoColourGivesTheMonochromeDisplay)
+{
+    TmuxTerm::Options o = demo();
+    o.env.push_back({"NO_COLOR", "1"});
+    o.unsetEnv = {"COLORTERM"};
+    TmuxTerm t(o);
+    ASSERT_TRUE(ready(t));
+    EXPECT_NE(t.row(16).find("MODE 007"), std::string::npos) << t.row(16);
+    for (const auto& row : t.cells())
+        for (const auto& c : row) {
+            EXPECT_EQ(c.fg.kind, TmuxTerm::Colour::Default);
+            EXPECT_EQ(c.bg.kind, TmuxTerm::Colour::Default);
+        }
+    // Palette 3 index 2 (menu bar, attribute 07) is plain; index 1 (70) reverse.
+    const auto cells = t.cells();
+    EXPECT_FALSE(cells[0][3].reverse);
+    EXPECT_TRUE(cells[16][0].reverse);
+}
+
+TEST(ScreenE2E, KeyWordsOfTerminalSequences)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    struct {
+        const char* bytes;
+        const char* word;
+    } cases[] = {
+        {"x", "2D78"},          {"\r", "1C0D"},         {"\x1bOR", "3D00"},     {"\x1b[21~", "4400"},
+        {"\x1b[1;5D", "7300"},  {"\x1b[6;5~", "7600"},  {"\x1b[Z", "0F00"},     {"\x1bx", "2D00"},
+        {"\x1b" "3", "3D00"},   {"\x7f", "0E08"},       {"\x1b[1~", "4700"},    {"\x1b[24;3~", "8C00"},
+        {"\x1b[[A", "3B00"},    {"\x1b[99~", nullptr},  {"\x05", "1205"},       {"\xc3\xa9", "0082"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = keysLine(t);
+        ASSERT_TRUE(t.sendBytes(c.bytes));
+        // A marker key after each sequence shows that it was decoded whole.
+        ASSERT_TRUE(t.sendBytes("."));
+        const std::string want = c.word ? std::string(" ") + c.word + " 342E" : " 342E";
+        EXPECT_TRUE(t.waitFor([&](TmuxTerm& tt) {
+            const std::string now = keysLine(tt);
+            return now != before && now.size() >= want.size() &&
+                   now.compare(now.size() - want.size(), want.size(), want) == 0;
+        })) << (c.word ? c.word : "dropped") << ": " << keysLine(t);
+    }
+    // A lone Esc becomes Esc after the escape delay.
+    ASSERT_TRUE(t.sendBytes("\x1b"));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt).find("011B") != std::string::npos; }));
+}
+
+TEST(ScreenE2E, MouseClicksReachTheProgramClamped)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    ASSERT_TRUE(t.click(10, 5));
+    EXPECT_TRUE(t.waitForText("MOUSE 1 10 5 ")) << t.row(18);
+    // A click far outside the screen is clamped to the last cell.
+    ASSERT_TRUE(t.click(300, 200));
+    EXPECT_TRUE(t.waitForText("MOUSE 1 79 24 0")) << t.row(18);
+}
+
+TEST(ScreenE2E, FollowsAResize)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    ASSERT_TRUE(t.resize(100, 40));
+    EXPECT_TRUE(t.waitForText("SIZE 100x40 MODE 103")) << t.row(16);
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) {
+        const std::string r = tt.row(39);
+        return r.size() >= 3 && r.compare(r.size() - 3, 3, "\u2518") == 0;
+    })) << t.row(39);
+    ASSERT_TRUE(t.resize(60, 20));
+    EXPECT_TRUE(t.waitForText("SIZE 60x20 MODE 003")) << t.row(16);
+}
+
+TEST(ScreenE2E, CursorShownOnlyWhenAsked)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    EXPECT_FALSE(t.cursorVisible());
+    ASSERT_TRUE(t.sendBytes("c"));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.cursorVisible(); }));
+    EXPECT_EQ(t.cursor(), std::make_pair(5, 17));
+    ASSERT_TRUE(t.sendBytes("h"));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
+}
+
+// Every way out hands the terminal back: main screen, visible cursor.
+TEST(ScreenE2E, TerminalRestoredOnEveryExit)
+{
+    struct {
+        const char* how;
+        int status;
+    } cases[] = {{"q", 0}, {"a", 255}, {"TERM", 128 + SIGTERM}, {"HUP", 128 + SIGHUP},
+                 {"SEGV", 128 + SIGSEGV}};
+    for (const auto& c : cases) {
+        TmuxTerm t(demo());
+        ASSERT_TRUE(ready(t)) << c.how;
+        EXPECT_TRUE(t.alternateScreen()) << c.how;
+        const std::string how = c.how;
+        if (how == "TERM") {
+            ASSERT_TRUE(t.signal(SIGTERM));
+        } else if (how == "HUP") {
+            ASSERT_TRUE(t.signal(SIGHUP));
+        } else if (how == "SEGV") {
+            ASSERT_TRUE(t.signal(SIGSEGV));
+        } else {
+            ASSERT_TRUE(t.sendBytes(how));
+        }
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(&status)) << c.how;
+        EXPECT_EQ(status, c.status) << c.how;
+        EXPECT_FALSE(t.alternateScreen()) << c.how;
+        EXPECT_TRUE(t.cursorVisible()) << c.how;
+    }
+}
+
+}  // namespace
