@@ -9,7 +9,6 @@
 #include "platform/host_dir.h"
 #include "platform/host_files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -92,9 +91,12 @@ long withCritErr(int op, bool writing, bool fail, F call)
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
 
+// ASCII only, whatever the locale: bytes of host names above 127 are kept.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 void upcase(char* s)
 {
-    for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+    for (; *s; ++s) *s = upper(*s);
 }
 
 // Bounded copy that always terminates.
@@ -367,7 +369,7 @@ int P_filNameChar(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
     if (u > 127) return 0;
-    return std::isalnum(u) || c == '.' || c == ':' || c == '\\' || c == '_';
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '.' || c == ':' || c == '\\' || c == '_';
 }
 
 void squeeze(char* dir)
@@ -400,7 +402,7 @@ int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext)
     if (std::strpbrk(path, "*?")) flags |= P_FIL_WILDCARDS;
     const char* s = path;
     if (drive) drive[0] = 0;
-    if (std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+    if (((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':') {
         if (drive) {
             drive[0] = s[0];
             drive[1] = ':';
@@ -473,7 +475,7 @@ void P_filExpandFspec(char* spec)
         drive[1] = ':';
         drive[2] = 0;
     }
-    drive[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    drive[0] = upper(drive[0]);
     if (!dir[0] || !isSep(dir[0])) {
         char full[P_FIL_MAXPATH * 2];
         full[0] = 0;

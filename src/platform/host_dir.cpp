@@ -2,7 +2,6 @@
 // used by the file dialog.
 #include "platform/host_dir.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -58,7 +57,8 @@ void Plat_DirClose(PLAT_DIRSCAN* scan)
 
 namespace {
 
-int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+// ASCII letters only, whatever the locale.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Glob match with '*' and '?', ignoring ASCII case; iterative with one
 // back-track point, so long names cost linear time per star.

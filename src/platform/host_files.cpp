@@ -4,13 +4,11 @@
 // range locks, free-space query and working directory.
 #include "platform/host_files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,6 +16,19 @@
 namespace {
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
+
+// Case is compared for ASCII letters only, whatever the locale.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNoCase(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 int exists(const char* p)
 {
@@ -46,7 +57,7 @@ bool findNoCase(const char* dir, const char* comp, size_t n, char* found, size_t
     if (!d) return false;
     bool have = false;
     while (dirent* e = readdir(d)) {
-        if (std::strlen(e->d_name) != n || strncasecmp(e->d_name, comp, n) != 0) continue;
+        if (std::strlen(e->d_name) != n || !sameNoCase(e->d_name, comp, n)) continue;
         if (n + 1 > cap) continue;
         if (!have || std::strcmp(e->d_name, found) < 0) {
             std::memcpy(found, e->d_name, n + 1);
@@ -66,7 +77,7 @@ int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
         return -1;
     }
     const char* s = path;
-    bool drive = std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
+    bool drive = isLetter(s[0]) && s[1] == ':';
     if (!drive) {
         // A host path as given (the command line names tables this way).
         if (*s && exists(s)) {
@@ -79,7 +90,7 @@ int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
             return 0;
         }
     } else {
-        if (std::toupper(static_cast<unsigned char>(s[0])) != 'C') {
+        if (s[0] != 'C' && s[0] != 'c') {
             errno = ENOENT;   // no such drive
             return -1;
         }

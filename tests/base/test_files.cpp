@@ -5,6 +5,7 @@
 #include "platform/host_clock.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <csignal>
 #include <sys/stat.h>
@@ -111,6 +112,18 @@ TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase)
     int fd = P_filOpen(spec, 5);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
+    // Case folding touches ASCII letters only, whatever the locale, so a
+    // host name with other bytes is still found after upper-casing.
+    makeFile("data/caf\xc3\xa9.dbf", "utf8");
+    const char* oldLocale = setlocale(LC_ALL, "C.UTF-8");
+    std::string keep = oldLocale ? oldLocale : "C";
+    char named[P_FIL_MAXPATH];
+    P_filNameFull(named, "data/caf\xc3\xa9", ".DBF");
+    EXPECT_STREQ(named, "DATA/CAF\xc3\xa9.DBF");
+    fd = P_filOpen(named, 5);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+    setlocale(LC_ALL, keep.c_str());
     // No other drive exists.
     EXPECT_LT(P_filOpen("D:\\DATA\\CUSTOMER.DBF", 5 | 8), 0);
     EXPECT_LT(P_filOpen("A:CUSTOMER.DBF", 5 | 8), 0);
