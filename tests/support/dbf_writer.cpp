@@ -173,7 +173,7 @@ int32_t DbtWriter::marked(const std::string& text, int offset, int64_t length)
     std::string b(8, '\0');
     b[0] = b[1] = char(0xFF);
     put16(b, 2, uint32_t(offset));
-    put32(b, 4, uint32_t(length < 0 ? int64_t(8 + text.size()) : length));
+    put32(b, 4, uint32_t(length == kLengthOfText ? int64_t(8 + text.size()) : length));
     if (offset > 8)
         b.append(size_t(offset - 8), '\0');
     return raw(b + text);

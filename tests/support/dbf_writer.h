@@ -73,7 +73,8 @@ public:
     int32_t plain(const std::string& text);
     // A marked memo: FF FF, offset, length (default offset 8 and length
     // 8 + text size), the text, padding. Answers its block number.
-    int32_t marked(const std::string& text, int offset = 8, int64_t length = -1);
+    static constexpr int64_t kLengthOfText = INT64_MIN;
+    int32_t marked(const std::string& text, int offset = 8, int64_t length = kLengthOfText);
     // Raw bytes padded to whole blocks.
     int32_t raw(const std::string& bytes);
 
