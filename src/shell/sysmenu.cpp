@@ -73,9 +73,10 @@ void UIAPP::sSysCalcTool() {
 namespace {
 
 // Writes to the user's terminal (the controlling terminal, which the screen
-// also uses), or to standard output when there is none.
+// also uses), or to standard output when there is none or the screen is a
+// headless one.
 void writeTerminal(const char* s) {
-    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int fd = UISCRN::sIsHeadless() ? -1 : ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         Plat_ConsoleWrite(s, std::strlen(s));
         return;
