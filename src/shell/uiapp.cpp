@@ -271,7 +271,6 @@ void UIAPP::sResized()
     const int w = UISCRN::s_Wid;
     const int h = UISCRN::s_Hgt;
     s_pSelf->setBounds(RECT(0, 0, w, h));
-    UIINP::sMouseSetRange(static_cast<unsigned short>(w), static_cast<unsigned short>(h));
     if (s_pMenuBar) s_pMenuBar->setBounds(RECT(0, 0, w, 1));
     if (s_pSpeedBar) s_pSpeedBar->setBounds(RECT(0, h - 1, w, h));
     if (s_pDesktop) {

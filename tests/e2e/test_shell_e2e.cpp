@@ -1,0 +1,201 @@
+// End-to-end tests of the application shell: the real tavo in tmux. The
+// start-up screen (menu bar, shaded desktop, speed bar), the system menu,
+// keyboard and mouse in the menus, the speed bar, the three ways out, and a
+// resize.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/tmux_term.h"
+
+namespace {
+
+const std::string kShade = "\u2591";  // the desktop's light shade
+const std::string kBarText = " F1 Help  F3 Open  Alt-P Print  Shift-Tab Next window  Alt-X Exit  F10 Menu ";
+
+std::string WorkDir()
+{
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/shell_e2e";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+// The characters of a row from column x, n cells, as UTF-8.
+std::string Cells(TmuxTerm& t, int y, int x, int n)
+{
+    auto c = t.cells();
+    std::string s;
+    if (y < 0 || y >= static_cast<int>(c.size())) return s;
+    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i) s += c[y][i].text.empty() ? " " : c[y][i].text;
+    return s;
+}
+
+std::string At(TmuxTerm& t, int x, int y)
+{
+    return Cells(t, y, x, 1);
+}
+
+class ShellE2E : public ::testing::Test {
+protected:
+    // Starts tavo and dismisses the About box and the start-up file dialog,
+    // leaving the empty desktop.
+    void Start(int cols = 80, int rows = 25)
+    {
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.cwd = WorkDir();
+        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}};
+        o.cols = cols;
+        o.rows = rows;
+        term = std::make_unique<TmuxTerm>(o);
+        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        term->sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+        term->sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("Open file") == std::string::npos; }))
+            << term->text();
+        ASSERT_TRUE(term->waitStable());
+    }
+    bool WaitCell(int x, int y, const std::string& s)
+    {
+        return term->waitFor([&](TmuxTerm& t) { return At(t, x, y) == s; });
+    }
+    void ExpectExitZero()
+    {
+        int status = -1;
+        ASSERT_TRUE(term->waitExit(&status)) << term->text();
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(term->alternateScreen()) << "the terminal is handed back";
+        EXPECT_TRUE(term->cursorVisible());
+    }
+    std::unique_ptr<TmuxTerm> term;
+};
+
+TEST_F(ShellE2E, StartUpScreen)
+{
+    Start();
+    TmuxTerm& t = *term;
+    // The system menu's bars, then File, Windows and Help, each title
+    // between blanks from column 1.
+    EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
+    auto c = t.cells();
+    // Hot letters in their own colour; the rest of a title like the bar.
+    for (int x : {5, 11, 20}) {
+        EXPECT_NE(c[0][x].fg, c[0][x + 1].fg) << "hot letter at column " << x;
+        EXPECT_EQ(c[0][x].bg, c[0][x + 1].bg);
+    }
+    EXPECT_EQ(c[0][6].bg, c[0][40].bg) << "titles sit on the bar's colour";
+    // Until the menu is used the system menu's title is current.
+    EXPECT_NE(c[0][1].bg, c[0][4].bg);
+    EXPECT_EQ(c[0][1].bg, c[0][3].bg);
+    // The desktop is shaded from row 1 to row 23.
+    for (int y = 1; y <= 23; ++y) EXPECT_EQ(Cells(t, y, 0, 80), [] {
+            std::string s;
+            for (int i = 0; i < 80; ++i) s += kShade;
+            return s;
+        }()) << "row " << y;
+    // The speed bar's labels, key names in their own colour.
+    EXPECT_EQ(Cells(t, 24, 0, static_cast<int>(kBarText.size())), kBarText);
+    EXPECT_NE(c[24][1].fg, c[24][4].fg);
+    EXPECT_EQ(c[24][1].bg, c[24][4].bg);
+    t.sendBytes(TmuxTerm::alt('x'));
+    ExpectExitZero();
+}
+
+TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft)
+{
+    Start();
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::kF[10]);
+    ASSERT_TRUE(WaitCell(1, 1, "\u250C")) << t.text();
+    // 19 columns by 12 rows from column 1, row 1.
+    EXPECT_EQ(At(t, 19, 1), "\u2510");
+    EXPECT_EQ(At(t, 1, 12), "\u2514");
+    EXPECT_EQ(At(t, 19, 12), "\u2518");
+    EXPECT_EQ(At(t, 20, 1), kShade);
+    EXPECT_EQ(At(t, 1, 13), kShade);
+    EXPECT_EQ(Cells(t, 2, 2, 8), "About...");
+    EXPECT_EQ(Cells(t, 11, 2, 15), "Retrieve config");
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(WaitCell(1, 1, kShade)) << t.text();
+    t.sendBytes(TmuxTerm::alt('x'));
+    ExpectExitZero();
+}
+
+TEST_F(ShellE2E, KeyboardInTheMenus)
+{
+    Start();
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::alt('f'));
+    ASSERT_TRUE(WaitCell(4, 1, "\u250C")) << t.text();
+    EXPECT_EQ(Cells(t, 2, 4, 18), "\u2502Open...       F3\u2502");
+    const auto openBg = t.cells()[2][6].bg;
+    const auto printBg = t.cells()[3][6].bg;
+    EXPECT_NE(openBg, printBg) << "the current entry is highlighted";
+    t.sendBytes(TmuxTerm::kDown);
+    ASSERT_TRUE(t.waitFor([&](TmuxTerm& tt) { return tt.cells()[3][6].bg == openBg; })) << "Print now current";
+    // Right opens Windows, Left comes back to File.
+    t.sendBytes(TmuxTerm::kRight);
+    ASSERT_TRUE(t.waitForText("Zoom")) << t.text();
+    EXPECT_EQ(At(t, 10, 1), "\u250C");
+    t.sendBytes(TmuxTerm::kLeft);
+    ASSERT_TRUE(t.waitForText("Open...")) << t.text();
+    EXPECT_EQ(t.text().find("Zoom"), std::string::npos);
+    // Esc closes the pull-down and the bar.
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(WaitCell(4, 1, kShade)) << t.text();
+    EXPECT_EQ(t.text().find("Open..."), std::string::npos);
+    // Exit from the File menu.
+    t.sendBytes(TmuxTerm::alt('f'));
+    ASSERT_TRUE(WaitCell(4, 1, "\u250C"));
+    t.sendBytes(TmuxTerm::kEnd);
+    t.sendBytes(TmuxTerm::kEnter);
+    ExpectExitZero();
+}
+
+TEST_F(ShellE2E, MouseOnTitlesAndSpeedBar)
+{
+    Start();
+    TmuxTerm& t = *term;
+    t.click(6, 0);  // "File"
+    ASSERT_TRUE(WaitCell(4, 1, "\u250C")) << t.text();
+    t.click(40, 12);  // outside: closes the menu
+    ASSERT_TRUE(WaitCell(4, 1, kShade)) << t.text();
+    t.click(11, 24);  // "F3 Open"
+    ASSERT_TRUE(t.waitForText("Open file")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.text().find("Open file") == std::string::npos; }));
+    ASSERT_TRUE(t.waitStable());
+    t.click(58, 24);  // "Alt-X Exit"
+    ExpectExitZero();
+}
+
+TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed)
+{
+    Start();
+    TmuxTerm& t = *term;
+    ASSERT_TRUE(t.resize(100, 30));
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return Cells(tt, 29, 0, 8) == " F1 Help"; })) << t.text();
+    EXPECT_EQ(At(t, 99, 28), kShade);
+    EXPECT_EQ(At(t, 99, 1), kShade);
+    EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
+    auto c = t.cells();
+    EXPECT_EQ(c[0][99].bg, c[0][40].bg) << "the bar reaches the new right edge";
+    // The menus work at the new size.
+    t.sendBytes(TmuxTerm::alt('h'));
+    ASSERT_TRUE(t.waitForText("Overview...")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.text().find("Overview...") == std::string::npos; }));
+    ASSERT_TRUE(t.resize(60, 15));
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return Cells(tt, 14, 0, 8) == " F1 Help"; })) << t.text();
+    EXPECT_EQ(At(t, 59, 13), kShade);
+    t.sendBytes(TmuxTerm::alt('x'));
+    ExpectExitZero();
+}
+
+}  // namespace
