@@ -268,20 +268,27 @@ void UIINP::getMouseEvent(UIEVENT& e)
         e.m_What = 0;
         return;
     }
-    UIEVENT s = nextState();
-    if (s.m_Buttons != 0 && g_previous.m_Buttons == 0) {
-        const unsigned short time = s.m_What;
-        if (s.m_Buttons == g_lastPress.m_Buttons && s.m_Where == g_lastPress.m_Where &&
-            static_cast<unsigned short>(time - g_lastPressTime) <= doubleDelay)
-            s.m_fDouble = 1;
-        g_lastPress = s;
-        g_lastPressTime = time;
-        s.m_What = UIEV_MOUSE;
+    // Queued states that are not presses are passed over at once, as the
+    // polling wait of the original service did between two events; so a
+    // press that is waiting comes before a key that is waiting too.
+    for (;;) {
+        const int fromQueue = g_qCount > 0;
+        UIEVENT s = nextState();
+        if (s.m_Buttons != 0 && g_previous.m_Buttons == 0) {
+            const unsigned short time = s.m_What;
+            if (s.m_Buttons == g_lastPress.m_Buttons && s.m_Where == g_lastPress.m_Where &&
+                static_cast<unsigned short>(time - g_lastPressTime) <= doubleDelay)
+                s.m_fDouble = 1;
+            g_lastPress = s;
+            g_lastPressTime = time;
+            s.m_What = UIEV_MOUSE;
+            g_previous = s;
+            e = s;
+            return;
+        }
         g_previous = s;
-        e = s;
-        return;
+        if (!fromQueue) break;
     }
-    g_previous = s;
     e.m_What = 0;
 }
 

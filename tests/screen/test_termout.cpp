@@ -1,0 +1,156 @@
+// Presentation of the cell buffer as terminal output: only changed cells,
+// short output for small changes, nothing for no change, glyphs that are
+// never control characters, and the colour forms of each terminal kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/termout.h"
+
+namespace {
+
+std::vector<unsigned short> screen(int w, int h, unsigned short cell = 0x0720)
+{
+    return std::vector<unsigned short>(static_cast<size_t>(w) * h, cell);
+}
+
+// The output with every escape sequence taken out.
+std::string textOnly(const std::string& out)
+{
+    std::string t;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b') {
+            t += out[i];
+            continue;
+        }
+        ++i;
+        if (i < out.size() && out[i] == '[') {
+            while (++i < out.size() && !(out[i] >= 0x40 && out[i] <= 0x7E)) {
+            }
+        } else if (i < out.size() && (out[i] == '(' || out[i] == ')')) {
+            ++i;
+        }
+    }
+    return t;
+}
+
+TERMOUT_CONF conf(int colours, int utf8 = 1)
+{
+    TERMOUT_CONF c;
+    c.colours = colours;
+    c.utf8 = utf8;
+    return c;
+}
+
+TEST(Termout, OnlyChangedCellsGoOut)
+{
+    TERMOUT t;
+    t.configure(conf(256));
+    auto cells = screen(80, 25);
+    std::string out;
+    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    EXPECT_EQ(textOnly(out).size(), 80u * 25u);
+    out.clear();
+    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    EXPECT_EQ(out, "");
+    // One cell: a cursor move, the colour and the character.
+    cells[5 * 80 + 10] = 0x1E41;
+    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    EXPECT_EQ(textOnly(out), "A");
+    EXPECT_NE(out.find("\x1b[6;11H"), std::string::npos) << out;
+    EXPECT_LE(out.size(), 48u) << out;
+    // Two changes close together on a row: the short gap in the colour
+    // in force is written again instead of jumped over.
+    out.clear();
+    cells[5 * 80 + 12] = 0x0742;
+    cells[5 * 80 + 14] = 0x0743;
+    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    EXPECT_EQ(out, "\x1b[C\x1b[0;38;2;170;170;170;48;2;0;0;0mB C");
+    // After invalidation everything goes out again.
+    t.invalidate();
+    out.clear();
+    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    EXPECT_EQ(textOnly(out).size(), 80u * 25u);
+}
+
+TEST(Termout, NoCellBecomesAControlCharacter)
+{
+    for (int utf8 = 0; utf8 <= 1; ++utf8) {
+        TERMOUT t;
+        t.configure(conf(16, utf8));
+        auto cells = screen(256, 1);
+        for (int c = 0; c < 256; ++c) cells[c] = static_cast<unsigned short>(c | 0x0700);
+        std::string out;
+        t.present(cells.data(), 256, 1, 0, 0, 0, 0x2000, out);
+        const std::string text = textOnly(out);
+        for (unsigned char b : text) {
+            EXPECT_GE(b, 0x20) << "utf8=" << utf8;
+            EXPECT_NE(b, 0x7F) << "utf8=" << utf8;
+            if (!utf8) {
+                EXPECT_LT(b, 0x80);
+            }
+        }
+        if (utf8) {
+            EXPECT_NE(text.find("\u263A\u263B"), std::string::npos);
+            EXPECT_NE(text.find("\u2554\u2569"), std::string::npos);
+            EXPECT_NE(text.find("\u00A0"), std::string::npos);
+        } else {
+            // Box characters come from the line-drawing set.
+            EXPECT_NE(out.find("\x1b(0"), std::string::npos);
+        }
+    }
+}
+
+TEST(Termout, ColourFormsOfEachTerminal)
+{
+    struct {
+        int colours, mono;
+        unsigned char attr;
+        const char* sgr;
+    } cases[] = {
+        {256, 0, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        {256, 0, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+        {16, 0, 0x19, "\x1b[0;94;44m"},
+        {16, 0, 0x74, "\x1b[0;31;47m"},
+        {8, 0, 0x1F, "\x1b[0;1;37;44m"},
+        {8, 0, 0x06, "\x1b[0;33;40m"},
+        {0, 1, 0x07, "\x1b[0m"},
+        {0, 1, 0x70, "\x1b[0;7m"},
+        {0, 1, 0x0F, "\x1b[0;1m"},
+        {0, 1, 0x01, "\x1b[0;4m"},
+    };
+    for (const auto& c : cases) {
+        TERMOUT t;
+        t.configure(conf(c.colours));
+        std::string out;
+        t.sgr(c.attr, c.mono, out);
+        EXPECT_EQ(out, c.sgr) << c.colours << " " << int(c.attr);
+    }
+    int r, g, b;
+    Termout_Rgb(6, &r, &g, &b);
+    EXPECT_EQ(r << 16 | g << 8 | b, 0xAA5500);
+    Termout_Rgb(8, &r, &g, &b);
+    EXPECT_EQ(r << 16 | g << 8 | b, 0x555555);
+}
+
+TEST(Termout, CursorShownInItsShapeOnlyWhenAsked)
+{
+    TERMOUT t;
+    t.configure(conf(256));
+    auto cells = screen(20, 5);
+    std::string out;
+    t.present(cells.data(), 20, 5, 0, 0, 0, 0x2000, out);
+    EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+    out.clear();
+    t.present(cells.data(), 20, 5, 0, 7, 2, 0x0007, out);
+    EXPECT_EQ(out, "\x1b[3;8H\x1b[2 q\x1b[?25h");
+    out.clear();
+    t.present(cells.data(), 20, 5, 0, 7, 2, 0x0607, out);
+    EXPECT_EQ(out, "\x1b[4 q");
+    out.clear();
+    t.present(cells.data(), 20, 5, 0, 7, 2, 0x2000, out);
+    EXPECT_EQ(out, "\x1b[?25l");
+}
+
+}  // namespace
