@@ -59,11 +59,14 @@ void onTstp(int)
     sigaddset(&set, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
-    // Continued.
+    // Continued, or never stopped (a process group without a shell that
+    // does job control ignores the stop): take the terminal again.
     struct sigaction sa = {};
     sa.sa_handler = onTstp;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTSTP, &sa, nullptr);
+    if (g_reenter) g_reenter();
+    note(PLAT_TERM_REDRAW);
     errno = saved;
 }
 

@@ -1,0 +1,115 @@
+// Presentation and input decoding costs: the bytes written and the CPU time
+// for a full change of a 255 x 255 screen, a one-line change and no change
+// of a 200 x 60 screen, and decoding a 100 KB paste.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/keydecode.h"
+#include "screen/termout.h"
+
+namespace {
+
+TERMOUT_CONF rgbUtf8()
+{
+    TERMOUT_CONF c;
+    c.colours = 256;
+    c.utf8 = 1;
+    return c;
+}
+
+// Two screens that differ in every cell (characters and colours).
+void fullScreens(int w, int h, std::vector<unsigned short>* a, std::vector<unsigned short>* b)
+{
+    a->resize(static_cast<size_t>(w) * h);
+    b->resize(a->size());
+    for (size_t i = 0; i < a->size(); ++i) {
+        (*a)[i] = static_cast<unsigned short>((i % 95 + 32) | 0x1E00);
+        (*b)[i] = static_cast<unsigned short>(((i + 7) % 256) | 0x7100);
+    }
+}
+
+void BM_PresentFullChange255(benchmark::State& state)
+{
+    std::vector<unsigned short> a, b;
+    fullScreens(255, 255, &a, &b);
+    TERMOUT t;
+    t.configure(rgbUtf8());
+    std::string out;
+    t.present(a.data(), 255, 255, 0, 0, 0, 0x2000, out);
+    size_t bytes = 0, n = 0;
+    bool flip = false;
+    for (auto _ : state) {
+        out.clear();
+        t.present(flip ? a.data() : b.data(), 255, 255, 0, 0, 0, 0x2000, out);
+        flip = !flip;
+        bytes += out.size();
+        ++n;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_present"] = static_cast<double>(bytes) / static_cast<double>(n);
+}
+BENCHMARK(BM_PresentFullChange255);
+
+void BM_PresentOneLine200x60(benchmark::State& state)
+{
+    std::vector<unsigned short> cells(200 * 60, 0x7120);
+    TERMOUT t;
+    t.configure(rgbUtf8());
+    std::string out;
+    t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+    size_t bytes = 0, n = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // A status line of text rewritten in one colour.
+        for (int x = 0; x < 200; ++x)
+            cells[59 * 200 + x] = static_cast<unsigned short>(('a' + (x + round) % 26) | 0x7000);
+        ++round;
+        out.clear();
+        t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+        bytes += out.size();
+        ++n;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes_per_present"] = static_cast<double>(bytes) / static_cast<double>(n);
+}
+BENCHMARK(BM_PresentOneLine200x60);
+
+void BM_PresentNothingChanged200x60(benchmark::State& state)
+{
+    std::vector<unsigned short> cells(200 * 60, 0x7120);
+    TERMOUT t;
+    t.configure(rgbUtf8());
+    std::string out;
+    t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        out.clear();
+        t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+        bytes += out.size();
+    }
+    state.counters["bytes_total"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PresentNothingChanged200x60);
+
+void BM_DecodePaste100K(benchmark::State& state)
+{
+    std::string paste;
+    while (paste.size() < 100 * 1024) paste += "Some pasted text, \x1b[A arrows \x1b[6;5~ and \xc3\xa9\r";
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(paste.data());
+    for (auto _ : state) {
+        size_t at = 0, keys = 0;
+        while (at < paste.size()) {
+            KEYDEC_UNIT u;
+            const size_t used = KeyDec_Next(p + at, paste.size() - at, 1, 1, &u);
+            at += used;
+            keys += u.kind == KEYDEC_KEY;
+        }
+        benchmark::DoNotOptimize(keys);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(paste.size()));
+}
+BENCHMARK(BM_DecodePaste100K);
+
+}  // namespace
