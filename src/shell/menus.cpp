@@ -191,7 +191,8 @@ UIPULLDN* P_MenuWin()
     UIMENUITEM_LLE* zoom = new (std::nothrow) UIMENUITEM_LLE("~Z~oom\tF5", 0x3F00);
     UIMENUITEM_LLE* next = new (std::nothrow) UIMENUITEM_LLE("~N~ext\tShift-Tab", 0x0F00);
     UIMENUITEM_LLE* close = new (std::nothrow) UIMENUITEM_LLE("~C~lose\tAlt-F4", 0x6B00);
-    if (!p || !zoom || !next || !close) {
+    if (!p || !zoom || !next || !close || !p->m_pszText || !zoom->m_pszText || !next->m_pszText ||
+        !close->m_pszText) {
         delete p;
         delete zoom;
         delete next;

@@ -4,6 +4,7 @@
 // window, the help topics).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,7 @@
 #include "app/cmdline.h"
 #include "app/help.h"
 #include "app/tavo.h"
+#include "base/memory.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
@@ -84,6 +86,50 @@ TEST(ProgramMenus, SpeedBarLabels)
         UISPEEDITEM_LLE* n = l->next;
         delete l;
         l = n;
+    }
+}
+
+// Memory running out at any allocation gives null and leaves nothing
+// allocated (the sanitizer's leak check would see it).
+void FreeMenu(UIPULLDN* p)
+{
+    while (p) {
+        UIPULLDN* n = p->next;
+        delete p;
+        p = n;
+    }
+}
+
+TEST(ProgramMenus, OutOfMemoryAnywhereGivesNullAndLeaksNothing)
+{
+    const long start = P_TestAllocCount();
+    FreeMenu(BuildInitMenu());
+    const long needed = P_TestAllocCount() - start;
+    for (int after = 0;; ++after) {
+        P_TestFailAllocAfter(after);
+        UIPULLDN* menu = BuildInitMenu();
+        P_TestAllocReset();
+        if (menu) {
+            FreeMenu(menu);
+            EXPECT_EQ(after, needed) << "a failed allocation went unnoticed";
+            break;
+        }
+        ASSERT_LT(after, 100);
+    }
+    for (int after = 0;; ++after) {
+        P_TestFailAllocAfter(after);
+        UISPEEDITEM_LLE* l = BuildInitStat();
+        P_TestAllocReset();
+        if (l) {
+            while (l) {
+                UISPEEDITEM_LLE* n = l->next;
+                delete l;
+                l = n;
+            }
+            EXPECT_EQ(after, 6);
+            break;
+        }
+        ASSERT_LT(after, 100);
     }
 }
 
@@ -240,6 +286,21 @@ TEST_F(Program, PrintWithNoWindowDoesNothing)
     EXPECT_EQ(before, after);
 }
 
+TEST_F(Program, UnknownKeysGoToTheSystemCommands)
+{
+    std::string calc;
+    Run({Key(0x011B), Key(0x011B), Key(0x0451), [&] { calc = Screen(); }, Key(0x011B)});
+    EXPECT_NE(calc.find("Calculator"), std::string::npos) << calc;
+}
+
+TEST_F(Program, AltXInADialogDoesNotEndTheProgram)
+{
+    std::string about;
+    Run({Key(0x2D00), [&] { about = Screen(); }, Key(0x011B), Key(0x011B)});
+    EXPECT_NE(about.find("About"), std::string::npos) << "the About box took Alt-X" << about;
+    EXPECT_TRUE(g_steps.empty()) << "the program ran on to the scripted Alt-X";
+}
+
 TEST_F(Program, HelpTopicsOpenTheirWindows)
 {
     struct Case {
@@ -267,6 +328,40 @@ TEST_F(Program, HelpTopicsOpenTheirWindows)
         EXPECT_NE(screens[i].find(cases[i].title), std::string::npos) << screens[i];
     }
     EXPECT_EQ(WindowCount(), 3);
+}
+
+// The whole run through the application frame: with the configuration
+// marked as changed, leaving asks whether to save it.
+TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving)
+{
+    const std::string cfg = TAVO_TEST_TMP "/test_tavo_changed.cfg";
+    struct Case {
+        unsigned short answer;
+        bool saved;
+    } cases[] = {{0x1C0D, true}, {0x011B, false}};
+    for (const Case& c : cases) {
+        std::remove(cfg.c_str());
+        setenv("TAVO_CFG", cfg.c_str(), 1);
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset(2);
+        UIINP::s_pfScriptIdle = &Idle;
+        g_steps.clear();
+        std::string question;
+        g_steps = {Key(0x011B), Key(0x011B), [] { UIAPPF::s_fCfgChanged = 1; }, Key(0x2D00),
+                   [&] { question = Screen(); }, Key(c.answer)};
+        ASSERT_EQ(TAVO_Setup(), 0);
+        UIAPPF::sRun();
+        UIINP::s_pfScriptIdle = nullptr;
+        UIAPPF::s_fCfgChanged = 0;
+        EXPECT_EQ(UIAPP::s_pSelf, nullptr);
+        EXPECT_NE(question.find("Configuration has changed. Save?"), std::string::npos) << question;
+        std::ifstream f(cfg, std::ios::binary | std::ios::ate);
+        EXPECT_EQ(static_cast<bool>(f), c.saved);
+        if (f) {
+            EXPECT_EQ(f.tellg(), 6);
+        }
+    }
+    std::remove(cfg.c_str());
 }
 
 }  // namespace

@@ -318,3 +318,62 @@ TEST_F(Menus, SystemMenuIs19By12AtTheLeft)
 }
 
 }  // namespace
+
+namespace {
+
+class NarrowMenus : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start(30, 12);
+        s_handled.clear();
+    }
+};
+
+TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved)
+{
+    _MENUBAR* bar = UIAPP::s_pMenuBar;
+    const int helpX = bar->mItemRect(bar->findItem('H')).a.x;
+    ASSERT_GT(helpX + 18, 30) << "Help's pull-down must reach past the edge";
+    std::string top;
+    Run({Key(0x2300), Do([&] { top = Row(1, helpX); }), Key(0x011B)});
+    EXPECT_EQ(top[0], '\xDA') << "opened under its title";
+    EXPECT_EQ(top, "\xDA" + std::string(30 - helpX - 1, '\xC4'));
+    EXPECT_EQ(CharAt(helpX, 1), 0xB0) << "restored after closing";
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x011B}));
+}
+
+TEST_F(NarrowMenus, TitlesThatDoNotFitAreNotDrawn)
+{
+    // On 30 columns Help (19 to 24) still fits; on 22 it would not.
+    UISCRN::sSimulateResize(22, 12);
+    EXPECT_EQ(Row(0), std::string("  \xF0  File  Windows") + std::string(4, ' '));
+}
+
+class LongEntries : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start();
+        s_handled.clear();
+    }
+};
+
+TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut)
+{
+    // A pull-down as wide as its 60-character entry (reaching past the
+    // screen's edge); the drawing keeps to the first 49 characters.
+    const std::string text(60, 'x');
+    UIPULLDN* p = MakePulldown("~L~ong", 0x2600, {{text.c_str(), 0x1234}});
+    *UIAPP::s_pMenuBar->m_pMenu + *p;
+    UIAPP::s_pMenuBar->drawView();
+    const int x = UIAPP::s_pMenuBar->mItemRect(p).a.x;
+    std::string row;
+    Run({Key(0x2600), Do([&] { row = Row(2, x, 80 - x); }), Key(0x1C0D)});
+    EXPECT_EQ(row, "\xB3" + std::string(49, 'x') + std::string(80 - x - 50, ' '));
+    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1234}));
+}
+
+}  // namespace
