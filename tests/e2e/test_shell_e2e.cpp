@@ -123,6 +123,14 @@ TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft)
     EXPECT_EQ(Cells(t, 11, 2, 15), "Retrieve config");
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(WaitCell(1, 1, kShade)) << t.text();
+    // Alt-F10, the system menu's hot key, opens it too, and once: Esc
+    // closes it for good.
+    t.sendBytes("\x1b[21;3~");
+    ASSERT_TRUE(WaitCell(1, 1, "\u250C")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(WaitCell(1, 1, kShade)) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_EQ(At(t, 1, 1), kShade);
     t.sendBytes(TmuxTerm::alt('x'));
     ExpectExitZero();
 }
