@@ -1,0 +1,314 @@
+// End-to-end tests of viewer and help windows: the real tavo in tmux with
+// tables named on the command line. Tiled windows with their tables, the
+// scrolling keys, zoom, next window and close, clicks on scroll bars and
+// icons, help windows, printing to a file, and a table whose fields hold
+// terminal escape sequences and every other byte value.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/dbf_writer.h"
+#include "support/tmux_term.h"
+
+namespace {
+
+std::string WorkDir()
+{
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/viewer_e2e";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The tables of these tests, written once into the work folder.
+void WriteTables()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::string d = WorkDir() + "/";
+    tavo_test::DbfWriter a;
+    a.field("NAME", 'C', 20).field("AGE", 'N', 3).field("BORN", 'D', 8);
+    a.record({"Ada Lovelace", "36", "18151210"});
+    a.record({"Charles Babbage", "79", "17911226"});
+    a.record({"Grace Hopper", "85", "19061209"});
+    a.write(d + "a.dbf");
+
+    tavo_test::DbfWriter b;
+    b.field("CITY", 'C', 12).field("POP", 'N', 8);
+    b.record({"Auckland", "1657200"});
+    b.record({"Dunedin", "134600"});
+    b.write(d + "b.dbf");
+
+    tavo_test::DbfWriter rows;
+    rows.field("ROW", 'C', 10);
+    for (int i = 0; i < 100; ++i)
+        rows.record({"Row " + std::to_string(i)});
+    rows.write(d + "rows.dbf");
+
+    // Ten columns of 15: 160 columns in all.
+    tavo_test::DbfWriter wide;
+    for (int k = 0; k < 10; ++k)
+        wide.field("COL" + std::to_string(k), 'C', 15);
+    std::vector<std::string> v;
+    for (int k = 0; k < 10; ++k)
+        v.push_back("c" + std::to_string(k) + "-first");
+    wide.record(v);
+    wide.write(d + "wide.dbf");
+
+    // Escape sequences that would clear the screen, retitle the terminal,
+    // leave the alternate screen and ring the bell, then every byte value
+    // but 0 (which ends a field's text) in rows of 32.
+    tavo_test::DbfWriter ctrl;
+    ctrl.field("TXT", 'C', 40);
+    std::string seq = "\x1b[2J\x1b]0;pwned\x07\x1b[?1049l\x1b[31mEND";
+    seq.resize(40, ' ');
+    ctrl.rawRecord(seq);
+    for (int base = 0; base < 256; base += 32) {
+        std::string s;
+        for (int c = base; c < base + 32; ++c)
+            s += c == 0 ? '.' : static_cast<char>(c);
+        ctrl.rawRecord(s + std::string(8, ' '));
+    }
+    ctrl.write(d + "ctrl.dbf");
+}
+
+// The characters of a row from column x, n cells, as UTF-8.
+std::string Cells(TmuxTerm& t, int y, int x, int n)
+{
+    auto c = t.cells();
+    std::string s;
+    if (y < 0 || y >= static_cast<int>(c.size()))
+        return s;
+    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
+        s += c[y][i].text.empty() ? " " : c[y][i].text;
+    return s;
+}
+
+class ViewerE2E : public ::testing::Test {
+protected:
+    std::unique_ptr<TmuxTerm> term;
+
+    // Starts tavo on the tables and takes the About box away with Enter.
+    void Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        WriteTables();
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.args = std::move(args);
+        o.cwd = WorkDir();
+        o.env = std::move(env);
+        o.env.push_back({"TAVO_CFG", WorkDir() + "/none.cfg"});
+        o.unsetEnv = {"TAVO_PRN"};
+        term = std::make_unique<TmuxTerm>(o);
+        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        term->sendBytes(TmuxTerm::kEnter);
+        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("About") == std::string::npos; }))
+            << term->text();
+        ASSERT_TRUE(term->waitStable());
+    }
+    // Sends keys and waits until row y from column x reads s.
+    ::testing::AssertionResult KeyUntil(const std::string& keys, int y, int x, const std::string& s)
+    {
+        term->sendBytes(keys);
+        return Shows(y, x, s);
+    }
+    ::testing::AssertionResult ClickUntil(int cx, int cy, int y, int x, const std::string& s)
+    {
+        term->click(cx, cy);
+        return Shows(y, x, s);
+    }
+    // Waits until row y from column x reads s (s counted in cells).
+    ::testing::AssertionResult Shows(int y, int x, const std::string& s)
+    {
+        int n = 0;
+        for (unsigned char c : s)
+            n += (c & 0xC0) != 0x80;
+        if (term->waitFor([&](TmuxTerm& t) { return Cells(t, y, x, n) == s; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << y << " reads \"" << Cells(*term, y, x, n) << "\"\n"
+                                             << term->text();
+    }
+    void ExitCleanly()
+    {
+        term->sendBytes(TmuxTerm::alt('x'));
+        int status = -1;
+        ASSERT_TRUE(term->waitExit(&status)) << term->text();
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(term->alternateScreen()) << "the terminal is handed back";
+    }
+};
+
+// Screen rows on 80 x 25: menu bar 0, desktop 1-23, speed bar 24. A lone
+// window: title row 1, header row 2, records on rows 3-22. Two windows:
+// the older over rows 1-11 (records from row 3), the newer over 12-23
+// (title 12, header 13, records from 14).
+
+TEST_F(ViewerE2E, TwoTablesInTiledWindows)
+{
+    Start({"a.dbf", "b.dbf"});
+    EXPECT_NE(term->row(1).find("A.DBF"), std::string::npos) << term->text();
+    EXPECT_EQ(Cells(*term, 2, 1, 29), "NAME                 AGE BORN");
+    EXPECT_EQ(Cells(*term, 3, 1, 33), "Ada Lovelace          36 18151210");
+    EXPECT_EQ(Cells(*term, 5, 1, 33), "Grace Hopper          85 19061209");
+    EXPECT_NE(term->row(12).find("B.DBF"), std::string::npos) << term->text();
+    EXPECT_EQ(Cells(*term, 13, 1, 16), "CITY         POP");
+    EXPECT_EQ(Cells(*term, 14, 1, 21), "Auckland      1657200");
+    // The newer window is the current one: the double frame and icons.
+    EXPECT_EQ(Cells(*term, 12, 0, 5), "\u2554\u2550[\u25a0]");
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, ScrollingKeys)
+{
+    Start({"rows.dbf"});
+    ASSERT_EQ(Cells(*term, 3, 1, 6), "Row 0 ");
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kDown, 3, 1, "Row 1 "));
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kPgDn, 3, 1, "Row 20"));       // 20 rows: a page of 19
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kCtrlPgDn, 3, 1, "Row 80"));   // the last screenful
+    EXPECT_EQ(Cells(*term, 22, 1, 6), "Row 99");
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kPgUp, 3, 1, "Row 61"));
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kUp, 3, 1, "Row 60"));
+    EXPECT_TRUE(KeyUntil("\x1b[5;5~", 3, 1, "Row 0 "));           // Ctrl-PgUp
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, SidewaysScrollingKeepsTheHeaderAbove)
+{
+    Start({"wide.dbf"});
+    ASSERT_EQ(Cells(*term, 2, 1, 21), "COL0            COL1 ");
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kRight, 2, 1, "OL0            COL1 "));
+    EXPECT_EQ(Cells(*term, 3, 1, 20), "0-first        c1-fi");
+    // End: the last column ends at the right edge (160 - 78 = 82).
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kEnd, 2, 79 - 16, "COL9            "));
+    EXPECT_EQ(Cells(*term, 3, 79 - 16, 8), "c9-first");
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kHome, 2, 1, "COL0 "));
+    EXPECT_EQ(Cells(*term, 3, 1, 8), "c0-first");
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, ZoomNextWindowAndClose)
+{
+    Start({"a.dbf", "b.dbf"});
+    // Shift-Tab: the older window becomes current.
+    ASSERT_TRUE(Shows(1, 0, "\u2552"));
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kShiftTab, 1, 0, "\u2554"));
+    EXPECT_EQ(Cells(*term, 12, 0, 1), "\u2552");
+    // F5: the current window fills the desktop, and again: tiled.
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 23, 0, "\u255a"));
+    EXPECT_EQ(term->row(12).find("B.DBF"), std::string::npos);
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 12, 0, "\u2552"));
+    EXPECT_NE(term->row(12).find("B.DBF"), std::string::npos);
+    // Alt-F4 closes the current window; the other fills the desktop.
+    term->sendBytes("\x1b[1;3S");
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.row(1).find("B.DBF") != std::string::npos; }))
+        << term->text();
+    EXPECT_EQ(term->text().find("A.DBF"), std::string::npos);
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons)
+{
+    Start({"b.dbf", "rows.dbf"});
+    // The newer window (rows, below) is current; its zoom icon (columns
+    // 75-77 of its top line) gives it the whole desktop.
+    ASSERT_TRUE(Shows(12, 0, "\u2554"));
+    EXPECT_TRUE(ClickUntil(76, 12, 1, 0, "\u2554"));
+    ASSERT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
+    ASSERT_TRUE(Shows(3, 1, "Row 0 "));
+    // The vertical bar: the down arrow (row 22) scrolls a line, the track
+    // below the thumb a page, the up arrow (row 3) a line back.
+    EXPECT_TRUE(ClickUntil(79, 22, 3, 1, "Row 1 "));
+    EXPECT_TRUE(ClickUntil(79, 20, 3, 1, "Row 20"));
+    EXPECT_TRUE(ClickUntil(79, 3, 3, 1, "Row 19"));
+    // The zoom icon again: tiled, the rows window back below.
+    EXPECT_TRUE(ClickUntil(76, 1, 12, 0, "\u2554"));
+    EXPECT_TRUE(Shows(14, 1, "Row 19"));
+    // The close icon (columns 2-4) closes it; b.dbf is left, alone.
+    term->click(3, 12);
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("ROWS.DBF") == std::string::npos; }))
+        << term->text();
+    EXPECT_TRUE(Shows(23, 0, "\u255a"));
+    EXPECT_NE(term->row(1).find("B.DBF"), std::string::npos) << term->text();
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows)
+{
+    Start({"b.dbf"});
+    term->sendBytes(TmuxTerm::kF[1]);
+    ASSERT_TRUE(term->waitForText("THE BASICS")) << term->text();
+    term->sendBytes(TmuxTerm::kF[1]);
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) {
+        const std::string s = t.text();
+        const size_t first = s.find("THE BASICS");
+        return first != std::string::npos && s.find("THE BASICS", first + 1) != std::string::npos;
+    })) << term->text();
+    const std::string s = term->text();
+    size_t helps = 0;
+    for (size_t p = s.find(" HELP "); p != std::string::npos; p = s.find(" HELP ", p + 1))
+        ++helps;
+    EXPECT_EQ(helps, 2u) << s;
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn)
+{
+    const std::string out = WorkDir() + "/printout.txt";
+    std::remove(out.c_str());
+    const std::string eire = std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.dbf";
+    Start({eire}, {{"TAVO_PRN", out}});
+    term->sendBytes(TmuxTerm::alt('p'));
+    std::string expect;
+    for (char c : Slurp(std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.print.txt")) {
+        if (c == '\n')
+            expect += '\r';
+        expect += c;
+    }
+    ASSERT_TRUE(term->waitFor([&](TmuxTerm&) { return Slurp(out).size() >= expect.size(); }, 10000));
+    EXPECT_TRUE(Slurp(out) == expect) << "the printout differs";
+    // The box is gone and the window is as before.
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("Printing") == std::string::npos; }));
+    EXPECT_EQ(Cells(*term, 3, 1, 19), "  34.20000000000000");
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone)
+{
+    Start({"ctrl.dbf"});
+    const std::string title = term->query("#{pane_title}");
+    ASSERT_TRUE(term->waitForText("END")) << term->text();
+    // The escape character shows as its glyph, and the rest of the
+    // sequence as text; nothing was cleared, retitled or left.
+    EXPECT_EQ(Cells(*term, 3, 1, 5), "\u2190[2J\u2190");
+    EXPECT_NE(term->row(3).find("pwned\u2022\u2190[?1049l\u2190[31mEND"), std::string::npos) << term->row(3);
+    EXPECT_TRUE(term->alternateScreen());
+    EXPECT_EQ(term->query("#{pane_title}"), title);
+    EXPECT_NE(term->row(0).find("File"), std::string::npos);
+    EXPECT_NE(term->row(24).find("F1 Help"), std::string::npos);
+    // The rows of byte values: the first starts with the glyphs of 1 and 2
+    // after the stand-in for 0; the row of 0x60-0x7F ends in the house
+    // glyph of 0x7F; 0x80 onwards are code page glyphs too.
+    EXPECT_EQ(Cells(*term, 4, 1, 3), ".\u263a\u263b");
+    EXPECT_EQ(Cells(*term, 7, 1, 32), "`abcdefghijklmnopqrstuvwxyz{|}~\u2302");
+    EXPECT_EQ(Cells(*term, 8, 1, 2), "\u00c7\u00fc");
+    EXPECT_EQ(Cells(*term, 11, 32, 1), "\u00a0");
+    ExitCleanly();
+}
+
+} // namespace
