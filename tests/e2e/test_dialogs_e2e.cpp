@@ -1,0 +1,204 @@
+// End-to-end tests of the dialogs: the real tavo in tmux. The start-up
+// About box and file dialog, Tab order, opening a table from a
+// subdirectory, F3 after a cancelled start, the colour dialog with its
+// configuration file, the calculator and the shell escape.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "support/tmux_term.h"
+
+namespace {
+
+std::string Root() { return std::string(TAVO_TEST_TMP) + "/dialogs_e2e"; }
+
+std::string Bytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void Copy(const std::string& from, const std::string& to) {
+    std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
+}
+
+// The characters of a row from column x, n cells, as UTF-8.
+std::string Cells(TmuxTerm& t, int y, int x, int n) {
+    auto c = t.cells();
+    std::string s;
+    if (y < 0 || y >= static_cast<int>(c.size())) return s;
+    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
+        s += c[y][i].text.empty() ? " " : c[y][i].text;
+    return s;
+}
+
+class DialogsE2E : public ::testing::Test {
+protected:
+    std::string dir, cfg;
+
+    void SetUp() override {
+        dir = Root() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ::mkdir(Root().c_str(), 0755);
+        ::mkdir(dir.c_str(), 0755);
+        ::mkdir((dir + "/sub1").c_str(), 0755);
+        const std::string corpus = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+        Copy(corpus + "columbus.dbf", dir + "/customer.dbf");
+        Copy(corpus + "baltim.dbf", dir + "/sub1/BALTIM.DBF");
+        cfg = dir + "/tavo.cfg";
+    }
+
+    void Start(std::vector<std::pair<std::string, std::string>> env = {}) {
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.cwd = dir;
+        o.env = {{"TAVO_CFG", cfg}};
+        for (auto& e : env) o.env.push_back(e);
+        term = std::make_unique<TmuxTerm>(o);
+        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->waitForText("About")) << term->text();
+    }
+    // Enter on the About box, Esc on the file dialog: the empty desktop.
+    void ToDesktop() {
+        term->sendBytes(TmuxTerm::kEnter);
+        ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+        term->sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(Gone("Open file")) << term->text();
+    }
+    bool Gone(const std::string& s) {
+        return term->waitFor([&](TmuxTerm& t) { return t.text().find(s) == std::string::npos; });
+    }
+    bool RowHas(int y, const std::string& s) {
+        return term->waitFor([&](TmuxTerm& t) { return t.row(y).find(s) != std::string::npos; });
+    }
+    // Opens the system menu and clicks one of its entries (rows 2 to 11).
+    void SystemMenu(int row) {
+        term->sendBytes(TmuxTerm::kF[10]);
+        ASSERT_TRUE(RowHas(2, "About")) << term->text();
+        term->click(3, row);
+    }
+    void Quit() {
+        term->sendBytes("\x1bx");  // Alt-X
+        int status = -1;
+        ASSERT_TRUE(term->waitExit(&status)) << term->text();
+        EXPECT_EQ(status, 0);
+    }
+    std::unique_ptr<TmuxTerm> term;
+};
+
+}  // namespace
+
+TEST_F(DialogsE2E, StartUpOpensATableThroughTheFileDialog) {
+    Start();
+    // The About box, 49 x 13 at (15, 6), with its title centred in the top
+    // frame row.
+    EXPECT_EQ(Cells(*term, 6, 36, 7), " About ");
+    EXPECT_TRUE(RowHas(8, "TAVO - Database Viewer v1.0b (BETA 1)"));
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    // The list holds the table as the host spells it and the subdirectory.
+    EXPECT_TRUE(RowHas(9, "customer.dbf")) << term->text();
+    EXPECT_TRUE(RowHas(10, "sub1\\")) << term->text();
+    EXPECT_TRUE(RowHas(6, "customer.dbf")) << "the name line follows the focused file";
+    EXPECT_TRUE(RowHas(24, "Tab Next conrol"));
+
+    // Tab order, seen through the help line each control shows on row 0:
+    // file list -> drive list -> OK -> Cancel -> name line -> file list.
+    const char* lines[] = {"arrows move cursor", "OK", "Cancel", "Input line", "arrows move cursor"};
+    for (const char* want : lines) {
+        term->sendBytes(TmuxTerm::kTab);
+        EXPECT_TRUE(RowHas(0, want)) << want << "\n" << term->text();
+    }
+    // Into the subdirectory (Down, space), then Enter on its table.
+    term->sendBytes(TmuxTerm::kDown);
+    term->sendBytes(" ");
+    ASSERT_TRUE(RowHas(9, "BALTIM.DBF")) << term->text();
+    ASSERT_TRUE(RowHas(6, "BALTIM.DBF")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    // The table's window (its title is the table's path, cut to the window).
+    EXPECT_TRUE(RowHas(2, "STATION PRICE")) << term->text();
+    EXPECT_TRUE(RowHas(1, "\u2550[\u25a0]")) << term->text();
+    Quit();
+}
+
+TEST_F(DialogsE2E, EscAtStartUpLeavesAnEmptyDesktopAndF3OpensTheDialog) {
+    Start();
+    ToDesktop();
+    EXPECT_TRUE(RowHas(24, "F3 Open"));
+    term->sendBytes(TmuxTerm::kF[3]);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);  // the focused customer.dbf
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    EXPECT_TRUE(RowHas(2, "AREA          PERIMETER")) << term->text();
+    Quit();
+}
+
+TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
+    Start();
+    ToDesktop();
+    const auto before = term->cells()[12][40].fg;  // the desktop's pattern
+    SystemMenu(9);  // "Colors..."
+    ASSERT_TRUE(term->waitForText("APPLICATION PALETTE")) << term->text();
+    EXPECT_TRUE(RowHas(10, "Subdued"));
+    // Colorful -> Black and White, Enter.
+    term->sendBytes(TmuxTerm::kDown);
+    term->sendBytes(TmuxTerm::kDown);
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("APPLICATION PALETTE")) << term->text();
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return Bytes(cfg).size() == 6; }));
+    EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x02\0", 6));
+    // The desktop's pattern changes from blue on grey (0x71) to black on
+    // grey (0x70).
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm& t) { return t.cells()[12][40].fg != before; }))
+        << "repainted";
+    Quit();
+
+    // The next run starts with the saved palette.
+    Start();
+    ToDesktop();
+    SystemMenu(9);
+    ASSERT_TRUE(term->waitForText("APPLICATION PALETTE")) << term->text();
+    EXPECT_TRUE(term->waitFor([](TmuxTerm& t) { return t.row(11).find("(\u2022) Black") != std::string::npos; }))
+        << term->text();
+    term->sendBytes(TmuxTerm::kEsc);
+    Quit();
+}
+
+TEST_F(DialogsE2E, CalculatorFromTheSystemMenu) {
+    Start();
+    ToDesktop();
+    SystemMenu(7);  // "Calculator"
+    ASSERT_TRUE(term->waitForText("Calculator")) << term->text();
+    term->sendBytes("200+10%");
+    // 24 x 15 at (28, 5): the display on row 7, ending at column 49.
+    EXPECT_TRUE(term->waitFor([](TmuxTerm& t) { return Cells(t, 7, 47, 5) == "220 \u2551"; }))
+        << term->text();
+    term->sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(Gone("Calculator")) << term->text();
+    Quit();
+}
+
+TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
+    const std::string script = dir + "/shell.sh", mark = dir + "/shell.ran";
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\necho ran > '" << mark << "'\n";
+    }
+    ::chmod(script.c_str(), 0755);
+    Start({{"SHELL", script}});
+    ToDesktop();
+    SystemMenu(6);  // "DOS Shell"
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return Bytes(mark) == "ran\n"; }));
+    EXPECT_TRUE(RowHas(0, "File")) << term->text();
+    EXPECT_TRUE(RowHas(24, "F3 Open")) << term->text();
+    EXPECT_TRUE(RowHas(12, "\u2591")) << term->text();
+    Quit();
+}
