@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "base/errbox.h"
@@ -90,9 +91,29 @@ int PrintErrHook(int code, const char* message, const char* detail1, const char*
     return 0;
 }
 
+// Standard output. Into a file or a pipe the printout goes byte for byte,
+// as the printer gets it; onto a terminal, the bytes of the table that the
+// terminal would take as control characters (C0, DEL, C1) are shown as '?',
+// so that a table cannot clear, retitle or reprogram the user's terminal.
+// Line and form feeds of the printout itself pass.
 class STDOUTSINK : public PRINTOUT {
 public:
-    void write(const char* s, size_t n) override { std::fwrite(s, 1, n, stdout); }
+    STDOUTSINK() : m_tty(isatty(STDOUT_FILENO) == 1) {}
+    void write(const char* s, size_t n) override
+    {
+        if (!m_tty) {
+            std::fwrite(s, 1, n, stdout);
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            const bool control = (c < 0x20 && c != '\n' && c != '\f') || (c >= 0x7F && c < 0xA0);
+            std::fputc(control ? '?' : c, stdout);
+        }
+    }
+
+private:
+    bool m_tty;
 };
 
 int PrintTables()

@@ -147,4 +147,53 @@ TEST(CmdLine, ReportsShowNoControlCharacters)
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
+// A table of control bytes printed onto a terminal arrives without them;
+// into a file (above) the printout is exact.
+TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes)
+{
+    const std::string path = std::string(TAVO_TEST_TMP) + "/cmdline-ctrl.dbf";
+    {
+        // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
+        std::string f(32, '\0');
+        f[0] = 3;
+        f[4] = 1;
+        f[8] = 65;
+        f[10] = 9;
+        std::string d(32, '\0');
+        d[0] = 'T';
+        d[11] = 'C';
+        d[16] = 8;
+        f += d;
+        f += '\r';
+        f += std::string(" \x1b[2J\x07\x7f\x9bx", 9);
+        std::ofstream(path, std::ios::binary) << f;
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::fflush(stdout);
+    const int saveOut = dup(1);
+    dup2(slave, 1);
+    std::string arg0 = "tavo", arg1 = "--print", arg2 = path;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+    const int status = CmdLine_Preflight(3, argv);
+    std::fflush(stdout);
+    dup2(saveOut, 1);
+    close(saveOut);
+    close(slave);
+    std::string got;
+    char buf[4096];
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<size_t>(n));
+    close(master);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(got.find("?[2J???x"), std::string::npos) << got;
+    for (unsigned char c : got)
+        EXPECT_TRUE(c >= 0x20 ? c < 0x7F || c >= 0xA0 : c == '\n' || c == '\r' || c == '\f') << int(c);
+}
+
 } // namespace
