@@ -111,13 +111,26 @@ void _DTOP::vRemoveChild(UIVU* view)
         if (last) vSetCurChild(last);
     }
     mArrange();
+    // Hiding a window does not repaint what lay under it. Tiles are drawn
+    // anew by the arrangement; in zoom mode the window that takes over may
+    // already have the whole desktop (or none is left), so the desktop is
+    // drawn again with the zoomed window on top.
+    if (s_fZoom) {
+        drawView();
+        if (current) current->drawView();
+    }
 }
 
 void _DTOP::vSetCurChild(UIVU* view)
 {
     if (view == current) return;
     UISEL1GRP::vSetCurChild(view);
-    if (s_fZoom) mZoomCurChild();
+    if (s_fZoom) {
+        mZoomCurChild();
+        // The window that lost the focus has just redrawn its frame, which
+        // may lie over the zoomed window: bring that one back on top.
+        if (current) current->drawView();
+    }
 }
 
 void _DTOP::mZoomCurChild()

@@ -213,3 +213,56 @@ TEST_F(Desktop, F5InAWindowTogglesZoom)
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose interior shows its own letter, so that a picture left
+// behind by another window can be seen.
+class LetterWin : public UIWIN {
+public:
+    explicit LetterWin(char c) : UIWIN(RECT(0, 0, 30, 10)), letter(c) {}
+    void vDraw() override
+    {
+        UIWIN::vDraw();
+        UISCRN::sSetForView(this);
+        for (int y = 1; y < size.y - 1; ++y) UISCRN::sWriteChar(1, static_cast<short>(y), letter, 13, size.x - 2);
+    }
+    char letter;
+};
+
+class ZoomPictures : public ShellApp {
+protected:
+    void SetUp() override
+    {
+        ShellApp::SetUp();
+        Start();
+        dt = UIAPP::s_pDesktop;
+    }
+    _DTOP* dt = nullptr;
+};
+
+TEST_F(ZoomPictures, ClosingOrSwitchingInZoomModeLeavesNoStalePicture)
+{
+    LetterWin* a = new LetterWin('A');
+    LetterWin* b = new LetterWin('B');
+    dt->mInsertChild(a);
+    dt->mInsertChild(b);
+    message(dt, UIEV_BROADCAST, UIBC_ZOOM, b);
+    EXPECT_EQ(CharAt(40, 12), 'B');
+    // Switching zooms a and draws it whole, over the frame that b redraws
+    // on losing the focus.
+    dt->vSetCurChild(a);
+    EXPECT_EQ(CharAt(40, 12), 'A');
+    EXPECT_EQ(CharAt(40, 20), 'A');
+    // Both have the whole desktop now; closing a must show b again.
+    a->close();
+    EXPECT_EQ(dt->current, b);
+    EXPECT_EQ(CharAt(40, 12), 'B');
+    EXPECT_EQ(CharAt(40, 20), 'B');
+    // The last window closes: the shaded desktop is back.
+    b->close();
+    EXPECT_EQ(CharAt(40, 12), 0xB0);
+    EXPECT_EQ(CharAt(0, 1), 0xB0);
+}
+
+}  // namespace
