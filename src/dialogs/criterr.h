@@ -13,8 +13,8 @@ public:
 
     // The handler itself: code is the DOS critical-error code (0 to 15 have
     // a message; above 15 the call fails without a dialog). Answers 1 retry,
-    // 2 abort (the program ends with status 255 before the answer is given
-    // back), 3 fail.
+    // 2 abort (the base layer then ends the program with status 255), 3 fail
+    // (also when the dialog cannot be made).
     static int Handler24(int code);
 
     // The message shown for a code, or null above 15.

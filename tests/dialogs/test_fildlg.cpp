@@ -155,6 +155,7 @@ TEST_F(FileDlgTest, BuildingTheResult) {
         {".TXT", cur + "*.TXT"},
         {"sa*", cur + "SA*.DBF"},
         {"SUB1", cur + "SUB1"},
+        {" my table.dbf ", cur + "MY TABLE.DBF"},  // host names may hold blanks
         {"\\OTHER\\X.DBF", "C:\\OTHER\\X.DBF"},
     };
     auto* d = new _FILDLG("*.DBF", "Open file", "Name");
