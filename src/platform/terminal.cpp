@@ -164,10 +164,12 @@ int Plat_TermSize(int* cols, int* rows)
 
 int Plat_TermIsStdout()
 {
-    if (g_fd < 0) return 0;
-    struct stat a, b;
-    if (fstat(STDOUT_FILENO, &a) != 0 || fstat(g_fd, &b) != 0) return 0;
-    return S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+    if (g_fd < 0 || !isatty(STDOUT_FILENO)) return 0;
+    // /dev/tty is a device of its own, so the two cannot be compared by
+    // device number; a terminal is the controlling one exactly when it
+    // reports the session of this process.
+    const pid_t sid = tcgetsid(STDOUT_FILENO);
+    return sid != static_cast<pid_t>(-1) && sid == getsid(0);
 }
 
 int Plat_TermEnter(const char* enter, const char* leave)

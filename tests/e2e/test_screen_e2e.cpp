@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "support/tmux_term.h"
@@ -52,6 +53,27 @@ TEST(ScreenE2E, GlyphsOfEveryCellCharacter)
     const auto rows = t.rows();
     ASSERT_EQ(rows.size(), 25u);
     for (const auto& c : t.cells()) EXPECT_EQ(c.size(), 80u);
+}
+
+TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns)
+{
+    TmuxTerm::Options o = demo();
+    o.env = {{"LANG", "C"}, {"LC_ALL", "C"}};
+    TmuxTerm t(o);
+    ASSERT_TRUE(ready(t));
+    const auto cells = t.cells();
+    ASSERT_GE(cells.size(), 15u);
+    EXPECT_EQ(cells[1][1].text, "\u250C");  // double frames as single lines
+    EXPECT_EQ(cells[1][2].text, "\u2500");
+    EXPECT_EQ(cells[13][1 + 0x1B].text, "\u2588");  // 0xDB full block
+    for (const auto& row : cells) {
+        ASSERT_EQ(row.size(), 80u);
+        for (const auto& c : row) {
+            ASSERT_FALSE(c.text.empty());
+            EXPECT_GE(static_cast<unsigned char>(c.text[0]), 0x20);
+        }
+    }
+    EXPECT_EQ(cells[7][2].text, "@");  // 0x01 as an ASCII stand-in
 }
 
 TEST(ScreenE2E, ClassicColoursAsExactRgb)
@@ -175,6 +197,44 @@ TEST(ScreenE2E, CursorShownOnlyWhenAsked)
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
 }
 
+TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    std::string paste;
+    unsigned sum = 0;
+    for (int i = 0; i < 100 * 1024; ++i) {
+        const char c = static_cast<char>('!' + (i * 7) % 90);
+        if (c == 'q' || c == 'a' || c == 'c' || c == 'u' || c == 'h' || c == 'm' || c == 'n') continue;
+        paste += c;
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    }
+    ASSERT_TRUE(t.sendBytes(paste));
+    char want[64];
+    std::snprintf(want, sizeof want, "COUNT %zu SUM %08X", paste.size(), sum);
+    EXPECT_TRUE(t.waitForText(want, 60000)) << want << " / " << t.row(16);
+}
+
+TEST(ScreenE2E, StopAndContinueGiveTheScreenBack)
+{
+    TmuxTerm t(demo());
+    ASSERT_TRUE(ready(t));
+    // A stop request from outside: the terminal is handed back for the stop
+    // and taken again after it (here the stop itself is ignored, the
+    // process group having no job control).
+    ASSERT_TRUE(t.signal(SIGTSTP));
+    ASSERT_TRUE(t.sendBytes("x"));
+    EXPECT_TRUE(t.waitForText("KEYS 2D78"));
+    EXPECT_TRUE(t.alternateScreen());
+    // Stopped and continued: repainted in full.
+    ASSERT_TRUE(t.signal(SIGSTOP));
+    ASSERT_TRUE(t.sendBytes("y"));
+    ASSERT_TRUE(t.signal(SIGCONT));
+    EXPECT_TRUE(t.waitForText("KEYS 2D78 1579"));
+    EXPECT_TRUE(t.alternateScreen());
+    EXPECT_FALSE(t.cursorVisible());
+}
+
 // Every way out hands the terminal back: main screen, visible cursor.
 TEST(ScreenE2E, TerminalRestoredOnEveryExit)
 {
@@ -202,6 +262,12 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
         EXPECT_EQ(status, c.status) << c.how;
         EXPECT_FALSE(t.alternateScreen()) << c.how;
         EXPECT_TRUE(t.cursorVisible()) << c.how;
+        if (how == "a") {
+            // The error report is held while the screen is owned and comes
+            // out on the terminal's own screen afterwards.
+            EXPECT_TRUE(t.waitForText("ERROR")) << t.text();
+            EXPECT_TRUE(t.waitForText("107")) << t.text();
+        }
     }
 }
 

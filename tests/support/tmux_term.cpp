@@ -119,6 +119,36 @@ void applySgr(const std::vector<int>& p, TmuxTerm::Cell* st)
 
 std::atomic<int> g_counter{0};
 
+// The DEC line-drawing set (selected by SO in tmux's captures) as Unicode.
+std::string lineDrawing(char c)
+{
+    switch (c) {
+    case 'j': return "\u2518";
+    case 'k': return "\u2510";
+    case 'l': return "\u250C";
+    case 'm': return "\u2514";
+    case 'n': return "\u253C";
+    case 'q': return "\u2500";
+    case 't': return "\u251C";
+    case 'u': return "\u2524";
+    case 'v': return "\u2534";
+    case 'w': return "\u252C";
+    case 'x': return "\u2502";
+    case 'a': return "\u2592";
+    case '0': return "\u2588";
+    case '`': return "\u25C6";
+    case '~': return "\u00B7";
+    case 'f': return "\u00B0";
+    case 'g': return "\u00B1";
+    case 'y': return "\u2264";
+    case 'z': return "\u2265";
+    case '{': return "\u03C0";
+    case '|': return "\u2260";
+    case '}': return "\u00A3";
+    default: return std::string(1, c);
+    }
+}
+
 }  // namespace
 
 const char* const TmuxTerm::kEnter = "\r";
@@ -302,10 +332,16 @@ std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
     std::stringstream ss(out);
     std::string line;
     Cell st;
+    bool acs = false;
     while (std::getline(ss, line)) {
         std::vector<Cell> row;
         for (size_t i = 0; i < line.size();) {
             const unsigned char b = static_cast<unsigned char>(line[i]);
+            if (b == 0x0E || b == 0x0F) {  // shift out / in: line drawing on / off
+                acs = b == 0x0E;
+                ++i;
+                continue;
+            }
             if (b == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
                 size_t j = i + 2;
                 std::vector<int> params;
@@ -331,7 +367,7 @@ std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
             }
             const size_t n = utf8Len(b);
             Cell c = st;
-            c.text = line.substr(i, n);
+            c.text = acs && n == 1 ? lineDrawing(line[i]) : line.substr(i, n);
             row.push_back(c);
             i += n;
         }

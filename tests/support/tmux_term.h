@@ -63,7 +63,9 @@ public:
     };
 
     struct Cell {
-        std::string text;  // the character, UTF-8 ("" past the end of a row)
+        // The character, UTF-8; characters of the DEC line-drawing set are
+        // given as their Unicode box-drawing equivalents.
+        std::string text;
         Colour fg, bg;
         bool bold = false, underline = false, reverse = false, blink = false;
     };

@@ -22,6 +22,9 @@ namespace {
 char g_keys[8][8];
 int g_keyCount = 0;
 char g_mouse[40] = "MOUSE -";
+// Count and order-sensitive sum of the characters of all keys, so that a
+// long paste can be checked whole.
+unsigned g_count = 0, g_sum = 0;
 
 void area(int x, int y, int w, int h)
 {
@@ -63,7 +66,8 @@ void draw()
         }
     // The echo lines.
     char line[128];
-    std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X", W, H, UISCRN::s_Mode);
+    std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X COUNT %u SUM %08X", W, H, UISCRN::s_Mode,
+                  g_count, g_sum);
     area(0, 16, W, 3);
     UISCRN::sWriteStr(1, 0, line, 1);
     std::strcpy(line, "KEYS");
@@ -105,6 +109,8 @@ int main()
                 --g_keyCount;
             }
             std::snprintf(g_keys[g_keyCount++], sizeof g_keys[0], "%04X", e.m_Code);
+            ++g_count;
+            g_sum = g_sum * 31 + (e.m_Code & 0xFF);
             switch (e.m_Code & 0xFF) {
             case 'q': return 0;
             case 'a': P_ASSERT(e.m_Code == 0); break;
