@@ -4,6 +4,7 @@
 #include "data/dbfrdr.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -76,8 +77,7 @@ int DBFRDR::mOpen(const char* name, int mode)
 
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
-    std::strncpy(m_szFspec, full, DBF_FSPECLEN - 1);
-    m_szFspec[DBF_FSPECLEN - 1] = 0;
+    std::snprintf(m_szFspec, sizeof m_szFspec, "%s", full);
     for (char* p = m_szFspec; *p; ++p)
         *p = char(std::toupper(static_cast<unsigned char>(*p)));
 
@@ -266,6 +266,11 @@ void DBFRDR::vBuild()
     const int32_t count = mRecCount();
     if (count <= 0)
         return;
+
+    // A large table gets its block at once, sized for every record: the
+    // spare room of deleted records goes back at the end.
+    if (uint64_t(count) + 1 > SELSET_LINEAR_LIMIT)
+        mReserve(uint32_t(count) + 1);
 
     const size_t recLen = size_t(m_RecLen);
     size_t perBlock = s_BuildBlockBytes / recLen;

@@ -27,8 +27,10 @@ void baseName(char out[9], const char* path)
 {
     char part[P_FIL_MAXPATH];
     P_filNamePart(part, path, 0, 0);
-    std::strncpy(out, part, 8);
-    out[8] = 0;
+    size_t n = 0;
+    for (; n < 8 && part[n]; ++n)
+        out[n] = part[n];
+    out[n] = 0;
     upcase(out);
 }
 

@@ -25,18 +25,35 @@ public:
     // The number of entries in use.
     uint32_t mCnt() const { return m_TableCnt; }
     // The record number at index; -1 when index >= mCnt().
-    int32_t mItem(uint32_t index) const;
+    int32_t mItem(uint32_t index) const
+    {
+        if (index >= m_TableCnt)
+            return -1;
+        mCheckBlock();
+        return m_pTable[index];
+    }
     // Empties the selection; the block is kept for reuse.
     void mClear();
     // Appends recno and answers its index; SELSET_NONE (after reporting error
     // 141) when the block cannot be grown; the selection is then unchanged.
-    uint32_t mAddItem(int32_t recno);
+    // One entry of the block always stays spare.
+    uint32_t mAddItem(int32_t recno)
+    {
+        if (m_TableCnt + 1 < m_TableAllocLen) {
+            m_pTable[m_TableCnt] = recno;
+            return m_TableCnt++;
+        }
+        return mGrowAndAdd(recno);
+    }
     // Part of the interface; does nothing.
     void mDeleteItem(uint32_t index);
     // Releases the spare room of a block that grew geometrically, keeping at
     // most 500 spare entries. Answers 0, or -1 when the smaller block cannot
     // be had (the selection is then unchanged; nothing is reported).
     int mTrim();
+    // Makes room for n entries in one block (no report; -1 when it cannot
+    // be had). Used when the number of entries to come is known.
+    int mReserve(uint32_t n);
 
     // Rebuilds the selection; nothing in the plain selection.
     virtual void vBuild();
@@ -44,4 +61,10 @@ public:
     uint32_t m_TableAllocLen;   // entries the block can hold
     uint32_t m_TableCnt;        // entries in use
     int32_t* m_pTable;          // the block; none until the first entry
+
+private:
+    uint32_t mGrowAndAdd(int32_t recno);
+    // Asserts the invariants of a lookup (count within the block, block
+    // present).
+    void mCheckBlock() const;
 };

@@ -1,0 +1,212 @@
+// Benchmarks of the table reader on generated tables of 1 and 5 million
+// records of 100 bytes with 10 % deleted: opening (header, descriptors and
+// the selection) against a plain sequential read of the same file, random
+// record loads with every field handed out, and the selection's memory per
+// live record.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/errbox.h"
+#include "data/dbfrdr.h"
+
+namespace {
+
+constexpr int kRecLen = 100;
+
+// The generated tables live in one temporary folder, made once and removed
+// when the program ends.
+class BenchTables {
+public:
+    ~BenchTables()
+    {
+        if (!m_dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_dir, ec);
+        }
+    }
+
+    const std::string& get(int32_t records)
+    {
+        auto it = m_paths.find(records);
+        if (it != m_paths.end())
+            return it->second;
+        if (m_dir.empty()) {
+            std::string t = std::filesystem::temp_directory_path().string() + "/tavo-bench-XXXXXX";
+            if (::mkdtemp(t.data()))
+                m_dir = t;
+        }
+        const std::string path = m_dir + "/t" + std::to_string(records) + ".dbf";
+        make(path, records);
+        return m_paths[records] = path;
+    }
+
+private:
+    // Fields: NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8, CODE N 8, OK L 1.
+    static void make(const std::string& path, int32_t records)
+    {
+        struct F { const char* name; char type; int width, dec; } fields[] = {
+            {"NAME", 'C', 40, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2},
+            {"BORN", 'D', 8, 0},  {"CODE", 'N', 8, 0},  {"OK", 'L', 1, 0},
+        };
+        const int n = int(sizeof fields / sizeof fields[0]);
+        std::string h(32, '\0');
+        h[0] = 3;
+        const uint32_t hdrLen = uint32_t(32 + 32 * n + 1);
+        for (int i = 0; i < 4; ++i)
+            h[4 + i] = char((uint32_t(records) >> (8 * i)) & 0xFF);
+        h[8] = char(hdrLen & 0xFF);
+        h[9] = char(hdrLen >> 8);
+        h[10] = char(kRecLen);
+        for (const F& f : fields) {
+            std::string d(32, '\0');
+            std::memcpy(&d[0], f.name, std::strlen(f.name));
+            d[11] = f.type;
+            d[16] = char(f.width);
+            d[17] = char(f.dec);
+            h += d;
+        }
+        h += '\x0D';
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (!out)
+            std::abort();
+        std::fwrite(h.data(), 1, h.size(), out);
+        std::vector<char> block;
+        block.reserve(size_t(kRecLen) * 10000);
+        char rec[kRecLen + 1];
+        for (int32_t r = 0; r < records; ++r) {
+            std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c",
+                          r % 10 == 7 ? '*' : ' ', ("Name " + std::to_string(r)).c_str(),
+                          "Somewhere", r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28,
+                          r % 100000, r % 2 ? 'T' : 'F');
+            block.insert(block.end(), rec, rec + kRecLen);
+            if (block.size() >= size_t(kRecLen) * 10000) {
+                std::fwrite(block.data(), 1, block.size(), out);
+                block.clear();
+            }
+        }
+        block.push_back('\x1A');
+        std::fwrite(block.data(), 1, block.size(), out);
+        std::fclose(out);
+    }
+
+    std::string m_dir;
+    std::map<int32_t, std::string> m_paths;
+};
+
+BenchTables& Tables()
+{
+    static BenchTables t;
+    return t;
+}
+
+// Reads the whole file in 1 MiB blocks, as plainly as it can be done.
+double SequentialReadSeconds(const std::string& path)
+{
+    static std::vector<char> buf(1 << 20);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    long long sum = 0;
+    ssize_t n;
+    while (fd >= 0 && (n = ::read(fd, buf.data(), buf.size())) > 0)
+        sum += buf[size_t(n - 1)];
+    if (fd >= 0)
+        ::close(fd);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Errors would end a benchmark silently; make them loud.
+int LoudError(int code, const char* m, const char*, const char*)
+{
+    std::fprintf(stderr, "error %d %s\n", code, m ? m : "");
+    std::abort();
+}
+
+void BM_SequentialRead(benchmark::State& state)
+{
+    const std::string& path = Tables().get(int32_t(state.range(0)));
+    SequentialReadSeconds(path);   // warm the cache
+    for (auto _ : state)
+        state.SetIterationTime(SequentialReadSeconds(path));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * kRecLen);
+}
+
+// Opening: header, descriptors and the selection of live records. Each
+// iteration also times a sequential read of the same file, so that the
+// ratio comes from the same run and the same cache state.
+void BM_Open(benchmark::State& state)
+{
+    P_SetErrBoxHook(LoudError);
+    const int32_t records = int32_t(state.range(0));
+    const std::string& path = Tables().get(records);
+    SequentialReadSeconds(path);
+    double openSum = 0, readSum = 0;
+    size_t selBytes = 0;
+    uint32_t live = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        readSum += SequentialReadSeconds(path);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        DBFRDR r;
+        if (r.mOpen(path.c_str(), 5) != 1)
+            std::abort();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        openSum += s;
+        state.SetIterationTime(s);
+        live = r.mCnt();
+        selBytes = size_t(r.m_TableAllocLen) * sizeof(int32_t);
+        state.PauseTiming();
+        // The reader closes here, outside the timing.
+        r.vClose();
+        state.ResumeTiming();
+    }
+    if (live != uint32_t(records - records / 10))
+        state.SkipWithError("wrong selection");
+    const double it = double(state.iterations());
+    state.counters["read_ms"] = readSum / it * 1e3;
+    state.counters["open_ms"] = openSum / it * 1e3;
+    state.counters["ratio_to_read"] = openSum / readSum;
+    state.counters["bytes_per_live_record"] = double(selBytes) / double(live);
+    P_SetErrBoxHook(nullptr);
+}
+
+// A random record made current and every field handed out.
+void BM_RandomRecordFields(benchmark::State& state)
+{
+    P_SetErrBoxHook(LoudError);
+    const std::string& path = Tables().get(int32_t(state.range(0)));
+    DBFRDR r;
+    if (r.mOpen(path.c_str(), 5) != 1)
+        std::abort();
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<uint32_t> pick(0, r.mCnt() - 1);
+    size_t sum = 0;
+    for (auto _ : state) {
+        if (r.mRecLoad(r.mItem(pick(rng))) != 0)
+            std::abort();
+        for (int f = 0; f < r.m_NumFields; ++f)
+            sum += size_t(r.mFieldstr(f)[0]);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+    P_SetErrBoxHook(nullptr);
+}
+
+BENCHMARK(BM_SequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
