@@ -338,3 +338,23 @@ TEST_F(DlgTest, StaticTextHoldsAtMost255Characters) {
     s.vShutDown();
     none.vShutDown();
 }
+
+TEST_F(DlgTest, DefaultLookFollowsTheFocusOfAnOrdinaryButton) {
+    UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "D");
+    auto* def = static_cast<UIW_BTN*>(d->mNewWidget(2, RECT(2, 2, 12, 4), "Def", 0x1C0D));
+    auto* plain = static_cast<UIW_BTN*>(d->mNewWidget(1, RECT(14, 2, 24, 4), "Plain", 0x011B));
+    EXPECT_EQ(def->mDefaultLook(), 1);
+    EXPECT_EQ(plain->mDefaultLook(), 0);
+    d->vSetCurChild(plain);
+    EXPECT_EQ(plain->mDefaultLook(), 1);
+    EXPECT_EQ(def->mDefaultLook(), 1);  // the dialog keeps the announcement to itself
+    d->vSetCurChild(def);
+    EXPECT_EQ(plain->mDefaultLook(), 0);
+    // Told directly, a default button gives up its look while another
+    // button is the default, and takes it back afterwards.
+    message(def, UIEV_BROADCAST, 0x003D, plain);
+    EXPECT_EQ(def->mDefaultLook(), 0);
+    message(def, UIEV_BROADCAST, 0x003E, plain);
+    EXPECT_EQ(def->mDefaultLook(), 1);
+    UIVU::sDestroy(d);
+}
