@@ -190,13 +190,17 @@ TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
     const std::string script = dir + "/shell.sh", mark = dir + "/shell.ran";
     {
         std::ofstream f(script);
-        f << "#!/bin/sh\necho ran > '" << mark << "'\n";
+        // The terminal's modes while the shell runs, then a mark.
+        f << "#!/bin/sh\nstty -a < /dev/tty > '" << mark << ".modes'\necho ran > '" << mark << "'\n";
     }
     ::chmod(script.c_str(), 0755);
     Start({{"SHELL", script}});
     ToDesktop();
     SystemMenu(6);  // "DOS Shell"
     EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return Bytes(mark) == "ran\n"; }));
+    const std::string modes = Bytes(mark + ".modes");
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << "the terminal is in its normal mode\n" << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
     EXPECT_TRUE(RowHas(0, "File")) << term->text();
     EXPECT_TRUE(RowHas(24, "F3 Open")) << term->text();
     EXPECT_TRUE(RowHas(12, "\u2591")) << term->text();
