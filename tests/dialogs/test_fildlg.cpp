@@ -49,7 +49,9 @@ protected:
     void SetUp() override {
         DlgTest::SetUp();
         ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
-        root = std::string(TAVO_TEST_TMP) + "/fildlg";
+        // One tree per test: the tests may run at the same time.
+        root = std::string(TAVO_TEST_TMP) + "/fildlg-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf '" + root + "'").c_str());
         for (const char* d : {"", "/data", "/data/tables", "/data/tables/SUB1", "/data/tables/SUB2",
                               "/data/tables/.hidden"})

@@ -38,7 +38,9 @@ protected:
     std::string path;
     void SetUp() override {
         ShellApp::SetUp();
-        path = std::string(TAVO_TEST_TMP) + "/config-test.cfg";
+        // One file per test: the tests may run at the same time.
+        path = std::string(TAVO_TEST_TMP) + "/config-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
         std::remove(path.c_str());
         ::setenv("TAVO_CFG", path.c_str(), 1);
         Cfg_SetReserved(0);
@@ -76,9 +78,9 @@ TEST(ConfigPath, UserConfigurationDirectoryOrTheNamedFile) {
     ::setenv("HOME", "/home/u", 1);
     ASSERT_EQ(Cfg_HostPath("\\UIAPPF.CFG", out, sizeof out), 0);
     EXPECT_STREQ(out, "/home/u/.config/tavo/UIAPPF.CFG");
-    ::setenv("TAVO_CFG", "/tmp/other.cfg", 1);
+    ::setenv("TAVO_CFG", "/elsewhere/other.cfg", 1);
     ASSERT_EQ(Cfg_HostPath("\\TAVO.CFG", out, sizeof out), 0);
-    EXPECT_STREQ(out, "/tmp/other.cfg");
+    EXPECT_STREQ(out, "/elsewhere/other.cfg");
     EXPECT_EQ(Cfg_HostPath("\\TAVO.CFG", out, 5), -1);  // does not fit
     ::unsetenv("TAVO_CFG");
     ::unsetenv("XDG_CONFIG_HOME");
@@ -147,7 +149,7 @@ TEST_F(ConfigTest, UnreadableAndUnwritableFiles) {
     }
     // A directory in the way of the file: the open fails (its own report
     // first), then the box.
-    const std::string blocker = std::string(TAVO_TEST_TMP) + "/config-blocker";
+    const std::string blocker = path + ".blocker";
     Write(blocker, "x");
     ::setenv("TAVO_CFG", (blocker + "/TAVO.CFG").c_str(), 1);  // a file where a directory must be
     static std::vector<std::string> seen;
@@ -162,7 +164,7 @@ TEST_F(ConfigTest, UnreadableAndUnwritableFiles) {
 }
 
 TEST_F(ConfigTest, SavingMakesTheConfigurationDirectory) {
-    const std::string home = std::string(TAVO_TEST_TMP) + "/config-home";
+    const std::string home = path + ".home";
     std::system(("rm -rf '" + home + "'").c_str());
     ::unsetenv("TAVO_CFG");
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);

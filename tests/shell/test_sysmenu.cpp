@@ -37,7 +37,9 @@ protected:
     PLAT_CONSOLESINK oldSink = nullptr;
     void SetUp() override {
         ShellApp::SetUp();
-        cfg = std::string(TAVO_TEST_TMP) + "/sysmenu-test.cfg";
+        // One file per test: the tests may run at the same time.
+        cfg = std::string(TAVO_TEST_TMP) + "/sysmenu-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg";
         std::remove(cfg.c_str());
         ::setenv("TAVO_CFG", cfg.c_str(), 1);
         Console().clear();
