@@ -285,6 +285,16 @@ TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere)
     EXPECT_EQ(handled(), (std::vector<unsigned short>{0xFE02}));
 }
 
+TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt)
+{
+    std::string top;
+    Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(60, 15); }), Do([&] { top = Row(1, fileX, 18); }),
+         Key(kDown), Key(kEnter)});
+    EXPECT_EQ(top, "\xDA" + std::string(16, '\xC4') + "\xBF");
+    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+    EXPECT_EQ(Row(14, 0, 8), " F1 Help");
+}
+
 TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown)
 {
     // "~F3~ Open" is the second label: columns 9 to 17 of the last row.
