@@ -258,6 +258,7 @@ int Plat_TermWait(int timeoutMs)
     const int k = poll(p, static_cast<nfds_t>(n), timeoutMs);
     if (k > 0) {
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) result |= PLAT_TERM_INPUT;
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) result |= PLAT_TERM_GONE;
         if (n > 1 && (p[1].revents & POLLIN)) {
             const int e2 = Plat_SignalsTake();
             if (e2 & PLAT_TERM_RESIZED) g_resized = 1;

@@ -47,8 +47,9 @@ int Plat_TermWrite(const char* s, size_t n);
 
 // Waits up to timeoutMs (-1 for ever) for input or a signal of interest.
 // Returns a bit set: PLAT_TERM_INPUT, PLAT_TERM_RESIZED, PLAT_TERM_REDRAW
-// (continued after a stop: the screen must be repainted); 0 on time-out.
-enum { PLAT_TERM_INPUT = 1, PLAT_TERM_RESIZED = 2, PLAT_TERM_REDRAW = 4 };
+// (continued after a stop: the screen must be repainted), PLAT_TERM_GONE
+// (the terminal hung up); 0 on time-out.
+enum { PLAT_TERM_INPUT = 1, PLAT_TERM_RESIZED = 2, PLAT_TERM_REDRAW = 4, PLAT_TERM_GONE = 8 };
 int Plat_TermWait(int timeoutMs);
 // Reads what input is there without blocking: the count, 0 when none.
 long Plat_TermRead(char* buf, size_t n);

@@ -35,7 +35,8 @@ void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono,
 // The next presentation repaints every cell.
 void ScrnHost_Invalidate();
 // Waits up to timeoutMs (-1: for ever) for terminal input or a resize.
-// Returns a bit set: 1 input readable, 2 the size changed; 0 on time-out.
+// Returns a bit set: 1 input readable, 2 the size changed, 4 repaint, 8 the
+// terminal hung up; 0 on time-out.
 int ScrnHost_Wait(int timeoutMs);
 // Reads what input is there without blocking; the count, 0 when none.
 long ScrnHost_Read(char* buf, size_t n);

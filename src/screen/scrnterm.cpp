@@ -35,10 +35,23 @@ TERMOUT* out()
     return g_out;
 }
 
-int isLinuxConsole()
+int termIs(const char* prefix)
 {
     const char* term = std::getenv("TERM");
-    return term && std::strncmp(term, "linux", 5) == 0;
+    return term && std::strncmp(term, prefix, std::strlen(prefix)) == 0;
+}
+
+int isLinuxConsole()
+{
+    return termIs("linux");
+}
+
+// 24-bit colour: announced, or a 256-colour terminal of the kinds that take
+// the 24-bit form (GNU screen and the Linux console do not).
+int takesRgb(const PLAT_TERMINFO* ti)
+{
+    if (ti->direct) return 1;
+    return ti->colours >= 256 && !termIs("screen") && !isLinuxConsole();
 }
 
 }  // namespace
@@ -47,7 +60,7 @@ int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps)
 {
     if (Plat_TermOpen() != 0) return -1;
     const PLAT_TERMINFO* ti = Plat_TermInfo();
-    g_caps.colours = ti->colours >= 0x1000000 || ti->direct ? 0x1000000 : ti->colours;
+    g_caps.colours = ti->colours >= 0x1000000 || (ti->colours > 0 && ti->direct) ? 0x1000000 : ti->colours;
     if (g_caps.colours > 0 && g_caps.colours < 8) g_caps.colours = 0;
     g_caps.utf8 = ti->utf8;
     g_caps.mouse = ti->mouse;
@@ -58,7 +71,7 @@ int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps)
     }
     TERMOUT_CONF conf;
     conf.colours = g_caps.colours;
-    conf.direct = ti->direct;
+    conf.direct = g_caps.colours > 0 && takesRgb(ti);
     conf.utf8 = ti->utf8;
     conf.cursorShapes = !ti->dumb && !isLinuxConsole();
     if (out()) g_out->configure(conf);

@@ -13,6 +13,10 @@ int ansiOf(int pc)
     return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2);
 }
 
+// The entries of the xterm 256-colour palette nearest to the VGA colours
+// (from the colour cube and the grey ramp, never the themable first 16).
+const int kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
 void appendNum(std::string& out, int v)
 {
     char buf[12];
@@ -67,7 +71,7 @@ void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
         out += 'm';
         return;
     }
-    if (m_conf.direct || m_conf.colours >= 256) {
+    if (m_conf.direct) {
         int r, g, b;
         Termout_Rgb(fg, &r, &g, &b);
         out += ";38;2;";
@@ -83,6 +87,11 @@ void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
         appendNum(out, g);
         out += ';';
         appendNum(out, b);
+    } else if (m_conf.colours >= 256) {
+        out += ";38;5;";
+        appendNum(out, kXterm256[fg]);
+        out += ";48;5;";
+        appendNum(out, kXterm256[bg]);
     } else if (m_conf.colours >= 16) {
         const int a = ansiOf(fg);
         out += ';';
@@ -154,6 +163,9 @@ void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int c
     const int hidden = (shape & 0x2000) != 0;
     const bool full = !m_valid;
     if (full) {
+        // Cleared first: a terminal larger than the screen (or one whose
+        // contents a resize has moved) shows nothing stale at the edges.
+        out += "\x1b[0m\x1b[2J";
         m_attr = -1;
         m_x = m_y = -1;
         if (m_lineSet != 0) m_lineSet = -1;

@@ -2,7 +2,8 @@
 // since the previous presentation go out in runs, with cursor moves only
 // where a run starts away from the cursor and colour changes only where the
 // attribute changes. The classic PC colours are sent as exact RGB on
-// direct-colour and 256-colour terminals, as the nearest ANSI colours on 16-
+// terminals that take 24-bit colour, as the nearest entries of the 256-colour
+// palette on the others with 256 colours, as the nearest ANSI colours on 16-
 // and 8-colour ones, and as plain attributes (reverse, bold, underline) on
 // the monochrome display.
 #ifndef TAVO_SCREEN_TERMOUT_H
@@ -13,7 +14,7 @@
 
 struct TERMOUT_CONF {
     int colours = 256;  // 0 (monochrome), 8, 16, 256 or more
-    int direct = 0;     // 1: 24-bit colour sequences are understood
+    int direct = 1;     // 1: 24-bit colour sequences are understood
     int utf8 = 1;       // 1: glyphs as UTF-8, else stand-ins
     int cursorShapes = 1;  // 1: the terminal takes DECSCUSR cursor shapes
 };

@@ -6,6 +6,8 @@
 
 #include <time.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/assert.h"
@@ -257,7 +259,13 @@ void UIINP::sGetEvent(UIEVENT& e)
         }
         // Whatever was drawn since the peek goes out before the wait.
         UISCRN::sPresent();
-        ScrnHost_Wait(timeout);
+        if (ScrnHost_Wait(timeout) & 8) {
+            // The terminal hung up (and the hang-up signal is ignored):
+            // once its last input is read there is nothing to wait for, and
+            // polling it would only spin.
+            pump();
+            if (!anythingWaiting()) std::exit(128 + SIGHUP);
+        }
     }
     sMouseHide();
 }

@@ -100,34 +100,49 @@ TEST(ScreenE2E, ClassicColoursAsExactRgb)
     EXPECT_EQ(cells[1][1].bg, TmuxTerm::Colour::rgb(0, 0, 0xAA));
 }
 
-TEST(ScreenE2E, SixteenColourTerminalGetsAnsiColours)
+TEST(ScreenE2E, PaletteTerminalsGetTheNearestColours)
 {
-    TmuxTerm t(demo("xterm"));
-    ASSERT_TRUE(ready(t));
-    const auto cells = t.cells();
-    ASSERT_GE(cells.size(), 15u);
-    // Brown (PC 6) is ANSI 3, light blue (PC 9) is bright ANSI 4.
-    EXPECT_EQ(cells[7][35 + 6].fg, TmuxTerm::Colour::index(3)) << cells[7][41].fg.str();
-    EXPECT_EQ(cells[8][35 + 1].bg, TmuxTerm::Colour::index(4)) << cells[8][36].bg.str();
+    // Brown (PC 6) and blue (PC 1) on a 16-colour terminal and on one with
+    // 256 colours that takes no 24-bit colour.
+    struct {
+        const char* term;
+        int brown, blue;
+    } cases[] = {{"xterm", 3, 4}, {"screen-256color", 130, 19}};
+    for (const auto& c : cases) {
+        TmuxTerm t(demo(c.term));
+        ASSERT_TRUE(ready(t)) << c.term;
+        const auto cells = t.cells();
+        ASSERT_GE(cells.size(), 15u);
+        EXPECT_EQ(cells[7][35 + 6].fg, TmuxTerm::Colour::index(c.brown)) << c.term << " " << cells[7][41].fg.str();
+        EXPECT_EQ(cells[8][35 + 1].bg, TmuxTerm::Colour::index(c.blue)) << c.term << " " << cells[8][36].bg.str();
+    }
 }
 
-TEST(ScreenE2E, NoColourGivesTheMonochromeDisplay)
+TEST(ScreenE2E, NoColourOrDumbTerminalGivesTheMonochromeDisplay)
 {
-    TmuxTerm::Options o = demo();
-    o.env.push_back({"NO_COLOR", "1"});
-    o.unsetEnv = {"COLORTERM"};
-    TmuxTerm t(o);
-    ASSERT_TRUE(ready(t));
-    EXPECT_NE(t.row(16).find("MODE 007"), std::string::npos) << t.row(16);
-    for (const auto& row : t.cells())
-        for (const auto& c : row) {
-            EXPECT_EQ(c.fg.kind, TmuxTerm::Colour::Default);
-            EXPECT_EQ(c.bg.kind, TmuxTerm::Colour::Default);
-        }
-    // Palette 3 index 2 (menu bar, attribute 07) is plain; index 1 (70) reverse.
-    const auto cells = t.cells();
-    EXPECT_FALSE(cells[0][3].reverse);
-    EXPECT_TRUE(cells[16][0].reverse);
+    for (int dumb = 0; dumb <= 1; ++dumb) {
+        TmuxTerm::Options o = demo(dumb ? "dumb" : "xterm-256color");
+        if (!dumb) o.env.push_back({"NO_COLOR", "1"});
+        TmuxTerm t(o);
+        ASSERT_TRUE(ready(t)) << dumb;
+        EXPECT_NE(t.row(16).find("MODE 007"), std::string::npos) << t.row(16);
+        const auto cells = t.cells();
+        for (const auto& row : cells)
+            for (const auto& c : row) {
+                EXPECT_EQ(c.fg.kind, TmuxTerm::Colour::Default);
+                EXPECT_EQ(c.bg.kind, TmuxTerm::Colour::Default);
+            }
+        // Palette 3: index 2 (menu bar, attribute 07) is plain; index 1 (70)
+        // is reverse.
+        ASSERT_GE(cells.size(), 17u);
+        EXPECT_FALSE(cells[0][3].reverse) << dumb;
+        EXPECT_TRUE(cells[16][0].reverse) << dumb;
+        ASSERT_TRUE(t.sendBytes("q"));
+        int status = -1;
+        ASSERT_TRUE(t.waitExit(&status));
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(t.cursorVisible());
+    }
 }
 
 TEST(ScreenE2E, KeyWordsOfTerminalSequences)

@@ -35,10 +35,11 @@ std::string textOnly(const std::string& out)
     return t;
 }
 
-TERMOUT_CONF conf(int colours, int utf8 = 1)
+TERMOUT_CONF conf(int colours, int utf8 = 1, int direct = 1)
 {
     TERMOUT_CONF c;
     c.colours = colours;
+    c.direct = direct;
     c.utf8 = utf8;
     return c;
 }
@@ -78,7 +79,7 @@ TEST(Termout, NoCellBecomesAControlCharacter)
 {
     for (int utf8 = 0; utf8 <= 1; ++utf8) {
         TERMOUT t;
-        t.configure(conf(16, utf8));
+        t.configure(conf(16, utf8, 0));
         auto cells = screen(256, 1);
         for (int c = 0; c < 256; ++c) cells[c] = static_cast<unsigned short>(c | 0x0700);
         std::string out;
@@ -105,24 +106,26 @@ TEST(Termout, NoCellBecomesAControlCharacter)
 TEST(Termout, ColourFormsOfEachTerminal)
 {
     struct {
-        int colours, mono;
+        int colours, direct, mono;
         unsigned char attr;
         const char* sgr;
     } cases[] = {
-        {256, 0, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
-        {256, 0, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
-        {16, 0, 0x19, "\x1b[0;94;44m"},
-        {16, 0, 0x74, "\x1b[0;31;47m"},
-        {8, 0, 0x1F, "\x1b[0;1;37;44m"},
-        {8, 0, 0x06, "\x1b[0;33;40m"},
-        {0, 1, 0x07, "\x1b[0m"},
-        {0, 1, 0x70, "\x1b[0;7m"},
-        {0, 1, 0x0F, "\x1b[0;1m"},
-        {0, 1, 0x01, "\x1b[0;4m"},
+        {256, 1, 0, 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
+        {256, 1, 0, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+        {256, 0, 0, 0x76, "\x1b[0;38;5;130;48;5;248m"},
+        {256, 0, 0, 0x18, "\x1b[0;38;5;240;48;5;19m"},
+        {16, 0, 0, 0x19, "\x1b[0;94;44m"},
+        {16, 0, 0, 0x74, "\x1b[0;31;47m"},
+        {8, 0, 0, 0x1F, "\x1b[0;1;37;44m"},
+        {8, 0, 0, 0x06, "\x1b[0;33;40m"},
+        {0, 0, 1, 0x07, "\x1b[0m"},
+        {0, 0, 1, 0x70, "\x1b[0;7m"},
+        {0, 0, 1, 0x0F, "\x1b[0;1m"},
+        {0, 0, 1, 0x01, "\x1b[0;4m"},
     };
     for (const auto& c : cases) {
         TERMOUT t;
-        t.configure(conf(c.colours));
+        t.configure(conf(c.colours, 1, c.direct));
         std::string out;
         t.sgr(c.attr, c.mono, out);
         EXPECT_EQ(out, c.sgr) << c.colours << " " << int(c.attr);
