@@ -4,12 +4,20 @@
 // screen compared with reading the file sequentially.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,10 +39,11 @@ std::string BenchDir()
 }
 
 // Writes (once) a table of `records` live records: ID (N 9), NAME (C 20),
-// BORN (D 8), PAID (L 1), AMOUNT (N 12 2). Returns its path.
+// BORN (D 8), PAID (L 1), AMOUNT (N 12 2). The last record's NAME is
+// "LASTRECORD", which no other record holds. Returns its path.
 std::string MakeTable(long records)
 {
-    const std::string path = BenchDir() + "/tavo-bench-" + std::to_string(records) + ".dbf";
+    const std::string path = BenchDir() + "/tavo-bench-v2-" + std::to_string(records) + ".dbf";
     const int recLen = 1 + 9 + 20 + 8 + 1 + 12;
     const int hdrLen = 32 + 5 * 32 + 1;
     struct stat st;
@@ -71,7 +80,8 @@ std::string MakeTable(long records)
     block.reserve(static_cast<size_t>(recLen) * 65536);
     char rec[64];
     for (long r = 0; r < records; ++r) {
-        std::snprintf(rec, sizeof rec, " %9ld%-20s%08ld%c%12.2f", r, ("Customer " + std::to_string(r % 9973)).c_str(),
+        const std::string name = r == records - 1 ? "LASTRECORD" : "Customer " + std::to_string(r % 9973);
+        std::snprintf(rec, sizeof rec, " %9ld%-20s%08ld%c%12.2f", r, name.c_str(),
                       19000101 + r % 1000000, (r & 1) ? 'T' : 'F', static_cast<double>(r % 100000) / 7.0);
         block.insert(block.end(), rec, rec + recLen);
         if (block.size() >= static_cast<size_t>(recLen) * 65536) {
@@ -84,6 +94,8 @@ std::string MakeTable(long records)
     std::fclose(f);
     return path;
 }
+
+double SequentialRead(const std::string& path);
 
 class COUNTINGDOC : public DBFRDRDOC {
 public:
@@ -162,26 +174,14 @@ BENCHMARK(BM_PgDn)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 // One run: open a 5-million-record table in a window and show its last
 // record (Ctrl-PgDn), against reading the same file from start to end.
-// The counter "ratio" must stay within 1.5.
+// The counter "ratio" must stay within 1.5. The file is read from the page
+// cache in both, so the ratio is the cost of the viewer's own work.
 void BM_OpenToLastRecord5M(benchmark::State& state)
 {
     const std::string path = MakeTable(5000000);
-    double ratio = 0;
     for (auto _ : state) {
-        using clock = std::chrono::steady_clock;
-        auto t0 = clock::now();
-        {
-            const int fd = open(path.c_str(), O_RDONLY);
-            std::vector<char> buf(1 << 20);
-            long long sum = 0;
-            ssize_t n;
-            while (fd >= 0 && (n = read(fd, buf.data(), buf.size())) > 0)
-                sum += buf[static_cast<size_t>(n - 1)];
-            if (fd >= 0)
-                close(fd);
-            benchmark::DoNotOptimize(sum);
-        }
-        auto t1 = clock::now();
+        const double seq = SequentialRead(path);
+        const auto t0 = std::chrono::steady_clock::now();
         {
             DBFRDRDOC doc;
             doc.mOpen(path.c_str());
@@ -190,15 +190,127 @@ void BM_OpenToLastRecord5M(benchmark::State& state)
             s.key(0x7600);
             benchmark::DoNotOptimize(UISCRN::sCell(1, 22));
         }
-        auto t2 = clock::now();
-        const double seq = std::chrono::duration<double>(t1 - t0).count();
-        const double view = std::chrono::duration<double>(t2 - t1).count();
-        ratio = view / seq;
+        const double view = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.counters["sequential_s"] = seq;
         state.counters["open_to_last_s"] = view;
+        state.counters["ratio"] = view / seq;
     }
-    state.counters["ratio"] = ratio;
 }
 BENCHMARK(BM_OpenToLastRecord5M)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Seconds to read the file from start to end in blocks of 1 MB: the
+// median of three reads, which are noisy on a busy machine.
+double SequentialReadOnce(const std::string& path);
+double SequentialRead(const std::string& path)
+{
+    double t[3];
+    for (double& x : t)
+        x = SequentialReadOnce(path);
+    std::sort(t, t + 3);
+    return t[1];
+}
+
+double SequentialReadOnce(const std::string& path)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::vector<char> buf(1 << 20);
+    long long sum = 0;
+    ssize_t n;
+    while (fd >= 0 && (n = read(fd, buf.data(), buf.size())) > 0)
+        sum += buf[static_cast<size_t>(n - 1)];
+    if (fd >= 0)
+        close(fd);
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The real program in a pseudo-terminal of 80 x 25: reads what it writes
+// until `text` has appeared, or `seconds` have passed. Returns true when
+// it appeared.
+bool WaitOutput(int master, std::string& seen, const std::string& text, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (seen.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buf[65536];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        seen.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// `tavo big.dbf`, Enter on the About box, Ctrl-PgDn, until the last
+// record is on the screen; against reading the file once. The terminal
+// gets only the cells that changed, so the test looks for a text that no
+// earlier screen held at that place.
+void BM_TavoStartToLastRecord5M(benchmark::State& state)
+{
+    const std::string path = MakeTable(5000000);
+    char self[PATH_MAX] = {0};
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string tavo = len > 0 ? std::string(self, static_cast<size_t>(len)) : std::string("tavo_bench");
+    tavo = tavo.substr(0, tavo.rfind('/') + 1) + "tavo";
+    if (access(tavo.c_str(), X_OK) != 0) {
+        state.SkipWithError("the tavo program is not built beside tavo_bench");
+        return;
+    }
+    for (auto _ : state) {
+        const double seq = SequentialRead(path);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        const std::string slaveName = ptsname(master);
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int slave = open(slaveName.c_str(), O_RDWR);
+            winsize ws{};
+            ws.ws_col = 80;
+            ws.ws_row = 25;
+            ioctl(slave, TIOCSWINSZ, &ws);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("TAVO_CFG", "/nonexistent/tavo-bench.cfg", 1);
+            execl(tavo.c_str(), "tavo", path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string seen;
+        bool ok = WaitOutput(master, seen, "About", 30);
+        if (ok) {
+            const char keys[] = "\r\x1b[6;5~";
+            ok = ::write(master, keys, std::strlen(keys)) > 0 && WaitOutput(master, seen, "LASTRECORD", 60);
+        }
+        const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const char quit[] = "\x1bx";
+        if (::write(master, quit, 2) < 0) {
+        }
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(master);
+        if (!ok) {
+            state.SkipWithError("the last record did not appear");
+            return;
+        }
+        state.counters["sequential_s"] = seq;
+        state.counters["start_to_last_s"] = run;
+        state.counters["ratio"] = run / seq;
+    }
+}
+BENCHMARK(BM_TavoStartToLastRecord5M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
