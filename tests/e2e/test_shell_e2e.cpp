@@ -113,6 +113,7 @@ TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft)
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::kF[10]);
     ASSERT_TRUE(WaitCell(1, 1, "\u250C")) << t.text();
+    ASSERT_TRUE(t.waitStable());
     // 19 columns by 12 rows from column 1, row 1.
     EXPECT_EQ(At(t, 19, 1), "\u2510");
     EXPECT_EQ(At(t, 1, 12), "\u2514");
@@ -141,6 +142,7 @@ TEST_F(ShellE2E, KeyboardInTheMenus)
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('f'));
     ASSERT_TRUE(WaitCell(4, 1, "\u250C")) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(Cells(t, 2, 4, 18), "\u2502Open...       F3\u2502");
     const auto openBg = t.cells()[2][6].bg;
     const auto printBg = t.cells()[3][6].bg;
@@ -150,13 +152,16 @@ TEST_F(ShellE2E, KeyboardInTheMenus)
     // Right opens Windows, Left comes back to File.
     t.sendBytes(TmuxTerm::kRight);
     ASSERT_TRUE(t.waitForText("Zoom")) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(At(t, 10, 1), "\u250C");
     t.sendBytes(TmuxTerm::kLeft);
     ASSERT_TRUE(t.waitForText("Open...")) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.text().find("Zoom"), std::string::npos);
     // Esc closes the pull-down and the bar.
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(WaitCell(4, 1, kShade)) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.text().find("Open..."), std::string::npos);
     // Exit from the File menu.
     t.sendBytes(TmuxTerm::alt('f'));
@@ -189,6 +194,7 @@ TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed)
     TmuxTerm& t = *term;
     ASSERT_TRUE(t.resize(100, 30));
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return Cells(tt, 29, 0, 8) == " F1 Help"; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(At(t, 99, 28), kShade);
     EXPECT_EQ(At(t, 99, 1), kShade);
     EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
@@ -201,6 +207,7 @@ TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed)
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.text().find("Overview...") == std::string::npos; }));
     ASSERT_TRUE(t.resize(60, 15));
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return Cells(tt, 14, 0, 8) == " F1 Help"; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(At(t, 59, 13), kShade);
     t.sendBytes(TmuxTerm::alt('x'));
     ExpectExitZero();
