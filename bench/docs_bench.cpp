@@ -290,6 +290,7 @@ void BM_TavoStartToLastRecord5M(benchmark::State& state)
         }
         std::string seen;
         bool ok = WaitOutput(master, seen, "About", 30);
+        const double about = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (ok) {
             const char keys[] = "\r\x1b[6;5~";
             ok = ::write(master, keys, std::strlen(keys)) > 0 && WaitOutput(master, seen, "LASTRECORD", 60);
@@ -308,6 +309,7 @@ void BM_TavoStartToLastRecord5M(benchmark::State& state)
         }
         state.counters["sequential_s"] = seq;
         state.counters["start_to_last_s"] = run;
+        state.counters["start_to_about_s"] = about;
         state.counters["ratio"] = run / seq;
     }
 }
