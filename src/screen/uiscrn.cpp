@@ -186,8 +186,14 @@ void UISCRN::resume()
     }
     int w, h;
     displaySize(&w, &h);
+    // The terminal may have changed size while it was handed back.
+    const int changed = w != s_Wid || h != s_Hgt;
     const int mode = g_monoDisplay ? 7 : (s_Mode & 0xFF);
     detect(mode, w, h);
+    if (changed) {
+        sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
+        if (s_pfResized) s_pfResized();
+    }
 }
 
 void UISCRN::sSetMode(unsigned short mode)
