@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,30 @@ TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog)
     EXPECT_EQ(screen.find("Open file"), std::string::npos);
     EXPECT_NE(screen.find("AUCKLAND.DBF"), std::string::npos) << screen;
     EXPECT_NE(screen.find("BALTIM.DBF"), std::string::npos) << screen;
+}
+
+TEST_F(Program, AltPPrintsTheCurrentWindowsDocument)
+{
+    const std::string table = TAVO_SHARED_DIR "/corpus/real/baltim.dbf";
+    const std::string expectedFile = TAVO_SHARED_DIR "/corpus/real/baltim.print.txt";
+    std::ifstream want(expectedFile, std::ios::binary);
+    if (!std::ifstream(table) || !want) GTEST_SKIP() << "corpus table missing: " << table;
+    const std::string prn = TAVO_TEST_TMP "/test_tavo_prn.txt";
+    std::remove(prn.c_str());
+    setenv("TAVO_PRN", prn.c_str(), 1);
+    CommandLine({table});
+    Run({Key(0x011B), Key(0x1900)});
+    unsetenv("TAVO_PRN");
+    std::ifstream got(prn, std::ios::binary);
+    ASSERT_TRUE(got) << "nothing was printed";
+    std::string printed((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
+    std::string expected((std::istreambuf_iterator<char>(want)), std::istreambuf_iterator<char>());
+    // The printer device gets CR LF line ends.
+    std::string plain;
+    for (char ch : printed)
+        if (ch != '\r') plain += ch;
+    EXPECT_EQ(plain, expected);
+    std::remove(prn.c_str());
 }
 
 TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
