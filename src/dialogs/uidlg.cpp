@@ -68,9 +68,10 @@ TWIDGET* UIDLG::mNewWidget(unsigned short kind, const RECT& r, const char* text,
 unsigned short UIDLG::sExecTemplate(UIDLG* _pD, void* record) {
     P_ASSERT(_pD);
     if (record) _pD->vSetData(record);
-    _pD->state |= UISF_VISIBLE;
-    _pD->drawView();
-    unsigned short result = _pD->vExecModal();
+    // The application's modal run shows the dialog (visible bit set, drawn)
+    // and runs vExecModal; it also keeps the dialog on top when the
+    // terminal changes size while it runs.
+    unsigned short result = AppSvc_ExecView(_pD);
     if (result != UIKEY_ESC && record) _pD->vGetData(record);
     UIVU::sDestroy(_pD);
     return result;
