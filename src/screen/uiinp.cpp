@@ -34,7 +34,21 @@ unsigned char g_in[kInCap];
 size_t g_inStart = 0, g_inEnd = 0;
 unsigned long long g_incompleteSince = 0;  // when the bytes left became a prefix
 int g_incomplete = 0;
-const unsigned kEscDelayMs = 25;
+// How long a lone Esc (or a sequence cut short) waits for the rest: 25 ms,
+// or the ESCDELAY of the environment (in ms, as curses programs read it),
+// for users who type Esc and a digit by hand for a function key.
+unsigned escDelayMs()
+{
+    static unsigned delay = 0;
+    if (!delay) {
+        delay = 25;
+        if (const char* v = std::getenv("ESCDELAY")) {
+            const long ms = std::strtol(v, nullptr, 10);
+            if (ms >= 1 && ms <= 5000) delay = static_cast<unsigned>(ms);
+        }
+    }
+    return delay;
+}
 
 const int kKeyCap = 256;
 unsigned short g_keys[kKeyCap];
@@ -110,7 +124,7 @@ void decode()
     const int utf8 = UISCRN::sIsHeadless() ? 1 : (ScrnHost_Caps() ? ScrnHost_Caps()->utf8 : 1);
     while (g_inStart < g_inEnd && g_keyCount < kKeyCap) {
         int settled = UISCRN::sIsHeadless();
-        if (g_incomplete && UIINP::sQryMillis() - g_incompleteSince >= kEscDelayMs) settled = 1;
+        if (g_incomplete && UIINP::sQryMillis() - g_incompleteSince >= escDelayMs()) settled = 1;
         KEYDEC_UNIT u;
         const size_t used = KeyDec_Next(g_in + g_inStart, g_inEnd - g_inStart, settled, utf8, &u);
         if (used == 0) {
@@ -255,7 +269,7 @@ void UIINP::sGetEvent(UIEVENT& e)
         int timeout = -1;
         if (g_incomplete) {
             const unsigned long long waited = sQryMillis() - g_incompleteSince;
-            timeout = waited >= kEscDelayMs ? 0 : static_cast<int>(kEscDelayMs - waited);
+            timeout = waited >= escDelayMs() ? 0 : static_cast<int>(escDelayMs() - waited);
         }
         // Whatever was drawn since the peek goes out before the wait.
         UISCRN::sPresent();

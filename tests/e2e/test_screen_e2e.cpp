@@ -175,6 +175,22 @@ TEST(ScreenE2E, KeyWordsOfTerminalSequences)
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt).find("011B") != std::string::npos; }));
 }
 
+TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay)
+{
+    // Esc and the digit arrive in two reads; ESCDELAY gives the time to
+    // type them, and the sequence is still put together.
+    TmuxTerm::Options o = demo();
+    o.env.push_back({"ESCDELAY", "3000"});
+    TmuxTerm t(o);
+    ASSERT_TRUE(ready(t));
+    ASSERT_TRUE(t.sendBytes("\x1b"));
+    ASSERT_TRUE(t.sendBytes("5"));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt) == " KEYS 3F00"; })) << keysLine(t);
+    ASSERT_TRUE(t.sendBytes("\x1b["));
+    ASSERT_TRUE(t.sendBytes("1;5D"));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt) == " KEYS 3F00 7300"; })) << keysLine(t);
+}
+
 TEST(ScreenE2E, MouseClicksReachTheProgramClamped)
 {
     TmuxTerm t(demo());
