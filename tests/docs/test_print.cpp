@@ -320,10 +320,9 @@ TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
         int lastLine;  // the last body line printed
     } cases[] = {
         {"Esc stops after the current line", PressEsc, 5},
-        // The mouse queue first hands out the state the press replaced, so
-        // the press itself is seen one query later (before line 7); the
-        // button then posts Esc, and one more line goes out.
-        {"a click on Cancel stops after one more line", ClickCancel, 7},
+        // The press is seen before line 6; the button posts Esc, which the
+        // query before line 7 takes.
+        {"a click on Cancel stops after one more line", ClickCancel, 6},
         {"other keys are used up and lost", PressOtherKeys, 49},
     };
     for (const auto& c : cases) {
