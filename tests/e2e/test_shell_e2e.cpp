@@ -49,6 +49,8 @@ protected:
         o.program = TAVO_BINARY;
         o.cwd = WorkDir();
         o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}};
+        // The colour checks expect the colour palette on a 256-colour terminal.
+        o.unsetEnv = {"NO_COLOR", "COLORTERM"};
         o.cols = cols;
         o.rows = rows;
         term = std::make_unique<TmuxTerm>(o);
@@ -84,15 +86,28 @@ TEST_F(ShellE2E, StartUpScreen)
     // between blanks from column 1.
     EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
     auto c = t.cells();
-    // Hot letters in their own colour; the rest of a title like the bar.
+    // Colour indices of the colour palette: 2 (black on light grey) for the
+    // bar and its titles, 3 (red on light grey) for hot letters, 5 (black on
+    // red) and 6 (dark grey on green) for the current title and its letter.
+    const auto black = TmuxTerm::Colour::rgb(0, 0, 0), grey = TmuxTerm::Colour::rgb(0xAA, 0xAA, 0xAA);
+    const auto red = TmuxTerm::Colour::rgb(0xAA, 0, 0), green = TmuxTerm::Colour::rgb(0, 0xAA, 0);
+    const auto darkGrey = TmuxTerm::Colour::rgb(0x55, 0x55, 0x55), blue = TmuxTerm::Colour::rgb(0, 0, 0xAA);
     for (int x : {5, 11, 20}) {
-        EXPECT_NE(c[0][x].fg, c[0][x + 1].fg) << "hot letter at column " << x;
-        EXPECT_EQ(c[0][x].bg, c[0][x + 1].bg);
+        EXPECT_EQ(c[0][x].fg, red) << "hot letter at column " << x << ": " << c[0][x].fg.str();
+        EXPECT_EQ(c[0][x].bg, grey) << c[0][x].bg.str();
+        EXPECT_EQ(c[0][x + 1].fg, black) << c[0][x + 1].fg.str();
+        EXPECT_EQ(c[0][x + 1].bg, grey);
     }
-    EXPECT_EQ(c[0][6].bg, c[0][40].bg) << "titles sit on the bar's colour";
+    EXPECT_EQ(c[0][40].bg, grey);
     // Until the menu is used the system menu's title is current.
-    EXPECT_NE(c[0][1].bg, c[0][4].bg);
-    EXPECT_EQ(c[0][1].bg, c[0][3].bg);
+    EXPECT_EQ(c[0][1].bg, red) << c[0][1].bg.str();
+    EXPECT_EQ(c[0][2].fg, darkGrey) << c[0][2].fg.str();
+    EXPECT_EQ(c[0][2].bg, green) << c[0][2].bg.str();
+    EXPECT_EQ(c[0][3].bg, red);
+    EXPECT_EQ(c[0][4].bg, grey);
+    // The desktop's shade in index 1: blue on light grey.
+    EXPECT_EQ(c[12][40].fg, blue) << c[12][40].fg.str();
+    EXPECT_EQ(c[12][40].bg, grey);
     // The desktop is shaded from row 1 to row 23.
     for (int y = 1; y <= 23; ++y) EXPECT_EQ(Cells(t, y, 0, 80), [] {
             std::string s;
@@ -101,8 +116,10 @@ TEST_F(ShellE2E, StartUpScreen)
         }()) << "row " << y;
     // The speed bar's labels, key names in their own colour.
     EXPECT_EQ(Cells(t, 24, 0, static_cast<int>(kBarText.size())), kBarText);
-    EXPECT_NE(c[24][1].fg, c[24][4].fg);
-    EXPECT_EQ(c[24][1].bg, c[24][4].bg);
+    EXPECT_EQ(c[24][1].fg, red);
+    EXPECT_EQ(c[24][4].fg, black);
+    EXPECT_EQ(c[24][4].bg, grey);
+    EXPECT_EQ(c[24][79].bg, grey);
     t.sendBytes(TmuxTerm::alt('x'));
     ExpectExitZero();
 }
