@@ -534,3 +534,14 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderDeathTest, EnumeratorIsAssertedAndEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DBFRDR r;
+    EXPECT_EXIT(r.mFldenumGoto(nullptr, 0), ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
