@@ -326,6 +326,16 @@ TEST_F(Program, AltXInADialogDoesNotEndTheProgram)
     EXPECT_TRUE(g_steps.empty()) << "the program ran on to the scripted Alt-X";
 }
 
+TEST_F(Program, AResizeRedrawsTheDialogThatRuns)
+{
+    std::string screen;
+    Run({[] { UISCRN::sSimulateResize(100, 30); }, [&] { screen = Screen(); }, Key(0x011B), Key(0x011B)});
+    EXPECT_NE(screen.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << screen;
+    // The dialog's own labels on the new last row.
+    EXPECT_EQ(Row(29).substr(0, 5), " F1 H");
+    EXPECT_NE(screen.find(" Tab Next conrol"), std::string::npos) << screen;
+}
+
 TEST_F(Program, HelpTopicsOpenTheirWindows)
 {
     struct Case {
