@@ -17,10 +17,10 @@ int32_t ColumnWidth(FLDENUM& fe)
 
 int DBFRDRDOC::mIsOpen() const { return m_hFile != -1; }
 
-int32_t DBFRDRDOC::mOpen(const char* name)
+int32_t DBFRDRDOC::mOpen(const char* _lpszFspec)
 {
-    P_ASSERT(name);
-    DBFRDR::mOpen(name, 5);
+    P_ASSERT(_lpszFspec);
+    DBFRDR::mOpen(_lpszFspec, 5);
     m_Lines = 0;
     m_Width = 0;
     FLDENUM fe;
@@ -34,32 +34,34 @@ int32_t DBFRDRDOC::mOpen(const char* name)
     return m_Lines;
 }
 
-void DBFRDRDOC::vHdrRender(TEXTPORT* port)
+void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP)
 {
-    P_ASSERT(port);
+    P_ASSERT(_pTP);
+    TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
     port->vWriteChar(e.a.x, 0, ' ', DBFDOC_HDRATTR, e.b.x + 1);
     if (!mIsOpen())
         return;
     int32_t x = 0;
-    FLDENUM fe;
-    for (int i = 0; mFldenumGoto(&fe, i); ++i) {
+    FLDENUM FE;
+    for (int i = 0; mFldenumGoto(&FE, i); ++i) {
         P_HeapChk();
-        const int32_t w = ColumnWidth(fe);
+        const int32_t w = ColumnWidth(FE);
         if (x + w > m_Width)
             break;
-        P_ASSERT(fe.m_pField);
-        P_CHECK(fe.m_pField->name[0]);
+        P_ASSERT(FE.m_pField);
+        P_CHECK(FE.m_pField->name[0]);
         if (x <= e.b.x && x + w > e.a.x)
-            port->vWriteStr(x, 0, fe.m_pField->name, DBFDOC_HDRATTR);
+            port->vWriteStr(x, 0, FE.m_pField->name, DBFDOC_HDRATTR);
         x += w;
         P_HeapChk();
     }
 }
 
-void DBFRDRDOC::vRender(TEXTPORT* port)
+void DBFRDRDOC::vRender(TEXTPORT* _pTP)
 {
-    P_ASSERT(port);
+    P_ASSERT(_pTP);
+    TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
     const int64_t limit = mIsOpen() ? static_cast<int64_t>(mCnt()) : 0;
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
