@@ -120,6 +120,8 @@ char* Conv_dtoa(double x, int width, int decimals)
         w = CONV_RESULTLEN - 2;
     std::memset(s_Result, '0', size_t(w));
     s_Result[w] = 0;
+    if (w == 0)
+        return s_Result;
 
     int i;
     if (decimals >= 1) {

@@ -58,6 +58,8 @@ TEST(Conv, DtoaRoundsAndAligns)
         {1.0 / 3, 6, 20, ".33333"},    // decimals capped: no room for the 0
         {99.996, 6, 2, "100.00"},
         {1e300, 10, 2, "**********"},
+        {5, 0, 2, ""},
+        {5, 1, 2, "*"},      // no room for a digit after the point
     };
     for (const auto& c : cases) {
         const char* r = Conv_dtoa(c.x, c.width, c.decimals);
