@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "docs/dbfrdrdoc.h"
 #include "docs/scroller.h"
+#include "tablefile.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "views/docwin.h"
@@ -194,6 +196,22 @@ TEST_F(DocWindow, TenMillionLinesReachTheLastOne)
     EXPECT_EQ(Row(21, 1, 8), "L9999999");
     Key(0x4900);
     EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20 - 19);
+}
+
+TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord)
+{
+    TF_TABLE t;
+    t.fields = {{"N", 'N', 6}};
+    for (int i = 0; i < 70000; ++i)
+        t.add({std::to_string(i)});
+    DBFRDRDOC doc;
+    ASSERT_EQ(doc.mOpen(t.write(TF_Path("seventyk.dbf")).c_str()), 70000);
+    Open(&doc, 40, 23);
+    Key(0x7600);
+    EXPECT_EQ(Scroller()->m_Offset.y, 70000 - 20);
+    EXPECT_EQ(Row(21, 1, 6), " 69999");
+    Key(0x4900);
+    EXPECT_EQ(Row(2, 1, 6), " 69961");
 }
 
 TEST_F(DocWindow, TitleIsTheDocumentName)
