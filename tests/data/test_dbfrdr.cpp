@@ -405,6 +405,51 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
     DBFRDR::s_BuildBlockBytes = saved;
 }
 
+TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
+{
+    // Records of 2 bytes: the flag and one character; every 1000th record
+    // after the 10 million live ones is deleted.
+    constexpr int32_t kLive = 10000000, kDeleted = 1000;
+    DbfWriter w;
+    w.field("C", 'C', 1).eofMarker(false);
+    std::string bytes = w.bytes();
+    const size_t hdr = bytes.size();
+    bytes.resize(hdr + size_t(kLive + kDeleted) * 2);
+    std::vector<int32_t> deleted;
+    for (int32_t i = 0; i < kLive + kDeleted; ++i) {
+        const bool del = i % 10000 == 5000 && int32_t(deleted.size()) < kDeleted;
+        if (del)
+            deleted.push_back(i);
+        bytes[hdr + size_t(i) * 2] = del ? '*' : ' ';
+        bytes[hdr + size_t(i) * 2 + 1] = char('a' + i % 26);
+    }
+    ASSERT_EQ(deleted.size(), size_t(kDeleted));
+    const std::string path = Put("huge.dbf", bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    EXPECT_TRUE(err.reports().empty());
+    EXPECT_EQ(r.mRecCount(), kLive + kDeleted);
+    ASSERT_EQ(r.mCnt(), uint32_t(kLive));
+    // 4 bytes per live record and at most 500 spare entries.
+    EXPECT_LE(r.m_TableAllocLen, uint32_t(kLive) + 500);
+    size_t d = 0;
+    int32_t expect = 0;
+    for (uint32_t row = 0; row < r.mCnt(); ++row, ++expect) {
+        while (d < deleted.size() && deleted[d] == expect) {
+            ++expect;
+            ++d;
+        }
+        ASSERT_EQ(r.mItem(row), expect) << "row " << row;
+    }
+    EXPECT_EQ(r.mItem(uint32_t(kLive)), -1);
+    const int32_t last = r.mItem(uint32_t(kLive - 1));
+    ASSERT_EQ(r.mRecLoad(last), 0);
+    EXPECT_EQ(r.mFieldstr(0)[0], char('a' + last % 26));
+}
+
 TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
 {
     DbfWriter w;
