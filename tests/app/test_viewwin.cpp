@@ -7,6 +7,7 @@
 
 #include "app/viewwin.h"
 #include "base/errbox.h"
+#include "base/memory.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
@@ -119,6 +120,17 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName)
     EXPECT_EQ(w->m_Doc.m_Width, 0);
     EXPECT_EQ(w->m_Doc.m_Lines, 0);
     EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);
+}
+
+TEST_F(ViewWin, NoMemoryForTheWindowGivesNull)
+{
+    const int16_t before = ViewWin_Counter();
+    P_TestFailAllocAfter(0, 1);
+    VIEWWIN* w = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    P_TestAllocReset();
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(desk->last, nullptr);
+    EXPECT_EQ(ViewWin_Counter(), before + 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/memory.h"
 #include "docs/helpwin.h"
 #include "gridport.h"
 #include "screen/uiinp.h"
@@ -128,9 +129,14 @@ TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed)
     EXPECT_EQ(Row(2, 1, 10), "THE BASICS");
 }
 
-TEST_F(HelpWin, NoTextOpensNothing)
+TEST_F(HelpWin, NoTextOrNoMemoryForTheWindowOpensNothing)
 {
     P_HlpWin("EMPTY", nullptr);
+    EXPECT_EQ(Windows(), 0);
+    // The document is had, the window is not: nothing opens, nothing leaks.
+    P_TestFailAllocAfter(1, 1);
+    P_HlpBasics();
+    P_TestAllocReset();
     EXPECT_EQ(Windows(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "docs/helpdoc.h"
 #include "docs/helpwin.h"
 #include "docs/prndev.h"
+#include "base/memory.h"
 #include "docs/ramdoc.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
@@ -263,6 +264,22 @@ TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice)
     std::remove((dir + "/lp").c_str());
     PRNDEV dev;
     EXPECT_EQ(dev.mOpen(), 0);
+}
+
+TEST_F(PrnEnv, NoMemoryForTheLineBufferOpensNoDevice)
+{
+    const std::string path = Tmp("prn-nomem.txt");
+    setenv("TAVO_PRN", path.c_str(), 1);
+    GRIDDOC doc(34, 2);
+    P_TestFailAllocAfter(0, 1);
+    doc.mPrint();
+    P_TestAllocReset();
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "the device was opened";
+    STRINGOUT out;
+    P_TestFailAllocAfter(0, 1);
+    EXPECT_EQ(doc.mPrintTo(out, 0), -1);
+    P_TestAllocReset();
+    EXPECT_EQ(out.text, "");
 }
 
 TEST_F(PrnEnv, UnopenableFileDeviceOpensNothing)
