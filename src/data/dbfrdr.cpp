@@ -124,8 +124,8 @@ int DBFRDR::mOpen(const char* name, int mode)
     while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen)
         slot += DBF_SLOT;
     const int numFields = int(slot / DBF_SLOT) - 1;
-    P_ASSERT(numFields < int(65536 / sizeof(FIELD)));
-    if (numFields <= 0) {
+    // The header limit already keeps the count far below this bound.
+    if (!P_CHECK(numFields < int(65536 / sizeof(FIELD))) || numFields <= 0) {
         delete[] hdr;
         P_FilClose(h);
         return 0;

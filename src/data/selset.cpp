@@ -18,10 +18,11 @@ SELSET::~SELSET()
     m_TableAllocLen = 0;
 }
 
-void SELSET::mCheckBlock() const
+bool SELSET::mCheckBlock() const
 {
-    P_ASSERT(m_TableCnt <= m_TableAllocLen);
-    P_ASSERT(m_pTable);
+    const int inBlock = P_CHECK(m_TableCnt <= m_TableAllocLen);
+    const int present = P_CHECK(m_pTable);
+    return inBlock && present;
 }
 
 void SELSET::mClear() { m_TableCnt = 0; }

@@ -29,7 +29,8 @@ public:
     {
         if (index >= m_TableCnt)
             return -1;
-        mCheckBlock();
+        if (!mCheckBlock())
+            return -1;
         return m_pTable[index];
     }
     // Empties the selection; the block is kept for reuse.
@@ -64,7 +65,7 @@ public:
 
 private:
     uint32_t mGrowAndAdd(int32_t recno);
-    // Asserts the invariants of a lookup (count within the block, block
-    // present).
-    void mCheckBlock() const;
+    // Checks the invariants of a lookup (count within the block, block
+    // present); a violation is reported and the lookup answers -1.
+    bool mCheckBlock() const;
 };
