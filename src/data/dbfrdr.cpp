@@ -324,7 +324,7 @@ void DBFRDR::vBuild()
         m_RecNum = lastNum;
     }
     delete[] block;
-    // Spare room of a block that grew geometrically goes back.
+    // Spare room of a reserved or geometrically grown block goes back.
     mTrim();
 }
 
