@@ -34,11 +34,20 @@ void note(int bits)
     errno = saved;
 }
 
-void onFatal(int sig)
+void onFatal(int sig, siginfo_t* info, void*)
 {
-    // Hand the terminal back, then die of the same signal.
+    // Hand the terminal back, then let the signal take the course it had
+    // before the screen was taken (the default action, or a handler such as
+    // a sanitizer's that reports the crash).
     Plat_TtyRestoreNow(0);
-    signal(sig, SIG_DFL);
+    for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i)
+        if (kFatal[i] == sig) sigaction(sig, &g_oldFatal[i], nullptr);
+    // A fault raised by an instruction happens again when the handler
+    // returns, now reaching that course with its own context; a signal sent
+    // by someone is raised again.
+    if (info && info->si_code > 0 && sig != SIGTERM && sig != SIGHUP && sig != SIGINT &&
+        sig != SIGQUIT)
+        return;
     raise(sig);
 }
 
@@ -94,8 +103,8 @@ int Plat_SignalsInstall(void (*reenter)())
     }
     struct sigaction sa = {};
     sigemptyset(&sa.sa_mask);
-    sa.sa_handler = onFatal;
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_sigaction = onFatal;
+    sa.sa_flags = SA_SIGINFO;
     for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i) {
         sigaction(kFatal[i], nullptr, &g_oldFatal[i]);
         // A signal the process was started to ignore stays ignored.

@@ -272,10 +272,18 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
     struct {
         const char* how;
         int status;
-    } cases[] = {{"q", 0}, {"a", 255}, {"TERM", 128 + SIGTERM}, {"HUP", 128 + SIGHUP},
-                 {"SEGV", 128 + SIGSEGV}};
+    } cases[] = {{"q", 0},
+                 {"a", 255},
+                 {"TERM", 128 + SIGTERM},
+                 {"HUP", 128 + SIGHUP},
+                 {"SEGV", 128 + SIGSEGV},
+                 {"s", 128 + SIGSEGV}};
     for (const auto& c : cases) {
-        TmuxTerm t(demo());
+        TmuxTerm::Options o = demo();
+        // A sanitizer's own crash handler would end the program with its
+        // report; here the plain death by the signal is checked.
+        o.env.push_back({"ASAN_OPTIONS", "handle_segv=0"});
+        TmuxTerm t(o);
         ASSERT_TRUE(ready(t)) << c.how;
         EXPECT_TRUE(t.alternateScreen()) << c.how;
         const std::string how = c.how;

@@ -4,8 +4,11 @@
 // the last key words, mouse presses and the screen size.
 //
 // Keys: q ends normally (status 0); a fails an assertion (status 255);
+// s crashes (a write to a read-only page: SIGSEGV from the processor);
 // c shows the cursor as a block at the echo line, u as an underline,
 // h hides it; m switches to the monochrome mode 7, n back to mode 3.
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -114,6 +117,11 @@ int main()
             switch (e.m_Code & 0xFF) {
             case 'q': return 0;
             case 'a': P_ASSERT(e.m_Code == 0); break;
+            case 's': {
+                void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+                break;
+            }
             case 'c':
                 UISCRN::sSetCursorType(UISCRN_CURSOR_BLOCK);
                 UISCRN::sSetCursorPos(5, 17);
