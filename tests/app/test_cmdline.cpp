@@ -37,8 +37,10 @@ RUN Preflight(std::vector<std::string> args)
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string outPath = std::string(TAVO_TEST_TMP) + "/cmdline.out";
-    const std::string errPath = std::string(TAVO_TEST_TMP) + "/cmdline.err";
+    // Per process: the tests of this file may run side by side.
+    const std::string base = std::string(TAVO_TEST_TMP) + "/cmdline-" + std::to_string(getpid());
+    const std::string outPath = base + ".out";
+    const std::string errPath = base + ".err";
     std::fflush(stdout);
     std::fflush(stderr);
     const int saveOut = dup(1), saveErr = dup(2);
@@ -58,6 +60,8 @@ RUN Preflight(std::vector<std::string> args)
     close(saveErr);
     r.out = Slurp(outPath);
     r.err = Slurp(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
     return r;
 }
 
@@ -151,7 +155,7 @@ TEST(CmdLine, ReportsShowNoControlCharacters)
 // into a file (above) the printout is exact.
 TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes)
 {
-    const std::string path = std::string(TAVO_TEST_TMP) + "/cmdline-ctrl.dbf";
+    const std::string path = std::string(TAVO_TEST_TMP) + "/cmdline-ctrl-" + std::to_string(getpid()) + ".dbf";
     {
         // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
         std::string f(32, '\0');

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <memory>
@@ -33,6 +36,15 @@ std::string Slurp(const std::string& path)
     return ss.str();
 }
 
+// Writes a table under a name of this process and renames it into place,
+// so that a test running beside this one never reads a half-written file.
+void Put(const tavo_test::DbfWriter& w, const std::string& path)
+{
+    const std::string tmp = path + "." + std::to_string(getpid());
+    ASSERT_TRUE(w.write(tmp));
+    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
+}
+
 // The tables of these tests, written once into the work folder.
 void WriteTables()
 {
@@ -46,19 +58,19 @@ void WriteTables()
     a.record({"Ada Lovelace", "36", "18151210"});
     a.record({"Charles Babbage", "79", "17911226"});
     a.record({"Grace Hopper", "85", "19061209"});
-    a.write(d + "a.dbf");
+    Put(a, d + "a.dbf");
 
     tavo_test::DbfWriter b;
     b.field("CITY", 'C', 12).field("POP", 'N', 8);
     b.record({"Auckland", "1657200"});
     b.record({"Dunedin", "134600"});
-    b.write(d + "b.dbf");
+    Put(b, d + "b.dbf");
 
     tavo_test::DbfWriter rows;
     rows.field("ROW", 'C', 10);
     for (int i = 0; i < 100; ++i)
         rows.record({"Row " + std::to_string(i)});
-    rows.write(d + "rows.dbf");
+    Put(rows, d + "rows.dbf");
 
     // Ten columns of 15: 160 columns in all.
     tavo_test::DbfWriter wide;
@@ -68,7 +80,7 @@ void WriteTables()
     for (int k = 0; k < 10; ++k)
         v.push_back("c" + std::to_string(k) + "-first");
     wide.record(v);
-    wide.write(d + "wide.dbf");
+    Put(wide, d + "wide.dbf");
 
     // Escape sequences that would clear the screen, retitle the terminal,
     // leave the alternate screen and ring the bell, then every byte value
@@ -84,7 +96,7 @@ void WriteTables()
             s += c == 0 ? '.' : static_cast<char>(c);
         ctrl.rawRecord(s + std::string(8, ' '));
     }
-    ctrl.write(d + "ctrl.dbf");
+    Put(ctrl, d + "ctrl.dbf");
 }
 
 // The characters of a row from column x, n cells, as UTF-8.
