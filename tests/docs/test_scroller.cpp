@@ -176,6 +176,21 @@ TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack)
     EXPECT_EQ(Row(2, 1, 3), "L10");
 }
 
+TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop)
+{
+    LINESDOC doc(30, 15);
+    Open(&doc, 40, 13);  // 10 rows
+    Key(0x7600);
+    EXPECT_EQ(Scroller()->m_Offset.y, 5);
+    RECT r(0, 0, 40, 23);  // 20 rows: all 15 lines fit
+    win->m_pDW->mLocate(r);
+    EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 0);
+    EXPECT_EQ(Scroller()->m_Offset.y, 0);
+    EXPECT_EQ(Row(2, 1, 3), "L0 ");
+    EXPECT_EQ(Row(16, 1, 3), "L14");
+    EXPECT_EQ(Row(17, 1, 3), "   ");
+}
+
 TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines)
 {
     LINESDOC doc(30, 100000);
