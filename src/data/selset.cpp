@@ -2,6 +2,7 @@
 // record numbers.
 #include "data/selset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -37,20 +38,24 @@ uint32_t SELSET::mGrowAndAdd(int32_t recno)
     // with many deleted records keeps spare room. A number below the
     // count (or negative) must still leave room for the entries in use.
     const int64_t base = recno > int64_t(m_TableCnt) ? int64_t(recno) : int64_t(m_TableCnt);
-    uint64_t want = uint64_t(base) + 500;
+    // SELSET_NONE is no index, so the count stays below it.
+    const uint64_t need = std::min<uint64_t>(uint64_t(base) + 500, SELSET_NONE);
+    uint64_t want = need;
     // Past the original block size, grow by half at least: n + 500 alone
     // would copy the whole block every 500 records.
-    if (want > SELSET_LINEAR_LIMIT) {
-        const uint64_t geo = uint64_t(m_TableAllocLen) + m_TableAllocLen / 2;
-        if (geo > want)
-            want = geo;
-    }
-    // SELSET_NONE is no index, so the count stays below it.
-    if (want > SELSET_NONE)
-        want = SELSET_NONE;
+    if (want > SELSET_LINEAR_LIMIT)
+        want = std::min<uint64_t>(std::max<uint64_t>(want, uint64_t(m_TableAllocLen) * 3 / 2),
+                                  SELSET_NONE);
     int32_t* p = nullptr;
-    if (want > uint64_t(m_TableCnt) + 1 && want <= SIZE_MAX / sizeof(int32_t))
+    if (need > uint64_t(m_TableCnt) + 1) {
         p = new (std::nothrow) int32_t[size_t(want)];
+        // When the larger step cannot be had, the smallest may still be:
+        // the selection fails only when memory has really run out.
+        if (!p && want > need) {
+            want = need;
+            p = new (std::nothrow) int32_t[size_t(want)];
+        }
+    }
     if (!p) {
         Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
         return SELSET_NONE;

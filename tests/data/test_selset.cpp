@@ -94,6 +94,19 @@ TEST(Selset, SmallOrNegativeNumbersNeverOverrunTheBlock)
     EXPECT_EQ(s.mItem(1999), 0);
 }
 
+TEST(Selset, GeometricStepFallsBackToTheSmallestBlock)
+{
+    ErrRecorder err;
+    SELSET s;
+    while (s.m_TableAllocLen <= SELSET_LINEAR_LIMIT || s.mCnt() + 1 < s.m_TableAllocLen)
+        ASSERT_NE(s.mAddItem(int32_t(s.mCnt())), SELSET_NONE);
+    const uint32_t cnt = s.mCnt();
+    P_TestFailAllocAfter(0, 1);   // only the larger step fails
+    EXPECT_EQ(s.mAddItem(int32_t(cnt)), cnt);
+    EXPECT_EQ(s.m_TableAllocLen, cnt + 500);
+    EXPECT_TRUE(err.reports().empty());
+}
+
 TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
 {
     ErrRecorder err;
