@@ -55,6 +55,8 @@ int PRNDEV::mOpenCommand(const char* path, char* const argv[])
     posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    // Nothing else of this program (the terminal, open tables) goes along.
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, path, &fa, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&fa);

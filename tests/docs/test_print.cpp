@@ -231,6 +231,21 @@ TEST_F(PrnEnv, CommandDeviceReceivesThePrintout)
     EXPECT_EQ(Slurp(path), Crlf(plain.text));
 }
 
+TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram)
+{
+    // An inheritable descriptor, as an open table or the terminal would be.
+    ASSERT_EQ(dup2(2, 57), 57);
+    const std::string path = Tmp("prn-fds.txt");
+    setenv("TAVO_PRN",
+           ("|cat > /dev/null; if [ -e /proc/self/fd/57 ]; then echo leaked; else echo closed; fi > '" + path + "'")
+               .c_str(),
+           1);
+    GRIDDOC doc(34, 1);
+    doc.mPrint();
+    close(57);
+    EXPECT_EQ(Slurp(path), "closed\n");
+}
+
 TEST_F(PrnEnv, CommandThatReadsNothingDoesNotEndTheProgram)
 {
     setenv("TAVO_PRN", "|true", 1);
