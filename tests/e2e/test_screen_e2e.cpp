@@ -236,7 +236,7 @@ TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder)
     unsigned sum = 0;
     for (int i = 0; i < 100 * 1024; ++i) {
         const char c = static_cast<char>('!' + (i * 7) % 90);
-        if (c == 'q' || c == 'a' || c == 'c' || c == 'u' || c == 'h' || c == 'm' || c == 'n') continue;
+        if (std::string("qascuhmn").find(c) != std::string::npos) continue;  // the demo's commands
         paste += c;
         sum = sum * 31 + static_cast<unsigned char>(c);
     }
