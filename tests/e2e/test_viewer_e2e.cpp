@@ -279,6 +279,21 @@ TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows)
     ExitCleanly();
 }
 
+TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow)
+{
+    Start({"missing.dbf", "b.dbf"}, {});
+    // The About box went with Enter; the open of missing.dbf reports 101.
+    ASSERT_TRUE(term->waitForText("ERROR")) << term->text();
+    EXPECT_NE(term->text().find("101"), std::string::npos) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("B.DBF")) << term->text();
+    EXPECT_NE(term->row(1).find("MISSING.DBF"), std::string::npos) << term->text();
+    // Its window is empty: a blank header and no records.
+    EXPECT_TRUE(Shows(2, 1, std::string(78, ' ')));
+    EXPECT_TRUE(Shows(3, 1, std::string(78, ' ')));
+    ExitCleanly();
+}
+
 TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn)
 {
     const std::string out = WorkDir() + "/printout.txt";
