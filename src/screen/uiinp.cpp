@@ -1,5 +1,5 @@
 // The input service: the posted event, the mouse (a driver emulation fed by
-// the terminal's mouse reports, with the interrupt-time callback, its ring
+// the terminal's mouse reports, with the driver's callback, its ring
 // queue of 16 states and the press and double-click logic), the keyboard
 // (terminal bytes decoded into key words), the timer tick, and the wait.
 #include "screen/uiinp.h"
@@ -80,8 +80,9 @@ int realTerminal()
     return !UISCRN::sIsHeadless() && UISCRN::sOwnsTerminal();
 }
 
-// The callback the driver calls for the events in its mask (it stands for
-// the one that ran at interrupt time): remember the state being replaced.
+// The callback the driver calls for the events in its mask: remember the
+// state being replaced. It touches nothing but the queue and the current
+// state, as a callback that may come at any moment must.
 void mouseCallback()
 {
     UIEVENT next;
@@ -290,9 +291,9 @@ void UIINP::getMouseEvent(UIEVENT& e)
         e.m_What = 0;
         return;
     }
-    // Queued states that are not presses are passed over at once, as the
-    // polling wait of the original service did between two events; so a
-    // press that is waiting comes before a key that is waiting too.
+    // Queued states that are not presses are passed over at once, as a
+    // polling wait would have passed them between two events; so a press
+    // that is waiting comes before a key that is waiting too.
     for (;;) {
         const int fromQueue = g_qCount > 0;
         UIEVENT s = nextState();
