@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -336,6 +339,30 @@ TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone)
     EXPECT_EQ(Cells(*term, 8, 1, 2), "\u00c7\u00fc");
     EXPECT_EQ(Cells(*term, 11, 32, 1), "\u00a0");
     ExitCleanly();
+}
+
+// The program itself, without a terminal: the printouts on standard
+// output, one line on standard error for the table that cannot be opened,
+// and a failing exit status.
+TEST(ViewerCommandLine, PrintWithoutATerminal)
+{
+    const std::string real = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+    const std::string out = WorkDir() + "/print-" + std::to_string(getpid()) + ".out";
+    const std::string err = WorkDir() + "/print-" + std::to_string(getpid()) + ".err";
+    const std::string cmd = "env -u TERM " + std::string(TAVO_BINARY) + " --print '" + real + "eire.dbf' '" + real +
+                            "storms_xyz.dbf' '" + real + "wheat.dbf' < /dev/null > '" + out + "' 2> '" + err + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(Slurp(out) == Slurp(real + "eire.print.txt") + Slurp(real + "wheat.print.txt"));
+    const std::string e = Slurp(err);
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_NE(e.find("storms_xyz.dbf"), std::string::npos) << e;
+
+    EXPECT_EQ(WEXITSTATUS(std::system((std::string(TAVO_BINARY) + " --version > '" + out + "'").c_str())), 0);
+    EXPECT_EQ(Slurp(out), "TAVO - Database Viewer v1.0b (BETA 1)\n");
+    std::remove(out.c_str());
+    std::remove(err.c_str());
 }
 
 } // namespace
