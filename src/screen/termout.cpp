@@ -2,6 +2,7 @@
 #include "screen/termout.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "screen/cp437.h"
 
@@ -174,6 +175,8 @@ void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int c
     for (int y = 0; y < h; ++y) {
         const unsigned short* row = cells + static_cast<size_t>(y) * w;
         unsigned short* shadow = m_shadow.data() + static_cast<size_t>(y) * w;
+        if (!full && std::memcmp(row, shadow, sizeof(unsigned short) * static_cast<size_t>(w)) == 0)
+            continue;
         for (int x = 0; x < w; ++x) {
             if (!full && row[x] == shadow[x]) continue;
             if (!drew && m_cursorVisible != 0) {

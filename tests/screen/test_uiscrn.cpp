@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/errbox.h"
+#include "base/memory.h"
 #include "screen/uiscrn.h"
 
 namespace {
@@ -182,6 +183,14 @@ TEST_F(Screen, SavedAreaComesBackExactly)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(UISCRN::sCell(x, y), x + y * 80);
     EXPECT_EQ(UISCRN::sCell(4, 20), 0x7120);
     UISCRN::sRestoreBuf(nullptr);
+}
+
+TEST_F(Screen, SavingGivesNullWhenMemoryIsShort)
+{
+    P_TestFailAllocAfter(0);
+    unsigned char* saved = UISCRN::sStashBuf(RECT(0, 0, 9, 9));
+    P_TestAllocReset();
+    EXPECT_EQ(saved, nullptr);
 }
 
 TEST_F(Screen, RestoreAfterTheScreenShrankStaysInside)
