@@ -15,8 +15,11 @@ namespace {
 int g_recorded = 0;
 int g_mouseOn = 0;
 SCRNHOST_CAPS g_caps = {0, 0, 0};
-// Made on first use and kept to the end, so that no static destructor can
-// take it away from a presentation made during program end.
+// The presenter is made when the terminal is first taken (never during
+// static initialisation, when the terminal is only recorded) and kept to
+// the end, so that no static destructor can take it away from a
+// presentation made during program end.
+TERMOUT_CONF g_conf;
 TERMOUT* g_out = nullptr;
 std::string* g_bytes = nullptr;
 
@@ -30,7 +33,9 @@ TERMOUT* out()
             delete g_bytes;
             g_out = nullptr;
             g_bytes = nullptr;
+            return nullptr;
         }
+        g_out->configure(g_conf);
     }
     return g_out;
 }
@@ -69,12 +74,11 @@ int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps)
         *w = 80;
         *h = 25;
     }
-    TERMOUT_CONF conf;
-    conf.colours = g_caps.colours;
-    conf.direct = g_caps.colours > 0 && takesRgb(ti);
-    conf.utf8 = ti->utf8;
-    conf.cursorShapes = !ti->dumb && !isLinuxConsole();
-    if (out()) g_out->configure(conf);
+    g_conf.colours = g_caps.colours;
+    g_conf.direct = g_caps.colours > 0 && takesRgb(ti);
+    g_conf.utf8 = ti->utf8;
+    g_conf.cursorShapes = !ti->dumb && !isLinuxConsole();
+    if (g_out) g_out->configure(g_conf);
     g_recorded = 1;
     return 0;
 }
@@ -112,7 +116,7 @@ int ScrnHost_Enter(int mouse)
         leave += "\x1b[H\x1b[2J";
     }
     if (Plat_TermEnter(enter.c_str(), leave.c_str()) != 0) return -1;
-    if (g_out) g_out->invalidate();
+    if (out()) g_out->invalidate();
     return 0;
 }
 
