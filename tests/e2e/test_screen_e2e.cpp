@@ -78,26 +78,29 @@ TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns)
 
 TEST(ScreenE2E, ClassicColoursAsExactRgb)
 {
-    TmuxTerm t(demo());
-    ASSERT_TRUE(ready(t));
-    const auto cells = t.cells();
-    ASSERT_GE(cells.size(), 15u);
-    // The colour table: column 35 + fg, row 7 + bg.
-    struct {
-        int fg, bg, rgbFg, rgbBg;
-    } cases[] = {{6, 0, 0xAA5500, 0x000000}, {14, 1, 0xFFFF55, 0x0000AA}, {7, 4, 0xAAAAAA, 0xAA0000},
-                 {8, 7, 0x555555, 0xAAAAAA}, {9, 3, 0x5555FF, 0x00AAAA}, {15, 6, 0xFFFFFF, 0xAA5500}};
-    for (const auto& c : cases) {
-        const TmuxTerm::Cell& cell = cells[7 + c.bg][35 + c.fg];
-        EXPECT_EQ(cell.text, "#");
-        EXPECT_EQ(cell.fg, TmuxTerm::Colour::rgb(c.rgbFg >> 16, c.rgbFg >> 8 & 255, c.rgbFg & 255))
-            << c.fg << "/" << c.bg << " " << cell.fg.str();
-        EXPECT_EQ(cell.bg, TmuxTerm::Colour::rgb(c.rgbBg >> 16, c.rgbBg >> 8 & 255, c.rgbBg & 255))
-            << c.fg << "/" << c.bg << " " << cell.bg.str();
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        TmuxTerm t(demo(term));
+        ASSERT_TRUE(ready(t)) << term;
+        const auto cells = t.cells();
+        ASSERT_GE(cells.size(), 15u);
+        // The colour table: column 35 + fg, row 7 + bg.
+        struct {
+            int fg, bg, rgbFg, rgbBg;
+        } cases[] = {{6, 0, 0xAA5500, 0x000000}, {14, 1, 0xFFFF55, 0x0000AA},
+                     {7, 4, 0xAAAAAA, 0xAA0000}, {8, 7, 0x555555, 0xAAAAAA},
+                     {9, 3, 0x5555FF, 0x00AAAA}, {15, 6, 0xFFFFFF, 0xAA5500}};
+        for (const auto& c : cases) {
+            const TmuxTerm::Cell& cell = cells[7 + c.bg][35 + c.fg];
+            EXPECT_EQ(cell.text, "#");
+            EXPECT_EQ(cell.fg, TmuxTerm::Colour::rgb(c.rgbFg >> 16, c.rgbFg >> 8 & 255, c.rgbFg & 255))
+                << term << " " << c.fg << "/" << c.bg << " " << cell.fg.str();
+            EXPECT_EQ(cell.bg, TmuxTerm::Colour::rgb(c.rgbBg >> 16, c.rgbBg >> 8 & 255, c.rgbBg & 255))
+                << term << " " << c.fg << "/" << c.bg << " " << cell.bg.str();
+        }
+        // The active window frame of the colour palette: index 9 = white on blue.
+        EXPECT_EQ(cells[1][1].fg, TmuxTerm::Colour::rgb(0xFF, 0xFF, 0xFF)) << term;
+        EXPECT_EQ(cells[1][1].bg, TmuxTerm::Colour::rgb(0, 0, 0xAA)) << term;
     }
-    // The active window frame of the colour palette: index 9 = white on blue.
-    EXPECT_EQ(cells[1][1].fg, TmuxTerm::Colour::rgb(0xFF, 0xFF, 0xFF));
-    EXPECT_EQ(cells[1][1].bg, TmuxTerm::Colour::rgb(0, 0, 0xAA));
 }
 
 TEST(ScreenE2E, PaletteTerminalsGetTheNearestColours)
