@@ -16,6 +16,15 @@ constexpr unsigned short kF3 = 0x3D00, kF10 = 0x4400, kEsc = 0x011B, kEnter = 0x
 constexpr unsigned short kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
 constexpr unsigned short kHome = 0x4700, kEnd = 0x4F00;
 
+// A frame or menu row: one left character, n middle ones, then the rest.
+std::string Line(char left, int n, char mid, const std::string& rest = "")
+{
+    std::string s(1, left);
+    s.append(static_cast<size_t>(n), mid);
+    s.append(rest);
+    return s;
+}
+
 TEST(AltTables, KeyWordsToCharacters)
 {
     struct Case {
@@ -185,12 +194,12 @@ TEST_F(Menus, FilePulldownGeometryAndDrawing)
          Key(kEsc)});
     // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4), 2 + 4 rows.
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0], "\xDA" + std::string(16, '\xC4') + "\xBF");
+    EXPECT_EQ(rows[0], Line('\xDA', 16, '\xC4', "\xBF"));
     EXPECT_EQ(rows[1], "\xB3Open...       F3\xB3");
     EXPECT_EQ(rows[2], "\xB3Print...   Alt-P\xB3");
-    EXPECT_EQ(rows[3], "\xB3" + std::string(16, '-') + "\xB3");
+    EXPECT_EQ(rows[3], Line('\xB3', 16, '-', "\xB3"));
     EXPECT_EQ(rows[4], "\xB3" "Exit       Alt-X\xB3");
-    EXPECT_EQ(rows[5], "\xC0" + std::string(16, '\xC4') + "\xD9");
+    EXPECT_EQ(rows[5], Line('\xC0', 16, '\xC4', "\xD9"));
     EXPECT_EQ(rows[6], std::string(18, '\xB0'));
 }
 
@@ -290,7 +299,7 @@ TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt)
     std::string top;
     Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(60, 15); }), Do([&] { top = Row(1, fileX, 18); }),
          Key(kDown), Key(kEnter)});
-    EXPECT_EQ(top, "\xDA" + std::string(16, '\xC4') + "\xBF");
+    EXPECT_EQ(top, Line('\xDA', 16, '\xC4', "\xBF"));
     EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
     EXPECT_EQ(Row(14, 0, 8), " F1 Help");
 }
@@ -349,7 +358,7 @@ TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved)
     std::string top;
     Run({Key(0x2300), Do([&] { top = Row(1, helpX); }), Key(0x011B)});
     EXPECT_EQ(top[0], '\xDA') << "opened under its title";
-    EXPECT_EQ(top, "\xDA" + std::string(30 - helpX - 1, '\xC4'));
+    EXPECT_EQ(top, Line('\xDA', 30 - helpX - 1, '\xC4'));
     EXPECT_EQ(CharAt(helpX, 1), 0xB0) << "restored after closing";
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x011B}));
 }
@@ -382,7 +391,7 @@ TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut)
     const int x = UIAPP::s_pMenuBar->mItemRect(p).a.x;
     std::string row;
     Run({Key(0x2600), Do([&] { row = Row(2, x, 80 - x); }), Key(0x1C0D)});
-    EXPECT_EQ(row, "\xB3" + std::string(49, 'x') + std::string(80 - x - 50, ' '));
+    EXPECT_EQ(row, Line('\xB3', 49, 'x', std::string(80 - x - 50, ' ')));
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1234}));
 }
 
