@@ -271,7 +271,7 @@ TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing)
 {
     DbfWriter w;
     for (int i = 0; i < 45; ++i)
-        w.field("F" + std::to_string(i), 'C', i == 0 ? 1 : 2);
+        w.field(std::string(1, 'F').append(std::to_string(i)), 'C', i == 0 ? 1 : 2);
     w.record({});
     const std::string path = Put("wide.dbf", w.bytes());
     DBFRDR r;

@@ -101,12 +101,12 @@ private:
             case 'r': *out += '\r'; break;
             case 't': *out += '\t'; break;
             case 'u': {
-                unsigned cp;
+                unsigned cp = 0;
                 if (!hex4(&cp))
                     return false;
                 if (cp >= 0xD800 && cp < 0xDC00 && m_t.compare(m_p, 2, "\\u") == 0) {
                     m_p += 2;
-                    unsigned lo;
+                    unsigned lo = 0;
                     if (!hex4(&lo))
                         return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
@@ -245,8 +245,8 @@ bool Json::latin1(std::string* out) const
     const std::string& s = m_string;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        unsigned cp;
-        size_t n;
+        unsigned cp = 0;
+        size_t n = 0;
         if (c < 0x80) {
             cp = c;
             n = 1;
