@@ -134,7 +134,7 @@ int LoudError(int code, const char* m, const char*, const char*)
     std::abort();
 }
 
-void BM_SequentialRead(benchmark::State& state)
+void BM_TableSequentialRead(benchmark::State& state)
 {
     const std::string& path = Tables().get(int32_t(state.range(0)));
     SequentialReadSeconds(path);   // warm the cache
@@ -146,7 +146,7 @@ void BM_SequentialRead(benchmark::State& state)
 // Opening: header, descriptors and the selection of live records. Each
 // iteration also times a sequential read of the same file, so that the
 // ratio comes from the same run and the same cache state.
-void BM_Open(benchmark::State& state)
+void BM_TableOpen(benchmark::State& state)
 {
     P_SetErrBoxHook(LoudError);
     const int32_t records = int32_t(state.range(0));
@@ -184,7 +184,7 @@ void BM_Open(benchmark::State& state)
 }
 
 // A random record made current and every field handed out.
-void BM_RandomRecordFields(benchmark::State& state)
+void BM_TableRandomRecordFields(benchmark::State& state)
 {
     P_SetErrBoxHook(LoudError);
     const std::string& path = Tables().get(int32_t(state.range(0)));
@@ -205,8 +205,8 @@ void BM_RandomRecordFields(benchmark::State& state)
     P_SetErrBoxHook(nullptr);
 }
 
-BENCHMARK(BM_SequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Open)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableSequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableOpen)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
