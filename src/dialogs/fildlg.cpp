@@ -29,8 +29,12 @@ enum : unsigned short {
 
 void copyText(char* dest, const char* src, size_t size) {
     if (size == 0) return;
-    std::strncpy(dest, src ? src : "", size - 1);
-    dest[size - 1] = '\0';
+    // A bounded loop rather than strncpy: the copy may be cut on purpose, and
+    // optimised builds warn about strncpy truncation.
+    size_t i = 0;
+    if (src)
+        for (; i + 1 < size && src[i]; ++i) dest[i] = src[i];
+    dest[i] = '\0';
 }
 
 FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
