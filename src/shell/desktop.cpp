@@ -115,10 +115,7 @@ void _DTOP::vRemoveChild(UIVU* view)
     // anew by the arrangement; in zoom mode the window that takes over may
     // already have the whole desktop (or none is left), so the desktop is
     // drawn again with the zoomed window on top.
-    if (s_fZoom) {
-        drawView();
-        if (current) current->drawView();
-    }
+    if (s_fZoom) drawView();
 }
 
 void _DTOP::vSetCurChild(UIVU* view)
@@ -148,11 +145,26 @@ void _DTOP::vDraw()
         UISCRN::sWriteChar(c.a.x, static_cast<short>(y), static_cast<char>(0xB0), 1,
                            static_cast<short>(c.b.x - c.a.x + 1));
     UISEL1GRP::vDraw();
+    // The other windows keep their tiles beneath a zoomed window; drawn in
+    // list order, an older one would cover it. The zoomed window is drawn
+    // last, so that it is on top whatever redraws the desktop.
+    if (s_fZoom && current) current->drawView();
 }
 
 void _DTOP::vHandleEvent(UIEVENT& ev)
 {
-    UIVU::vHandleEvent(ev);
+    // In zoom mode the zoomed window lies over every other one, so a press
+    // on it is its own, not that of the first window whose old tile lies
+    // beneath.
+    if (ev.m_What == UIEV_MOUSE && s_fZoom && current && current->containsMouse(ev) &&
+        !(current->state & UISF_DISABLED)) {
+        P_HeapChk();
+        UISCRN::sSetForView(this);
+        current->vHandleEvent(ev);
+        P_ASSERT(heapcheck() >= 0);
+    } else {
+        UIVU::vHandleEvent(ev);
+    }
     if (ev.m_What == UIEV_KEY && ev.m_Code == kSelectNext) {
         mSelNext(1);
         clearEvent(ev);

@@ -277,9 +277,8 @@ void UIAPP::sResized()
         s_pDesktop->setBounds(RECT(0, 1, w, h - 1));
         s_pDesktop->mArrange();
     }
+    // (the desktop draws a zoomed window over the others itself)
     s_pSelf->vDraw();
-    // In zoom mode the zoomed window belongs on top of the others.
-    if (s_pDesktop && _DTOP::s_fZoom && s_pDesktop->current) s_pDesktop->current->drawView();
     // Menus and dialogs that run right now are drawn again over it all.
     const int depth = s_modalDepth < kMaxModal ? s_modalDepth : kMaxModal;
     for (int i = 0; i < depth; ++i) s_modal[i]->drawView();

@@ -265,4 +265,39 @@ TEST_F(ZoomPictures, ClosingOrSwitchingInZoomModeLeavesNoStalePicture)
     EXPECT_EQ(CharAt(0, 1), 0xB0);
 }
 
+TEST_F(ZoomPictures, TheZoomedWindowStaysOnTopAndTakesThePresses)
+{
+    // Tiled as A (rows 1-7), B (8-15) and C (16-23); C is the first child.
+    LetterWin* a = new LetterWin('A');
+    LetterWin* b = new LetterWin('B');
+    LetterWin* c = new LetterWin('C');
+    dt->mInsertChild(a);
+    dt->mInsertChild(b);
+    dt->mInsertChild(c);
+    dt->vSetCurChild(b);
+    message(dt, UIEV_BROADCAST, UIBC_ZOOM, b);
+    // Both redraws of the whole screen (after a shell escape or a palette
+    // change) and of the desktop alone keep b over the older a.
+    for (UIVU* v : {static_cast<UIVU*>(UIAPP::s_pSelf), static_cast<UIVU*>(dt)}) {
+        v->drawView();
+        for (int y : {4, 12, 20}) EXPECT_EQ(CharAt(40, y), 'B') << "row " << y;
+    }
+    // A press where c's and a's tiles lie beneath goes to b.
+    Script({Click(40, 20), Click(40, 4)});
+    for (int i = 0; i < 2; ++i) {
+        UIEVENT ev;
+        UIAPP::sGetEvent(ev);
+        UIAPP::sHandleEvent(ev);
+        EXPECT_EQ(dt->current, b);
+    }
+    EXPECT_EQ(CharAt(40, 20), 'B');
+    // Out of zoom mode a press selects the window of the tile again.
+    message(dt, UIEV_BROADCAST, UIBC_ZOOM, b);
+    Script({Click(40, 20)});
+    UIEVENT ev;
+    UIAPP::sGetEvent(ev);
+    UIAPP::sHandleEvent(ev);
+    EXPECT_EQ(dt->current, c);
+}
+
 }  // namespace
