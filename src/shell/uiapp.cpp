@@ -78,20 +78,31 @@ UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt))
     s_prevServices = AppSvc_Install(&s_services);
 }
 
+namespace {
+
+// The parts live as long as the application: the desktop closes its
+// windows, the menu bar frees the menu, the speed bar the program's labels
+// (not a dialog's chain it may be showing, which its dialog frees).
+void destroyParts()
+{
+    UIVU* parts[3] = {UIAPP::s_pDesktop, UIAPP::s_pMenuBar, UIAPP::s_pSpeedBar};
+    if (UIAPP::s_pSpeedBar) _SPEEDBAR::s_pDefs = UIAPPF::s_pInitStat;
+    for (UIVU* p : parts) UIVU::sDestroy(p);
+    if (parts[2]) UIAPPF::s_pInitStat = nullptr;
+    if (parts[1]) UIAPPF::s_pInitMenu = nullptr;
+    UIAPP::s_pDesktop = nullptr;
+    UIAPP::s_pMenuBar = nullptr;
+    UIAPP::s_pSpeedBar = nullptr;
+    UIAPP::s_pCurStat = nullptr;
+}
+
+}  // namespace
+
 UIAPP::~UIAPP()
 {
-    // The parts live as long as the application: the desktop closes its
-    // windows, the menu bar frees the menu, the speed bar the program's
-    // labels.
-    UIVU* parts[3] = {s_pDesktop, s_pMenuBar, s_pSpeedBar};
-    if (s_pSpeedBar) _SPEEDBAR::s_pDefs = UIAPPF::s_pInitStat;
-    for (UIVU* p : parts) UIVU::sDestroy(p);
-    s_pDesktop = nullptr;
-    s_pMenuBar = nullptr;
-    s_pSpeedBar = nullptr;
-    UIAPPF::s_pInitMenu = nullptr;
-    UIAPPF::s_pInitStat = nullptr;
-    s_pCurStat = nullptr;
+    // Normally gone already (vShutDown); an application deleted directly
+    // must not leave its parts behind either.
+    destroyParts();
     AppSvc_Install(s_prevServices);
     s_prevServices = nullptr;
     if (UISCRN::s_pfResized == onResized) UISCRN::s_pfResized = s_prevResized;
@@ -103,9 +114,7 @@ UIAPP::~UIAPP()
 
 void UIAPP::vShutDown()
 {
-    s_pSpeedBar = nullptr;
-    s_pMenuBar = nullptr;
-    s_pDesktop = nullptr;
+    destroyParts();
     UIVU::vShutDown();
 }
 
@@ -296,7 +305,7 @@ void UIAPPF::sRun()
     UIAPP::sInit();
     UIAPP::sRun();
     if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == 0x1C0D) UIAPP::sSysCfgSave();
-    delete UIAPP::s_pSelf;
+    UIVU::sDestroy(UIAPP::s_pSelf);
 }
 
 int UIAPPF::sInsertWin(DOCWIN* window, int show)

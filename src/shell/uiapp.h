@@ -29,7 +29,7 @@ public:
 
     void vDraw() override;             // menu bar, desktop, speed bar
     void vHandleKeyEvent(UIEVENT& ev) override;  // Alt-X ends; the rest to the program
-    void vShutDown() override;         // forgets the three parts
+    void vShutDown() override;         // destroys desktop, menu bar and speed bar
     virtual ~UIAPP();
 
     // --- the application and its parts ---

@@ -219,7 +219,7 @@ protected:
     void TearDown() override
     {
         CommandLine({});
-        delete UIAPP::s_pSelf;
+        UIVU::sDestroy(UIAPP::s_pSelf);
         UIINP::s_pfScriptIdle = nullptr;
         _DTOP::s_fZoom = 0;
     }

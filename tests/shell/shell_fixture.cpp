@@ -71,7 +71,7 @@ void ShellApp::SetUp()
 
 void ShellApp::TearDown()
 {
-    delete UIAPP::s_pSelf;
+    UIVU::sDestroy(UIAPP::s_pSelf);
     UIINP::s_pfScriptIdle = nullptr;
     UIAPPF::s_pInitMenu = nullptr;
     UIAPPF::s_pInitStat = nullptr;
