@@ -32,6 +32,16 @@ void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin)
     m_Extent.a = {c.a.x + origin.x, c.a.y + origin.y};
     m_Extent.b = {c.b.x + origin.x, c.b.y + origin.y};
     UISCRN::sSetForView(_pView);
+    m_ScrOrigin = UISCRN::Porigin;
+    m_ScrClip = UISCRN::rectClip;
+}
+
+void TP_SCROLLER::mTarget()
+{
+    const RECT& c = UISCRN::rectClip;
+    if (UISCRN::Porigin.x != m_ScrOrigin.x || UISCRN::Porigin.y != m_ScrOrigin.y || c.a.x != m_ScrClip.a.x ||
+        c.a.y != m_ScrClip.a.y || c.b.x != m_ScrClip.b.x || c.b.y != m_ScrClip.b.y)
+        UISCRN::sSetForView(m_pView);
 }
 
 void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count)
@@ -50,6 +60,7 @@ void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, 
         n = 2 * kReach;
     if (n <= 0)
         return;
+    mTarget();
     UISCRN::sWriteChar(static_cast<short>(dx), static_cast<short>(dy), ch, attr, static_cast<short>(n));
 }
 
@@ -68,6 +79,7 @@ void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char
         ++str;
         ++dx;
     }
+    mTarget();
     UISCRN::sWriteStr(static_cast<short>(dx), static_cast<short>(dy), str, attr);
     P_HeapChk();
 }

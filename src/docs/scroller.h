@@ -31,6 +31,15 @@ public:
 
     void vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) override;
     void vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) override;
+
+private:
+    // Where the screen pointed after mPrepare. A report made while the
+    // document renders (a record that cannot be read) draws its box and
+    // leaves the screen pointed at it; the port then points the screen
+    // back at its view before it writes on.
+    POINT m_ScrOrigin;
+    RECT m_ScrClip;
+    void mTarget();
 };
 
 class _SCROLLER;

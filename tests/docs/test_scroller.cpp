@@ -3,8 +3,11 @@
 // resize, and the port that writes into a view.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
+#include "base/errbox.h"
+#include "base/files.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/scroller.h"
 #include "tablefile.h"
@@ -234,6 +237,48 @@ TEST_F(DocWindow, TitleIsTheDocumentName)
     LINESDOC doc(30, 3);
     Open(&doc, 40, 23);
     EXPECT_STREQ(win->m_pDW->vQryTitle(), "LINES");
+}
+
+// An error box made while a window draws: it draws itself elsewhere on the
+// screen and leaves the screen pointed at itself.
+UIVU* g_box = nullptr;
+int g_boxes = 0;
+int DrawBox(int, const char*, const char*, const char*)
+{
+    ++g_boxes;
+    UISCRN::sSetForView(g_box);
+    UISCRN::sWriteStr(0, 0, "BOX", 10);
+    return 0;
+}
+
+TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace)
+{
+    TF_TABLE t;
+    t.fields = {{"N", 'N', 6}};
+    for (int i = 0; i < 30; ++i)
+        t.add({std::to_string(i)});
+    DBFRDRDOC doc;
+    ASSERT_EQ(doc.mOpen(t.write(TF_Path("reportdraw.dbf")).c_str()), 30);
+    g_box = new UIVU(RECT(50, 10, 60, 12));
+    g_box->state |= UISF_VISIBLE;
+    g_boxes = 0;
+    Open(&doc, 40, 23);
+    P_ERRBOXFN old = P_SetErrBoxHook(DrawBox);
+    // The third record of the redraw after PgDn cannot be read.
+    P_TestFailFileOp(P_FOP_READ, 2, EBADF);
+    Key(0x5100);
+    P_TestFileReset();
+    P_SetErrBoxHook(old);
+    EXPECT_EQ(g_boxes, 1);
+    EXPECT_EQ(Row(1, 1, 6), "N     ");
+    EXPECT_EQ(Scroller()->m_Offset.y, 10);
+    EXPECT_EQ(Row(5, 1, 6), "    13");
+    EXPECT_EQ(Row(20, 1, 6), "    28");
+    // Nothing of the window landed where the box is.
+    char buf[16];
+    UISCRN::sRowText(50, 11, 6, buf);
+    EXPECT_STREQ(buf, "      ");
+    UIVU::sDestroy(g_box);
 }
 
 TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin)
