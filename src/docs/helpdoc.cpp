@@ -30,20 +30,21 @@ void HELPDOC::vRender(TEXTPORT* port)
     const TP_RECT& e = port->m_Extent;
     int64_t row = 0;
     const char* p = m_pszText ? m_pszText : "";
-    // Help lines are short constants; a longer one shows its first 255
-    // characters.
+    // The text is a constant and is not touched: each line is copied out,
+    // in pieces of up to 255 characters, to be written without its line
+    // feed.
     char line[256];
     while (*p != '\0' && row <= e.b.y) {
         const char* nl = std::strchr(p, '\n');
         const size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
         if (row >= e.a.y) {
-            // The line alone, without its line feed; the text itself is a
-            // constant and is not touched.
-            const size_t n = len < sizeof line - 1 ? len : sizeof line - 1;
-            std::memcpy(line, p, n);
-            line[n] = '\0';
             const int32_t y = static_cast<int32_t>(row);
-            port->vWriteStr(0, y, line, HELPDOC_TEXTATTR);
+            for (size_t at = 0; at < len; at += sizeof line - 1) {
+                const size_t n = len - at < sizeof line - 1 ? len - at : sizeof line - 1;
+                std::memcpy(line, p + at, n);
+                line[n] = '\0';
+                port->vWriteStr(static_cast<int32_t>(at), y, line, HELPDOC_TEXTATTR);
+            }
             port->vWriteChar(static_cast<int32_t>(len), y, ' ', HELPDOC_TEXTATTR, e.b.x + 1);
         }
         ++row;

@@ -47,6 +47,15 @@ TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
     doc.vRender(&mid);
     EXPECT_EQ(mid.row(2), "ree  ");
     EXPECT_EQ(mid.row(3), "     ");
+    // A line longer than any copy buffer shows whole.
+    std::string longLine;
+    for (int i = 0; i < 300; ++i)
+        longLine += static_cast<char>('a' + i % 26);
+    const std::string text = longLine + "\n";
+    doc.m_pszText = text.c_str();
+    GRIDPORT far(250, 0, 309, 0);
+    doc.vRender(&far);
+    EXPECT_EQ(far.row(0), longLine.substr(250) + std::string(10, ' '));
 }
 
 TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader)
