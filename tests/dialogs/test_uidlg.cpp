@@ -67,8 +67,9 @@ TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
     UIDLG* d = new UIDLG(RECT(0, 0, 20, 6), "Hello");  // at (30, 9)
     Script({Do([] {
                 EXPECT_EQ(Row(9, 30, 20), std::string("\xC9\xCD[\xFE]\xCD Hello \xCD\xCD\xCD\xCD\xCD\xCD\xBB"));
-                EXPECT_EQ(Row(10, 30, 20), "\xBA" + std::string(18, ' ') + "\xBA");
-                EXPECT_EQ(Row(14, 30, 20), "\xC8" + std::string(18, '\xCD') + "\xBC");
+                // Rows built by appending, which optimised builds accept.
+                EXPECT_EQ(Row(10, 30, 20), std::string(1, '\xBA').append(18, ' ').append(1, '\xBA'));
+                EXPECT_EQ(Row(14, 30, 20), std::string(1, '\xC8').append(18, '\xCD').append(1, '\xBC'));
                 EXPECT_EQ(AttrAt(30, 9), Attr(14));
                 EXPECT_EQ(AttrAt(33, 9), Attr(15));
                 EXPECT_EQ(AttrAt(40, 10), Attr(14));

@@ -1,7 +1,8 @@
 // End-to-end tests of the dialogs: the real tavo in tmux. The start-up
 // About box and file dialog, Tab order, opening a table from a
 // subdirectory, F3 after a cancelled start, the colour dialog with its
-// configuration file, the calculator and the shell escape.
+// configuration file, the calculator, the shell escape, and the
+// critical-error dialog (through a probe program that injects a device error).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -205,4 +206,57 @@ TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
     EXPECT_TRUE(RowHas(24, "F3 Open")) << term->text();
     EXPECT_TRUE(RowHas(12, "\u2591")) << term->text();
     Quit();
+}
+
+// A device error inside a read, on a real terminal: the probe program reads
+// "abc" with an injected EIO. Retry (Enter or its button) repeats the read,
+// which then succeeds, and the screen under the dialog comes back; Abort
+// (Esc or its button) ends the program with status 255 and hands the
+// terminal back.
+TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
+    const std::string data = dir + "/data.bin";
+    std::ofstream(data) << "abcdef";
+    // The 49 x 10 dialog stands at (15, 7); its buttons on row 14.
+    const struct {
+        const char* how;
+        std::string input;  // key bytes, or empty for a click
+        int clickX;
+        bool retry;
+    } kCases[] = {
+        {"Enter", TmuxTerm::kEnter, 0, true},
+        {"click on Retry", "", 30, true},
+        {"Esc", TmuxTerm::kEsc, 0, false},
+        {"click on Abort", "", 45, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.how);
+        TmuxTerm::Options o;
+        o.program = TAVO_CRITERR_PROBE;
+        o.args = {data};
+        o.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+        TmuxTerm t(o);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitForText("Critical Error")) << t.text();
+        EXPECT_NE(t.row(9).find("Read error"), std::string::npos) << t.text();
+        EXPECT_NE(t.row(14).find("Retry"), std::string::npos) << t.text();
+        EXPECT_NE(t.row(14).find("Abort"), std::string::npos) << t.text();
+        if (c.input.empty())
+            t.click(c.clickX, 14);
+        else
+            t.sendBytes(c.input);
+        int status = -1;
+        if (c.retry) {
+            ASSERT_TRUE(t.waitForText("PROBE read 3 [abc]")) << t.text();
+            EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.text().find("Critical") == std::string::npos; }))
+                << t.text();
+            t.sendBytes("q");
+            ASSERT_TRUE(t.waitExit(&status)) << t.text();
+            EXPECT_EQ(status, 0);
+        } else {
+            ASSERT_TRUE(t.waitExit(&status)) << t.text();
+            EXPECT_EQ(status, 255);
+            EXPECT_FALSE(t.alternateScreen());
+            EXPECT_TRUE(t.cursorVisible());
+        }
+    }
 }
