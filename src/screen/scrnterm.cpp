@@ -105,16 +105,14 @@ int ScrnHost_Enter(int mouse)
     if (g_mouseOn) enter += "\x1b[?1000h\x1b[?1006h";
     if (g_mouseOn) leave += "\x1b[?1006l\x1b[?1000l";
     leave += "\x1b(B\x1b[0m";
+    // The full-screen picture is cleared before the terminal's own screen
+    // comes back: some terminals (tmux after a resize) carry lines of it
+    // over into that screen, and one without an alternate screen (the Linux
+    // console, a dumb terminal) would keep it.
+    leave += "\x1b[H\x1b[2J";
     if (!ti->dumb && !isLinuxConsole()) leave += "\x1b[0 q";
     leave += "\x1b[?25h";
-    if (!ti->dumb && *ti->enterCa) {
-        leave += ti->leaveCa;
-    } else if (!ti->dumb) {
-        leave += "\x1b[?1049l";
-    } else {
-        // No separate screen to go back to: leave a cleared one.
-        leave += "\x1b[H\x1b[2J";
-    }
+    if (!ti->dumb) leave += *ti->enterCa ? ti->leaveCa : "\x1b[?1049l";
     if (Plat_TermEnter(enter.c_str(), leave.c_str()) != 0) return -1;
     if (out()) g_out->invalidate();
     return 0;

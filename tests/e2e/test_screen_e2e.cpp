@@ -269,16 +269,20 @@ TEST(ScreenE2E, StopAndContinueGiveTheScreenBack)
     EXPECT_FALSE(t.cursorVisible());
 }
 
-// Every way out hands the terminal back: main screen, visible cursor.
+// Every way out hands the terminal back: main screen, visible cursor, and
+// nothing of the full-screen picture left on it (also after a resize, which
+// tmux would otherwise carry over into its main screen).
 TEST(ScreenE2E, TerminalRestoredOnEveryExit)
 {
     struct {
         const char* how;
         int status;
     } cases[] = {{"q", 0},
+                 {"resize", 0},
                  {"a", 255},
                  {"TERM", 128 + SIGTERM},
                  {"HUP", 128 + SIGHUP},
+                 {"INT", 128 + SIGINT},
                  {"SEGV", 128 + SIGSEGV},
                  {"s", 128 + SIGSEGV}};
     for (const auto& c : cases) {
@@ -294,6 +298,12 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
             ASSERT_TRUE(t.signal(SIGTERM));
         } else if (how == "HUP") {
             ASSERT_TRUE(t.signal(SIGHUP));
+        } else if (how == "INT") {
+            ASSERT_TRUE(t.signal(SIGINT));
+        } else if (how == "resize") {
+            ASSERT_TRUE(t.resize(100, 40));
+            ASSERT_TRUE(t.waitForText("SIZE 100x40"));
+            ASSERT_TRUE(t.sendBytes("q"));
         } else if (how == "SEGV") {
             ASSERT_TRUE(t.signal(SIGSEGV));
         } else {
@@ -304,6 +314,7 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
         EXPECT_EQ(status, c.status) << c.how;
         EXPECT_FALSE(t.alternateScreen()) << c.how;
         EXPECT_TRUE(t.cursorVisible()) << c.how;
+        EXPECT_EQ(t.text().find("SIZE"), std::string::npos) << c.how << "\n" << t.text();
         if (how == "a") {
             // The error report is held while the screen is owned and comes
             // out on the terminal's own screen afterwards.
