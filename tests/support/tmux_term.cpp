@@ -188,11 +188,20 @@ TmuxTerm::TmuxTerm(const Options& o)
     m_socket = "tavo-" + std::to_string(getpid()) + "-" + std::to_string(g_counter++) + "-" +
                std::to_string(nowMs() % 100000);
     std::string inner = "echo $$ > " + quote(m_dir + "/pid") + "; exec env";
-    for (const std::string& u : o.unsetEnv) inner += " -u " + quote(u);
-    inner += " " + quote("TERM=" + o.term);
-    for (const auto& kv : o.env) inner += " " + quote(kv.first + "=" + kv.second);
-    inner += " " + quote(o.program);
-    for (const std::string& a : o.args) inner += " " + quote(a);
+    // Appended word by word: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // `" " + quote(...)`.
+    auto word = [&inner](const std::string& w) {
+        inner += ' ';
+        inner += w;
+    };
+    for (const std::string& u : o.unsetEnv) {
+        word("-u");
+        word(quote(u));
+    }
+    word(quote("TERM=" + o.term));
+    for (const auto& kv : o.env) word(quote(kv.first + "=" + kv.second));
+    word(quote(o.program));
+    for (const std::string& a : o.args) word(quote(a));
     std::string cmd;
     if (!o.cwd.empty()) cmd += "cd " + quote(o.cwd) + " && ";
     cmd += "sh -c " + quote(inner) + "; echo $? > " + quote(m_dir + "/status.tmp") + " && mv " +
