@@ -278,6 +278,22 @@ TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace)
     char buf[16];
     UISCRN::sRowText(50, 11, 6, buf);
     EXPECT_STREQ(buf, "      ");
+
+    // A field without a name is reported while the header row draws; the
+    // names after it still show.
+    TF_TABLE u;
+    u.fields = {{"", 'C', 5}, {"B", 'C', 3}};
+    u.add({"hello", "abc"});
+    DBFRDRDOC unnamed;
+    ASSERT_EQ(unnamed.mOpen(u.write(TF_Path("unnamed.dbf")).c_str()), 1);
+    old = P_SetErrBoxHook(DrawBox);
+    g_boxes = 0;
+    win->mSetDoc(&unnamed);
+    win->m_pDW->drawView();
+    P_SetErrBoxHook(old);
+    EXPECT_GE(g_boxes, 1);
+    EXPECT_EQ(Row(1, 1, 9), "      B  ");
+    EXPECT_EQ(Row(2, 1, 9), "hello abc");
     UIVU::sDestroy(g_box);
 }
 
