@@ -16,8 +16,8 @@ namespace {
 const char kAboutNotice[] =
     "\x03TAVO is a viewer for dBASE tables.\n"
     "\x03Tables are opened read-only.\n"
-    "\x03Please report problems through\n"
-    "\x03the project's issue tracker.";
+    "\x03Please report problems through the\n"
+    "\x03TAVO project's issue tracker.";
 
 const char* appTitle() {
     const DLG_SHELLSVC* svc = Dlg_ShellServices();

@@ -129,6 +129,9 @@ void UIAPP::sSysCfgSave() {
         static_cast<unsigned char>(s_Reserved >> 16), static_cast<unsigned char>(s_Reserved >> 24),
         static_cast<unsigned char>(UISCRN::s_Palette),
         static_cast<unsigned char>(UISCRN::s_Palette >> 8)};
-    P_FilWrite(h, b, 6);
+    // The file was replaced on opening: a write that fails leaves it short,
+    // and the user is told rather than finding the palette gone next time.
+    const int written = P_FilWrite(h, b, 6);
     P_FilClose(h);
+    if (written != 6) messageBox("Could not write config file.", 0x401);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "shell/config.h"
 #include "shell/sysmenu.h"
 #include "shell_fixture.h"
@@ -161,6 +163,12 @@ TEST_F(ConfigTest, UnreadableAndUnwritableFiles) {
     EXPECT_EQ(seen[0], "100       ");
     EXPECT_EQ(seen[1], "Could not write config file.");
     std::remove(blocker.c_str());
+
+    // A write that fails (a quota, not a device error) is not a saved file.
+    ::setenv("TAVO_CFG", path.c_str(), 1);
+    P_TestFailFileOp(P_FOP_WRITE, 1, EDQUOT);
+    EXPECT_EQ(Boxes(&UIAPP::sSysCfgSave, 1), std::vector<std::string>{"Could not write config file."});
+    P_TestFileReset();
 }
 
 TEST_F(ConfigTest, SavingMakesTheConfigurationDirectory) {
