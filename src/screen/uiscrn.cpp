@@ -386,8 +386,9 @@ unsigned char* UISCRN::sStashBuf(RECT r)
     if (r.b.x > s_Wid - 1) r.b.x = static_cast<short>(s_Wid - 1);
     if (r.b.y > s_Hgt - 1) r.b.y = static_cast<short>(s_Hgt - 1);
     int w = r.b.x - r.a.x + 1, h = r.b.y - r.a.y + 1;
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
+    // An area wholly off the screen saves no cells (and no row of it is
+    // looked at).
+    if (w <= 0 || h <= 0) w = h = 0;
     unsigned char* block = new (std::nothrow) unsigned char[8 + 2 * w * h];
     if (!block) return nullptr;
     const short hdr[4] = {r.a.x, r.a.y, r.b.x, r.b.y};
