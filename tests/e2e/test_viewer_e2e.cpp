@@ -81,7 +81,7 @@ void WriteTables()
         wide.field("COL" + std::to_string(k), 'C', 15);
     std::vector<std::string> v;
     for (int k = 0; k < 10; ++k)
-        v.push_back("c" + std::to_string(k) + "-first");
+        v.push_back(std::string("c").append(std::to_string(k)).append("-first"));
     wide.record(v);
     Put(wide, d + "wide.dbf");
 
@@ -260,6 +260,20 @@ TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons)
         << term->text();
     EXPECT_TRUE(Shows(23, 0, "\u255a"));
     EXPECT_NE(term->row(1).find("B.DBF"), std::string::npos) << term->text();
+    ExitCleanly();
+}
+
+TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath)
+{
+    Start({"rows.dbf", "b.dbf"});
+    // The older window (rows, above) current and zoomed: its scroll bar
+    // now lies over the tile of b.dbf (rows 12-23).
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kShiftTab, 1, 0, "\u2554"));
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 23, 0, "\u255a"));
+    ASSERT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
+    EXPECT_TRUE(ClickUntil(79, 20, 3, 1, "Row 19"));
+    EXPECT_TRUE(ClickUntil(79, 22, 3, 1, "Row 20"));
+    EXPECT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
     ExitCleanly();
 }
 
