@@ -144,9 +144,15 @@ void key(KEYDEC_UNIT* out, unsigned short k)
 // "CSI code;m u" forms).
 unsigned short charWithMods(int code, int mods)
 {
+    if (code == 0x7F) code = 0x08;
     if (code <= 0 || code > 0x7E) return 0;
     const unsigned char c = static_cast<unsigned char>(code);
-    if (mods & 2) return KeyDec_Alt(c);
+    if (mods & 2) {
+        // Alt with Enter and Backspace as their Esc-prefixed forms give them.
+        if (c == 0x0D) return 0x1C00;
+        if (c == 0x08) return 0x0E00;
+        return KeyDec_Alt(c);
+    }
     if ((mods & 4) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
         return KeyDec_Ascii(static_cast<unsigned char>(c & 0x1F));
     if (code == 9 && (mods & 1)) return 0x0F00;

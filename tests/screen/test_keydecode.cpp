@@ -65,6 +65,8 @@ const Case kCases[] = {
     {"esc digit", "\x1b" "1\x1b" "3\x1b" "9\x1b" "0", {0x3B00, 0x3D00, 0x4300, 0x4400}},
     {"alt punctuation", "\x1b-\x1b=\x1b,", {0x8200, 0x8300, 0x3300}},
     {"alt backspace enter", "\x1b\x7f\x1b\r", {0x0E00, 0x1C00}},
+    {"modified other keys", "\x1b[27;3;49~\x1b[27;3;13~\x1b[127;3u\x1b[97;5u\x1b[27;5;9~",
+     {0x7800, 0x1C00, 0x0E00, 0x1E01, 0x0F09}},
     // Function keys: xterm/VTE/tmux, rxvt, the Linux console.
     {"F1-F4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
     {"F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
