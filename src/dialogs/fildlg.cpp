@@ -49,11 +49,14 @@ FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
 }
 
 // Inserts into the sorted collection; an entry the collection does not keep
-// (an equal name, or no room) is released here.
-void insertEntry(_FILCOLL* coll, FILDLG_ENTRY* e) {
+// (an equal name, or no room) is released here. Answers 0 when there was no
+// room: the collection is at its largest or could not grow, which ends the
+// reading as a failed allocation does, instead of dropping entries silently.
+int insertEntry(_FILCOLL* coll, FILDLG_ENTRY* e) {
     short before = coll->m_Count;
-    coll->insert(e);
+    short at = coll->insert(e);
     if (coll->m_Count == before) delete e;
+    return at >= 0;
 }
 
 int isDotDot(const FILDLG_ENTRY* e) { return std::strcmp(e->m_Name, "..") == 0; }
@@ -134,9 +137,8 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
                 if (de.m_fDir || de.m_Name[0] == '.' || !Plat_WildMatch(pattern, de.m_Name))
                     continue;
                 FILDLG_ENTRY* e = newEntry(de.m_Name, 0, de.m_Size);
-                lastFailed = e == nullptr;
-                if (!e) break;
-                insertEntry(coll, e);
+                lastFailed = e == nullptr || !insertEntry(coll, e);
+                if (lastFailed) break;
             }
             Plat_DirClose(scan);
         }
@@ -147,9 +149,8 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
             while (Plat_DirNext(scan, &de)) {
                 if (!de.m_fDir || de.m_Name[0] == '.') continue;
                 FILDLG_ENTRY* e = newEntry(de.m_Name, 1, 0);
-                lastFailed = e == nullptr;
-                if (!e) break;
-                insertEntry(coll, e);
+                lastFailed = e == nullptr || !insertEntry(coll, e);
+                if (lastFailed) break;
             }
             Plat_DirClose(scan);
         }
@@ -161,7 +162,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
         lastFailed = e == nullptr;
         if (e) {
             e->m_Date = 0x0021;  // 1 January 1980
-            insertEntry(coll, e);
+            lastFailed = !insertEntry(coll, e);
         }
     }
     if (lastFailed) messageBox(tooManyFiles, 0x0400);

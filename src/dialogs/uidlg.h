@@ -32,6 +32,9 @@ public:
     virtual int valid(unsigned short command);
 
     const char* mTitle() const { return m_pszTitle; }
+    // The saved screen area (null before the first draw), for the
+    // application to refresh it when the screen is redrawn beneath.
+    unsigned char* mSavedArea() const { return m_pSaved; }
 
 protected:
     const char* m_pszTitle;     // kept by the caller for the dialog's lifetime

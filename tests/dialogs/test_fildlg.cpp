@@ -208,3 +208,31 @@ TEST_F(FileDlgTest, RunningOutOfMemoryWhileReadingShowsTooManyFiles) {
     }
     EXPECT_GT(shown, 0);
 }
+
+// A directory with more files than a collection holds: the reading stops at
+// the full collection with "Too many files." and the list shows what it holds
+// (without it, the rest would be dropped silently, ".." included).
+TEST_F(FileDlgTest, MoreFilesThanTheListHoldsShowsTooManyFiles) {
+    const std::string big = root + "/big";
+    ASSERT_EQ(::mkdir(big.c_str(), 0755), 0);
+    for (int i = 0; i < TNSC_MAXLIMIT + 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/F%05d.DBF", i);
+        FILE* f = std::fopen((big + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::chdir(big.c_str()), 0);
+    static int shown;
+    shown = 0;
+    Script({Do([] {
+                if (Row(10, 20, 40).find("Too many files.") != std::string::npos) ++shown;
+            }),
+            Key(0x1C0D)});
+    auto* l = new _FILLST(RECT(0, 0, 30, 10), "*.DBF", nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(l->mRange(), TNSC_MAXLIMIT);
+    UIVU::sDestroy(l);
+    ASSERT_EQ(::chdir(root.c_str()), 0);
+    std::system(("rm -rf '" + big + "'").c_str());
+}
