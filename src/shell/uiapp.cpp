@@ -3,6 +3,7 @@
 // screen mode and resizes, and the services that programs call.
 #include "shell/uiapp.h"
 
+#include <cstring>
 #include <new>
 
 #include "base/assert.h"
@@ -45,6 +46,28 @@ void (*s_prevResized)() = nullptr;
 void onResized()
 {
     UIAPP::sResized();
+}
+
+// Reads the cells of a saved area (an 8-byte inclusive rectangle, then the
+// cells) from the screen as it is now. After a resize the picture under a
+// pull-down is new; without this, closing the view would put the
+// old layout back. Cells that now lie off the screen keep what they hold.
+void resaveArea(unsigned char* saved)
+{
+    if (!saved) return;
+    short hdr[4];
+    std::memcpy(hdr, saved, sizeof hdr);
+    const int w = hdr[2] - hdr[0] + 1, h = hdr[3] - hdr[1] + 1;
+    for (int y = 0; y < h; ++y) {
+        const int sy = hdr[1] + y;
+        if (sy < 0 || sy >= UISCRN::s_Hgt) continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = hdr[0] + x;
+            if (sx < 0 || sx >= UISCRN::s_Wid) continue;
+            const unsigned short cell = UISCRN::sCell(sx, sy);
+            std::memcpy(saved + 8 + 2 * (y * w + x), &cell, 2);
+        }
+    }
 }
 
 UIVU* appView()
@@ -290,7 +313,13 @@ void UIAPP::sResized()
     s_pSelf->vDraw();
     // Menus and dialogs that run right now are drawn again over it all.
     const int depth = s_modalDepth < kMaxModal ? s_modalDepth : kMaxModal;
-    for (int i = 0; i < depth; ++i) s_modal[i]->drawView();
+    // Each takes what now lies beneath it (everything drawn so far) as
+    // the area it puts back when it closes.
+    for (int i = 0; i < depth; ++i) {
+        UIVU* v = s_modal[i];
+        if (_PULLDNVU* pd = dynamic_cast<_PULLDNVU*>(v)) resaveArea(pd->m_pSaved);
+        v->drawView();
+    }
 }
 
 // ------------------------------------------------------------------ UIAPPF

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shell_fixture.h"
+#include "views/uiwin.h"
 
 using namespace shelltest;
 
@@ -302,6 +303,19 @@ TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt)
     EXPECT_EQ(top, Line('\xDA', 16, '\xC4', "\xBF"));
     EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
     EXPECT_EQ(Row(14, 0, 8), " F1 Help");
+}
+
+TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath)
+{
+    // Two tiled windows, whose frames move with the new size.
+    for (int i = 0; i < 2; ++i) UIAPP::s_pDesktop->mInsertChild(new UIWIN(RECT(0, 0, 30, 10)));
+    std::vector<std::string> closed, fresh;
+    Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(40, 15); }), Key(kEsc), Do([&] {
+             for (int y = 0; y < 15; ++y) closed.push_back(Row(y));
+             UIAPP::s_pSelf->vDraw();
+             for (int y = 0; y < 15; ++y) fresh.push_back(Row(y));
+         })});
+    EXPECT_EQ(closed, fresh);
 }
 
 TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown)
