@@ -111,18 +111,23 @@ BenchTables& Tables()
     return t;
 }
 
-// Reads the whole file in 1 MiB blocks, as plainly as it can be done.
+// Reads the whole file in 1 MiB blocks, as plainly as it can be done. The
+// buffer is fresh for each read, as the reader's is: a long-lived buffer
+// that was zero-filled when made reads markedly slower here, which would
+// flatter the ratio.
 double SequentialReadSeconds(const std::string& path)
 {
-    static std::vector<char> buf(1 << 20);
     const auto t0 = std::chrono::steady_clock::now();
+    const size_t size = size_t(1) << 20;
+    char* buf = new char[size];
     const int fd = ::open(path.c_str(), O_RDONLY);
     long long sum = 0;
     ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buf.data(), buf.size())) > 0)
+    while (fd >= 0 && (n = ::read(fd, buf, size)) > 0)
         sum += buf[size_t(n - 1)];
     if (fd >= 0)
         ::close(fd);
+    delete[] buf;
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }

@@ -11,7 +11,10 @@
 #include "base/assert.h"
 #include "platform/console_out.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +109,26 @@ char* newStr(const char* s)
 }
 
 int lowMemory() { return 0; }
+
+void P_MemPreferLargePages(void* p, std::size_t n)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
+    if (!p || to <= from) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+void* P_MemShrink(void* p, std::size_t n)
+{
+    P_HeapChk();
+    if (!p) return nullptr;
+    if (failThisAlloc()) return nullptr;
+    // The replaced operators allocate with malloc, so the block may be
+    // resized by the C allocator: shrinking splits it, or remaps a large
+    // block, instead of copying it.
+    return std::realloc(p, n ? n : 1);
+}
 
 void P_TestFailAllocAfter(int after, int count)
 {

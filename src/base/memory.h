@@ -7,6 +7,7 @@
 // of the standard library rely on it) but also runs the heap check.
 #pragma once
 
+#include <cstddef>
 #include <new>
 
 // Copy of s on the heap (operator new, nothrow), released with
@@ -17,6 +18,19 @@ char* newStr(const char* s);
 
 // Whether memory is low: always 0 (memory is never considered low).
 int lowMemory();
+
+// Gives back the tail of a block from operator new / new[] (nothrow) so that
+// it holds n bytes (n > 0, not larger than the block), in place where the
+// allocator can, else by moving it. Answers the block, which may have moved,
+// or null when it could not be had (p is then untouched). Meant for arrays
+// of plain values (no destructors), whose block starts at the first element.
+void* P_MemShrink(void* p, std::size_t n);
+
+// Asks the host to back the whole 2 MiB pages within [p, p + n) with large
+// pages when they are first touched: a block of many megabytes that is
+// filled at once then costs a few page faults instead of thousands. Only a
+// hint; nothing happens where the host does not take it.
+void P_MemPreferLargePages(void* p, std::size_t n);
 
 // ---- test seams ----
 // After `after` more nothrow allocations have succeeded, the following

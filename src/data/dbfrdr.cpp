@@ -297,13 +297,31 @@ void DBFRDR::vBuild()
                     delivered = size_t(got) / recLen;
             }
         }
-        for (size_t k = 0; k < delivered; ++k, ++i) {
-            const char* r = block + k * recLen;
-            last = r;
-            lastNum = i;
-            if (r[0] != '*' && mAddItem(i) == SELSET_NONE) {
-                stop = true;
-                break;
+        if (delivered && uint64_t(m_TableCnt) + delivered < m_TableAllocLen) {
+            // The block has room for every record delivered: append through
+            // a local pointer, writing each number and keeping it only when
+            // the record is live. The count is stored once, since stores
+            // into the block could otherwise alias it and force a reload per
+            // record.
+            int32_t* out = m_pTable + m_TableCnt;
+            const char* r = block;
+            for (size_t k = 0; k < delivered; ++k, r += recLen) {
+                *out = i + int32_t(k);
+                out += r[0] != '*';
+            }
+            m_TableCnt = uint32_t(out - m_pTable);
+            i += int32_t(delivered);
+            last = block + (delivered - 1) * recLen;
+            lastNum = i - 1;
+        } else {
+            for (size_t k = 0; k < delivered; ++k, ++i) {
+                const char* r = block + k * recLen;
+                last = r;
+                lastNum = i;
+                if (r[0] != '*' && mAddItem(i) == SELSET_NONE) {
+                    stop = true;
+                    break;
+                }
             }
         }
         if (stop || delivered == want)

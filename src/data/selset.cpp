@@ -8,6 +8,7 @@
 
 #include "base/assert.h"
 #include "base/errbox.h"
+#include "base/memory.h"
 
 SELSET::SELSET() : m_TableAllocLen(0), m_TableCnt(0), m_pTable(nullptr) {}
 
@@ -92,6 +93,8 @@ int SELSET::mReserve(uint32_t n)
         return 0;
     if (!moveTo(m_pTable, m_TableCnt, n))
         return -1;
+    // A reserved block is about to be filled from start to end.
+    P_MemPreferLargePages(m_pTable, size_t(n) * sizeof(int32_t));
     m_TableAllocLen = n;
     return 0;
 }
@@ -101,8 +104,12 @@ int SELSET::mTrim()
     if (m_TableAllocLen <= SELSET_LINEAR_LIMIT || m_TableAllocLen <= uint64_t(m_TableCnt) + 500)
         return 0;
     const uint32_t want = m_TableCnt + 500;
-    if (!moveTo(m_pTable, m_TableCnt, want))
+    // The block shrinks where it lies: copying millions of entries into a
+    // fresh block would cost a good part of opening a large table.
+    void* p = P_MemShrink(m_pTable, size_t(want) * sizeof(int32_t));
+    if (!p)
         return -1;
+    m_pTable = static_cast<int32_t*>(p);
     m_TableAllocLen = want;
     return 0;
 }

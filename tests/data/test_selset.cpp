@@ -75,7 +75,14 @@ TEST(Selset, BlockFollowsTheRecordNumberThenGrowsGeometrically)
     EXPECT_LT(grows, 60u);   // n + 500 alone would take 2,000 blocks
     for (int32_t i = 0; i < 1000000; i += 4999)
         EXPECT_EQ(big.mItem(uint32_t(i)), i);
-    // Trimming gives back the spare room, keeping 500 entries.
+    // Trimming gives back the spare room, keeping 500 entries; when the
+    // smaller block cannot be had, the selection stays as it was.
+    const uint32_t grown = big.m_TableAllocLen;
+    P_TestFailAllocAfter(0);
+    EXPECT_EQ(big.mTrim(), -1);
+    P_TestAllocReset();
+    EXPECT_EQ(big.m_TableAllocLen, grown);
+    EXPECT_EQ(big.mItem(999999), 999999);
     EXPECT_EQ(big.mTrim(), 0);
     EXPECT_EQ(big.m_TableAllocLen, 1000500u);
     EXPECT_EQ(big.mItem(999999), 999999);
