@@ -53,14 +53,14 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25)
 
     GRIDPORT hdr(0, 0, 39, 0);
     doc.vHdrRender(&hdr);
-    EXPECT_EQ(hdr.row(0), "NAME" + std::string(17, ' ') + "AGE BORN" + std::string(11, ' '));
+    EXPECT_EQ(hdr.row(0), std::string("NAME").append(17, ' ').append("AGE BORN").append(11, ' '));
     EXPECT_EQ(hdr.attrAt(0, 0), 9);
     EXPECT_EQ(hdr.attrAt(39, 0), 9);
 
     GRIDPORT body(0, 0, 39, 4);
     doc.vRender(&body);
-    EXPECT_EQ(body.row(0), "Ada Lovelace" + std::string(9, ' ') + " 36 18151210" + std::string(7, ' '));
-    EXPECT_EQ(body.row(2).substr(0, 33), "Grace Hopper" + std::string(9, ' ') + " 85 19061209");
+    EXPECT_EQ(body.row(0), std::string("Ada Lovelace").append(9, ' ').append(" 36 18151210").append(7, ' '));
+    EXPECT_EQ(body.row(2).substr(0, 33), std::string("Grace Hopper").append(9, ' ').append(" 85 19061209"));
     // Rows past the last record are blank in the row colour.
     EXPECT_EQ(body.row(3), std::string(40, ' '));
     EXPECT_EQ(body.attrAt(5, 4), 10);
@@ -77,14 +77,14 @@ TEST_F(TableDoc, NameWiderThanItsField)
     EXPECT_EQ(doc.m_Width, 11 + 3);
     GRIDPORT body(0, 0, 13, 0);
     doc.vRender(&body);
-    EXPECT_EQ(body.row(0), "T" + std::string(10, ' ') + "ab ");
+    EXPECT_EQ(body.row(0), std::string("T").append(10, ' ').append("ab "));
 }
 
 TEST_F(TableDoc, FortyFieldsAtMost)
 {
     TF_TABLE t;
     for (int i = 0; i < 45; ++i)
-        t.fields.push_back({"F" + std::to_string(i), 'C', 4});
+        t.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 4});
     t.add(std::vector<std::string>(45, "abcd"));
     DBFRDRDOC doc;
     doc.mOpen(t.write(TF_Path("fields45.dbf")).c_str());
@@ -161,7 +161,7 @@ TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords)
 {
     TF_TABLE t = TF_People();
     for (int i = 0; i < 97; ++i)
-        t.add({"Row " + std::to_string(i), std::to_string(i % 1000), "20000101"});
+        t.add({std::string("Row ").append(std::to_string(i)), std::to_string(i % 1000), "20000101"});
     COUNTINGDOC doc;
     doc.mOpen(t.write(TF_Path("hundred.dbf")).c_str());
     ASSERT_EQ(doc.m_Lines, 100);

@@ -35,14 +35,14 @@ public:
     void vHdrRender(TEXTPORT* p) override
     {
         for (int32_t x = 0; x < m_Width; x += 10)
-            p->vWriteStr(x, 0, ("H" + std::to_string(x)).c_str(), 9);
+            p->vWriteStr(x, 0, std::string("H").append(std::to_string(x)).c_str(), 9);
     }
     void vRender(TEXTPORT* p) override
     {
         ++renders;
         for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y && y < m_Lines; ++y)
             for (int32_t x = 0; x < m_Width; x += 50)
-                p->vWriteStr(x, y, ("L" + std::to_string(y)).c_str(), 10);
+                p->vWriteStr(x, y, std::string("L").append(std::to_string(y)).c_str(), 10);
     }
 };
 
@@ -321,7 +321,7 @@ public:
     void vRender(TEXTPORT* p) override
     {
         const int32_t y = p->m_Extent.a.y;
-        p->vWriteStr(0, y, ("L" + std::to_string(y)).c_str(), 10);
+        p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), 10);
         if (y == at) {
             char row[81];
             UISCRN::sRowText(0, 7, 80, row);
@@ -367,7 +367,7 @@ TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
         const std::string out = Slurp(path);
         std::string expect = Pad("") + "\r\n\r\n";
         for (int i = 0; i <= c.lastLine; ++i)
-            expect += Pad("L" + std::to_string(i)) + "\r\n";
+            expect += Pad(std::string("L").append(std::to_string(i))) + "\r\n";
         expect += "\f";
         EXPECT_EQ(out, expect) << c.what;
         EXPECT_NE(doc.seen.find("Printing"), std::string::npos) << c.what << ": " << doc.seen;

@@ -33,7 +33,7 @@ public:
     {
         p->vWriteChar(p->m_Extent.a.x, 0, ' ', 9, p->m_Extent.b.x + 1);
         for (int32_t x = 0; x < m_Width; x += 10)
-            p->vWriteStr(x, 0, ("C" + std::to_string(x)).c_str(), 9);
+            p->vWriteStr(x, 0, std::string("C").append(std::to_string(x)).c_str(), 9);
     }
     void vRender(TEXTPORT* p) override
     {
@@ -41,8 +41,8 @@ public:
             p->vWriteChar(p->m_Extent.a.x, y, ' ', 10, p->m_Extent.b.x + 1);
             if (y < m_Lines) {
                 ++asked;
-                p->vWriteStr(0, y, ("L" + std::to_string(y)).c_str(), 10);
-                p->vWriteStr(60, y, ("R" + std::to_string(y)).c_str(), 10);
+                p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), 10);
+                p->vWriteStr(60, y, std::string("R").append(std::to_string(y)).c_str(), 10);
             }
         }
     }
