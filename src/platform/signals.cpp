@@ -18,8 +18,18 @@ int g_installed = 0;
 volatile sig_atomic_t g_events = 0;
 void (*g_reenter)() = nullptr;
 
-const int kFatal[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-                      SIGFPE,  SIGILL, SIGABRT};
+// Every signal whose default action ends the process: each is a way out on
+// which the terminal must be handed back first.
+const int kFatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,
+                      SIGILL,  SIGABRT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,   SIGXCPU,
+                      SIGXFSZ, SIGSYS,  SIGPROF, SIGVTALRM};
+
+// Faults raised by the instruction itself, which happen again when the
+// handler returns.
+int isProcessorFault(int sig)
+{
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+}
 struct sigaction g_oldFatal[sizeof kFatal / sizeof kFatal[0]];
 struct sigaction g_oldWinch, g_oldTstp, g_oldCont;
 
@@ -45,9 +55,7 @@ void onFatal(int sig, siginfo_t* info, void*)
     // A fault raised by an instruction happens again when the handler
     // returns, now reaching that course with its own context; a signal sent
     // by someone is raised again.
-    if (info && info->si_code > 0 && sig != SIGTERM && sig != SIGHUP && sig != SIGINT &&
-        sig != SIGQUIT)
-        return;
+    if (info && info->si_code > 0 && isProcessorFault(sig)) return;
     raise(sig);
 }
 

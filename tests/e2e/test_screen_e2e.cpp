@@ -283,6 +283,7 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
                  {"TERM", 128 + SIGTERM},
                  {"HUP", 128 + SIGHUP},
                  {"INT", 128 + SIGINT},
+                 {"USR1", 128 + SIGUSR1},
                  {"SEGV", 128 + SIGSEGV},
                  {"s", 128 + SIGSEGV}};
     for (const auto& c : cases) {
@@ -300,6 +301,8 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
             ASSERT_TRUE(t.signal(SIGHUP));
         } else if (how == "INT") {
             ASSERT_TRUE(t.signal(SIGINT));
+        } else if (how == "USR1") {
+            ASSERT_TRUE(t.signal(SIGUSR1));
         } else if (how == "resize") {
             ASSERT_TRUE(t.resize(100, 40));
             ASSERT_TRUE(t.waitForText("SIZE 100x40"));
