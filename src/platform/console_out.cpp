@@ -92,6 +92,26 @@ void Plat_ConsoleHold(int hold)
 
 int Plat_ConsoleIsHeld() { return s_held; }
 
+void Plat_ConsoleWriteHeldNow()
+{
+    // The program is ending: no sink, no free. A write interrupted halfway
+    // through an update of the block at worst writes stale bytes (write(2)
+    // answers EFAULT rather than faulting on a bad address).
+    const char* p = s_buf;
+    size_t n = s_len;
+    s_held = 0;
+    s_len = 0;
+    while (p && n > 0) {
+        ssize_t w = ::write(1, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
 PLAT_CONSOLESINK Plat_ConsoleSetSink(PLAT_CONSOLESINK fn)
 {
     PLAT_CONSOLESINK old = s_sink;

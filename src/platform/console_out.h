@@ -11,6 +11,11 @@ void Plat_ConsoleWrite(const char* s, size_t n);
 // release is harmless). Held output is also written at exit.
 void Plat_ConsoleHold(int hold);
 int Plat_ConsoleIsHeld();
+// For a fatal-signal handler, after the terminal has been given back: writes
+// what is held straight to standard output with write(2) and ends the hold.
+// Async-signal-safe (no allocation, no locks; the held block is not
+// released) and harmless when called again or when nothing is held.
+void Plat_ConsoleWriteHeldNow();
 
 // Test seam: a sink that receives every write in place of standard output
 // (null restores standard output). Answers the previous sink.
