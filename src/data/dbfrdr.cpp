@@ -81,7 +81,26 @@ int DBFRDR::mOpen(const char* name, int mode)
     for (char* p = m_szFspec; *p; ++p)
         *p = char(std::toupper(static_cast<unsigned char>(*p)));
 
-    const int h = P_filOpen(full, mode);
+    // The file is opened under the name as given, in its own case: on a host
+    // whose names differ by case, t.dbf and T.DBF are two tables, and the
+    // upper-case form alone would open whichever matches it exactly. Only
+    // the letters the completion upper-cased go back to the given case.
+    char host[P_FIL_MAXPATH];
+    std::strcpy(host, full);
+    for (size_t i = 0; name && host[i] && name[i]; ++i) {
+        const char c = name[i];
+        if (c >= 'a' && c <= 'z' && host[i] == char(c - 'a' + 'A'))
+            host[i] = c;
+    }
+
+    // The report of a failure names the table as completed (upper case):
+    // the quiet attempt under the given case comes first, and only when it
+    // fails does the reporting open run.
+    int h = -1;
+    if (std::strcmp(host, full) != 0)
+        h = P_filOpen(host, mode | P_FIL_QUIET);
+    if (h < 0)
+        h = P_filOpen(full, mode);
     if (h < 0)
         return 0;
 

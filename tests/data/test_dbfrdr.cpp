@@ -138,6 +138,27 @@ TEST_F(Reader, CompletesAndUpperCasesTheName)
     EXPECT_EQ(std::string(b.m_szFspec).substr(std::strlen(b.m_szFspec) - 10), "/OTHER.TAB");
 }
 
+// Two tables whose names differ only in case are two tables: each opens
+// under the name given for it, while m_szFspec is upper case for both.
+TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable)
+{
+    DbfWriter wide;
+    wide.field("A", 'C', 1).field("B", 'C', 1).field("C", 'C', 1);
+    wide.record({"x", "y", "z"});
+    Put("t.dbf", People().bytes());
+    Put("T.DBF", wide.bytes());
+    struct Case { const char* given; int fields; };
+    for (const Case& c : {Case{"t.dbf", 4}, Case{"T.DBF", 3}, Case{"t.dbf  ", 4}}) {
+        SCOPED_TRACE(c.given);
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen((dir.path() + "/" + c.given).c_str(), 5), 1);
+        EXPECT_EQ(r.m_NumFields, c.fields);
+        const std::string fs = r.m_szFspec;
+        EXPECT_EQ(fs.substr(fs.size() - 6), "/T.DBF");
+    }
+    EXPECT_TRUE(err.reports().empty());
+}
+
 // Every failure leaves the reader closed, without fields and without an
 // open file.
 TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed)
