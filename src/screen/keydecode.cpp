@@ -87,6 +87,7 @@ struct Seq {
     unsigned char marker;
     unsigned char inter;
     unsigned char final;
+    int malformed;  // bytes out of the order of a control sequence: no key
 };
 
 // Parses from p[start]: parameters, intermediates, final. Returns the index
@@ -98,21 +99,27 @@ long parseSeq(const unsigned char* p, size_t n, size_t start, Seq* s)
     s->marker = 0;
     s->inter = 0;
     s->final = 0;
+    s->malformed = 0;
     for (int& v : s->params) v = -1;
     size_t i = start;
     int cur = -1;
     for (; i < n; ++i) {
         const unsigned char c = p[i];
         if (c >= '0' && c <= '9') {
-            if (s->inter) return -static_cast<long>(i);
+            // A parameter after an intermediate byte is out of order; the
+            // sequence still runs to its final byte and is dropped whole.
+            if (s->inter) s->malformed = 1;
             cur = (cur < 0 ? 0 : cur) * 10 + (c - '0');
             if (cur > 100000) cur = 100000;
         } else if (c == ';' || c == ':') {
+            if (s->inter) s->malformed = 1;
             if (s->count < 4) s->params[s->count] = cur;
             ++s->count;
             cur = -1;
         } else if (c >= 0x3C && c <= 0x3F) {
-            if (i != start) return -static_cast<long>(i);
+            // A private marker anywhere but first makes a sequence no key
+            // is sent as.
+            if (i != start || s->inter) s->malformed = 1;
             s->marker = c;
         } else if (c >= 0x20 && c <= 0x2F) {
             s->inter = c;
@@ -162,7 +169,7 @@ unsigned short charWithMods(int code, int mods)
 // The key of a CSI sequence; 0 for none.
 unsigned short csiKey(const Seq& s)
 {
-    if (s.marker) return 0;  // replies and private reports: not keys
+    if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
     const int mods = modsOf(param(s, 1, 1));
     switch (s.final) {
     case 'A': return editKey(K_UP, mods);
@@ -207,6 +214,7 @@ unsigned short ss3Key(const Seq& s)
 {
     // Old VTE and Konsole put the modifier into SS3 itself: ESC O 1;2 P or
     // ESC O 2 P.
+    if (s.marker || s.malformed) return 0;
     int mods = modsOf(param(s, s.count > 1 ? 1 : 0, 1));
     switch (s.final) {
     case 'A': return editKey(K_UP, mods);
@@ -240,6 +248,7 @@ unsigned short ss3Key(const Seq& s)
 
 size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out)
 {
+    if (s.malformed) return used;
     const int b = param(s, 0, -1), x = param(s, 1, -1), y = param(s, 2, -1);
     if (b < 0 || x < 1 || y < 1 || (s.final != 'M' && s.final != 'm')) return used;
     // Motion and wheel reports are not mouse presses.

@@ -105,6 +105,7 @@ const Case kCases[] = {
     {"focus reports", "\x1b[I\x1b[Oc", {0x2E63}},
     {"private reply", "\x1b[?1;2cd", {0x2064}},
     {"broken by control byte", "\x1b[1;\x03x", {0x2E03, 0x2D78}},
+    {"bytes out of order", "\x1b[1?5~a\x1b[1 2qb\x1bO1<Pc\x1b[<0;1<;1Md", {0x1E61, 0x3062, 0x2E63, 0x2064}},
     {"cut short at the end", "a\x1b[1;5", {0x1E61}},
     {"overlong", "\x1b[" + std::string(100, '1') + "~z", {0x2C7A}},
     {"typed esc bracket", "\x1b[", {0x1A00}},
