@@ -237,6 +237,12 @@ TEST_F(DocWindow, TitleIsTheDocumentName)
     LINESDOC doc(30, 3);
     Open(&doc, 40, 23);
     EXPECT_STREQ(win->m_pDW->vQryTitle(), "LINES");
+    // A document without a name (the base class's empty one).
+    struct NONAMEDOC : RAMDOC {
+        void vRender(TEXTPORT*) override {}
+    } unnamed;
+    win->mSetDoc(&unnamed);
+    EXPECT_STREQ(win->m_pDW->vQryTitle(), "<Untitled>");
 }
 
 // An error box made while a window draws: it draws itself elsewhere on the
