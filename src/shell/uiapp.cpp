@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "dialogs/criterr.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/uidlg.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
@@ -43,6 +44,16 @@ int s_modalDepth = 0;
 
 void (*s_prevResized)() = nullptr;
 
+// Set by sDeActivate while a dialog runs: the menu bar's row stays blank
+// (or holds a control's help line), also when everything is drawn anew.
+bool s_fDeActivated = false;
+
+void blankMenuRow()
+{
+    UISCRN::sSetForView(UIAPP::s_pSelf);
+    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
+}
+
 void onResized()
 {
     UIAPP::sResized();
@@ -50,7 +61,7 @@ void onResized()
 
 // Reads the cells of a saved area (an 8-byte inclusive rectangle, then the
 // cells) from the screen as it is now. After a resize the picture under a
-// pull-down is new; without this, closing the view would put the
+// pull-down or dialog is new; without this, closing the view would put the
 // old layout back. Cells that now lie off the screen keep what they hold.
 void resaveArea(unsigned char* saved)
 {
@@ -86,6 +97,7 @@ const UIAPPSVC* s_prevServices = nullptr;
 UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt))
 {
     s_pSelf = this;
+    s_fDeActivated = false;
     UIINP::s_Pending.m_What = UIEV_NOTHING;
     state = UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL;
     options = 0;
@@ -144,7 +156,10 @@ void UIAPP::vShutDown()
 void UIAPP::vDraw()
 {
     if (!s_pSelf) return;
-    if (s_pMenuBar) s_pMenuBar->drawView();
+    if (s_fDeActivated)
+        blankMenuRow();
+    else if (s_pMenuBar)
+        s_pMenuBar->drawView();
     if (s_pDesktop) s_pDesktop->drawView();
     if (s_pSpeedBar) s_pSpeedBar->drawView();
 }
@@ -265,13 +280,14 @@ void UIAPP::sSetSpeedbar(UISPEEDITEM_LLE* labels)
 void UIAPP::sDeActivate()
 {
     if (!s_pSelf) return;
-    UISCRN::sSetForView(s_pSelf);
-    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
+    s_fDeActivated = true;
+    blankMenuRow();
     sSetSpeedbar(nullptr);
 }
 
 void UIAPP::sReActivate()
 {
+    s_fDeActivated = false;
     if (s_pMenuBar) s_pMenuBar->drawView();
     sSetSpeedbar(UIAPPF::s_pInitStat);
 }
@@ -317,7 +333,10 @@ void UIAPP::sResized()
     // the area it puts back when it closes.
     for (int i = 0; i < depth; ++i) {
         UIVU* v = s_modal[i];
-        if (_PULLDNVU* pd = dynamic_cast<_PULLDNVU*>(v)) resaveArea(pd->m_pSaved);
+        if (_PULLDNVU* pd = dynamic_cast<_PULLDNVU*>(v))
+            resaveArea(pd->m_pSaved);
+        else if (UIDLG* dlg = dynamic_cast<UIDLG*>(v))
+            resaveArea(dlg->mSavedArea());
         v->drawView();
     }
 }

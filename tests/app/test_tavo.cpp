@@ -331,9 +331,26 @@ TEST_F(Program, AResizeRedrawsTheDialogThatRuns)
     std::string screen;
     Run({[] { UISCRN::sSimulateResize(100, 30); }, [&] { screen = Screen(); }, Key(0x011B), Key(0x011B)});
     EXPECT_NE(screen.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << screen;
-    // The dialog's own labels on the new last row.
+    // The dialog's own labels on the new last row, and no menu titles on
+    // the first while it runs.
     EXPECT_EQ(Row(29).substr(0, 5), " F1 H");
     EXPECT_NE(screen.find(" Tab Next conrol"), std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(0, 100), std::string(100, ' ')) << screen;
+}
+
+TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath)
+{
+    // Two help windows, whose frames move with the new size, under the
+    // file dialog.
+    std::string closed, fresh;
+    Run({Key(0x011B), Key(0x011B), Key(0x3B00), Key(0x3B00), Key(0x3D00),
+         [] { UISCRN::sSimulateResize(100, 30); }, Key(0x011B), [&] {
+             closed = Screen();
+             UIAPP::s_pSelf->vDraw();
+             fresh = Screen();
+         }});
+    EXPECT_EQ(closed, fresh);
+    EXPECT_NE(closed.find("File  Windows  Help"), std::string::npos) << closed;
 }
 
 TEST_F(Program, HelpTopicsOpenTheirWindows)
