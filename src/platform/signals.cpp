@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/console_out.h"
 #include "platform/terminal.h"
 #include "platform/tty_restore.h"
 
@@ -50,6 +51,9 @@ void onFatal(int sig, siginfo_t* info, void*)
     // before the screen was taken (the default action, or a handler such as
     // a sanitizer's that reports the crash).
     Plat_TtyRestoreNow(0);
+    // Standard output held while the screen was owned (error and heap
+    // reports) comes out now, on the terminal's own screen.
+    Plat_ConsoleWriteHeldNow();
     for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i)
         if (kFatal[i] == sig) sigaction(sig, &g_oldFatal[i], nullptr);
     // A fault raised by an instruction happens again when the handler

@@ -239,7 +239,7 @@ TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder)
     unsigned sum = 0;
     for (int i = 0; i < 100 * 1024; ++i) {
         const char c = static_cast<char>('!' + (i * 7) % 90);
-        if (std::string("qascuhmn").find(c) != std::string::npos) continue;  // the demo's commands
+        if (std::string("qascuhmnw").find(c) != std::string::npos) continue;  // the demo's commands
         paste += c;
         sum = sum * 31 + static_cast<unsigned char>(c);
     }
@@ -296,6 +296,9 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
         EXPECT_TRUE(t.alternateScreen()) << c.how;
         const std::string how = c.how;
         if (how == "TERM") {
+            // A line for standard output, held while the screen is owned.
+            ASSERT_TRUE(t.sendBytes("w"));
+            ASSERT_TRUE(t.waitForText("KEYS 1177"));
             ASSERT_TRUE(t.signal(SIGTERM));
         } else if (how == "HUP") {
             ASSERT_TRUE(t.signal(SIGHUP));
@@ -323,6 +326,10 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit)
             // out on the terminal's own screen afterwards.
             EXPECT_TRUE(t.waitForText("ERROR")) << t.text();
             EXPECT_TRUE(t.waitForText("107")) << t.text();
+        }
+        if (how == "TERM") {
+            // Held output is not lost when a signal ends the program.
+            EXPECT_TRUE(t.waitForText("HELD LINE")) << t.text();
         }
     }
 }

@@ -6,13 +6,16 @@
 // Keys: q ends normally (status 0); a fails an assertion (status 255);
 // s crashes (a write to a read-only page: SIGSEGV from the processor);
 // c shows the cursor as a block at the echo line, u as an underline,
-// h hides it; m switches to the monochrome mode 7, n back to mode 3.
+// h hides it; m switches to the monochrome mode 7, n back to mode 3;
+// w writes the line "HELD LINE" to standard output (held while the screen
+// owns the terminal that standard output is).
 #include <sys/mman.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/assert.h"
+#include "platform/console_out.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 
@@ -133,6 +136,7 @@ int main()
             case 'h': UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN); break;
             case 'm': UISCRN::sSetMode(7); break;
             case 'n': UISCRN::sSetMode(3); break;
+            case 'w': Plat_ConsoleWrite("HELD LINE\n", 10); break;
             default: break;
             }
         }
