@@ -18,6 +18,7 @@
 #include "shell/speedbar.h"
 #include "shell/sysmenu.h"
 #include "views/appsvc.h"
+#include "views/twidget.h"
 #include "views/uiwin.h"
 
 UIAPP* UIAPP::s_pSelf = nullptr;
@@ -45,13 +46,20 @@ int s_modalDepth = 0;
 void (*s_prevResized)() = nullptr;
 
 // Set by sDeActivate while a dialog runs: the menu bar's row stays blank
-// (or holds a control's help line), also when everything is drawn anew.
+// or holds the focused control's help line, also when everything is drawn
+// anew.
 bool s_fDeActivated = false;
 
 void blankMenuRow()
 {
     UISCRN::sSetForView(UIAPP::s_pSelf);
     UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
+}
+
+void drawInactiveMenuRow()
+{
+    blankMenuRow();
+    if (*TWIDGET::sHelpLine()) UISCRN::sWriteStr(0, 0, TWIDGET::sHelpLine(), 2);
 }
 
 void onResized()
@@ -157,7 +165,7 @@ void UIAPP::vDraw()
 {
     if (!s_pSelf) return;
     if (s_fDeActivated)
-        blankMenuRow();
+        drawInactiveMenuRow();
     else if (s_pMenuBar)
         s_pMenuBar->drawView();
     if (s_pDesktop) s_pDesktop->drawView();
@@ -281,6 +289,7 @@ void UIAPP::sDeActivate()
 {
     if (!s_pSelf) return;
     s_fDeActivated = true;
+    TWIDGET::sForgetHelpLine();
     blankMenuRow();
     sSetSpeedbar(nullptr);
 }
@@ -288,6 +297,7 @@ void UIAPP::sDeActivate()
 void UIAPP::sReActivate()
 {
     s_fDeActivated = false;
+    TWIDGET::sForgetHelpLine();
     if (s_pMenuBar) s_pMenuBar->drawView();
     sSetSpeedbar(UIAPPF::s_pInitStat);
 }

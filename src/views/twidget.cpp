@@ -2,9 +2,20 @@
 // screen row.
 #include "views/twidget.h"
 
+#include <cstdio>
+
 #include "screen/uiscrn.h"
 #include "views/appsvc.h"
 #include "views/uigrp.h"
+
+namespace {
+// A copy, since the control that showed the line may go before the line.
+char s_helpLine[256];
+}  // namespace
+
+const char* TWIDGET::sHelpLine() { return s_helpLine; }
+
+void TWIDGET::sForgetHelpLine() { s_helpLine[0] = 0; }
 
 TWIDGET::TWIDGET(const RECT& r, const char*, unsigned short) : UIVU(r) {}
 
@@ -20,4 +31,5 @@ void TWIDGET::mHelpLine(const char* text) {
     UISCRN::sSetForView(app);
     UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
     if (text) UISCRN::sWriteStr(0, 0, text, 2);
+    std::snprintf(s_helpLine, sizeof s_helpLine, "%s", text ? text : "");
 }

@@ -21,6 +21,11 @@ public:
     // and the application exists: blanks the top screen row in colour 2 and
     // writes text (if not null) there, tildes as they stand.
     void mHelpLine(const char* text);
+    // The help line last shown ("" when none), kept so that the application
+    // can show it again when it draws the whole screen anew (after a
+    // resize) while a dialog runs; forgotten when the dialog's run ends.
+    static const char* sHelpLine();
+    static void sForgetHelpLine();
 
     // Makes a control by kind code: 1 to 4 the dialog controls, 5 a
     // vertical scroll bar. Defined by the dialogs layer. Null when out of

@@ -338,6 +338,16 @@ TEST_F(Program, AResizeRedrawsTheDialogThatRuns)
     EXPECT_EQ(screen.substr(0, 100), std::string(100, ' ')) << screen;
 }
 
+TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl)
+{
+    std::string before, after;
+    Run({Key(0x011B), [&] { before = Row(0); }, [] { UISCRN::sSimulateResize(100, 30); },
+         [&] { after = Row(0); }, Key(0x011B)});
+    ASSERT_NE(before, std::string(80, ' ')) << "the file dialog shows a help line";
+    EXPECT_EQ(after, before + std::string(20, ' '));
+    EXPECT_NE(Row(0).find("File  Windows  Help"), std::string::npos) << "back after the dialog";
+}
+
 TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath)
 {
     // Two help windows, whose frames move with the new size, under the

@@ -70,8 +70,10 @@ TEST_F(TwidgetTest, HelpLineOnlyForAFocusedVisibleControl) {
     UISCRN::sSetForView(g_pApp);
     UISCRN::sWriteChar(0, 0, 'm', 1, 80);  // stands for the menu bar
 
+    TWIDGET::sForgetHelpLine();
     m_pW->mHelpLine("~Help~ text");  // not focused: unchanged
     EXPECT_EQ(topRow(), std::string(20, 'm'));
+    EXPECT_STREQ(TWIDGET::sHelpLine(), "") << "only a line shown is remembered";
 
     m_pGrp->vSetCurChild(m_pW);
     m_pGrp->state &= static_cast<unsigned short>(~UISF_VISIBLE);
@@ -89,9 +91,11 @@ TEST_F(TwidgetTest, HelpLineOnlyForAFocusedVisibleControl) {
     EXPECT_TRUE(colorAt(0, 0, 2));
     EXPECT_TRUE(colorAt(79, 0, 2));
     EXPECT_EQ(chAt(79, 0), ' ');
+    EXPECT_STREQ(TWIDGET::sHelpLine(), "~Help~ text");
 
     m_pW->mHelpLine(nullptr);  // blanks only
     EXPECT_EQ(topRow(), std::string(20, ' '));
+    EXPECT_STREQ(TWIDGET::sHelpLine(), "");
     EXPECT_EQ(chAt(0, 1), ' ');  // nothing below the top row was touched
 }
 
