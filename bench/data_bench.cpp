@@ -2,7 +2,7 @@
 // records of 100 bytes with 10 % deleted: opening (header, descriptors and
 // the selection) against a plain sequential read of the same file, random
 // record loads with every field handed out, and the selection's memory per
-// live record.
+// live record; and the cost of the heap check and of an allocation.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/assert.h"
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
 
@@ -210,6 +211,27 @@ void BM_TableRandomRecordFields(benchmark::State& state)
     P_SetErrBoxHook(nullptr);
 }
 
+// The heap check runs for every character written to the screen and in
+// every allocation: it must cost next to nothing.
+void BM_HeapChk(benchmark::State& state)
+{
+    for (auto _ : state)
+        P_HeapChk();
+}
+
+// A small nothrow allocation and its release through the replaced operators
+// (heap check, failure seam), for comparison with the check alone.
+void BM_NothrowNewDelete(benchmark::State& state)
+{
+    for (auto _ : state) {
+        char* p = new (std::nothrow) char[32];
+        benchmark::DoNotOptimize(p);
+        delete[] p;
+    }
+}
+
+BENCHMARK(BM_HeapChk);
+BENCHMARK(BM_NothrowNewDelete);
 BENCHMARK(BM_TableSequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableOpen)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
