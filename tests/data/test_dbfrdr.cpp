@@ -386,7 +386,9 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
     w.field("N", 'N', 6).field("T", 'C', 3);
     std::vector<int32_t> live;
     for (int i = 0; i < 1000; ++i) {
-        const bool del = i % 7 == 3 || i % 11 == 0 || (i >= 500 && i < 520);
+        // The last record is deleted too: the record buffer still ends
+        // holding it, as a record-by-record build leaves it.
+        const bool del = i % 7 == 3 || i % 11 == 0 || (i >= 500 && i < 520) || i == 999;
         w.record({std::to_string(i), "x"}, del);
         if (!del)
             live.push_back(i);
@@ -401,6 +403,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
         EXPECT_EQ(Selection(r), live);
         EXPECT_EQ(r.mRecNum(), 999);
         EXPECT_STREQ(r.mFieldstr(0), "   999");
+        EXPECT_EQ(r.mRecQryDeleted(), 1);
     }
 
     // A block read that fails: the records it held are fetched one by one,
