@@ -1,0 +1,130 @@
+// End-to-end tests of faults found by using the real tavo in tmux the way a
+// user does: a terminal resize while a dialog runs, and tables whose names
+// differ only in case.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/dbf_writer.h"
+#include "support/tmux_term.h"
+
+namespace {
+
+std::string WorkDir()
+{
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/explore_e2e";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+// Writes a table under a name of this process and renames it into place,
+// so that a test running beside this one never reads a half-written file.
+void Put(const tavo_test::DbfWriter& w, const std::string& path)
+{
+    const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
+    ASSERT_TRUE(w.write(tmp));
+    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
+}
+
+bool Has(TmuxTerm& t, const std::string& s)
+{
+    return t.text().find(s) != std::string::npos;
+}
+
+class ExploreE2E : public ::testing::Test {
+protected:
+    // Starts tavo on the given tables in the work folder and closes the
+    // About box; waits until `ready` shows.
+    void Start(const std::vector<std::string>& args, const std::string& ready, int cols = 80, int rows = 25)
+    {
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.args = args;
+        o.cwd = WorkDir();
+        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}};
+        o.unsetEnv = {"NO_COLOR", "TAVO_PRN"};
+        o.cols = cols;
+        o.rows = rows;
+        term = std::make_unique<TmuxTerm>(o);
+        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        term->sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(term->waitForText(ready)) << term->text();
+        ASSERT_TRUE(term->waitStable());
+    }
+    void ExitZero()
+    {
+        term->sendBytes(TmuxTerm::alt('x'));
+        int status = -1;
+        ASSERT_TRUE(term->waitExit(&status)) << term->text();
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(term->alternateScreen());
+    }
+    std::unique_ptr<TmuxTerm> term;
+};
+
+// A resize while the file dialog runs used to redraw the menu titles on the
+// row that the dialog had given over to help lines; after the dialog closed,
+// the screen beneath it must be the new picture, not pieces of the old one.
+TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows)
+{
+    tavo_test::DbfWriter w;
+    w.field("NAME", 'C', 20).field("CITY", 'C', 12);
+    for (int i = 0; i < 30; ++i)
+        w.record({"Name " + std::to_string(i), "City " + std::to_string(i)});
+    Put(w, WorkDir() + "/rsz.dbf");
+
+    Start({"rsz.dbf"}, "RSZ.DBF");
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::kF[3]);
+    ASSERT_TRUE(t.waitForText("Open file")) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(0).find("selects item") != std::string::npos; }))
+        << t.text();
+
+    ASSERT_TRUE(t.resize(100, 30));
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" Tab Next conrol", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_EQ(t.row(0).find("File  Windows"), std::string::npos) << "menu titles while a dialog runs:\n" << t.text();
+    EXPECT_NE(t.row(0).find("selects item"), std::string::npos) << t.text();
+
+    // Closing the dialog brings back the menu and the speed bar, and the
+    // window beneath shows its records at the new size.
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Open file"); })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" F1 Help", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
+    EXPECT_FALSE(Has(t, "Drives:")) << t.text();
+    EXPECT_FALSE(Has(t, "Cancel")) << t.text();
+    for (int y = 3; y <= 26; ++y)
+        EXPECT_NE(t.row(y).find("Name " + std::to_string(y - 3) + " "), std::string::npos) << "row " << y << "\n"
+                                                                                           << t.text();
+    ExitZero();
+}
+
+// Two tables whose names differ only in case each open in their own window
+// when named on the command line (the names are not folded to one file).
+TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
+{
+    tavo_test::DbfWriter lower;
+    lower.field("LOWERCOL", 'C', 10).record({"small"});
+    Put(lower, WorkDir() + "/k.dbf");
+    tavo_test::DbfWriter upper;
+    upper.field("UPPERCOL", 'C', 10).record({"CAPITAL"});
+    Put(upper, WorkDir() + "/K.DBF");
+
+    Start({"k.dbf", "K.DBF"}, "UPPERCOL");
+    TmuxTerm& t = *term;
+    EXPECT_TRUE(Has(t, "LOWERCOL")) << t.text();
+    EXPECT_TRUE(Has(t, "small")) << t.text();
+    EXPECT_TRUE(Has(t, "CAPITAL")) << t.text();
+    ExitZero();
+}
+
+}  // namespace
