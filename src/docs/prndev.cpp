@@ -5,13 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dialogs/uicdlg.h"
+
 extern char** environ;
+
+namespace {
+// How long one wait for a full device lasts before the print box is asked
+// again whether the user has cancelled.
+constexpr int kDeviceWaitMs = 50;
+} // namespace
 
 PRNDEV::~PRNDEV() { mClose(); }
 
@@ -67,6 +76,8 @@ int PRNDEV::mOpenCommand(const char* path, char* const argv[])
     }
     m_Child = pid;
     m_Fd = fds[1];
+    // Only this program's end of the pipe: the command reads as usual.
+    fcntl(m_Fd, F_SETFL, fcntl(m_Fd, F_GETFL) | O_NONBLOCK);
     // A command that ends before it has read everything must not end this
     // program through SIGPIPE; the write simply fails.
     struct sigaction ign {};
@@ -91,7 +102,10 @@ int PRNDEV::mOpen()
             char* argv[] = {sh, c, cmd.data(), nullptr};
             return mOpenCommand("/bin/sh", argv);
         }
-        int fd = open(dev, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        // Non-blocking: a FIFO nobody reads cannot be opened (ENXIO), as a
+        // device that is not there, instead of holding the program in open.
+        int fd = open(dev, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                      0666);
         if (fd < 0)
             return 0;
         m_Fd = fd;
@@ -105,15 +119,33 @@ int PRNDEV::mOpen()
     return mOpenCommand(lp, argv);
 }
 
+int PRNDEV::mWaitWritable()
+{
+    // Asked after every refusal: a pipe can report room and still refuse a
+    // line that must go in whole, so waiting on poll alone could spin.
+    if (UICDLG::sPrintQryCancelled()) {
+        m_fAbandoned = 1;
+        return 0;
+    }
+    pollfd p{m_Fd, POLLOUT, 0};
+    if (poll(&p, 1, kDeviceWaitMs) > 0 && (p.revents & POLLOUT))
+        poll(nullptr, 0, kDeviceWaitMs);  // room, but less than the line: let the reader catch up
+    return 1;
+}
+
 void PRNDEV::mWriteRaw(const char* s, size_t n)
 {
     // Errors on the device are not reported: the print goes on, as it
     // would on a printer that is out of paper.
-    while (n > 0 && m_Fd >= 0) {
+    while (n > 0 && m_Fd >= 0 && !m_fAbandoned) {
         ssize_t w = ::write(m_Fd, s, n);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                mWaitWritable();
+                continue;
+            }
             return;
         }
         s += w;
@@ -144,8 +176,22 @@ void PRNDEV::mClose()
         m_Fd = -1;
     }
     if (m_Child > 0) {
+        // The command finishes the printout on its own; a command that does
+        // not end is waited for only until the user cancels (again).
         int status = 0;
-        while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
+        for (;;) {
+            pid_t r = waitpid(m_Child, &status, WNOHANG);
+            if (r == m_Child || (r < 0 && errno != EINTR))
+                break;
+            if (r == 0) {
+                if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
+                    kill(m_Child, SIGTERM);
+                    while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
+                    }
+                    break;
+                }
+                poll(nullptr, 0, kDeviceWaitMs);
+            }
         }
         m_Child = -1;
     }

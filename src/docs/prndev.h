@@ -4,6 +4,11 @@
 // the printout is appended to. Without TAVO_PRN the system's print spooler
 // command `lp` is used when it is on the PATH. The device is in text mode:
 // every line feed goes out as carriage return and line feed.
+//
+// A device that stops taking the printout (a command that reads nothing, a
+// FIFO whose reader stalls) must not freeze the program: writes never block,
+// and while the device is full the print box is asked whether the user has
+// cancelled; a cancelled print abandons the device and ends its command.
 #pragma once
 
 #include <csignal>
@@ -26,12 +31,18 @@ public:
     int mIsOpen() const { return m_Fd >= 0; }
 
     void write(const char* s, size_t n) override;
+    int mQryAbandoned() override { return m_fAbandoned; }
 
 private:
     int m_Fd = -1;
     pid_t m_Child = -1;
     struct sigaction m_OldPipe {};
     bool m_PipeSaved = false;
+    int m_fAbandoned = 0;
+
+    // Waits until the device can take more, asking the print box meanwhile;
+    // 0 when the user cancelled (the device is then abandoned).
+    int mWaitWritable();
 
     int mOpenCommand(const char* path, char* const argv[]);
     void mWriteRaw(const char* s, size_t n);

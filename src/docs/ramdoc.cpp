@@ -35,7 +35,7 @@ int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox)
         P_HeapChk();
         for (int32_t i = 0; i < doc.m_Lines; ++i) {
             P_HeapChk();
-            if (withBox && PrintBox_QryCancelled()) {
+            if (out.mQryAbandoned() || (withBox && PrintBox_QryCancelled())) {
                 out.write("\f", 1);
                 return 0;
             }

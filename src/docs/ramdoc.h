@@ -13,6 +13,9 @@
 class PRINTOUT {
 public:
     virtual void write(const char* s, size_t n) = 0;
+    // 1 once the output has been given up (the user cancelled while the
+    // device could take nothing); the print then ends as if cancelled.
+    virtual int mQryAbandoned() { return 0; }
 
 protected:
     ~PRINTOUT() = default;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -379,6 +380,47 @@ TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
         UIINP::sPeekEvent(ev);
         EXPECT_EQ(ev.m_What, UIEV_NOTHING) << c.what;
     }
+}
+
+// A device that takes nothing more must not hold the program: a FIFO
+// without a reader is no device, and Esc in the box abandons a command that
+// stopped reading (and ends it). The alarm turns a hang into a failure.
+TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
+{
+    alarm(60);
+    const std::string fifo = Tmp("prn-fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("TAVO_PRN", fifo.c_str(), 1);
+    PRNDEV dev;
+    EXPECT_EQ(dev.mOpen(), 0);
+    std::remove(fifo.c_str());
+
+    UISCRN::sHeadless(80, 25);
+    UIINP::sTestReset();
+    setenv("TAVO_PRN", "|exec sleep 1000", 1);
+    // The command reads nothing, so the pipe fills after about capacity / 81
+    // printed lines. Some lines before that, keys arrive: the queries before
+    // each line use up the others, so the first Esc comes while the device is
+    // full (or, if the pipe is larger, cancels as usual), and the second one
+    // ends the wait for the command.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
+    close(fds[0]);
+    close(fds[1]);
+    ASSERT_GT(capacity, 0);
+    const int32_t fullAt = capacity / 81;
+    ACTINGDOC doc(fullAt + 200, fullAt > 20 ? fullAt - 20 : 0, [] {
+        for (int i = 0; i < 40; ++i)
+            UIINP::sScriptKey(0x2D78);
+        UIINP::sScriptKey(0x011B);
+        UIINP::sScriptKey(0x011B);
+    });
+    doc.mPrint();
+    char row[81];
+    UISCRN::sRowText(0, 7, 80, row);
+    EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
+    alarm(0);
 }
 
 TEST_F(PrnEnv, NoDeviceShowsNoBox)
