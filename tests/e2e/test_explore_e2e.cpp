@@ -1,6 +1,6 @@
 // End-to-end tests of faults found by using the real tavo in tmux the way a
-// user does: a terminal resize while a dialog runs, and tables whose names
-// differ only in case.
+// user does: a terminal resize while a dialog runs, tables whose names
+// differ only in case, and printers that take no data.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -126,5 +126,48 @@ TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
     EXPECT_TRUE(Has(t, "CAPITAL")) << t.text();
     ExitZero();
 }
+
+// The printer may be a command or a device that takes no data: printing
+// must not freeze the program. A FIFO without a reader cannot be opened
+// (nothing is printed); a command that reads nothing leaves the print box
+// up, and Esc still stops the print at once.
+TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
+{
+    tavo_test::DbfWriter w;
+    w.field("TXT", 'C', 30);
+    for (int i = 0; i < 3000; ++i)
+        w.record({"line " + std::to_string(i)});
+    Put(w, WorkDir() + "/prn.dbf");
+    const std::string fifo = WorkDir() + "/prn.fifo." + std::to_string(getpid());
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const std::string& device : {fifo, std::string("|sleep 20")}) {
+        SCOPED_TRACE(device);
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.args = {"prn.dbf"};
+        o.cwd = WorkDir();
+        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}, {"TAVO_PRN", device}};
+        term = std::make_unique<TmuxTerm>(o);
+        TmuxTerm& t = *term;
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitForText("About")) << t.text();
+        t.sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(t.waitForText("PRN.DBF")) << t.text();
+        t.sendBytes(TmuxTerm::alt('p'));
+        if (device[0] == '|') {
+            ASSERT_TRUE(t.waitForText("Printing")) << t.text();
+            t.sendBytes(TmuxTerm::kEsc);
+            ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); })) << t.text();
+        }
+        // The program still answers keys.
+        t.sendBytes(TmuxTerm::kF[1]);
+        ASSERT_TRUE(t.waitForText("THE BASICS")) << t.text();
+        ExitZero();
+    }
+    unlink(fifo.c_str());
+}
+
 
 }  // namespace
