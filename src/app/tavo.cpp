@@ -2,6 +2,7 @@
 // handler that turns the program's commands into viewer windows, printing,
 // help topics and the About box.
 #include "app/tavo.h"
+#include "shell/chain.h"
 
 #include <cstring>
 #include <new>
@@ -93,11 +94,7 @@ UISPEEDITEM_LLE* BuildInitStat()
     for (const UISPEEDITEM& l : kLabels) {
         UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(l.m_pszText, l.m_Command);
         if (!e) {
-            while (first) {
-                UISPEEDITEM_LLE* n = first->next;
-                delete first;
-                first = n;
-            }
+            Chain_Free(first);
             return nullptr;
         }
         if (last) *first + *e;

@@ -1,6 +1,7 @@
 // Menu records and their chaining, the Alt-letter tables, the menu bar and
 // the pull-down view (drawing, geometry and their modal loops).
 #include "shell/menus.h"
+#include "shell/chain.h"
 
 #include <cstring>
 #include <new>
@@ -82,12 +83,7 @@ UIPULLDN::UIPULLDN(const char* title, unsigned short hotKey)
 
 UIPULLDN::~UIPULLDN()
 {
-    UIMENUITEM_LLE* e = m_pFirst;
-    while (e) {
-        UIMENUITEM_LLE* n = e->next;
-        delete e;
-        e = n;
-    }
+    Chain_Free(m_pFirst);
     m_pFirst = nullptr;
 }
 
@@ -102,12 +98,7 @@ UIMENU::UIMENU(UIPULLDN* first) : m_pFirst(first), m_pLastUsed(first) {}
 
 UIMENU::~UIMENU()
 {
-    UIPULLDN* p = m_pFirst;
-    while (p) {
-        UIPULLDN* n = p->next;
-        delete p;
-        p = n;
-    }
+    Chain_Free(m_pFirst);
     m_pFirst = m_pLastUsed = nullptr;
 }
 
@@ -126,22 +117,16 @@ UIMENUITEM* UIMENU::vLookupHotKey(unsigned short key)
 
 UIPULLDN& operator+(UIPULLDN& pulldown, UIMENUITEM_LLE& entry)
 {
-    if (!pulldown.m_pFirst) {
+    if (!pulldown.m_pFirst)
         pulldown.m_pFirst = &entry;
-    } else {
-        UIMENUITEM_LLE* e = pulldown.m_pFirst;
-        while (e->next) e = e->next;
-        e->next = &entry;
-    }
+    else
+        Chain_Append(*pulldown.m_pFirst, entry);
     return pulldown;
 }
 
 UIPULLDN& operator+(UIPULLDN& first, UIPULLDN& other)
 {
-    UIPULLDN* p = &first;
-    while (p->next) p = p->next;
-    p->next = &other;
-    return first;
+    return Chain_Append(first, other);
 }
 
 UIMENU& operator+(UIMENU& menu, UIPULLDN& pulldown)
@@ -157,10 +142,7 @@ UIMENU& operator+(UIMENU& menu, UIPULLDN& pulldown)
 
 UIMENUITEM_LLE& operator+(UIMENUITEM_LLE& first, UIMENUITEM_LLE& other)
 {
-    UIMENUITEM_LLE* e = &first;
-    while (e->next) e = e->next;
-    e->next = &other;
-    return first;
+    return Chain_Append(first, other);
 }
 
 char getAltChar(unsigned short key)
@@ -353,7 +335,7 @@ void _MENUBAR::mSeekItem(int forward)
         } else {
             UIPULLDN* q = m_pMenu->m_pFirst;
             if (p == q) {
-                while (q->next) q = q->next;
+                q = Chain_Last(q);
             } else {
                 while (q->next != p) q = q->next;
             }
@@ -557,7 +539,7 @@ void _PULLDNVU::mSeekItem(int forward)
         } else {
             UIMENUITEM_LLE* q = m_pPulldown->m_pFirst;
             if (e == q) {
-                while (q->next) q = q->next;
+                q = Chain_Last(q);
             } else {
                 while (q->next != e) q = q->next;
             }

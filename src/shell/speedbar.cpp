@@ -1,6 +1,7 @@
 // The speed bar: label chains, drawing, hit tests and the turning of a click
 // on a label into that label's key event.
 #include "shell/speedbar.h"
+#include "shell/chain.h"
 
 #include <new>
 
@@ -14,10 +15,7 @@ const char _SPEEDBAR::hintSeparator[3] = {static_cast<char>(0xB3), ' ', 0};
 
 UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, UISPEEDITEM_LLE& other)
 {
-    UISPEEDITEM_LLE* e = &first;
-    while (e->next) e = e->next;
-    e->next = &other;
-    return first;
+    return Chain_Append(first, other);
 }
 
 UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, const UISPEEDITEM& item)
@@ -35,12 +33,7 @@ _SPEEDBAR::_SPEEDBAR(const RECT& r) : UIVU(r)
 
 _SPEEDBAR::~_SPEEDBAR()
 {
-    UISPEEDITEM_LLE* e = s_pDefs;
-    while (e) {
-        UISPEEDITEM_LLE* n = e->next;
-        delete e;
-        e = n;
-    }
+    Chain_Free(s_pDefs);
     s_pDefs = nullptr;
     m_pItems = nullptr;
     if (UIAPP::s_pSpeedBar == this) UIAPP::s_pSpeedBar = nullptr;

@@ -4,6 +4,7 @@
 // hook, the menu row and speed bar around modal dialogs, the program's title
 // and what follows a colour choice).
 #include "shell/sysmenu.h"
+#include "shell/chain.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -146,13 +147,7 @@ enum { MAX_NESTED = 32 };
 UISPEEDITEM_LLE* s_LabelChains[MAX_NESTED];
 int s_nLabelChains = 0;
 
-void freeChain(UISPEEDITEM_LLE* p) {
-    while (p) {
-        UISPEEDITEM_LLE* next = p->next;
-        delete p;
-        p = next;
-    }
-}
+void freeChain(UISPEEDITEM_LLE* p) { Chain_Free(p); }
 
 void dlgDeActivate() { UIAPP::sDeActivate(); }
 
