@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "app/cmdline.h"
 #include "app/help.h"
@@ -296,10 +297,19 @@ TEST_F(Program, AltPPrintsTheCurrentWindowsDocument)
 
 TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
 {
+    // Both dialogs list the current directory: make it one that no test
+    // running beside this one changes between the two.
+    char dir[] = TAVO_TEST_TMP "/f3-menu-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
     std::string byKey, byMenu;
     Run({Key(0x011B), Key(0x011B),  // About, start-up dialog
          Key(0x3D00), [&] { byKey = Screen(); }, Key(0x011B),
          Key(0x2100), Key(0x1C0D), [&] { byMenu = Screen(); }, Key(0x011B)});
+    EXPECT_EQ(chdir(old), 0);
+    rmdir(dir);
     EXPECT_NE(byKey.find("Open file"), std::string::npos) << byKey;
     EXPECT_EQ(byKey, byMenu);
 }
