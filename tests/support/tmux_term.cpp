@@ -19,6 +19,10 @@
 
 namespace {
 
+// The pane title set once the program has ended (see the command line).
+const char kExitMarker[] = "tavo-test-exited";
+
+
 std::string quote(const std::string& s)
 {
     std::string q = "'";
@@ -204,9 +208,12 @@ TmuxTerm::TmuxTerm(const Options& o)
     for (const std::string& a : o.args) word(quote(a));
     std::string cmd;
     if (!o.cwd.empty()) cmd += "cd " + quote(o.cwd) + " && ";
+    // After the program ends the pane's title is set to a marker: the
+    // emulator takes in the pane's output in order, so once it shows the
+    // marker it has taken in all that the program wrote.
     cmd += "sh -c " + quote(inner) + "; echo $? > " + quote(m_dir + "/status.tmp") + " && mv " +
            quote(m_dir + "/status.tmp") + " " + quote(m_dir + "/status") +
-           "; exec sleep 100000";
+           "; printf '\\033]2;" + kExitMarker + "\\033\\\\'; exec sleep 100000";
     const int rc = tmux({"new-session", "-d", "-s", "tavo", "-x", std::to_string(o.cols), "-y",
                          std::to_string(o.rows), cmd});
     if (rc != 0) return;
@@ -436,7 +443,10 @@ bool TmuxTerm::waitExit(int* status, int timeoutMs)
     }
     if (status) *status = std::atoi(s.c_str());
     // Let the emulator take in the program's last output.
-    waitStable(100, 2000);
+    while (query("#{pane_title}") != kExitMarker) {
+        if (nowMs() >= end) return false;
+        pause25();
+    }
     return true;
 }
 
