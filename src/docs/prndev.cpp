@@ -66,8 +66,15 @@ int PRNDEV::mOpenCommand(const char* path, char* const argv[])
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     // Nothing else of this program (the terminal, open tables) goes along.
     posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+    // Its own process group, so that ending an abandoned print ends the
+    // shell and whatever it started.
+    posix_spawnattr_t at;
+    posix_spawnattr_init(&at);
+    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&at, 0);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path, &fa, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, path, &fa, &at, argv, environ);
+    posix_spawnattr_destroy(&at);
     posix_spawn_file_actions_destroy(&fa);
     close(fds[0]);
     if (rc != 0) {
@@ -185,7 +192,7 @@ void PRNDEV::mClose()
                 break;
             if (r == 0) {
                 if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
-                    kill(m_Child, SIGTERM);
+                    kill(-m_Child, SIGTERM);
                     while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
                     }
                     break;

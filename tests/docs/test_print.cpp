@@ -2,6 +2,7 @@
 // the printer device on the host (TAVO_PRN file or command, lp, none).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -397,7 +398,9 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
 
     UISCRN::sHeadless(80, 25);
     UIINP::sTestReset();
-    setenv("TAVO_PRN", "|exec sleep 1000", 1);
+    // Not exec'd: the shell's child must end with it.
+    const std::string pidFile = Tmp("prn-stuck.pid");
+    setenv("TAVO_PRN", ("|sleep 1000 & echo $! > '" + pidFile + "'; wait").c_str(), 1);
     // The command reads nothing, so the pipe fills after about capacity / 81
     // printed lines. Some lines before that, keys arrive: the queries before
     // each line use up the others, so the first Esc comes while the device is
@@ -420,6 +423,13 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
     char row[81];
     UISCRN::sRowText(0, 7, 80, row);
     EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
+    const int sleeper = std::atoi(Slurp(pidFile).c_str());
+    ASSERT_GT(sleeper, 0);
+    // Ended with its shell; give the signal a moment to land.
+    int tries = 0;
+    while (kill(sleeper, 0) == 0 && tries++ < 200)
+        usleep(10000);
+    EXPECT_NE(kill(sleeper, 0), 0) << "the command the shell started is still running";
     alarm(0);
 }
 
