@@ -3,10 +3,12 @@
 // differ only in case, and printers that take no data.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,18 @@ void Put(const tavo_test::DbfWriter& w, const std::string& path)
     const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
     ASSERT_TRUE(w.write(tmp));
     ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
+}
+
+// True when process pid has ended: it no longer exists, or it is a zombie
+// that its new parent has not reaped yet.
+bool Gone(long pid)
+{
+    if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(f, stat);
+    const size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
 }
 
 bool Has(TmuxTerm& t, const std::string& s)
@@ -130,7 +144,8 @@ TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
 // The printer may be a command or a device that takes no data: printing
 // must not freeze the program. A FIFO without a reader cannot be opened
 // (nothing is printed); a command that reads nothing leaves the print box
-// up, and Esc still stops the print at once.
+// up, Esc still stops the print at once, and the command ends with it,
+// also a process the command started (the stuck spooler's helper).
 TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
 {
     tavo_test::DbfWriter w;
@@ -142,7 +157,10 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-    for (const std::string& device : {fifo, std::string("|sleep 20")}) {
+    const std::string pidFile = WorkDir() + "/prn.pid." + std::to_string(getpid());
+    unlink(pidFile.c_str());
+    const std::string command = "|sleep 20 & echo $! > " + pidFile + "; wait";
+    for (const std::string& device : {fifo, command}) {
         SCOPED_TRACE(device);
         TmuxTerm::Options o;
         o.program = TAVO_BINARY;
@@ -160,6 +178,15 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
             ASSERT_TRUE(t.waitForText("Printing")) << t.text();
             t.sendBytes(TmuxTerm::kEsc);
             ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); })) << t.text();
+            long pid = 0;
+            if (FILE* f = std::fopen(pidFile.c_str(), "r")) {
+                if (std::fscanf(f, "%ld", &pid) != 1) pid = 0;
+                std::fclose(f);
+            }
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return Gone(pid); }))
+                << "the printer command's sleep still runs";
+            unlink(pidFile.c_str());
         }
         // The program still answers keys.
         t.sendBytes(TmuxTerm::kF[1]);
