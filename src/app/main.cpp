@@ -3,6 +3,7 @@
 // and destroyed after it returns (input first, then screen).
 #include "app/cmdline.h"
 #include "app/tavo.h"
+#include "platform/debug_log.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "shell/uiapp.h"
@@ -14,8 +15,10 @@ int main(int argc, char** argv)
 {
     const int rc = CmdLine_Preflight(argc, argv);
     if (rc >= 0) return rc;
+    Plat_Log("start: %d table(s) named on the command line", CmdLine_Count());
     // A failed setting is caught by the application frame's own checks.
     TAVO_Setup();
     UIAPPF::sRun();
+    Plat_Log("end");
     return 0;
 }

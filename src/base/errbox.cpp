@@ -4,6 +4,7 @@
 #include "base/errbox.h"
 
 #include "platform/console_out.h"
+#include "platform/debug_log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,5 +31,7 @@ P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn)
 
 int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2)
 {
+    Plat_Log("error %d: %s | %s | %s", code, message ? message : "", detail1 ? detail1 : "",
+             detail2 ? detail2 : "");
     return s_hook(code, message, detail1, detail2);
 }

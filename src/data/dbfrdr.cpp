@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "platform/debug_log.h"
 #include "base/errbox.h"
 
 namespace {
@@ -203,6 +204,8 @@ int DBFRDR::mOpen(const char* name, int mode)
     m_hFile = h;
     m_Hdr.recCount = -1;
     vBuild();
+    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields,
+             running, mCnt());
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "dialogs/uicdlg.h"
+#include "platform/debug_log.h"
 
 extern char** environ;
 
@@ -99,6 +100,14 @@ int PRNDEV::mOpen()
 {
     if (m_Fd >= 0)
         return 1;
+    const int ok = mOpenDevice();
+    Plat_Log("print: device %s%s", std::getenv("TAVO_PRN") ? std::getenv("TAVO_PRN") : "lp",
+             ok ? "" : " cannot be opened");
+    return ok;
+}
+
+int PRNDEV::mOpenDevice()
+{
     const char* dev = std::getenv("TAVO_PRN");
     if (dev && *dev) {
         if (dev[0] == '|') {
@@ -132,6 +141,7 @@ int PRNDEV::mWaitWritable()
     // line that must go in whole, so waiting on poll alone could spin.
     if (UICDLG::sPrintQryCancelled()) {
         m_fAbandoned = 1;
+        Plat_Log("print: the device takes nothing more; abandoned by the user");
         return 0;
     }
     pollfd p{m_Fd, POLLOUT, 0};

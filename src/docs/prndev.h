@@ -44,6 +44,7 @@ private:
     // 0 when the user cancelled (the device is then abandoned).
     int mWaitWritable();
 
+    int mOpenDevice();
     int mOpenCommand(const char* path, char* const argv[]);
     void mWriteRaw(const char* s, size_t n);
 };

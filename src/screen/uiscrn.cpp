@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "platform/debug_log.h"
 #include "screen/scrnhost.h"
 
 const unsigned char _cpColor[MAXCOLOR + 1] = {
@@ -172,7 +173,10 @@ void UISCRN::suspend()
         for (int i = 0; i < cells; ++i) s_pBuf[i] = kBlank;
     }
     g_cursorShape = g_savedShape;
-    if (!g_headless) ScrnHost_Leave();
+    if (!g_headless) {
+        if (ScrnHost_Entered()) Plat_Log("terminal handed back");
+        ScrnHost_Leave();
+    }
     g_suspended = 1;
 }
 
@@ -191,6 +195,7 @@ void UISCRN::resume()
     const int mode = g_monoDisplay ? 7 : (s_Mode & 0xFF);
     detect(mode, w, h);
     if (changed) {
+        Plat_Log("screen resized to %dx%d while handed back", s_Wid, s_Hgt);
         sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
         if (s_pfResized) s_pfResized();
     }
@@ -228,6 +233,7 @@ int UISCRN::sTakeTerminal()
     if (ScrnHost_Entered()) return 0;
     if (ScrnHost_Enter(1) != 0) return -1;
     ScrnHost_Invalidate();
+    Plat_Log("terminal taken: %dx%d, mode 0x%X, palette %d", s_Wid, s_Hgt, s_Mode, s_Palette);
     return 0;
 }
 
