@@ -1,6 +1,6 @@
 // End-to-end tests of faults found by using the real tavo in tmux the way a
 // user does: a terminal resize while a dialog runs, tables whose names
-// differ only in case, and printers that take no data.
+// differ only in case, printers that take no data, and the debug log.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,36 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
     unlink(fifo.c_str());
 }
 
+
+// TAVO_LOG names a file that the program appends its reports to (the
+// manual page and --help promise it): an error report shown in a box is
+// also in the log.
+TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports)
+{
+    const std::string log = WorkDir() + "/tavo.log." + std::to_string(getpid());
+    unlink(log.c_str());
+    TmuxTerm::Options o;
+    o.program = TAVO_BINARY;
+    o.args = {"nosuch.dbf"};
+    o.cwd = WorkDir();
+    o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}, {"TAVO_LOG", log}};
+    term = std::make_unique<TmuxTerm>(o);
+    TmuxTerm& t = *term;
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitForText("About")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitForText("NOSUCH.DBF")) << t.text();
+    ASSERT_TRUE(t.waitForText("ERROR")) << t.text();
+    t.sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR"); })) << t.text();
+    ExitZero();
+    std::ifstream f(log);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find("101"), std::string::npos) << text;
+    EXPECT_NE(text.find("NOSUCH.DBF"), std::string::npos) << text;
+    unlink(log.c_str());
+}
 
 }  // namespace
