@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/dbf_writer.h"
@@ -54,18 +55,23 @@ bool Has(TmuxTerm& t, const std::string& s)
 
 class ExploreE2E : public ::testing::Test {
 protected:
-    // Starts tavo on the given tables in the work folder and closes the
-    // About box; waits until `ready` shows.
-    void Start(const std::vector<std::string>& args, const std::string& ready, int cols = 80, int rows = 25)
+    // Starts tavo on the given tables in the work folder, with the extra
+    // environment variables, and closes the About box; waits until `ready`
+    // shows.
+    void Start(const std::vector<std::string>& args, const std::string& ready,
+               const std::vector<std::pair<std::string, std::string>>& extraEnv = {})
     {
         TmuxTerm::Options o;
         o.program = TAVO_BINARY;
         o.args = args;
         o.cwd = WorkDir();
         o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}};
-        o.unsetEnv = {"NO_COLOR", "TAVO_PRN"};
-        o.cols = cols;
-        o.rows = rows;
+        for (const char* name : {"NO_COLOR", "TAVO_PRN", "TAVO_LOG"}) {
+            bool given = false;
+            for (const auto& e : extraEnv) given = given || e.first == name;
+            if (!given) o.unsetEnv.push_back(name);
+        }
+        o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
         term = std::make_unique<TmuxTerm>(o);
         ASSERT_TRUE(term->started());
         ASSERT_TRUE(term->waitForText("About")) << term->text();
@@ -163,17 +169,8 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
     const std::string command = "|sleep 20 & echo $! > " + pidFile + "; wait";
     for (const std::string& device : {fifo, command}) {
         SCOPED_TRACE(device);
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.args = {"prn.dbf"};
-        o.cwd = WorkDir();
-        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}, {"TAVO_PRN", device}};
-        term = std::make_unique<TmuxTerm>(o);
+        Start({"prn.dbf"}, "PRN.DBF", {{"TAVO_PRN", device}});
         TmuxTerm& t = *term;
-        ASSERT_TRUE(t.started());
-        ASSERT_TRUE(t.waitForText("About")) << t.text();
-        t.sendBytes(TmuxTerm::kEsc);
-        ASSERT_TRUE(t.waitForText("PRN.DBF")) << t.text();
         t.sendBytes(TmuxTerm::alt('p'));
         if (device[0] == '|') {
             ASSERT_TRUE(t.waitForText("Printing")) << t.text();
@@ -197,7 +194,6 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
     unlink(fifo.c_str());
 }
 
-
 // TAVO_LOG names a file that the program appends its reports to (the
 // manual page and --help promise it): an error report shown in a box is
 // also in the log.
@@ -205,17 +201,8 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports)
 {
     const std::string log = WorkDir() + "/tavo.log." + std::to_string(getpid());
     unlink(log.c_str());
-    TmuxTerm::Options o;
-    o.program = TAVO_BINARY;
-    o.args = {"nosuch.dbf"};
-    o.cwd = WorkDir();
-    o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}, {"TAVO_LOG", log}};
-    term = std::make_unique<TmuxTerm>(o);
+    Start({"nosuch.dbf"}, "NOSUCH.DBF", {{"TAVO_LOG", log}});
     TmuxTerm& t = *term;
-    ASSERT_TRUE(t.started());
-    ASSERT_TRUE(t.waitForText("About")) << t.text();
-    t.sendBytes(TmuxTerm::kEsc);
-    ASSERT_TRUE(t.waitForText("NOSUCH.DBF")) << t.text();
     ASSERT_TRUE(t.waitForText("ERROR")) << t.text();
     t.sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR"); })) << t.text();
