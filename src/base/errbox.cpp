@@ -31,7 +31,16 @@ P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn)
 
 int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2)
 {
-    Plat_Log("error %d: %s | %s | %s", code, message ? message : "", detail1 ? detail1 : "",
-             detail2 ? detail2 : "");
+    // The texts that are there, in order; an empty one says nothing.
+    const char* parts[3] = {message, detail1, detail2};
+    char text[768];
+    size_t n = 0;
+    text[0] = '\0';
+    for (const char* p : parts) {
+        if (!p || !*p || n >= sizeof text - 1) continue;
+        n += static_cast<size_t>(std::snprintf(text + n, sizeof text - n, "%s%s", n ? " | " : "", p));
+        if (n > sizeof text - 1) n = sizeof text - 1;
+    }
+    Plat_Log("error %d%s%s", code, n ? ": " : "", text);
     return s_hook(code, message, detail1, detail2);
 }
