@@ -145,22 +145,50 @@ void _DTOP::vDraw()
         UISCRN::sWriteChar(c.a.x, static_cast<short>(y), static_cast<char>(0xB0), 1,
                            static_cast<short>(c.b.x - c.a.x + 1));
     UISEL1GRP::vDraw();
-    // The other windows keep their tiles beneath a zoomed window; drawn in
-    // list order, an older one would cover it. The zoomed window is drawn
-    // last, so that it is on top whatever redraws the desktop.
-    if (s_fZoom && current) current->drawView();
+    // The other windows keep their tiles beneath a zoomed window, and tiles
+    // overlap where windows are held at their minimum size; drawn in list
+    // order, another window would cover the current one there. The current
+    // window is drawn last, so that it is on top whatever redraws the
+    // desktop (and a press goes where it is seen, see mTopChildAt).
+    if (current && (s_fZoom || mOverlapsOthers(current))) current->drawView();
+}
+
+bool _DTOP::mOverlapsOthers(UIVU* w) const
+{
+    const RECT a = w->getBounds();
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) {
+        if (v == w || !(v->state & UISF_VISIBLE)) continue;
+        const RECT b = v->getBounds();
+        if (a.a.x <= b.b.x && b.a.x <= a.b.x && a.a.y <= b.b.y && b.a.y <= a.b.y) return true;
+    }
+    return false;
+}
+
+UIVU* _DTOP::mTopChildAt(const UIEVENT& ev)
+{
+    // The current window is drawn last (vDraw, vSetCurChild); the others
+    // are drawn from first to last, so the last of them under the press is
+    // the one on top.
+    if (current && current->containsMouse(ev)) return current;
+    UIVU* top = nullptr;
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
+        if (v->containsMouse(ev)) top = v;
+    return top;
 }
 
 void _DTOP::vHandleEvent(UIEVENT& ev)
 {
-    // In zoom mode the zoomed window lies over every other one, so a press
-    // on it is its own, not that of the first window whose old tile lies
-    // beneath.
-    if (ev.m_What == UIEV_MOUSE && s_fZoom && current && current->containsMouse(ev) &&
-        !(current->state & UISF_DISABLED)) {
+    // A press belongs to the window drawn on top where it lands: the zoomed
+    // window over the old tiles beneath it, and where tiles overlap, the
+    // window whose cells are seen there, not the first in the list.
+    if (ev.m_What == UIEV_MOUSE && mouseInView(ev.m_Where)) {
         P_HeapChk();
         UISCRN::sSetForView(this);
-        current->vHandleEvent(ev);
+        UIVU* target = mTopChildAt(ev);
+        if (target && !(target->state & UISF_DISABLED)) {
+            vSetCurChild(target);
+            target->vHandleEvent(ev);
+        }
         P_ASSERT(heapcheck() >= 0);
     } else {
         UIVU::vHandleEvent(ev);

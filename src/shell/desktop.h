@@ -26,6 +26,10 @@ public:
     void mArrange();
     // Gives the current window the desktop's whole extent.
     void mZoomCurChild();
+    // The window drawn on top where the press `ev` lands, or null.
+    UIVU* mTopChildAt(const UIEVENT& ev);
+    // Whether `w` shares a cell with another visible window.
+    bool mOverlapsOthers(UIVU* w) const;
 
     // Zoom mode, shared by all desktops (the program has one): 0 tiles.
     static short s_fZoom;

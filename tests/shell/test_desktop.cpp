@@ -137,6 +137,34 @@ TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight)
     EXPECT_EQ(bounds(wins[11]), RECT(53, 17, 80, 23));
 }
 
+// Tiles overlap where windows are held at their minimum height: a press
+// there goes to the window whose cells are seen there, and the current
+// window stays on top through full redraws.
+TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere)
+{
+    for (int i = 0; i < 12; ++i) open();
+    auto press = [](int x, int y) {
+        UIINP::sScriptMouse(1, static_cast<short>(x), static_cast<short>(y));
+        UIINP::sScriptMouse(0, static_cast<short>(x), static_cast<short>(y));
+        UIEVENT ev;
+        UIAPP::sGetEvent(ev);
+        UIAPP::sHandleEvent(ev);
+    };
+    // wins[0] (desktop rows 0-5) and wins[1] (rows 5-10) share screen row 6;
+    // the older wins[0] is drawn after wins[1], so its bottom edge shows.
+    EXPECT_EQ(CharAt(0, 6), 0xC0);
+    press(5, 6);
+    EXPECT_EQ(dt->current, wins[0]);
+    EXPECT_EQ(CharAt(0, 6), 0xC8) << "its active bottom edge";
+    press(5, 8);
+    EXPECT_EQ(dt->current, wins[1]);
+    EXPECT_EQ(CharAt(0, 6), 0xC9) << "the current window's top edge is on top now";
+    press(5, 6);
+    EXPECT_EQ(dt->current, wins[1]);
+    dt->drawView();
+    EXPECT_EQ(CharAt(0, 6), 0xC9) << "and stays on top when the desktop is drawn again";
+}
+
 TEST_F(Desktop, ClosingReTilesAndSelectsAnother)
 {
     UIWIN* a = open();
