@@ -100,6 +100,8 @@ unsigned short UICDLG::sPrintQryCancelled() {
     return 0;
 }
 
+UIDLG* UICDLG::sPrintBox() { return s_pPrintBox; }
+
 void UICDLG::sPrintRemove() {
     UIVU::sDestroy(s_pPrintBox);
     s_pPrintBox = nullptr;

@@ -4,6 +4,8 @@
 // and destroys it again.
 #pragma once
 
+class UIDLG;
+
 class UICDLG {
 public:
     // The error box behind Util_ErrBox: writes "ERROR" and the code to
@@ -39,6 +41,9 @@ public:
     static void sPrintOpen();
     static unsigned short sPrintQryCancelled();
     static void sPrintRemove();
+    // The print box while it shows, else null (the application draws it
+    // again over a screen that a resize redrew).
+    static UIDLG* sPrintBox();
 };
 
 // Size of a result buffer that holds every path the file dialog can build.

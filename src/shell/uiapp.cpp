@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "dialogs/criterr.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/uicdlg.h"
 #include "dialogs/uidlg.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
@@ -348,6 +349,12 @@ void UIAPP::sResized()
         else if (UIDLG* dlg = dynamic_cast<UIDLG*>(v))
             resaveArea(dlg->mSavedArea());
         v->drawView();
+    }
+    // The print box shows without a modal run of its own; it stays on top
+    // too while the print goes on.
+    if (UIDLG* box = UICDLG::sPrintBox()) {
+        resaveArea(box->mSavedArea());
+        box->drawView();
     }
 }
 

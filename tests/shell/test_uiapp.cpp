@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell_fixture.h"
+#include "dialogs/uicdlg.h"
 #include "views/docwin.h"
 #include "views/uiwin.h"
 
@@ -181,6 +182,15 @@ TEST_F(App, ResizeGivesEveryPartTheNewSize)
     s_handled.clear();
     Run({Key(0x2100), Key(0x1C0D)});
     EXPECT_EQ(s_handled.front(), 0x3D00);
+
+    // The print box shows without a modal run; a resize while it prints
+    // draws it again on top, and removing it puts back the new picture.
+    UICDLG::sPrintOpen();
+    UISCRN::sSimulateResize(90, 28);
+    EXPECT_NE(Row(10).find("Printing"), std::string::npos) << Row(10);
+    UICDLG::sPrintRemove();
+    EXPECT_EQ(Row(10).find("Printing"), std::string::npos) << Row(10);
+    EXPECT_EQ(Row(27, 0, 8), " F1 Help");
 
     UISCRN::sSimulateResize(50, 12);
     EXPECT_EQ(UIAPP::s_pDesktop->size, POINT(50, 10));
