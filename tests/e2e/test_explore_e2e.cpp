@@ -1,6 +1,7 @@
 // End-to-end tests of faults found by using the real tavo in tmux the way a
 // user does: a terminal resize while a dialog runs, tables whose names
-// differ only in case, printers that take no data, and the debug log.
+// differ only in case, printers that take no data, the debug log, and
+// clicks where tiled windows overlap.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -214,6 +215,38 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports)
     EXPECT_NE(text.find("101"), std::string::npos) << text;
     EXPECT_NE(text.find("NOSUCH.DBF"), std::string::npos) << text;
     unlink(log.c_str());
+}
+
+// Twelve tiles on 80 x 25 give the top row 5-line tiles that grow to the
+// 6-line minimum, so each top window's bottom frame covers the top line of
+// the window below it. A click on what is drawn there (the top window's
+// scroll arrow) must reach that window, not the one hidden beneath.
+TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop)
+{
+    std::vector<std::string> args;
+    for (int k = 1; k <= 12; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%02d.dbf", k);
+        tavo_test::DbfWriter w;
+        w.field("ABCDEFGH", 'C', 40);
+        for (int i = 0; i < 10; ++i)
+            w.record({"row " + std::to_string(i)});
+        Put(w, WorkDir() + "/" + name);
+        args.push_back(name);
+    }
+    Start(args, "T12.DBF");
+    TmuxTerm& t = *term;
+    // The oldest window holds tile 0 (top left), drawn last, so its frame
+    // is whole; its header starts with the field name.
+    ASSERT_NE(t.row(1).find("T01.DBF"), std::string::npos) << t.text();
+    ASSERT_EQ(t.row(2).substr(0, 11), "\u2502ABCDEFGH") << t.text();
+    // Its right scroll arrow sits on row 6, column 24, over T02's top line.
+    t.click(24, 6);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(2).find("BCDEFGH") == 3; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_EQ(t.row(1).rfind("\u2554", 0), 0u) << "T01 is the current window:\n" << t.text();
+    EXPECT_EQ(t.row(6).rfind("\u255a", 0), 0u) << "T01's bottom frame stays on top:\n" << t.text();
+    ExitZero();
 }
 
 }  // namespace
