@@ -1,7 +1,7 @@
 // End-to-end tests of faults found by using the real tavo in tmux the way a
 // user does: a terminal resize while a dialog runs, tables whose names
-// differ only in case, printers that take no data, the debug log, and
-// clicks where tiled windows overlap.
+// differ only in case, printers that take no data, a resize while printing,
+// the debug log, and clicks where tiled windows overlap.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -246,6 +246,30 @@ TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop)
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.row(1).rfind("\u2554", 0), 0u) << "T01 is the current window:\n" << t.text();
     EXPECT_EQ(t.row(6).rfind("\u255a", 0), 0u) << "T01's bottom frame stays on top:\n" << t.text();
+    ExitZero();
+}
+
+// The print box is not run modally, yet a resize while it shows must draw
+// it again on top of the redrawn screen (the printer here is a command that
+// takes nothing, so the box stays up until Esc).
+TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox)
+{
+    tavo_test::DbfWriter w;
+    w.field("TXT", 'C', 30);
+    for (int i = 0; i < 3000; ++i)
+        w.record({"line " + std::to_string(i)});
+    Put(w, WorkDir() + "/prnrsz.dbf");
+    Start({"prnrsz.dbf"}, "PRNRSZ.DBF", {{"TAVO_PRN", "|sleep 20"}});
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::alt('p'));
+    ASSERT_TRUE(t.waitForText("Printing")) << t.text();
+    ASSERT_TRUE(t.resize(100, 30));
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" F1 Help", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_TRUE(Has(t, "Printing")) << t.text();
+    EXPECT_TRUE(Has(t, "Cancel")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); })) << t.text();
     ExitZero();
 }
 
