@@ -214,8 +214,17 @@ TmuxTerm::TmuxTerm(const Options& o)
     cmd += "sh -c " + quote(inner) + "; echo $? > " + quote(m_dir + "/status.tmp") + " && mv " +
            quote(m_dir + "/status.tmp") + " " + quote(m_dir + "/status") +
            "; printf '\\033]2;" + kExitMarker + "\\033\\\\'; exec sleep 100000";
-    const int rc = tmux({"new-session", "-d", "-s", "tavo", "-x", std::to_string(o.cols), "-y",
-                         std::to_string(o.rows), cmd});
+    // A server that could not start (a busy machine running many at once)
+    // is tried again a few times before the test is told.
+    int rc = -1;
+    for (int attempt = 0; attempt < 4 && rc != 0; ++attempt) {
+        if (attempt > 0) {
+            tmux({"kill-server"});
+            pause25();
+        }
+        rc = tmux({"new-session", "-d", "-s", "tavo", "-x", std::to_string(o.cols), "-y",
+                   std::to_string(o.rows), cmd});
+    }
     if (rc != 0) return;
     // The pane must know the program's process before tests talk to it.
     const long long end = nowMs() + 5000;
