@@ -73,21 +73,18 @@ void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
         return;
     }
     if (m_conf.direct) {
-        int r, g, b;
-        Termout_Rgb(fg, &r, &g, &b);
-        out += ";38;2;";
-        appendNum(out, r);
-        out += ';';
-        appendNum(out, g);
-        out += ';';
-        appendNum(out, b);
-        Termout_Rgb(bg, &r, &g, &b);
-        out += ";48;2;";
-        appendNum(out, r);
-        out += ';';
-        appendNum(out, g);
-        out += ';';
-        appendNum(out, b);
+        // Foreground (38) then background (48), each as ;N;2;R;G;B.
+        const int colours[2] = {fg, bg};
+        for (int i = 0; i < 2; ++i) {
+            int r, g, b;
+            Termout_Rgb(colours[i], &r, &g, &b);
+            out += i == 0 ? ";38;2;" : ";48;2;";
+            appendNum(out, r);
+            out += ';';
+            appendNum(out, g);
+            out += ';';
+            appendNum(out, b);
+        }
     } else if (m_conf.colours >= 256) {
         out += ";38;5;";
         appendNum(out, kXterm256[fg]);
