@@ -63,7 +63,7 @@ protected:
         o.env = {{"TAVO_CFG", cfg}};
         for (auto& e : env) o.env.push_back(e);
         term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->started()) << term->startError();
         ASSERT_TRUE(term->waitForText("About")) << term->text();
     }
     // Enter on the About box, Esc on the file dialog: the empty desktop.
@@ -235,7 +235,7 @@ TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
         o.args = {data};
         o.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
         TmuxTerm t(o);
-        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.started()) << t.startError();
         ASSERT_TRUE(t.waitForText("Critical Error")) << t.text();
         EXPECT_NE(t.row(9).find("Read error"), std::string::npos) << t.text();
         EXPECT_NE(t.row(14).find("Retry"), std::string::npos) << t.text();

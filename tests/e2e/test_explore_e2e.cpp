@@ -74,7 +74,7 @@ protected:
         }
         o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
         term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->started()) << term->startError();
         ASSERT_TRUE(term->waitForText("About")) << term->text();
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText(ready)) << term->text();

@@ -54,7 +54,7 @@ protected:
         o.cols = cols;
         o.rows = rows;
         term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->started()) << term->startError();
         ASSERT_TRUE(term->waitForText("About")) << term->text();
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText("Open file")) << term->text();

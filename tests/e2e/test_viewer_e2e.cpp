@@ -130,7 +130,7 @@ protected:
         o.env.push_back({"TAVO_CFG", WorkDir() + "/none.cfg"});
         o.unsetEnv = {"TAVO_PRN"};
         term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started());
+        ASSERT_TRUE(term->started()) << term->startError();
         ASSERT_TRUE(term->waitForText("About")) << term->text();
         term->sendBytes(TmuxTerm::kEnter);
         ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("About") == std::string::npos; }))

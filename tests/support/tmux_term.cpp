@@ -184,7 +184,7 @@ std::string TmuxTerm::Colour::str() const
     return buf;
 }
 
-TmuxTerm::TmuxTerm(const Options& o)
+TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows)
 {
     char dir[] = "/tmp/tavo-tmux-XXXXXX";
     if (!mkdtemp(dir)) return;
@@ -216,21 +216,32 @@ TmuxTerm::TmuxTerm(const Options& o)
            "; printf '\\033]2;" + kExitMarker + "\\033\\\\'; exec sleep 100000";
     // A server that could not start (a busy machine running many at once)
     // is tried again a few times before the test is told.
+    // The pause doubles each time, from 25 ms, so a machine busy for a
+    // couple of seconds still gets its server.
     int rc = -1;
-    for (int attempt = 0; attempt < 4 && rc != 0; ++attempt) {
+    int waitMs = 25;
+    for (int attempt = 0; attempt < 8 && rc != 0; ++attempt) {
         if (attempt > 0) {
             tmux({"kill-server"});
-            pause25();
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            waitMs *= 2;
         }
+        std::string err;
         rc = tmux({"new-session", "-d", "-s", "tavo", "-x", std::to_string(o.cols), "-y",
-                   std::to_string(o.rows), cmd});
+                   std::to_string(o.rows), cmd},
+                  nullptr, &err);
+        if (rc != 0) {
+            m_startError += "tmux new-session (attempt " + std::to_string(attempt + 1) + ") exit " +
+                            std::to_string(rc) + ": " + err + "\n";
+        }
     }
     if (rc != 0) return;
     // The pane must know the program's process before tests talk to it.
-    const long long end = nowMs() + 5000;
+    const long long end = nowMs() + 10000;
     std::string pid;
     while (nowMs() < end && !readFile(m_dir + "/pid", &pid)) pause25();
     m_started = !pid.empty();
+    if (!m_started) m_startError += "the program's shell did not start within 10 s\n";
 }
 
 TmuxTerm::~TmuxTerm()
@@ -244,8 +255,11 @@ TmuxTerm::~TmuxTerm()
     }
 }
 
-int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out)
+int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out, std::string* err)
 {
+    // Standard error, when asked for, goes to a file in the private folder
+    // (read after the command ends, so one pipe suffices).
+    const std::string errPath = m_dir + "/tmux.err";
     int pipefd[2];
     if (pipe(pipefd) != 0) return -1;
     const pid_t pid = fork();
@@ -260,6 +274,10 @@ int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out)
         if (devnull >= 0) {
             dup2(devnull, 0);
             dup2(devnull, 2);
+        }
+        if (err) {
+            const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) dup2(fd, 2);
         }
         close(pipefd[0]);
         close(pipefd[1]);
@@ -287,6 +305,12 @@ int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (out) *out = data;
+    if (err) {
+        err->clear();
+        readFile(errPath, err);
+        std::remove(errPath.c_str());
+    }
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -398,6 +422,13 @@ std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
         }
         grid.push_back(row);
     }
+    // Always the pane's full size, so that a failed capture (or a program
+    // that never started) fails the test's comparisons instead of crashing
+    // it on an index.
+    if (grid.size() < static_cast<size_t>(m_rows)) grid.resize(static_cast<size_t>(m_rows));
+    for (std::vector<Cell>& row : grid) {
+        if (row.size() < static_cast<size_t>(m_cols)) row.resize(static_cast<size_t>(m_cols));
+    }
     return grid;
 }
 
@@ -438,8 +469,13 @@ bool TmuxTerm::waitStable(int quietMs, int timeoutMs)
 
 bool TmuxTerm::resize(int cols, int rows)
 {
-    return m_started && tmux({"resize-window", "-t", "tavo", "-x", std::to_string(cols), "-y",
-                              std::to_string(rows)}) == 0;
+    if (!m_started || tmux({"resize-window", "-t", "tavo", "-x", std::to_string(cols), "-y",
+                            std::to_string(rows)}) != 0) {
+        return false;
+    }
+    m_cols = cols;
+    m_rows = rows;
+    return true;
 }
 
 bool TmuxTerm::waitExit(int* status, int timeoutMs)

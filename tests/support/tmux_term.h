@@ -77,6 +77,9 @@ public:
 
     // True when the tmux session came up.
     bool started() const { return m_started; }
+    // Why the session did not come up (tmux's own reports), for the test's
+    // failure message.
+    const std::string& startError() const { return m_startError; }
 
     // --- input ---
     // Sends bytes to the program exactly as a terminal would (send-keys -H).
@@ -146,12 +149,16 @@ public:
     std::string query(const std::string& format);
 
     // Runs tmux with these arguments against this server; its standard
-    // output in *out. Returns the exit status.
-    int tmux(const std::vector<std::string>& args, std::string* out = nullptr);
+    // output in *out and its standard error in *err. Returns the exit
+    // status (128 + n when signal n ended it).
+    int tmux(const std::vector<std::string>& args, std::string* out = nullptr,
+             std::string* err = nullptr);
 
 private:
     std::string m_socket;
     std::string m_dir;  // private folder: status and pid files
+    std::string m_startError;
+    int m_cols = 80, m_rows = 25;
     bool m_started = false;
 };
 
