@@ -173,7 +173,7 @@ void BM_TableOpen(benchmark::State& state)
         openSum += s;
         state.SetIterationTime(s);
         live = r.mCnt();
-        selBytes = size_t(r.m_TableAllocLen) * sizeof(int32_t);
+        selBytes = r.mBytes();
         state.PauseTiming();
         // The reader closes here, outside the timing.
         r.vClose();

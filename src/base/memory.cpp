@@ -11,7 +11,6 @@
 #include "base/assert.h"
 #include "platform/console_out.h"
 
-#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdint>
@@ -109,15 +108,6 @@ char* newStr(const char* s)
 }
 
 int lowMemory() { return 0; }
-
-void P_MemPreferLargePages(void* p, std::size_t n)
-{
-    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
-    if (!p || to <= from) return;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
 
 void* P_MemShrink(void* p, std::size_t n)
 {

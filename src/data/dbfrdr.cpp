@@ -289,11 +289,6 @@ void DBFRDR::vBuild()
     if (count <= 0)
         return;
 
-    // A large table gets its block at once, sized for every record: the
-    // spare room of deleted records goes back at the end.
-    if (uint64_t(count) + 1 > SELSET_LINEAR_LIMIT)
-        mReserve(uint32_t(count) + 1);
-
     const size_t recLen = size_t(m_RecLen);
     size_t perBlock = s_BuildBlockBytes / recLen;
     if (perBlock < 1)
@@ -319,33 +314,29 @@ void DBFRDR::vBuild()
                     delivered = size_t(got) / recLen;
             }
         }
-        if (delivered && uint64_t(m_TableCnt) + delivered < m_TableAllocLen) {
-            // The block has room for every record delivered: append through
-            // a local pointer, writing each number and keeping it only when
-            // the record is live. The count is stored once, since stores
-            // into the block could otherwise alias it and force a reload per
-            // record.
-            int32_t* out = m_pTable + m_TableCnt;
-            const char* r = block;
-            for (size_t k = 0; k < delivered; ++k, r += recLen) {
-                *out = i + int32_t(k);
-                out += r[0] != '*';
-            }
-            m_TableCnt = uint32_t(out - m_pTable);
-            i += int32_t(delivered);
-            last = block + (delivered - 1) * recLen;
-            lastNum = i - 1;
-        } else {
-            for (size_t k = 0; k < delivered; ++k, ++i) {
-                const char* r = block + k * recLen;
-                last = r;
-                lastNum = i;
-                if (r[0] != '*' && mAddItem(i) == SELSET_NONE) {
-                    stop = true;
-                    break;
-                }
+        // Each stretch of live records goes into the selection at once; the
+        // scan between them only looks at the deletion flags.
+        // A span that cannot be added fails at its first record, where a
+        // record-by-record build would have stopped.
+        const char* flags = block;
+        size_t k = 0, examined = delivered;
+        while (k < delivered) {
+            while (k < delivered && flags[k * recLen] == '*')
+                ++k;
+            const size_t from = k;
+            while (k < delivered && flags[k * recLen] != '*')
+                ++k;
+            if (k > from && mAddSpan(i + int32_t(from), uint32_t(k - from)) == SELSET_NONE) {
+                stop = true;
+                examined = from + 1;
+                break;
             }
         }
+        if (examined) {
+            last = block + (examined - 1) * recLen;
+            lastNum = i + int32_t(examined) - 1;
+        }
+        i += int32_t(delivered);
         if (stop || delivered == want)
             continue;
         // The block fell short: the records it did not deliver are fetched
@@ -364,7 +355,7 @@ void DBFRDR::vBuild()
         m_RecNum = lastNum;
     }
     delete[] block;
-    // Spare room of a reserved or geometrically grown block goes back.
+    // Spare room of a block that grew by half goes back.
     mTrim();
 }
 

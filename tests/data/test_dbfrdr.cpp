@@ -457,8 +457,9 @@ TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
     EXPECT_TRUE(err.reports().empty());
     EXPECT_EQ(r.mRecCount(), kLive + kDeleted);
     ASSERT_EQ(r.mCnt(), uint32_t(kLive));
-    // 4 bytes per live record and at most 500 spare entries.
-    EXPECT_LE(r.m_TableAllocLen, uint32_t(kLive) + 500);
+    // One run per stretch between deleted records, not 4 bytes per record.
+    EXPECT_EQ(r.m_RunCnt, uint32_t(kDeleted) + 1);
+    EXPECT_LE(r.mBytes(), size_t(kDeleted + 1 + SELSET_FIRST_RUNS) * sizeof(SELRUN));
     size_t d = 0;
     int32_t expect = 0;
     for (uint32_t row = 0; row < r.mCnt(); ++row, ++expect) {
@@ -478,14 +479,18 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
 {
     DbfWriter w;
     w.field("A", 'C', 2);
+    // Every fifth record deleted: runs of four live records, so the
+    // selection needs a second block of runs after 64 of them.
     for (int i = 0; i < 600; ++i)
-        w.record({"ab"});
+        w.record({"ab"}, i % 5 == 4);
     const std::string path = Put("mem.dbf", w.bytes());
     bool sawQuiet = false, saw141 = false;
     for (int after = 0; after < 12; ++after) {
         SCOPED_TRACE(after);
         err.clear();
-        P_TestFailAllocAfter(after, 1);
+        // Two failures in a row: a block of runs that cannot grow by half
+        // is tried again one run larger.
+        P_TestFailAllocAfter(after, 2);
         DBFRDR r;
         const int ok = r.mOpen(path.c_str(), 5);
         P_TestAllocReset();
@@ -500,11 +505,19 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
             saw141 = true;
             ASSERT_EQ(err.codes(), std::vector<int>{141});
             EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
-            // Either the first block could not be had, or the second: the
-            // first holds 500 entries, one kept spare.
-            EXPECT_TRUE(r.mCnt() == 0u || r.mCnt() == 499u) << r.mCnt();
+            // The first block of runs could not be had, or one of the two
+            // larger ones (64, then 96 runs of four records).
+            const uint32_t n = r.mCnt();
+            EXPECT_TRUE(n == 0u || n == 256u || n == 384u) << n;
+            const int32_t runs = int32_t(n / 4);
+            if (runs) {
+                EXPECT_EQ(r.mItem(n - 1), (runs - 1) * 5 + 3);
+                // The buffer holds the record where the selection stopped.
+                EXPECT_EQ(r.mRecNum(), runs * 5);
+            }
         } else {
-            EXPECT_EQ(r.mCnt(), 600u);
+            EXPECT_EQ(r.mCnt(), 480u);
+            EXPECT_EQ(r.mItem(479), 598);
         }
     }
     EXPECT_TRUE(sawQuiet);

@@ -1,6 +1,8 @@
-// Tests of the record selection: lookup, the growth rule of its block, and
-// the failure to grow.
+// Tests of the record selection: lookup in any order, runs of consecutive
+// numbers, growth of the block of runs and the failure to grow.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "data/selset.h"
 #include "data_test_util.h"
@@ -13,7 +15,7 @@ TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount)
 {
     SELSET s;
     EXPECT_EQ(s.mCnt(), 0u);
-    EXPECT_EQ(s.m_pTable, nullptr);
+    EXPECT_EQ(s.m_pRuns, nullptr);
     EXPECT_EQ(s.mItem(0), -1);
     EXPECT_EQ(s.mAddItem(7), 0u);
     EXPECT_EQ(s.mAddItem(9), 1u);
@@ -24,115 +26,132 @@ TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount)
     EXPECT_EQ(s.mCnt(), 2u);
 
     // Clearing keeps the block for reuse.
-    int32_t* block = s.m_pTable;
-    const uint32_t alloc = s.m_TableAllocLen;
+    SELRUN* block = s.m_pRuns;
+    const uint32_t alloc = s.m_RunAllocLen;
     s.mClear();
     EXPECT_EQ(s.mCnt(), 0u);
     EXPECT_EQ(s.mItem(0), -1);
-    EXPECT_EQ(s.m_pTable, block);
-    EXPECT_EQ(s.m_TableAllocLen, alloc);
+    EXPECT_EQ(s.m_pRuns, block);
+    EXPECT_EQ(s.m_RunAllocLen, alloc);
+    // A cleared selection starts a new run, whatever the last number was.
+    EXPECT_EQ(s.mAddItem(10), 0u);
+    EXPECT_EQ(s.mItem(0), 10);
+    EXPECT_EQ(s.m_RunCnt, 1u);
 }
 
-TEST(Selset, BlockFollowsTheRecordNumberThenGrowsGeometrically)
+TEST(Selset, AnyOrderOfNumbersIsKeptAsAdded)
 {
-    struct Step {
-        const char* what;
-        int32_t recno;        // number added
-        uint32_t allocAfter;  // block size after the add
-    };
+    // Runs form only where numbers follow each other; repeats, steps back,
+    // negative numbers and the ends of the 32-bit range stay as added.
+    const std::vector<int32_t> added = {5,  6,  7,  7,  3,  4,  -2, -1, 0,  1,  INT32_MAX - 1, INT32_MAX,
+                                        0,  INT32_MIN, INT32_MIN + 1, 100, 99, 100, 101};
     SELSET s;
-    const Step steps[] = {
-        {"first entry: n + 500", 0, 500},
-        {"room left", 1, 500},
-        // A sparse selection (many deleted records) keeps spare room: the
-        // block follows the record number, not the count.
-        {"still room", 9000, 500},
-    };
-    for (const Step& st : steps) {
-        SCOPED_TRACE(st.what);
-        s.mAddItem(st.recno);
-        EXPECT_EQ(s.m_TableAllocLen, st.allocAfter);
-    }
-    // Fill up to one short of the block: the next add grows it to n + 500.
-    while (s.mCnt() + 1 < s.m_TableAllocLen)
-        s.mAddItem(9001);
-    s.mAddItem(12000);
-    EXPECT_EQ(s.m_TableAllocLen, 12500u);
+    for (size_t i = 0; i < added.size(); ++i)
+        ASSERT_EQ(s.mAddItem(added[i]), uint32_t(i));
+    // A number after INT32_MAX cannot extend its run.
+    EXPECT_EQ(s.m_RunCnt, 9u);
+    // Forwards, backwards and jumping about: the hint never gives a wrong run.
+    for (size_t i = 0; i < added.size(); ++i)
+        EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    for (size_t i = added.size(); i-- > 0;)
+        EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    for (size_t i : {size_t(12), size_t(0), size_t(18), size_t(4), size_t(13), size_t(11)})
+        EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+}
 
-    // Past 16,384 entries the block grows by half at least.
-    SELSET big;
+TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
+{
+    SELSET s;
+    EXPECT_EQ(s.mAddSpan(0, 3000000), 0u);
+    EXPECT_EQ(s.mAddSpan(3000001, 2000000), 3000000u);   // record 3,000,000 deleted
+    EXPECT_EQ(s.mAddItem(5000001), 5000000u);             // extends the run
+    EXPECT_EQ(s.mCnt(), 5000001u);
+    EXPECT_EQ(s.m_RunCnt, 2u);
+    EXPECT_LE(s.mBytes(), size_t(SELSET_FIRST_RUNS) * sizeof(SELRUN));
+    const struct {
+        uint32_t row;
+        int32_t recno;
+    } cases[] = {{0, 0}, {2999999, 2999999}, {3000000, 3000001}, {5000000, 5000001}, {1234567, 1234567}};
+    for (const auto& c : cases)
+        EXPECT_EQ(s.mItem(c.row), c.recno) << c.row;
+    EXPECT_EQ(s.mItem(5000001), -1);
+}
+
+TEST(Selset, BlockGrowsByHalfAndTrimKeepsFewSpareRuns)
+{
+    // Every other number: one run per entry, the worst case.
+    SELSET s;
     uint32_t grows = 0, last = 0;
-    for (int32_t i = 0; i < 1000000; ++i) {
-        ASSERT_EQ(big.mAddItem(i), uint32_t(i));
-        if (big.m_TableAllocLen != last) {
-            if (last > SELSET_LINEAR_LIMIT) {
-                EXPECT_GE(big.m_TableAllocLen, last + last / 2);
+    for (int32_t i = 0; i < 200000; ++i) {
+        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+        if (s.m_RunAllocLen != last) {
+            if (last) {
+                EXPECT_GE(s.m_RunAllocLen, last + last / 2);
             }
-            last = big.m_TableAllocLen;
+            last = s.m_RunAllocLen;
             ++grows;
         }
     }
-    EXPECT_LT(grows, 60u);   // n + 500 alone would take 2,000 blocks
-    for (int32_t i = 0; i < 1000000; i += 4999)
-        EXPECT_EQ(big.mItem(uint32_t(i)), i);
-    // Trimming gives back the spare room, keeping 500 entries; when the
-    // smaller block cannot be had, the selection stays as it was.
-    const uint32_t grown = big.m_TableAllocLen;
+    EXPECT_EQ(s.m_RunCnt, 200000u);
+    EXPECT_LT(grows, 30u);
+    for (int32_t i = 0; i < 200000; i += 4999)
+        EXPECT_EQ(s.mItem(uint32_t(i)), 2 * i);
+    // When the smaller block cannot be had, the selection stays as it was.
+    const uint32_t grown = s.m_RunAllocLen;
     P_TestFailAllocAfter(0);
-    EXPECT_EQ(big.mTrim(), -1);
+    EXPECT_EQ(s.mTrim(), -1);
     P_TestAllocReset();
-    EXPECT_EQ(big.m_TableAllocLen, grown);
-    EXPECT_EQ(big.mItem(999999), 999999);
-    EXPECT_EQ(big.mTrim(), 0);
-    EXPECT_EQ(big.m_TableAllocLen, 1000500u);
-    EXPECT_EQ(big.mItem(999999), 999999);
-    EXPECT_EQ(big.mAddItem(5), 1000000u);
+    EXPECT_EQ(s.m_RunAllocLen, grown);
+    EXPECT_EQ(s.mTrim(), 0);
+    EXPECT_EQ(s.m_RunAllocLen, 200000u + SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.mItem(199999), 399998);
+    EXPECT_EQ(s.mAddItem(5), 200000u);
+    EXPECT_EQ(s.mItem(200000), 5);
 }
 
-TEST(Selset, SmallOrNegativeNumbersNeverOverrunTheBlock)
-{
-    // The block size follows the record number; numbers below the count
-    // must still leave room for every entry in use.
-    SELSET s;
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_EQ(s.mAddItem(i % 3 == 0 ? -100000 : 0), uint32_t(i));
-    EXPECT_LT(s.mCnt(), s.m_TableAllocLen);
-    EXPECT_EQ(s.mItem(1998), -100000);
-    EXPECT_EQ(s.mItem(1999), 0);
-}
-
-TEST(Selset, GeometricStepFallsBackToTheSmallestBlock)
+TEST(Selset, GrowthStepFallsBackToOneRun)
 {
     ErrRecorder err;
     SELSET s;
-    while (s.m_TableAllocLen <= SELSET_LINEAR_LIMIT || s.mCnt() + 1 < s.m_TableAllocLen)
-        ASSERT_NE(s.mAddItem(int32_t(s.mCnt())), SELSET_NONE);
-    const uint32_t cnt = s.mCnt();
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
+        ASSERT_NE(s.mAddItem(2 * i), SELSET_NONE);
     P_TestFailAllocAfter(0, 1);   // only the larger step fails
-    EXPECT_EQ(s.mAddItem(int32_t(cnt)), cnt);
-    EXPECT_EQ(s.m_TableAllocLen, cnt + 500);
+    EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.m_RunAllocLen, SELSET_FIRST_RUNS + 1);
     EXPECT_TRUE(err.reports().empty());
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 1000);
 }
 
 TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
 {
     ErrRecorder err;
     SELSET s;
-    for (int32_t i = 0; i < 499; ++i)
-        ASSERT_EQ(s.mAddItem(i), uint32_t(i));
-    int32_t* block = s.m_pTable;
-    P_TestFailAllocAfter(0, 1);
-    EXPECT_EQ(s.mAddItem(499), SELSET_NONE);
-    ASSERT_EQ(err.reports().size(), 1u);
+    // No block at all: the first entry fails.
+    P_TestFailAllocAfter(0, 2);
+    EXPECT_EQ(s.mAddItem(0), SELSET_NONE);
+    EXPECT_EQ(s.mCnt(), 0u);
+    ASSERT_EQ(err.codes(), std::vector<int>{141});
+    err.clear();
+    // A full block: a new run fails, extending the last one does not need
+    // memory and still works.
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
+        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+    SELRUN* block = s.m_pRuns;
+    P_TestFailAllocAfter(0, 4);
+    EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
+    EXPECT_EQ(s.mAddSpan(2000, 5), SELSET_NONE);
+    ASSERT_EQ(err.reports().size(), 2u);
     EXPECT_EQ(err.reports()[0].code, 141);
     EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
-    EXPECT_EQ(s.mCnt(), 499u);
-    EXPECT_EQ(s.m_TableAllocLen, 500u);
-    EXPECT_EQ(s.m_pTable, block);
-    EXPECT_EQ(s.mItem(498), 498);
+    EXPECT_EQ(s.mCnt(), SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.m_pRuns, block);
+    EXPECT_EQ(s.mAddItem(2 * int32_t(SELSET_FIRST_RUNS) - 1), SELSET_FIRST_RUNS);
+    P_TestAllocReset();
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS - 1), 2 * int32_t(SELSET_FIRST_RUNS) - 2);
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 2 * int32_t(SELSET_FIRST_RUNS) - 1);
     // Memory back: growth goes on.
-    EXPECT_EQ(s.mAddItem(499), 499u);
-    EXPECT_EQ(s.m_TableAllocLen, 999u);
+    EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS + 1);
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS + 1), 1000);
 }
 
 }  // namespace
