@@ -109,14 +109,14 @@ char* newStr(const char* s)
 
 int lowMemory() { return 0; }
 
-void* P_MemShrink(void* p, std::size_t n)
+void* P_MemResize(void* p, std::size_t n)
 {
     P_HeapChk();
     if (!p) return nullptr;
     if (failThisAlloc()) return nullptr;
     // The replaced operators allocate with malloc, so the block may be
-    // resized by the C allocator: shrinking splits it, or remaps a large
-    // block, instead of copying it.
+    // resized by the C allocator, which splits or extends it where it lies,
+    // or remaps a large block, instead of copying it.
     return std::realloc(p, n ? n : 1);
 }
 

@@ -19,12 +19,13 @@ char* newStr(const char* s);
 // Whether memory is low: always 0 (memory is never considered low).
 int lowMemory();
 
-// Gives back the tail of a block from operator new / new[] (nothrow) so that
-// it holds n bytes (n > 0, not larger than the block), in place where the
-// allocator can, else by moving it. Answers the block, which may have moved,
-// or null when it could not be had (p is then untouched). Meant for arrays
-// of plain values (no destructors), whose block starts at the first element.
-void* P_MemShrink(void* p, std::size_t n);
+// Resizes a block from operator new / new[] (nothrow) so that it holds n
+// bytes (n > 0), in place where the allocator can, else by moving it (a
+// large block is remapped rather than copied); the first bytes are kept.
+// Answers the block, which may have moved, or null when it could not be had
+// (p is then untouched). Meant for arrays of plain values (no destructors),
+// whose block starts at the first element.
+void* P_MemResize(void* p, std::size_t n);
 
 // ---- test seams ----
 // After `after` more nothrow allocations have succeeded, the following

@@ -3,6 +3,7 @@
 // records.
 #include "data/dbfrdr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@ int32_t le32(const unsigned char* p)
 }  // namespace
 
 uint32_t DBFRDR::s_BuildBlockBytes = 1u << 20;
+
+namespace {
+// Records whose flags one pass of the selection build collects.
+constexpr size_t kScanChunk = 4096;
+}  // namespace
 
 unsigned FLDENUM::mRenderWid() const
 {
@@ -300,6 +306,7 @@ void DBFRDR::vBuild()
     const char* last = nullptr;
     int32_t lastNum = -1;
     int32_t i = 0;
+    long filePos = -1;   // where the last block read left the file; -1 unknown
     bool stop = false;
     while (!stop && i < count) {
         size_t delivered = 0;
@@ -307,30 +314,45 @@ void DBFRDR::vBuild()
         if (want > perBlock)
             want = perBlock;
         if (block) {
+            // Blocks follow each other: the file is moved only where the
+            // last read did not leave it.
             const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(i);
-            if (P_FilLseek(m_hFile, pos, 0) == pos) {
+            if (filePos == pos || P_FilLseek(m_hFile, pos, 0) == pos) {
                 const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
                 if (got > 0)
                     delivered = size_t(got) / recLen;
+                filePos = got == int(want * recLen) ? pos + got : -1;
             }
         }
-        // Each stretch of live records goes into the selection at once; the
-        // scan between them only looks at the deletion flags.
-        // A span that cannot be added fails at its first record, where a
+        // Each stretch of live records goes into the selection at once. The
+        // flags are scanned in chunks without a branch per record (the
+        // positions of deleted records are collected, the end of the chunk
+        // standing last), since deleted records scattered at random would
+        // make a branch per record mispredict at every one of them. A span
+        // that cannot be added fails at its first record, where a
         // record-by-record build would have stopped.
         const char* flags = block;
-        size_t k = 0, examined = delivered;
-        while (k < delivered) {
-            while (k < delivered && flags[k * recLen] == '*')
-                ++k;
-            const size_t from = k;
-            while (k < delivered && flags[k * recLen] != '*')
-                ++k;
-            if (k > from && mAddSpan(i + int32_t(from), uint32_t(k - from)) == SELSET_NONE) {
-                stop = true;
-                examined = from + 1;
-                break;
+        size_t examined = delivered;
+        for (size_t k = 0; k < delivered && !stop;) {
+            const size_t chunkEnd = std::min(delivered, k + kScanChunk);
+            uint32_t dels[kScanChunk + 1];
+            size_t nd = 0;
+            for (size_t j = k; j < chunkEnd; ++j) {
+                dels[nd] = uint32_t(j);
+                nd += flags[j * recLen] == '*';
             }
+            dels[nd] = uint32_t(chunkEnd);
+            size_t from = k;
+            for (size_t d = 0; d <= nd; ++d) {
+                const size_t to = dels[d];
+                if (to > from && mAddSpan(i + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
+                    stop = true;
+                    examined = from + 1;
+                    break;
+                }
+                from = to + 1;
+            }
+            k = chunkEnd;
         }
         if (examined) {
             last = block + (examined - 1) * recLen;
@@ -342,6 +364,7 @@ void DBFRDR::vBuild()
         // The block fell short: the records it did not deliver are fetched
         // one by one, which reports the first that cannot be read.
         last = nullptr;
+        filePos = -1;
         const int32_t end = i + int32_t(want - delivered);
         for (; i < end; ++i) {
             if (vRecFetch(i) != 0 || (!mRecQryDeleted() && mAddItem(i) == SELSET_NONE)) {

@@ -1,9 +1,8 @@
-// The record selection: appending to its runs, lookup, and trimming the
-// block of runs.
+// The record selection: appending to its runs or its table, lookup, and
+// trimming the blocks.
 #include "data/selset.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "base/assert.h"
@@ -11,20 +10,29 @@
 #include "base/memory.h"
 
 SELSET::SELSET()
-    : m_RunAllocLen(0), m_RunCnt(0), m_TableCnt(0), m_pRuns(nullptr), m_NextRec(0), m_Hint(0)
+    : m_TableAllocLen(0), m_TableCnt(0), m_pTable(nullptr), m_RunAllocLen(0), m_RunCnt(0),
+      m_pRuns(nullptr), m_fTable(false), m_NextRec(0), m_Hint(0)
 {
 }
 
 SELSET::~SELSET()
 {
     mClear();
+    delete[] m_pTable;
     delete[] m_pRuns;
+    m_pTable = nullptr;
     m_pRuns = nullptr;
+    m_TableAllocLen = 0;
     m_RunAllocLen = 0;
 }
 
 bool SELSET::mCheckBlock() const
 {
+    if (m_fTable) {
+        const int inBlock = P_CHECK(m_TableCnt <= m_TableAllocLen);
+        const int present = P_CHECK(m_pTable);
+        return inBlock && present;
+    }
     const int inBlock = P_CHECK(m_RunCnt <= m_RunAllocLen);
     const int present = P_CHECK(m_pRuns && m_RunCnt > 0);
     return inBlock && present;
@@ -35,6 +43,7 @@ void SELSET::mClear()
     m_TableCnt = 0;
     m_RunCnt = 0;
     m_Hint = 0;
+    m_fTable = false;
 }
 
 void SELSET::mDeleteItem(uint32_t) {}
@@ -50,18 +59,90 @@ uint32_t SELSET::mFindRun(uint32_t index) const
     return uint32_t(r - begin) - 1;
 }
 
-uint32_t SELSET::mAddSpan(int32_t first, uint32_t n)
+SELRUN* SELSET::mResizeRuns(size_t n)
+{
+    if (!m_pRuns)
+        return new (std::nothrow) SELRUN[n];
+    return static_cast<SELRUN*>(P_MemResize(m_pRuns, n * sizeof(SELRUN)));
+}
+
+int32_t* SELSET::mResizeTable(size_t n)
+{
+    if (!m_pTable)
+        return new (std::nothrow) int32_t[n];
+    // The entries in use are kept; a large block is remapped, not copied.
+    return static_cast<int32_t*>(P_MemResize(m_pTable, n * sizeof(int32_t)));
+}
+
+bool SELSET::mTableRoom(uint32_t n, int32_t last)
+{
+    const uint64_t cnt = uint64_t(m_TableCnt) + n;   // below SELSET_NONE (checked by the caller)
+    if (cnt >= m_TableAllocLen) {
+        // The new block follows the record number being added, so a table
+        // with many deleted records keeps spare room; a number below the
+        // count (or negative) must still leave room for every entry.
+        const int64_t base = std::max<int64_t>(last, int64_t(cnt) - 1);
+        const uint64_t need = std::min<uint64_t>(std::max<uint64_t>(uint64_t(base) + 500, cnt + 1), SELSET_NONE);
+        uint64_t want = need;
+        // Past the original block size, grow by half at least: n + 500 alone
+        // would copy the whole block every 500 records.
+        if (want > SELSET_LINEAR_LIMIT)
+            want = std::min<uint64_t>(std::max<uint64_t>(want, uint64_t(m_TableAllocLen) * 3 / 2),
+                                      SELSET_NONE);
+        int32_t* p = mResizeTable(size_t(want));
+        // When the larger step cannot be had, the smallest may still be:
+        // the selection fails only when memory has really run out.
+        if (!p && want > need) {
+            want = need;
+            p = mResizeTable(size_t(want));
+        }
+        if (!p)
+            return false;
+        m_pTable = p;
+        m_TableAllocLen = uint32_t(want);
+    }
+    if (!m_fTable) {
+        // The runs give way to the table; their block goes.
+        int32_t* out = m_pTable;
+        for (uint32_t r = 0; r < m_RunCnt; ++r) {
+            const uint32_t end = r + 1 < m_RunCnt ? m_pRuns[r + 1].index : m_TableCnt;
+            for (uint32_t i = m_pRuns[r].index; i < end; ++i)
+                *out++ = m_pRuns[r].first + int32_t(i - m_pRuns[r].index);
+        }
+        delete[] m_pRuns;
+        m_pRuns = nullptr;
+        m_RunAllocLen = 0;
+        m_RunCnt = 0;
+        m_fTable = true;
+    }
+    return true;
+}
+
+uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
 {
     P_ASSERT(n > 0);
     P_ASSERT(int64_t(first) + n - 1 <= INT32_MAX);
+    const uint32_t at = m_TableCnt;
     if (uint64_t(m_TableCnt) + n >= SELSET_NONE) {
         Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
         return SELSET_NONE;
     }
-    const uint32_t at = m_TableCnt;
-    if (m_RunCnt && int64_t(first) == m_NextRec) {
+    if (!m_fTable && m_RunCnt && int64_t(first) == m_NextRec) {
         m_TableCnt += n;
         m_NextRec += n;
+        return at;
+    }
+    // Runs that would take more than the table of their numbers give way
+    // to it.
+    const bool toTable = !m_fTable && uint64_t(m_RunCnt + 1) * 2 > uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
+    if (m_fTable || toTable) {
+        if (!mTableRoom(n, first + int32_t(n - 1))) {
+            Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
+            return SELSET_NONE;
+        }
+        for (uint32_t k = 0; k < n; ++k)
+            m_pTable[at + k] = first + int32_t(k);
+        m_TableCnt += n;
         return at;
     }
     if (m_RunCnt == m_RunAllocLen) {
@@ -69,18 +150,18 @@ uint32_t SELSET::mAddSpan(int32_t first, uint32_t n)
         // selection fails only when memory has really run out.
         uint64_t want = std::max<uint64_t>(SELSET_FIRST_RUNS, uint64_t(m_RunAllocLen) * 3 / 2);
         want = std::min<uint64_t>(want, SELSET_NONE / sizeof(SELRUN));
-        SELRUN* p = new (std::nothrow) SELRUN[size_t(want)];
+        // The block is resized where it lies when the allocator can: a
+        // copy of every run at each step would cost a good part of the
+        // build for a table with many deleted records.
+        SELRUN* p = mResizeRuns(size_t(want));
         if (!p && want > uint64_t(m_RunAllocLen) + 1) {
             want = uint64_t(m_RunAllocLen) + 1;
-            p = new (std::nothrow) SELRUN[size_t(want)];
+            p = mResizeRuns(size_t(want));
         }
         if (!p) {
             Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
             return SELSET_NONE;
         }
-        if (m_RunCnt)
-            std::memcpy(p, m_pRuns, size_t(m_RunCnt) * sizeof(SELRUN));
-        delete[] m_pRuns;
         m_pRuns = p;
         m_RunAllocLen = uint32_t(want);
     }
@@ -92,11 +173,22 @@ uint32_t SELSET::mAddSpan(int32_t first, uint32_t n)
 
 int SELSET::mTrim()
 {
+    // Each block shrinks where it lies (its entries are plain values).
+    if (m_fTable) {
+        if (m_TableAllocLen <= SELSET_LINEAR_LIMIT || m_TableAllocLen <= uint64_t(m_TableCnt) + 500)
+            return 0;
+        const uint32_t want = m_TableCnt + 500;
+        void* p = P_MemResize(m_pTable, size_t(want) * sizeof(int32_t));
+        if (!p)
+            return -1;
+        m_pTable = static_cast<int32_t*>(p);
+        m_TableAllocLen = want;
+        return 0;
+    }
     if (m_RunAllocLen <= uint64_t(m_RunCnt) + SELSET_FIRST_RUNS)
         return 0;
     const uint32_t want = m_RunCnt + SELSET_FIRST_RUNS;
-    // The block shrinks where it lies (its runs are plain values).
-    void* p = P_MemShrink(m_pRuns, size_t(want) * sizeof(SELRUN));
+    void* p = P_MemResize(m_pRuns, size_t(want) * sizeof(SELRUN));
     if (!p)
         return -1;
     m_pRuns = static_cast<SELRUN*>(p);

@@ -3,13 +3,16 @@
 // live records of its table; row r of a view of the table is the record at
 // position r.
 //
-// The numbers are kept as runs of consecutive record numbers (each run: its
-// first number and the index of its first entry), since a table's live
+// A selection starts out as runs of consecutive record numbers (each run:
+// its first number and the index of its first entry), since a table's live
 // records come in long runs between the few deleted ones: a table of
 // millions of records with none deleted needs one run, not megabytes that a
 // fresh process would first have to be given and cleared. Lookup is a
 // binary search over the runs, with a hint for the run found last, so a
-// view that reads its rows in order pays nothing for the search.
+// view that reads its rows in order pays nothing for the search. When the
+// runs grow short (many deleted records scattered about), they would take
+// more than a plain table of 4-byte numbers; the selection then turns into
+// that table and stays one until it is cleared.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +21,11 @@
 // The "no index" answer of mAddItem (all bits set).
 constexpr uint32_t SELSET_NONE = 0xFFFFFFFFu;
 
+// Up to this many entries a new table block follows the record number being
+// added (n + 500 entries); past it the block grows geometrically, so that
+// building a selection of millions of records stays linear.
+constexpr uint32_t SELSET_LINEAR_LIMIT = 16384;
+
 // Record numbers first, first + 1, ... from entry index onwards, up to the
 // next run's index (or the count, for the last run).
 struct SELRUN {
@@ -25,7 +33,7 @@ struct SELRUN {
     uint32_t index;
 };
 
-// The block of a new selection holds this many runs; it grows by half.
+// The first block of runs holds this many; it grows by half.
 constexpr uint32_t SELSET_FIRST_RUNS = 64;
 
 class SELSET {
@@ -45,6 +53,8 @@ public:
             return -1;
         if (!mCheckBlock())
             return -1;
+        if (m_fTable)
+            return m_pTable[index];
         uint32_t r = m_Hint;
         if (!mInRun(r, index)) {
             r = mInRun(r + 1, index) ? r + 1 : mFindRun(index);
@@ -52,13 +62,18 @@ public:
         }
         return m_pRuns[r].first + int32_t(index - m_pRuns[r].index);
     }
-    // Empties the selection; the block is kept for reuse.
+    // Empties the selection; the blocks are kept for reuse.
     void mClear();
     // Appends recno and answers its index; SELSET_NONE (after reporting error
-    // 141) when the block cannot be grown; the selection is then unchanged.
+    // 141) when the selection cannot be grown; it is then unchanged.
     uint32_t mAddItem(int32_t recno)
     {
-        if (m_RunCnt && int64_t(recno) == m_NextRec && m_TableCnt + 1 < SELSET_NONE) {
+        if (m_fTable) {
+            if (m_TableCnt + 1 < m_TableAllocLen) {
+                m_pTable[m_TableCnt] = recno;
+                return m_TableCnt++;
+            }
+        } else if (m_RunCnt && int64_t(recno) == m_NextRec && m_TableCnt + 1 < SELSET_NONE) {
             ++m_NextRec;
             return m_TableCnt++;
         }
@@ -66,25 +81,53 @@ public:
     }
     // Appends the n record numbers first, first + 1, ..., first + n - 1
     // (n > 0, first + n - 1 at most INT32_MAX) and answers the index of the
-    // first; SELSET_NONE, after reporting error 141, when the block cannot
-    // be grown or the count would reach SELSET_NONE (nothing is added then).
-    uint32_t mAddSpan(int32_t first, uint32_t n);
+    // first; SELSET_NONE, after reporting error 141, when the selection
+    // cannot be grown or its count would reach SELSET_NONE (nothing is added
+    // then).
+    uint32_t mAddSpan(int32_t first, uint32_t n)
+    {
+        // Inline: extending the last run, or a new run that fits its block
+        // and keeps the runs no larger than a table of their numbers.
+        const uint32_t at = m_TableCnt;
+        if (!m_fTable && n > 0 && uint64_t(at) + n < SELSET_NONE && int64_t(first) + n - 1 <= INT32_MAX) {
+            if (m_RunCnt && int64_t(first) == m_NextRec) {
+                m_TableCnt = at + n;
+                m_NextRec += n;
+                return at;
+            }
+            if (m_RunCnt < m_RunAllocLen && uint64_t(m_RunCnt + 1) * 2 <= uint64_t(at) + n + SELSET_FIRST_RUNS) {
+                m_pRuns[m_RunCnt] = SELRUN{first, at};
+                ++m_RunCnt;
+                m_TableCnt = at + n;
+                m_NextRec = int64_t(first) + n;
+                return at;
+            }
+        }
+        return mAddSpanGrow(first, n);
+    }
     // Part of the interface; does nothing.
     void mDeleteItem(uint32_t index);
-    // Releases the spare room of the block, keeping at most
-    // SELSET_FIRST_RUNS spare runs. Answers 0, or -1 when the smaller block
-    // cannot be had (the selection is then unchanged; nothing is reported).
+    // Releases the spare room of the block in use, keeping at most 500
+    // spare entries of a table or SELSET_FIRST_RUNS spare runs. Answers 0,
+    // or -1 when the smaller block cannot be had (the selection is then
+    // unchanged; nothing is reported).
     int mTrim();
-    // The bytes the block of runs takes.
-    size_t mBytes() const { return size_t(m_RunAllocLen) * sizeof(SELRUN); }
+    // The bytes the selection's blocks take.
+    size_t mBytes() const
+    {
+        return size_t(m_RunAllocLen) * sizeof(SELRUN) + size_t(m_TableAllocLen) * sizeof(int32_t);
+    }
 
     // Rebuilds the selection; nothing in the plain selection.
     virtual void vBuild();
 
-    uint32_t m_RunAllocLen;   // runs the block can hold
-    uint32_t m_RunCnt;        // runs in use
-    uint32_t m_TableCnt;      // entries in use
-    SELRUN* m_pRuns;          // the block; none until the first entry
+    uint32_t m_TableAllocLen;   // entries the table block can hold
+    uint32_t m_TableCnt;        // entries in use
+    int32_t* m_pTable;          // the table block; none until the runs give way
+    uint32_t m_RunAllocLen;     // runs the run block can hold
+    uint32_t m_RunCnt;          // runs in use
+    SELRUN* m_pRuns;            // the run block; none until the first entry
+    bool m_fTable;              // the entries are in the table block
 
 private:
     bool mInRun(uint32_t r, uint32_t index) const
@@ -93,9 +136,19 @@ private:
                (r + 1 == m_RunCnt || index < m_pRuns[r + 1].index);
     }
     uint32_t mFindRun(uint32_t index) const;
-    // Checks the invariants of a lookup (runs within the block, block
+    // mAddSpan where a block must grow or the runs give way to the table.
+    uint32_t mAddSpanGrow(int32_t first, uint32_t n);
+    // Checks the invariants of a lookup (entries within the block, block
     // present); a violation is reported and the lookup answers -1.
     bool mCheckBlock() const;
+    // Makes room in the table block for n more entries (last: the largest
+    // record number among them), keeping one spare; copies the runs over
+    // when the entries are still runs. False when it cannot be had.
+    bool mTableRoom(uint32_t n, int32_t last);
+    // The run or table block resized to n entries (made when there is
+    // none); null when it cannot be had, the block then untouched.
+    SELRUN* mResizeRuns(size_t n);
+    int32_t* mResizeTable(size_t n);
 
     int64_t m_NextRec;         // the number that would extend the last run
     mutable uint32_t m_Hint;   // the run the last lookup found

@@ -475,6 +475,26 @@ TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
     EXPECT_EQ(r.mFieldstr(0)[0], char('a' + last % 26));
 }
 
+TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
+{
+    // Runs of one record would take 8 bytes each: the selection turns into
+    // a plain table of record numbers instead.
+    constexpr int32_t kRecords = 100001;
+    DbfWriter w;
+    w.field("C", 'C', 1);
+    for (int32_t i = 0; i < kRecords; ++i)
+        w.record({std::string(1, char('a' + i % 26))}, i % 2 == 1);
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5), 1);
+    ASSERT_EQ(r.mCnt(), uint32_t(kRecords / 2 + 1));
+    EXPECT_TRUE(r.m_fTable);
+    EXPECT_LE(r.mBytes(), size_t(r.mCnt()) * 4 + 500 * 4);
+    for (uint32_t row = 0; row < r.mCnt(); row += 777)
+        ASSERT_EQ(r.mItem(row), int32_t(2 * row));
+    EXPECT_EQ(r.mItem(r.mCnt() - 1), kRecords - 1);
+    EXPECT_EQ(r.mItem(r.mCnt()), -1);
+}
+
 TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
 {
     DbfWriter w;

@@ -77,13 +77,14 @@ TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
     EXPECT_EQ(s.mItem(5000001), -1);
 }
 
-TEST(Selset, BlockGrowsByHalfAndTrimKeepsFewSpareRuns)
+TEST(Selset, BlockOfRunsGrowsByHalfAndTrimKeepsFewSpareRuns)
 {
-    // Every other number: one run per entry, the worst case.
+    // Runs of two: as small as runs get while they still take no more than
+    // a table of the numbers.
     SELSET s;
     uint32_t grows = 0, last = 0;
     for (int32_t i = 0; i < 200000; ++i) {
-        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+        ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
         if (s.m_RunAllocLen != last) {
             if (last) {
                 EXPECT_GE(s.m_RunAllocLen, last + last / 2);
@@ -92,10 +93,13 @@ TEST(Selset, BlockGrowsByHalfAndTrimKeepsFewSpareRuns)
             ++grows;
         }
     }
+    EXPECT_FALSE(s.m_fTable);
     EXPECT_EQ(s.m_RunCnt, 200000u);
     EXPECT_LT(grows, 30u);
-    for (int32_t i = 0; i < 200000; i += 4999)
-        EXPECT_EQ(s.mItem(uint32_t(i)), 2 * i);
+    for (int32_t i = 0; i < 200000; i += 4999) {
+        EXPECT_EQ(s.mItem(uint32_t(2 * i)), 4 * i);
+        EXPECT_EQ(s.mItem(uint32_t(2 * i + 1)), 4 * i + 1);
+    }
     // When the smaller block cannot be had, the selection stays as it was.
     const uint32_t grown = s.m_RunAllocLen;
     P_TestFailAllocAfter(0);
@@ -104,22 +108,94 @@ TEST(Selset, BlockGrowsByHalfAndTrimKeepsFewSpareRuns)
     EXPECT_EQ(s.m_RunAllocLen, grown);
     EXPECT_EQ(s.mTrim(), 0);
     EXPECT_EQ(s.m_RunAllocLen, 200000u + SELSET_FIRST_RUNS);
-    EXPECT_EQ(s.mItem(199999), 399998);
-    EXPECT_EQ(s.mAddItem(5), 200000u);
-    EXPECT_EQ(s.mItem(200000), 5);
+    EXPECT_EQ(s.mItem(399999), 799997);
+    EXPECT_LE(s.mBytes(), size_t(s.mCnt()) * 4 + SELSET_FIRST_RUNS * sizeof(SELRUN));
+    EXPECT_EQ(s.mAddItem(5), 400000u);
+    EXPECT_EQ(s.mItem(400000), 5);
+}
+
+TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
+{
+    // Numbers that seldom follow each other: the runs would take more than
+    // the numbers, so the selection turns into a plain table, in which a
+    // block follows the record number being added (n + 500 entries) and
+    // grows geometrically past 16,384 entries.
+    SELSET s;
+    std::vector<int32_t> added;
+    uint32_t seed = 12345;
+    auto add = [&](int32_t n) {
+        ASSERT_EQ(s.mAddItem(n), uint32_t(added.size()));
+        added.push_back(n);
+    };
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
+        add(2 * i);
+    EXPECT_FALSE(s.m_fTable);
+    add(1000);
+    EXPECT_TRUE(s.m_fTable);
+    EXPECT_EQ(s.m_pRuns, nullptr);
+    EXPECT_EQ(s.m_TableAllocLen, 1500u);
+    // Fill up to one short of the block: the next add grows it to n + 500.
+    while (s.mCnt() + 1 < s.m_TableAllocLen)
+        add(1001);
+    add(12000);
+    EXPECT_EQ(s.m_TableAllocLen, 12500u);
+    // Past 16,384 entries, by half at least; numbers of any kind, spans too.
+    uint32_t last = s.m_TableAllocLen, grows = 0;
+    while (added.size() < 1000000) {
+        seed = seed * 1103515245u + 12345u;
+        const int32_t n = int32_t(seed >> 8) - (1 << 22);
+        if (seed % 7 == 0) {
+            ASSERT_EQ(s.mAddSpan(n & 0x7FFFFF, 3), uint32_t(added.size()));
+            for (int32_t k = 0; k < 3; ++k)
+                added.push_back((n & 0x7FFFFF) + k);
+        } else {
+            add(n);
+        }
+        if (s.m_TableAllocLen != last) {
+            if (last > SELSET_LINEAR_LIMIT) {
+                EXPECT_GE(s.m_TableAllocLen, last + last / 2);
+            }
+            last = s.m_TableAllocLen;
+            ++grows;
+        }
+    }
+    EXPECT_LT(grows, 40u);
+    ASSERT_EQ(s.mCnt(), uint32_t(added.size()));
+    for (size_t i = 0; i < added.size(); i += 997)
+        ASSERT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    EXPECT_EQ(s.mTrim(), 0);
+    EXPECT_EQ(s.m_TableAllocLen, s.mCnt() + 500);
+    EXPECT_EQ(s.mBytes(), size_t(s.mCnt() + 500) * 4);
+    EXPECT_EQ(s.mItem(s.mCnt() - 1), added.back());
+
+    // Cleared, it starts as runs again, and keeps the table block for reuse.
+    int32_t* block = s.m_pTable;
+    s.mClear();
+    EXPECT_FALSE(s.m_fTable);
+    EXPECT_EQ(s.mAddSpan(10, 1000), 0u);
+    EXPECT_EQ(s.mItem(999), 1009);
+    for (int32_t i = 0; i < 1500; ++i)
+        ASSERT_EQ(s.mAddItem(5000 + 2 * i), 1000u + uint32_t(i));
+    EXPECT_TRUE(s.m_fTable);
+    EXPECT_EQ(s.m_pTable, block);
+    EXPECT_EQ(s.mItem(0), 10);
+    EXPECT_EQ(s.mItem(999), 1009);
+    EXPECT_EQ(s.mItem(2499), 5000 + 2 * 1499);
 }
 
 TEST(Selset, GrowthStepFallsBackToOneRun)
 {
     ErrRecorder err;
     SELSET s;
+    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;   // runs of two fill the block
     for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_NE(s.mAddItem(2 * i), SELSET_NONE);
+        ASSERT_NE(s.mAddSpan(4 * i, 2), SELSET_NONE);
     P_TestFailAllocAfter(0, 1);   // only the larger step fails
-    EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.mAddItem(1000), kFull);
     EXPECT_EQ(s.m_RunAllocLen, SELSET_FIRST_RUNS + 1);
     EXPECT_TRUE(err.reports().empty());
-    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 1000);
+    EXPECT_FALSE(s.m_fTable);
+    EXPECT_EQ(s.mItem(kFull), 1000);
 }
 
 TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
@@ -134,8 +210,9 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
     err.clear();
     // A full block: a new run fails, extending the last one does not need
     // memory and still works.
+    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;   // runs of two fill the block
     for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+        ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
     SELRUN* block = s.m_pRuns;
     P_TestFailAllocAfter(0, 4);
     EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
@@ -143,15 +220,36 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
     ASSERT_EQ(err.reports().size(), 2u);
     EXPECT_EQ(err.reports()[0].code, 141);
     EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
-    EXPECT_EQ(s.mCnt(), SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.mCnt(), kFull);
     EXPECT_EQ(s.m_pRuns, block);
-    EXPECT_EQ(s.mAddItem(2 * int32_t(SELSET_FIRST_RUNS) - 1), SELSET_FIRST_RUNS);
+    const int32_t lastNum = 4 * int32_t(SELSET_FIRST_RUNS - 1) + 1;
+    EXPECT_EQ(s.mAddItem(lastNum + 1), kFull);
     P_TestAllocReset();
-    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS - 1), 2 * int32_t(SELSET_FIRST_RUNS) - 2);
-    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 2 * int32_t(SELSET_FIRST_RUNS) - 1);
+    EXPECT_EQ(s.mItem(kFull - 1), lastNum);
+    EXPECT_EQ(s.mItem(kFull), lastNum + 1);
     // Memory back: growth goes on.
-    EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS + 1);
-    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS + 1), 1000);
+    EXPECT_EQ(s.mAddItem(1000), kFull + 1);
+    EXPECT_EQ(s.mItem(kFull + 1), 1000);
+}
+
+TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere)
+{
+    ErrRecorder err;
+    SELSET s;
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
+        ASSERT_EQ(s.mAddItem(3 * i), uint32_t(i));
+    P_TestFailAllocAfter(0, 1);
+    EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
+    ASSERT_EQ(err.codes(), std::vector<int>{141});
+    EXPECT_FALSE(s.m_fTable);
+    EXPECT_EQ(s.mCnt(), SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS - 1), 3 * int32_t(SELSET_FIRST_RUNS - 1));
+    // The table after all: every entry copied over.
+    EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS);
+    EXPECT_TRUE(s.m_fTable);
+    for (uint32_t i = 0; i < SELSET_FIRST_RUNS; ++i)
+        EXPECT_EQ(s.mItem(i), 3 * int32_t(i));
+    EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 1000);
 }
 
 }  // namespace
