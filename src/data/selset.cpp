@@ -118,27 +118,25 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
     return true;
 }
 
+uint32_t SELSET::mNoMemory()
+{
+    Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
+    return SELSET_NONE;
+}
+
 uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
 {
     P_ASSERT(n > 0);
     P_ASSERT(int64_t(first) + n - 1 <= INT32_MAX);
     const uint32_t at = m_TableCnt;
     if (uint64_t(m_TableCnt) + n >= SELSET_NONE) {
-        Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
-        return SELSET_NONE;
-    }
-    if (!m_fTable && m_RunCnt && int64_t(first) == m_NextRec) {
-        m_TableCnt += n;
-        m_NextRec += n;
-        return at;
+        return mNoMemory();
     }
     // Runs that would take more than the table of their numbers give way
     // to it.
-    const bool toTable = !m_fTable && uint64_t(m_RunCnt + 1) * 2 > uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
-    if (m_fTable || toTable) {
+    if (m_fTable || !mOneMoreRunFits(n)) {
         if (!mTableRoom(n, first + int32_t(n - 1))) {
-            Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
-            return SELSET_NONE;
+            return mNoMemory();
         }
         for (uint32_t k = 0; k < n; ++k)
             m_pTable[at + k] = first + int32_t(k);
@@ -159,8 +157,7 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
             p = mResizeRuns(size_t(want));
         }
         if (!p) {
-            Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
-            return SELSET_NONE;
+            return mNoMemory();
         }
         m_pRuns = p;
         m_RunAllocLen = uint32_t(want);

@@ -68,13 +68,8 @@ public:
     // 141) when the selection cannot be grown; it is then unchanged.
     uint32_t mAddItem(int32_t recno)
     {
-        if (m_fTable) {
-            if (m_TableCnt + 1 < m_TableAllocLen) {
-                m_pTable[m_TableCnt] = recno;
-                return m_TableCnt++;
-            }
-        } else if (m_RunCnt && int64_t(recno) == m_NextRec && m_TableCnt + 1 < SELSET_NONE) {
-            ++m_NextRec;
+        if (m_fTable && m_TableCnt + 1 < m_TableAllocLen) {
+            m_pTable[m_TableCnt] = recno;
             return m_TableCnt++;
         }
         return mAddSpan(recno, 1);
@@ -95,7 +90,7 @@ public:
                 m_NextRec += n;
                 return at;
             }
-            if (m_RunCnt < m_RunAllocLen && uint64_t(m_RunCnt + 1) * 2 <= uint64_t(at) + n + SELSET_FIRST_RUNS) {
+            if (m_RunCnt < m_RunAllocLen && mOneMoreRunFits(n)) {
                 m_pRuns[m_RunCnt] = SELRUN{first, at};
                 ++m_RunCnt;
                 m_TableCnt = at + n;
@@ -135,9 +130,19 @@ private:
         return r < m_RunCnt && index >= m_pRuns[r].index &&
                (r + 1 == m_RunCnt || index < m_pRuns[r + 1].index);
     }
+    // Whether the runs, one more among them, still take no more than a
+    // table of their numbers would with n more entries (give or take a
+    // block's worth of runs).
+    bool mOneMoreRunFits(uint32_t n) const
+    {
+        return uint64_t(m_RunCnt + 1) * 2 <= uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
+    }
     uint32_t mFindRun(uint32_t index) const;
-    // mAddSpan where a block must grow or the runs give way to the table.
+    // The rest of mAddSpan: into the table, or a new run where the block of
+    // runs must grow or give way to the table; the reports.
     uint32_t mAddSpanGrow(int32_t first, uint32_t n);
+    // Reports 141 and answers SELSET_NONE.
+    static uint32_t mNoMemory();
     // Checks the invariants of a lookup (entries within the block, block
     // present); a violation is reported and the lookup answers -1.
     bool mCheckBlock() const;
