@@ -8,6 +8,8 @@
 // seam simulates corruption so that the report can be tested.
 #include "base/memory.h"
 
+#include <sys/mman.h>
+
 #include "base/assert.h"
 #include "platform/console_out.h"
 
@@ -108,6 +110,15 @@ char* newStr(const char* s)
 }
 
 int lowMemory() { return 0; }
+
+void P_MemPreferLargePages(void* p, std::size_t n)
+{
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
+    if (!p || to <= from) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 void* P_MemResize(void* p, std::size_t n)
 {

@@ -27,6 +27,12 @@ int lowMemory();
 // whose block starts at the first element.
 void* P_MemResize(void* p, std::size_t n);
 
+// Asks the host to back the whole 2 MiB pages within [p, p + n) with large
+// pages when they are first touched: a block of many megabytes that is
+// filled at once then costs a few page faults instead of thousands. Only a
+// hint; nothing happens where the host does not take it.
+void P_MemPreferLargePages(void* p, std::size_t n);
+
 // ---- test seams ----
 // After `after` more nothrow allocations have succeeded, the following
 // `count` nothrow allocations give null (count < 0: every one until reset).

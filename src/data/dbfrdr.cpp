@@ -324,35 +324,48 @@ void DBFRDR::vBuild()
                 filePos = got == int(want * recLen) ? pos + got : -1;
             }
         }
-        // Each stretch of live records goes into the selection at once. The
-        // flags are scanned in chunks without a branch per record (the
-        // positions of deleted records are collected, the end of the chunk
-        // standing last), since deleted records scattered at random would
-        // make a branch per record mispredict at every one of them. A span
-        // that cannot be added fails at its first record, where a
-        // record-by-record build would have stopped.
         const char* flags = block;
         size_t examined = delivered;
-        for (size_t k = 0; k < delivered && !stop;) {
-            const size_t chunkEnd = std::min(delivered, k + kScanChunk);
-            uint32_t dels[kScanChunk + 1];
-            size_t nd = 0;
-            for (size_t j = k; j < chunkEnd; ++j) {
-                dels[nd] = uint32_t(j);
-                nd += flags[j * recLen] == '*';
+        // A selection that is a table gets room for every record still to
+        // come at once (what deleted records leave spare goes back at the
+        // end), and takes every number, keeping each only when its record
+        // is live.
+        if (int32_t* const room = delivered ? mTableRoomFor(uint32_t(count - i), count - 1) : nullptr) {
+            int32_t* out = room;
+            for (size_t k = 0; k < delivered; ++k) {
+                *out = i + int32_t(k);
+                out += flags[k * recLen] != '*';
             }
-            dels[nd] = uint32_t(chunkEnd);
-            size_t from = k;
-            for (size_t d = 0; d <= nd; ++d) {
-                const size_t to = dels[d];
-                if (to > from && mAddSpan(i + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
-                    stop = true;
-                    examined = from + 1;
-                    break;
+            mTableAppended(uint32_t(out - room));
+        } else {
+            // Otherwise each stretch of live records goes in at once. The
+            // flags are scanned in chunks without a branch per record (the
+            // positions of deleted records are collected, the end of the
+            // chunk standing last), since deleted records scattered at
+            // random would make a branch per record mispredict at every one
+            // of them. A span that cannot be added fails at its first
+            // record, where a record-by-record build would have stopped.
+            for (size_t k = 0; k < delivered && !stop;) {
+                const size_t chunkEnd = std::min(delivered, k + kScanChunk);
+                uint32_t dels[kScanChunk + 1];
+                size_t nd = 0;
+                for (size_t j = k; j < chunkEnd; ++j) {
+                    dels[nd] = uint32_t(j);
+                    nd += flags[j * recLen] == '*';
                 }
-                from = to + 1;
+                dels[nd] = uint32_t(chunkEnd);
+                size_t from = k;
+                for (size_t d = 0; d <= nd; ++d) {
+                    const size_t to = dels[d];
+                    if (to > from && mAddSpan(i + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
+                        stop = true;
+                        examined = from + 1;
+                        break;
+                    }
+                    from = to + 1;
+                }
+                k = chunkEnd;
             }
-            k = chunkEnd;
         }
         if (examined) {
             last = block + (examined - 1) * recLen;

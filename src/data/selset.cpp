@@ -98,6 +98,8 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
         }
         if (!p)
             return false;
+        // A block of megabytes is about to be filled from its start.
+        P_MemPreferLargePages(p, size_t(want) * sizeof(int32_t));
         m_pTable = p;
         m_TableAllocLen = uint32_t(want);
     }
@@ -147,7 +149,7 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
         // Grow by half; when that cannot be had, by one run, so that the
         // selection fails only when memory has really run out.
         uint64_t want = std::max<uint64_t>(SELSET_FIRST_RUNS, uint64_t(m_RunAllocLen) * 3 / 2);
-        want = std::min<uint64_t>(want, SELSET_NONE / sizeof(SELRUN));
+        want = std::min<uint64_t>(want, SELSET_MAX_RUNS);
         // The block is resized where it lies when the allocator can: a
         // copy of every run at each step would cost a good part of the
         // build for a table with many deleted records.

@@ -11,12 +11,16 @@
 // binary search over the runs, with a hint for the run found last, so a
 // view that reads its rows in order pays nothing for the search. When the
 // runs grow short (many deleted records scattered about), they would take
-// more than a plain table of 4-byte numbers; the selection then turns into
-// that table and stays one until it is cleared.
+// more than a plain table of 4-byte numbers, and when they grow many, a
+// search through them would leave the processor's caches and cost a random
+// lookup more than the table's one read; the selection then turns into that
+// table and stays one until it is cleared.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "base/assert.h"
 
 // The "no index" answer of mAddItem (all bits set).
 constexpr uint32_t SELSET_NONE = 0xFFFFFFFFu;
@@ -33,8 +37,10 @@ struct SELRUN {
     uint32_t index;
 };
 
-// The first block of runs holds this many; it grows by half.
+// The first block of runs holds this many; it grows by half, up to
+// SELSET_MAX_RUNS (128 KiB of runs).
 constexpr uint32_t SELSET_FIRST_RUNS = 64;
+constexpr uint32_t SELSET_MAX_RUNS = 16384;
 
 class SELSET {
 public:
@@ -100,6 +106,22 @@ public:
         }
         return mAddSpanGrow(first, n);
     }
+    // For a selection that is a table: room for n more entries whose
+    // numbers go up to last, answered as the place of the next entry; the
+    // caller writes up to n numbers there and then counts them in with
+    // mTableAppended. Null (nothing reported) when the selection is runs or
+    // the room cannot be had; mAddItem and mAddSpan then serve.
+    int32_t* mTableRoomFor(uint32_t n, int32_t last)
+    {
+        if (!m_fTable || uint64_t(m_TableCnt) + n >= SELSET_NONE || !mTableRoom(n, last))
+            return nullptr;
+        return m_pTable + m_TableCnt;
+    }
+    void mTableAppended(uint32_t n)
+    {
+        P_ASSERT(m_fTable && uint64_t(m_TableCnt) + n < m_TableAllocLen);
+        m_TableCnt += n;
+    }
     // Part of the interface; does nothing.
     void mDeleteItem(uint32_t index);
     // Releases the spare room of the block in use, keeping at most 500
@@ -130,12 +152,13 @@ private:
         return r < m_RunCnt && index >= m_pRuns[r].index &&
                (r + 1 == m_RunCnt || index < m_pRuns[r + 1].index);
     }
-    // Whether the runs, one more among them, still take no more than a
-    // table of their numbers would with n more entries (give or take a
-    // block's worth of runs).
+    // Whether one more run keeps the runs within SELSET_MAX_RUNS and no
+    // larger than a table of their numbers would be with n more entries
+    // (give or take a block's worth of runs).
     bool mOneMoreRunFits(uint32_t n) const
     {
-        return uint64_t(m_RunCnt + 1) * 2 <= uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
+        return m_RunCnt < SELSET_MAX_RUNS &&
+               uint64_t(m_RunCnt + 1) * 2 <= uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
     }
     uint32_t mFindRun(uint32_t index) const;
     // The rest of mAddSpan: into the table, or a new run where the block of

@@ -493,6 +493,31 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
         ASSERT_EQ(r.mItem(row), int32_t(2 * row));
     EXPECT_EQ(r.mItem(r.mCnt() - 1), kRecords - 1);
     EXPECT_EQ(r.mItem(r.mCnt()), -1);
+
+    // Memory running out while the table grows stops the selection with
+    // 141 after the records that went in, the buffer on the one that did
+    // not.
+    bool sawTable141 = false;
+    for (int after = 0; after < 40; ++after) {
+        SCOPED_TRACE(after);
+        err.clear();
+        P_TestFailAllocAfter(after, -1);
+        DBFRDR f;
+        const int ok = f.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5);
+        P_TestAllocReset();
+        if (!ok || err.reports().empty())
+            continue;
+        ASSERT_EQ(err.codes(), std::vector<int>{141});
+        const uint32_t n = f.mCnt();
+        for (uint32_t row = 0; row < n; row += 97)
+            ASSERT_EQ(f.mItem(row), int32_t(2 * row));
+        if (n) {
+            EXPECT_EQ(f.mItem(n - 1), int32_t(2 * (n - 1)));
+        }
+        EXPECT_EQ(f.mRecNum(), int32_t(2 * n));
+        sawTable141 = sawTable141 || f.m_fTable;
+    }
+    EXPECT_TRUE(sawTable141);
 }
 
 TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)

@@ -77,16 +77,16 @@ TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
     EXPECT_EQ(s.mItem(5000001), -1);
 }
 
-TEST(Selset, BlockOfRunsGrowsByHalfAndTrimKeepsFewSpareRuns)
+TEST(Selset, BlockOfRunsGrowsByHalfUpToItsLimitThenGivesWayToATable)
 {
     // Runs of two: as small as runs get while they still take no more than
     // a table of the numbers.
     SELSET s;
     uint32_t grows = 0, last = 0;
-    for (int32_t i = 0; i < 200000; ++i) {
+    for (int32_t i = 0; i < int32_t(SELSET_MAX_RUNS); ++i) {
         ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
         if (s.m_RunAllocLen != last) {
-            if (last) {
+            if (last && s.m_RunAllocLen < SELSET_MAX_RUNS) {
                 EXPECT_GE(s.m_RunAllocLen, last + last / 2);
             }
             last = s.m_RunAllocLen;
@@ -94,24 +94,45 @@ TEST(Selset, BlockOfRunsGrowsByHalfAndTrimKeepsFewSpareRuns)
         }
     }
     EXPECT_FALSE(s.m_fTable);
-    EXPECT_EQ(s.m_RunCnt, 200000u);
-    EXPECT_LT(grows, 30u);
-    for (int32_t i = 0; i < 200000; i += 4999) {
+    EXPECT_EQ(s.m_RunCnt, SELSET_MAX_RUNS);
+    EXPECT_EQ(s.m_RunAllocLen, SELSET_MAX_RUNS);
+    EXPECT_LT(grows, 20u);
+    const uint32_t cnt = 2 * SELSET_MAX_RUNS;
+    for (int32_t i = 0; i < int32_t(SELSET_MAX_RUNS); i += 499) {
         EXPECT_EQ(s.mItem(uint32_t(2 * i)), 4 * i);
         EXPECT_EQ(s.mItem(uint32_t(2 * i + 1)), 4 * i + 1);
     }
-    // When the smaller block cannot be had, the selection stays as it was.
+    // Extending the last run needs no new run.
+    EXPECT_EQ(s.mAddItem(4 * int32_t(SELSET_MAX_RUNS - 1) + 2), cnt);
+    EXPECT_FALSE(s.m_fTable);
+    // One run more: the table, every entry copied over.
+    EXPECT_EQ(s.mAddSpan(1 << 20, 3), cnt + 1);
+    EXPECT_TRUE(s.m_fTable);
+    EXPECT_EQ(s.m_pRuns, nullptr);
+    EXPECT_EQ(s.mCnt(), cnt + 4);
+    for (int32_t i = 0; i < int32_t(SELSET_MAX_RUNS); i += 499)
+        EXPECT_EQ(s.mItem(uint32_t(2 * i + 1)), 4 * i + 1);
+    EXPECT_EQ(s.mItem(cnt), 4 * int32_t(SELSET_MAX_RUNS - 1) + 2);
+    EXPECT_EQ(s.mItem(cnt + 3), (1 << 20) + 2);
+}
+
+TEST(Selset, TrimKeepsFewSpareRunsOrLeavesTheBlockAsItWas)
+{
+    SELSET s;
+    for (int32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
     const uint32_t grown = s.m_RunAllocLen;
+    ASSERT_GT(grown, 1000u + SELSET_FIRST_RUNS);
     P_TestFailAllocAfter(0);
     EXPECT_EQ(s.mTrim(), -1);
     P_TestAllocReset();
     EXPECT_EQ(s.m_RunAllocLen, grown);
     EXPECT_EQ(s.mTrim(), 0);
-    EXPECT_EQ(s.m_RunAllocLen, 200000u + SELSET_FIRST_RUNS);
-    EXPECT_EQ(s.mItem(399999), 799997);
+    EXPECT_EQ(s.m_RunAllocLen, 1000u + SELSET_FIRST_RUNS);
+    EXPECT_EQ(s.mItem(1999), 3997);
     EXPECT_LE(s.mBytes(), size_t(s.mCnt()) * 4 + SELSET_FIRST_RUNS * sizeof(SELRUN));
-    EXPECT_EQ(s.mAddItem(5), 400000u);
-    EXPECT_EQ(s.mItem(400000), 5);
+    EXPECT_EQ(s.mAddItem(5), 2000u);
+    EXPECT_EQ(s.mItem(2000), 5);
 }
 
 TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
