@@ -391,7 +391,8 @@ void DBFRDR::vBuild()
         m_RecNum = lastNum;
     }
     delete[] block;
-    // Spare room of a block that grew by half goes back.
+    // Spare room goes back: what a block grew by, or what the records that
+    // turned out deleted left of the room given for the whole table.
     mTrim();
 }
 
