@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -248,10 +249,9 @@ TmuxTerm::~TmuxTerm()
 {
     if (!m_socket.empty()) tmux({"kill-server"});
     if (!m_dir.empty()) {
-        std::remove((m_dir + "/pid").c_str());
-        std::remove((m_dir + "/status").c_str());
-        std::remove((m_dir + "/status.tmp").c_str());
-        rmdir(m_dir.c_str());
+        // The status files and the server's socket folder.
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
     }
 }
 
@@ -286,8 +286,11 @@ int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out, std::
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        // The tests may run inside a tmux themselves; this server is ours.
+        // The tests may run inside a tmux themselves; this server is ours,
+        // with its socket in the private folder, so that servers started at
+        // once by parallel tests share no directory.
         unsetenv("TMUX");
+        setenv("TMUX_TMPDIR", m_dir.c_str(), 1);
         execvp("tmux", argv.data());
         _exit(127);
     }
