@@ -343,8 +343,9 @@ void DBFRDR::vBuild()
             // positions of deleted records are collected, the end of the
             // chunk standing last), since deleted records scattered at
             // random would make a branch per record mispredict at every one
-            // of them. A span that cannot be added fails at its first
-            // record, where a record-by-record build would have stopped.
+            // of them. A stretch that cannot be added whole stops at the
+            // first record that did not go in, where a record-by-record
+            // build would have stopped.
             for (size_t k = 0; k < delivered && !stop;) {
                 const size_t chunkEnd = std::min(delivered, k + kScanChunk);
                 uint32_t dels[kScanChunk + 1];
@@ -357,9 +358,10 @@ void DBFRDR::vBuild()
                 size_t from = k;
                 for (size_t d = 0; d <= nd; ++d) {
                     const size_t to = dels[d];
+                    const uint32_t before = mCnt();
                     if (to > from && mAddSpan(i + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
                         stop = true;
-                        examined = from + 1;
+                        examined = from + (mCnt() - before) + 1;
                         break;
                     }
                     from = to + 1;
@@ -375,8 +377,14 @@ void DBFRDR::vBuild()
         if (stop || delivered == want)
             continue;
         // The block fell short: the records it did not deliver are fetched
-        // one by one, which reports the first that cannot be read.
-        last = nullptr;
+        // one by one, which reports the first that cannot be read. The
+        // buffer first takes the last record the block gave, as fetching
+        // it would have left it.
+        if (last) {
+            std::memcpy(m_pRec, last, recLen);
+            m_RecNum = lastNum;
+            last = nullptr;
+        }
         filePos = -1;
         const int32_t end = i + int32_t(want - delivered);
         for (; i < end; ++i) {

@@ -109,7 +109,7 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
         for (uint32_t r = 0; r < m_RunCnt; ++r) {
             const uint32_t end = r + 1 < m_RunCnt ? m_pRuns[r + 1].index : m_TableCnt;
             for (uint32_t i = m_pRuns[r].index; i < end; ++i)
-                *out++ = m_pRuns[r].first + int32_t(i - m_pRuns[r].index);
+                *out++ = int32_t(uint32_t(m_pRuns[r].first) + (i - m_pRuns[r].index));
         }
         delete[] m_pRuns;
         m_pRuns = nullptr;
@@ -137,12 +137,23 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
     // Runs that would take more than the table of their numbers give way
     // to it.
     if (m_fTable || !mOneMoreRunFits(n)) {
-        if (!mTableRoom(n, first + int32_t(n - 1))) {
-            return mNoMemory();
+        if (mTableRoom(n, first + int32_t(n - 1))) {
+            for (uint32_t k = 0; k < n; ++k)
+                m_pTable[at + k] = int32_t(uint32_t(first) + k);
+            m_TableCnt += n;
+            return at;
         }
-        for (uint32_t k = 0; k < n; ++k)
-            m_pTable[at + k] = first + int32_t(k);
-        m_TableCnt += n;
+        // Not all at once: one by one, as single additions would go, so
+        // that the room left is used and the selection stops only where
+        // memory has really run out.
+        if (n == 1)
+            return mNoMemory();
+        for (uint32_t k = 0; k < n; ++k) {
+            const int32_t recno = int32_t(uint32_t(first) + k);
+            if (!mTableRoom(1, recno))
+                return mNoMemory();
+            m_pTable[m_TableCnt++] = recno;
+        }
         return at;
     }
     if (m_RunCnt == m_RunAllocLen) {
@@ -184,6 +195,11 @@ int SELSET::mTrim()
         m_TableAllocLen = want;
         return 0;
     }
+    // A table block left from before the selection was cleared is not used
+    // by runs: it goes.
+    delete[] m_pTable;
+    m_pTable = nullptr;
+    m_TableAllocLen = 0;
     if (m_RunAllocLen <= uint64_t(m_RunCnt) + SELSET_FIRST_RUNS)
         return 0;
     const uint32_t want = m_RunCnt + SELSET_FIRST_RUNS;

@@ -66,7 +66,8 @@ public:
             r = mInRun(r + 1, index) ? r + 1 : mFindRun(index);
             m_Hint = r;
         }
-        return m_pRuns[r].first + int32_t(index - m_pRuns[r].index);
+        // Unsigned, since a run of negative numbers may pass zero.
+        return int32_t(uint32_t(m_pRuns[r].first) + (index - m_pRuns[r].index));
     }
     // Empties the selection; the blocks are kept for reuse.
     void mClear();
@@ -83,8 +84,9 @@ public:
     // Appends the n record numbers first, first + 1, ..., first + n - 1
     // (n > 0, first + n - 1 at most INT32_MAX) and answers the index of the
     // first; SELSET_NONE, after reporting error 141, when the selection
-    // cannot be grown or its count would reach SELSET_NONE (nothing is added
-    // then).
+    // cannot be grown or its count would reach SELSET_NONE. On that failure
+    // the numbers that single additions would still have placed are in
+    // (mCnt tells how many), the rest are not.
     uint32_t mAddSpan(int32_t first, uint32_t n)
     {
         // Inline: extending the last run, or a new run that fits its block
@@ -125,7 +127,8 @@ public:
     // Part of the interface; does nothing.
     void mDeleteItem(uint32_t index);
     // Releases the spare room of the block in use, keeping at most 500
-    // spare entries of a table or SELSET_FIRST_RUNS spare runs. Answers 0,
+    // spare entries of a table or SELSET_FIRST_RUNS spare runs, and a table
+    // block that runs do not use. Answers 0,
     // or -1 when the smaller block cannot be had (the selection is then
     // unchanged; nothing is reported).
     int mTrim();

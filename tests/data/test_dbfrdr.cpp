@@ -409,8 +409,10 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
     // A block read that fails: the records it held are fetched one by one,
     // and the first that cannot be read is reported and ends the build.
     // Reads of the open: the first ten bytes, the header; then the blocks.
+    // At 200 the failed block starts right after a good one: the buffer
+    // still holds the last record that block gave.
     DBFRDR::s_BuildBlockBytes = 10 * 100;
-    for (int32_t failAt : {0, 150, 999}) {
+    for (int32_t failAt : {0, 150, 200, 999}) {
         SCOPED_TRACE(failAt);
         err.clear();
         P_TestFailFileOp(P_FOP_READ, 3 + failAt / 100, EBADF);
@@ -425,6 +427,8 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
         ASSERT_EQ(err.codes(), std::vector<int>{102});
         EXPECT_EQ(err.reports()[0].detail2, std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
         EXPECT_EQ(r.mRecNum(), failAt);
+        const std::string fetched = failAt ? std::to_string(failAt - 1) : "";
+        EXPECT_EQ(std::string(r.mFieldstr(0)), std::string(6 - fetched.size(), ' ') + fetched);
     }
     DBFRDR::s_BuildBlockBytes = saved;
 }
@@ -518,6 +522,40 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
         sawTable141 = sawTable141 || f.m_fTable;
     }
     EXPECT_TRUE(sawTable141);
+}
+
+TEST_F(Reader, MemoryRunningOutStopsTheSelectionOnlyWhenTheTableIsFull)
+{
+    // Records 0..199 with every other one deleted turn the selection into a
+    // table of 628 entries; 600 live records follow, read in blocks of 200.
+    // When memory runs out after the table is made, the records that still
+    // fit go in one by one and 141 comes at the first that does not.
+    DbfWriter w;
+    w.field("C", 'C', 1);
+    for (int i = 0; i < 800; ++i)
+        w.rawRecord("z", i < 200 && i % 2 == 1);
+    const std::string path = Put("room.dbf", w.bytes());
+    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    DBFRDR::s_BuildBlockBytes = 200 * 2;
+    bool saw = false;
+    for (int after = 0; after < 30; ++after) {
+        SCOPED_TRACE(after);
+        err.clear();
+        P_TestFailAllocAfter(after, -1);
+        DBFRDR r;
+        const int ok = r.mOpen(path.c_str(), 5);
+        if (ok && err.codes() == std::vector<int>{141} && r.m_fTable) {
+            saw = true;
+            // Still without memory, the record the build stopped at cannot
+            // go in either: the table is full.
+            EXPECT_EQ(r.mCnt() + 1, r.m_TableAllocLen);
+            EXPECT_EQ(r.mAddItem(r.mRecNum()), SELSET_NONE);
+            EXPECT_EQ(r.mItem(r.mCnt() - 1), r.mRecNum() - 1);
+        }
+        P_TestAllocReset();
+    }
+    DBFRDR::s_BuildBlockBytes = saved;
+    EXPECT_TRUE(saw);
 }
 
 TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
@@ -658,6 +696,18 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
     EXPECT_EQ(OpenFds(), fds);
     EXPECT_EQ(r.m_NumFields, 0);
     EXPECT_EQ(r.mCnt(), 0u);
+
+    // A large table whose selection is a table of numbers, then a small one
+    // whose selection is runs: the large block does not stay behind.
+    DbfWriter big;
+    big.field("C", 'C', 1);
+    for (int i = 0; i < 200000; ++i)
+        big.rawRecord("x", i % 2 == 1);
+    ASSERT_EQ(r.mOpen(Put("big.dbf", big.bytes()).c_str(), 5), 1);
+    ASSERT_TRUE(r.m_fTable);
+    ASSERT_EQ(r.mOpen(b.c_str(), 5), 1);
+    EXPECT_EQ(Selection(r), (std::vector<int32_t>{0, 1}));
+    EXPECT_LE(r.mBytes(), size_t(SELSET_FIRST_RUNS) * sizeof(SELRUN));
 }
 
 }  // namespace

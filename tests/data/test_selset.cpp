@@ -59,6 +59,17 @@ TEST(Selset, AnyOrderOfNumbersIsKeptAsAdded)
         EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
 }
 
+TEST(Selset, ARunOfNegativeNumbersMayPassZero)
+{
+    // Nearly the whole 32-bit range in one run: offsets of 2^31 and more.
+    SELSET s;
+    ASSERT_EQ(s.mAddSpan(INT32_MIN, 0xFFFFFFFEu), 0u);
+    EXPECT_EQ(s.m_RunCnt, 1u);
+    EXPECT_EQ(s.mItem(0), INT32_MIN);
+    EXPECT_EQ(s.mItem(0x80000000u), 0);
+    EXPECT_EQ(s.mItem(0xFFFFFFFDu), INT32_MAX - 2);
+}
+
 TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
 {
     SELSET s;
