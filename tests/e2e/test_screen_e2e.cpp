@@ -223,10 +223,12 @@ TEST(ScreenE2E, CursorShownOnlyWhenAsked)
 {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
-    EXPECT_FALSE(t.cursorVisible());
+    // Each state is polled for: the emulator may have taken in only part of
+    // a presentation (the cursor shown but not yet moved) when it is asked.
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
     ASSERT_TRUE(t.sendBytes("c"));
-    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.cursorVisible(); }));
-    EXPECT_EQ(t.cursor(), std::make_pair(5, 17));
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.cursorVisible() && tt.cursor() == std::make_pair(5, 17); }))
+        << t.cursorVisible() << " at " << t.cursor().first << "," << t.cursor().second;
     ASSERT_TRUE(t.sendBytes("h"));
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
 }
@@ -266,7 +268,7 @@ TEST(ScreenE2E, StopAndContinueGiveTheScreenBack)
     ASSERT_TRUE(t.signal(SIGCONT));
     EXPECT_TRUE(t.waitForText("KEYS 2D78 1579"));
     EXPECT_TRUE(t.alternateScreen());
-    EXPECT_FALSE(t.cursorVisible());
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
 }
 
 // Every way out hands the terminal back: main screen, visible cursor, and
