@@ -113,6 +113,13 @@ void _CALCDLG::checkFirst() {
 }
 
 void _CALCDLG::setDisplay(double x) {
+    // A result past the range of numbers (or of no number at all) is as
+    // much a failure as a division by zero; shown as "inf" or "nan" it would
+    // also go on into the next operation.
+    if (!std::isfinite(x)) {
+        error();
+        return;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", std::fabs(x));
     s_Sign = x < 0 ? '-' : ' ';

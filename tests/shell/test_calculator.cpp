@@ -25,6 +25,11 @@ std::string Calc(const std::vector<unsigned char>& keys) {
 }
 
 std::vector<unsigned char> Keys(const char* s) { return std::vector<unsigned char>(s, s + std::strlen(s)); }
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
 
 }  // namespace
 
@@ -62,6 +67,10 @@ TEST(Calculator, KeySequences) {
         {Keys("3-5="), "-2"},
         {{'2', '+', '3', 13}, " 5"},
         {Keys("9x"), " 9"},  // other keys do nothing
+        // Past the range of numbers: "Error", as for a division by zero,
+        // and the operations after it are ignored.
+        {Keys(Repeat("999999999999999*", 22).append("=").c_str()), " Error"},
+        {Keys(Repeat("999999999999999*", 22).append("0=").c_str()), " Error"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Calc(c.keys), c.shown) << std::string(c.keys.begin(), c.keys.end());
