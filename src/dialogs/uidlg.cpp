@@ -92,8 +92,20 @@ unsigned short UIDLG::vExecModal() {
     unsigned short code = UIGRP::vExecModal();
 
     vSetState(UISF_VISIBLE, 0);
+    // The screen beneath comes back before the menu row and the speed bar
+    // are drawn again: after a resize the saved area was read again from
+    // the screen, and where the dialog now covers those rows it holds the
+    // dialog's own labels, which must not come back over the new ones.
+    mRestoreArea();
     if (svc && svc->reActivate) svc->reActivate();
     return code;
+}
+
+void UIDLG::mRestoreArea() {
+    if (m_pSaved) {
+        UISCRN::sRestoreBuf(m_pSaved);
+        m_pSaved = nullptr;
+    }
 }
 
 void UIDLG::vDraw() {
@@ -129,10 +141,7 @@ void UIDLG::vHandleMouseEvent(UIEVENT& e) {
 }
 
 void UIDLG::vShutDown() {
-    if (m_pSaved) {
-        UISCRN::sRestoreBuf(m_pSaved);
-        m_pSaved = nullptr;
-    }
+    mRestoreArea();
     UISEL1GRP::vShutDown();
 }
 

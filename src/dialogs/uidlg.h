@@ -35,6 +35,8 @@ public:
     // The saved screen area (null before the first draw), for the
     // application to refresh it when the screen is redrawn beneath.
     unsigned char* mSavedArea() const { return m_pSaved; }
+    // Puts back the screen area saved at the first draw, once.
+    void mRestoreArea();
 
 protected:
     const char* m_pszTitle;     // kept by the caller for the dialog's lifetime

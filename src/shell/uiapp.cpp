@@ -3,6 +3,7 @@
 // screen mode and resizes, and the services that programs call.
 #include "shell/uiapp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -87,6 +88,29 @@ void resaveArea(unsigned char* saved)
             const unsigned short cell = UISCRN::sCell(sx, sy);
             std::memcpy(saved + 8 + 2 * (y * w + x), &cell, 2);
         }
+    }
+}
+
+// A dialog that the screen no longer holds moves back onto it, left and up
+// as far as needed (never past the top-left corner), so that no dialog can
+// hold the input out of sight; the screen area it saved moves with it.
+void keepOnScreen(UIDLG* dlg)
+{
+    const POINT g = dlg->makeGlobal(POINT(0, 0));
+    const int x = std::max(0, std::min<int>(g.x, UISCRN::s_Wid - dlg->size.x));
+    const int y = std::max(0, std::min<int>(g.y, UISCRN::s_Hgt - dlg->size.y));
+    const int dx = x - g.x, dy = y - g.y;
+    if (!dx && !dy) return;
+    const POINT o(dlg->origin.x + dx, dlg->origin.y + dy);
+    dlg->setBounds(RECT(o.x, o.y, o.x + dlg->size.x, o.y + dlg->size.y));
+    if (unsigned char* saved = dlg->mSavedArea()) {
+        short hdr[4];
+        std::memcpy(hdr, saved, sizeof hdr);
+        hdr[0] = static_cast<short>(hdr[0] + dx);
+        hdr[2] = static_cast<short>(hdr[2] + dx);
+        hdr[1] = static_cast<short>(hdr[1] + dy);
+        hdr[3] = static_cast<short>(hdr[3] + dy);
+        std::memcpy(saved, hdr, sizeof hdr);
     }
 }
 
@@ -336,10 +360,13 @@ void UIAPP::sResized()
         s_pDesktop->setBounds(RECT(0, 1, w, h - 1));
         s_pDesktop->mArrange();
     }
+    const int depth = s_modalDepth < kMaxModal ? s_modalDepth : kMaxModal;
+    for (int i = 0; i < depth; ++i)
+        if (UIDLG* dlg = dynamic_cast<UIDLG*>(s_modal[i])) keepOnScreen(dlg);
+    if (UIDLG* box = UICDLG::sPrintBox()) keepOnScreen(box);
     // (the desktop draws a zoomed window over the others itself)
     s_pSelf->vDraw();
     // Menus and dialogs that run right now are drawn again over it all.
-    const int depth = s_modalDepth < kMaxModal ? s_modalDepth : kMaxModal;
     // Each takes what now lies beneath it (everything drawn so far) as
     // the area it puts back when it closes.
     for (int i = 0; i < depth; ++i) {

@@ -130,6 +130,37 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows)
     ExitZero();
 }
 
+// A resize that leaves a running dialog partly off the screen moves it back
+// onto it, so no dialog holds the input out of sight; after it closes, the
+// rows it covered show the application's own menu row and speed bar again.
+TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen)
+{
+    tavo_test::DbfWriter w;
+    w.field("NAME", 'C', 20);
+    for (int i = 0; i < 30; ++i)
+        w.record({"Name " + std::to_string(i)});
+    Put(w, WorkDir() + "/cut.dbf");
+
+    Start({"cut.dbf"}, "CUT.DBF");
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::kF[3]);
+    ASSERT_TRUE(t.waitForText("Open file")) << t.text();
+    ASSERT_TRUE(t.resize(60, 20));
+    // The dialog's whole frame and both buttons are on the smaller screen.
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) {
+        const std::string top = tt.row(1);
+        return top.find("Open file") != std::string::npos && top.rfind("\u2557") == top.size() - 3 &&
+               Has(tt, "[   OK    ]") && Has(tt, "[ Cancel  ]") && Has(tt, "Drives:");
+    })) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Open file"); })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(19).rfind(" F1 Help  F3 Open", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_EQ(t.row(19).find("conrol"), std::string::npos) << t.text();
+    EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
+    ExitZero();
+}
+
 // Two tables whose names differ only in case each open in their own window
 // when named on the command line (the names are not folded to one file).
 TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
