@@ -27,9 +27,12 @@ TmuxTerm::Options demo(const std::string& term = "xterm-256color")
     return o;
 }
 
-bool ready(TmuxTerm& t)
+::testing::AssertionResult ready(TmuxTerm& t)
 {
-    return t.started() && t.waitForText("SIZE ") && t.waitStable();
+    if (!t.started()) return ::testing::AssertionFailure() << "tmux did not start: " << t.startError();
+    if (!t.waitForText("SIZE ")) return ::testing::AssertionFailure() << "no SIZE line:\n" << t.text();
+    if (!t.waitStable()) return ::testing::AssertionFailure() << "the screen did not settle:\n" << t.text();
+    return ::testing::AssertionSuccess();
 }
 
 // The echo line of decoded key words.

@@ -238,10 +238,12 @@ TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows)
     }
     if (rc != 0) return;
     // The pane must know the program's process before tests talk to it.
+    // The shell makes the file before it writes the number, so a file
+    // without its line end is not read yet.
     const long long end = nowMs() + 10000;
     std::string pid;
-    while (nowMs() < end && !readFile(m_dir + "/pid", &pid)) pause25();
-    m_started = !pid.empty();
+    while (nowMs() < end && !(readFile(m_dir + "/pid", &pid) && !pid.empty() && pid.back() == '\n')) pause25();
+    m_started = !pid.empty() && pid.back() == '\n';
     if (!m_started) m_startError += "the program's shell did not start within 10 s\n";
 }
 
