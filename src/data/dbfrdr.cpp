@@ -294,6 +294,7 @@ void DBFRDR::vBuild()
     const int32_t count = mRecCount();
     if (count <= 0)
         return;
+    mExpect(uint32_t(count));
 
     const size_t recLen = size_t(m_RecLen);
     size_t perBlock = s_BuildBlockBytes / recLen;
@@ -326,11 +327,11 @@ void DBFRDR::vBuild()
         }
         const char* flags = block;
         size_t examined = delivered;
-        // A selection that is a table gets room for every record still to
-        // come at once (what deleted records leave spare goes back at the
-        // end), and takes every number, keeping each only when its record
-        // is live.
-        if (int32_t* const room = delivered ? mTableRoomFor(uint32_t(count - i), count - 1) : nullptr) {
+        // A selection that is a table (made with room for every record, as
+        // expected above; what deleted records leave spare goes back at the
+        // end) takes every number, keeping each only when its record is
+        // live.
+        if (int32_t* const room = delivered ? mTableRoomFor(uint32_t(delivered), i + int32_t(delivered) - 1) : nullptr) {
             int32_t* out = room;
             for (size_t k = 0; k < delivered; ++k) {
                 *out = i + int32_t(k);

@@ -11,7 +11,7 @@
 
 SELSET::SELSET()
     : m_TableAllocLen(0), m_TableCnt(0), m_pTable(nullptr), m_RunAllocLen(0), m_RunCnt(0),
-      m_pRuns(nullptr), m_fTable(false), m_NextRec(0), m_Hint(0)
+      m_pRuns(nullptr), m_fTable(false), m_Expect(0), m_NextRec(0), m_Hint(0)
 {
 }
 
@@ -44,6 +44,7 @@ void SELSET::mClear()
     m_RunCnt = 0;
     m_Hint = 0;
     m_fTable = false;
+    m_Expect = 0;
 }
 
 void SELSET::mDeleteItem(uint32_t) {}
@@ -89,6 +90,9 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
         if (want > SELSET_LINEAR_LIMIT)
             want = std::min<uint64_t>(std::max<uint64_t>(want, uint64_t(m_TableAllocLen) * 3 / 2),
                                       SELSET_NONE);
+        // Room for every entry expected, when that is more.
+        if (m_Expect >= cnt)
+            want = std::max<uint64_t>(want, uint64_t(m_Expect) + 1);
         int32_t* p = mResizeTable(size_t(want));
         // When the larger step cannot be had, the smallest may still be:
         // the selection fails only when memory has really run out.

@@ -71,6 +71,10 @@ public:
     }
     // Empties the selection; the blocks are kept for reuse.
     void mClear();
+    // Tells how many entries at most are about to be added (until the next
+    // mClear): should the selection turn into a table, its block is made
+    // that large at once rather than grown step by step.
+    void mExpect(uint32_t n) { m_Expect = n; }
     // Appends recno and answers its index; SELSET_NONE (after reporting error
     // 141) when the selection cannot be grown; it is then unchanged.
     uint32_t mAddItem(int32_t recno)
@@ -181,6 +185,7 @@ private:
     SELRUN* mResizeRuns(size_t n);
     int32_t* mResizeTable(size_t n);
 
+    uint32_t m_Expect;         // entries expected in all (mExpect), 0 when unknown
     int64_t m_NextRec;         // the number that would extend the last run
     mutable uint32_t m_Hint;   // the run the last lookup found
 };

@@ -498,10 +498,10 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
     EXPECT_EQ(r.mItem(r.mCnt() - 1), kRecords - 1);
     EXPECT_EQ(r.mItem(r.mCnt()), -1);
 
-    // Memory running out while the table grows stops the selection with
-    // 141 after the records that went in, the buffer on the one that did
-    // not.
-    bool sawTable141 = false;
+    // Memory running out while the runs grow or turn into a table stops the
+    // selection with 141 after the records that went in, the buffer on the
+    // one that did not.
+    bool saw141 = false;
     for (int after = 0; after < 40; ++after) {
         SCOPED_TRACE(after);
         err.clear();
@@ -519,43 +519,9 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
             EXPECT_EQ(f.mItem(n - 1), int32_t(2 * (n - 1)));
         }
         EXPECT_EQ(f.mRecNum(), int32_t(2 * n));
-        sawTable141 = sawTable141 || f.m_fTable;
+        saw141 = true;
     }
-    EXPECT_TRUE(sawTable141);
-}
-
-TEST_F(Reader, MemoryRunningOutStopsTheSelectionOnlyWhenTheTableIsFull)
-{
-    // Records 0..199 with every other one deleted turn the selection into a
-    // table of 628 entries; 600 live records follow, read in blocks of 200.
-    // When memory runs out after the table is made, the records that still
-    // fit go in one by one and 141 comes at the first that does not.
-    DbfWriter w;
-    w.field("C", 'C', 1);
-    for (int i = 0; i < 800; ++i)
-        w.rawRecord("z", i < 200 && i % 2 == 1);
-    const std::string path = Put("room.dbf", w.bytes());
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
-    DBFRDR::s_BuildBlockBytes = 200 * 2;
-    bool saw = false;
-    for (int after = 0; after < 30; ++after) {
-        SCOPED_TRACE(after);
-        err.clear();
-        P_TestFailAllocAfter(after, -1);
-        DBFRDR r;
-        const int ok = r.mOpen(path.c_str(), 5);
-        if (ok && err.codes() == std::vector<int>{141} && r.m_fTable) {
-            saw = true;
-            // Still without memory, the record the build stopped at cannot
-            // go in either: the table is full.
-            EXPECT_EQ(r.mCnt() + 1, r.m_TableAllocLen);
-            EXPECT_EQ(r.mAddItem(r.mRecNum()), SELSET_NONE);
-            EXPECT_EQ(r.mItem(r.mCnt() - 1), r.mRecNum() - 1);
-        }
-        P_TestAllocReset();
-    }
-    DBFRDR::s_BuildBlockBytes = saved;
-    EXPECT_TRUE(saw);
+    EXPECT_TRUE(saw141);
 }
 
 TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)

@@ -264,6 +264,28 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
     EXPECT_EQ(s.mItem(kFull + 1), 1000);
 }
 
+TEST(Selset, ASpanThatDoesNotFitWholeFillsTheRoomLeftFirst)
+{
+    // A table with spare room, then memory runs out: a span larger than the
+    // room goes in as far as single additions would take it, and 141 comes
+    // at the first number that does not fit.
+    ErrRecorder err;
+    SELSET s;
+    for (int32_t i = 0; i <= int32_t(SELSET_FIRST_RUNS); ++i)
+        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+    ASSERT_TRUE(s.m_fTable);
+    const uint32_t cnt = s.mCnt(), room = s.m_TableAllocLen - cnt - 1;   // one entry stays spare
+    ASSERT_GT(room, 10u);
+    P_TestFailAllocAfter(0, -1);
+    EXPECT_EQ(s.mAddSpan(10000, room + 10), SELSET_NONE);
+    EXPECT_EQ(err.codes(), std::vector<int>{141});
+    EXPECT_EQ(s.mCnt(), cnt + room);
+    EXPECT_EQ(s.mItem(cnt + room - 1), 10000 + int32_t(room) - 1);
+    EXPECT_EQ(s.mAddItem(5), SELSET_NONE);   // full indeed
+    P_TestAllocReset();
+    EXPECT_EQ(s.mAddItem(5), cnt + room);
+}
+
 TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere)
 {
     ErrRecorder err;
