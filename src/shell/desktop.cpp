@@ -7,6 +7,7 @@
 
 #include "base/assert.h"
 #include "screen/uiscrn.h"
+#include "shell/speedbar.h"
 #include "shell/uiapp.h"
 
 namespace {
@@ -116,6 +117,23 @@ void _DTOP::vRemoveChild(UIVU* view)
     // already have the whole desktop (or none is left), so the desktop is
     // drawn again with the zoomed window on top.
     if (s_fZoom) drawView();
+    mMendRowsBelow();
+}
+
+void _DTOP::mMendRowsBelow()
+{
+    // (bounds are inclusive: a window whose last row is the desktop's row
+    // count or more reaches below it)
+    const bool was = m_fPastBottom;
+    m_fPastBottom = false;
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
+        if ((v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y) m_fPastBottom = true;
+    if (!was || !UIAPP::s_pSpeedBar) return;
+    UIAPP::s_pSpeedBar->drawView();
+    if (s_fZoom) return;   // the zoomed window lies within the desktop
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
+        if (v != current && (v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y) v->drawView();
+    if (current && (current->state & UISF_VISIBLE) && current->getBounds().b.y >= size.y) current->drawView();
 }
 
 void _DTOP::vSetCurChild(UIVU* view)
@@ -240,4 +258,5 @@ void _DTOP::mArrange()
         v->show();
         v = nxt;
     }
+    mMendRowsBelow();
 }

@@ -33,6 +33,15 @@ public:
 
     // Zoom mode, shared by all desktops (the program has one): 0 tiles.
     static short s_fZoom;
+
+private:
+    // Windows held at their minimum size can reach below the desktop and
+    // draw over the speed bar. Once the arrangement changes, what they drew
+    // there may lie where no window is now: the speed bar is drawn again,
+    // then (tiling) the windows that still reach below, so they overlap it
+    // as before.
+    void mMendRowsBelow();
+    bool m_fPastBottom = false;   // windows reached below at the last look
 };
 
 // The square root of n, truncated toward zero (0 for n <= 0).

@@ -165,6 +165,29 @@ TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere)
     EXPECT_EQ(CharAt(0, 6), 0xC9) << "and stays on top when the desktop is drawn again";
 }
 
+// Windows held at their minimum height can reach below the desktop, over
+// the speed bar; once they are gone, the speed bar shows whole again.
+TEST_F(Desktop, WindowsThatReachedOverTheSpeedBarLeaveNothingThere)
+{
+    std::vector<std::pair<int, int>> bar;
+    for (int x = 0; x < 80; ++x) bar.push_back({CharAt(x, 24), AttrAt(x, 24)});
+    for (int i = 0; i < 24; ++i) open();
+    bool below = false;
+    for (UIWIN* w : wins) below = below || bounds(w).b.y > dt->size.y;
+    ASSERT_TRUE(below);
+    int covered = 0;
+    for (int x = 0; x < 80; ++x) covered += std::pair<int, int>(CharAt(x, 24), AttrAt(x, 24)) != bar[size_t(x)];
+    EXPECT_GT(covered, 0) << "the lowest windows overlap the speed bar";
+    while (!wins.empty()) {
+        wins.back()->close();
+        wins.pop_back();
+    }
+    for (int x = 0; x < 80; ++x) {
+        EXPECT_EQ(CharAt(x, 24), bar[size_t(x)].first) << x;
+        EXPECT_EQ(AttrAt(x, 24), bar[size_t(x)].second) << x;
+    }
+}
+
 TEST_F(Desktop, ClosingReTilesAndSelectsAnother)
 {
     UIWIN* a = open();
