@@ -122,18 +122,18 @@ void _DTOP::vRemoveChild(UIVU* view)
 
 void _DTOP::mMendRowsBelow()
 {
-    // (bounds are inclusive: a window whose last row is the desktop's row
-    // count or more reaches below it)
+    // Bounds are inclusive: a window whose last row is the desktop's row
+    // count or more reaches below it.
+    const auto below = [this](UIVU* v) { return v && (v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y; };
     const bool was = m_fPastBottom;
     m_fPastBottom = false;
-    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
-        if ((v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y) m_fPastBottom = true;
+    for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) m_fPastBottom = m_fPastBottom || below(v);
     if (!was || !UIAPP::s_pSpeedBar) return;
     UIAPP::s_pSpeedBar->drawView();
     if (s_fZoom) return;   // the zoomed window lies within the desktop
     for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
-        if (v != current && (v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y) v->drawView();
-    if (current && (current->state & UISF_VISIBLE) && current->getBounds().b.y >= size.y) current->drawView();
+        if (v != current && below(v)) v->drawView();
+    if (below(current)) current->drawView();
 }
 
 void _DTOP::vSetCurChild(UIVU* view)
