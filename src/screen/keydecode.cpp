@@ -166,26 +166,37 @@ unsigned short charWithMods(int code, int mods)
     return KeyDec_Ascii(c);
 }
 
-// The key of a CSI sequence; 0 for none.
-unsigned short csiKey(const Seq& s)
+// The cursor keys, Home, End and F1-F4, which CSI and SS3 sequences share
+// with the same final letters; rxvt's lower-case arrows carry the modifier
+// rxvtMods. 0 when `final` is none of them.
+unsigned short cursorOrPfKey(unsigned char final, int mods, int rxvtMods)
 {
-    if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
-    const int mods = modsOf(param(s, 1, 1));
-    switch (s.final) {
+    switch (final) {
     case 'A': return editKey(K_UP, mods);
     case 'B': return editKey(K_DOWN, mods);
     case 'C': return editKey(K_RIGHT, mods);
     case 'D': return editKey(K_LEFT, mods);
     case 'H': return editKey(K_HOME, mods);
     case 'F': return editKey(K_END, mods);
-    case 'a': return editKey(K_UP, 1);  // rxvt Shift-arrows
-    case 'b': return editKey(K_DOWN, 1);
-    case 'c': return editKey(K_RIGHT, 1);
-    case 'd': return editKey(K_LEFT, 1);
+    case 'a': return editKey(K_UP, rxvtMods);
+    case 'b': return editKey(K_DOWN, rxvtMods);
+    case 'c': return editKey(K_RIGHT, rxvtMods);
+    case 'd': return editKey(K_LEFT, rxvtMods);
     case 'P': return KeyDec_FKey(1, mods);
     case 'Q': return KeyDec_FKey(2, mods);
     case 'R': return KeyDec_FKey(3, mods);
     case 'S': return KeyDec_FKey(4, mods);
+    default: return 0;
+    }
+}
+
+// The key of a CSI sequence; 0 for none.
+unsigned short csiKey(const Seq& s)
+{
+    if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
+    const int mods = modsOf(param(s, 1, 1));
+    if (const unsigned short k = cursorOrPfKey(s.final, mods, 1)) return k;  // rxvt: Shift-arrows
+    switch (s.final) {
     case 'Z': return 0x0F00;
     case 'u': return charWithMods(param(s, 0, 0), mods);
     case '~':
@@ -216,21 +227,8 @@ unsigned short ss3Key(const Seq& s)
     // ESC O 2 P.
     if (s.marker || s.malformed) return 0;
     int mods = modsOf(param(s, s.count > 1 ? 1 : 0, 1));
+    if (const unsigned short k = cursorOrPfKey(s.final, mods, 4)) return k;  // rxvt: Ctrl-arrows
     switch (s.final) {
-    case 'A': return editKey(K_UP, mods);
-    case 'B': return editKey(K_DOWN, mods);
-    case 'C': return editKey(K_RIGHT, mods);
-    case 'D': return editKey(K_LEFT, mods);
-    case 'H': return editKey(K_HOME, mods);
-    case 'F': return editKey(K_END, mods);
-    case 'a': return editKey(K_UP, 4);  // rxvt Ctrl-arrows
-    case 'b': return editKey(K_DOWN, 4);
-    case 'c': return editKey(K_RIGHT, 4);
-    case 'd': return editKey(K_LEFT, 4);
-    case 'P': return KeyDec_FKey(1, mods);
-    case 'Q': return KeyDec_FKey(2, mods);
-    case 'R': return KeyDec_FKey(3, mods);
-    case 'S': return KeyDec_FKey(4, mods);
     case 'M': return 0x1C0D;  // keypad Enter
     case 'j': return KeyDec_Ascii('*');
     case 'k': return KeyDec_Ascii('+');
