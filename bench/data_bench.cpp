@@ -30,23 +30,19 @@ constexpr int kRecLen = 100;
 // when the program ends.
 class BenchTables {
 public:
-    ~BenchTables()
-    {
+    ~BenchTables() {
         if (!m_dir.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(m_dir, ec);
         }
     }
 
-    const std::string& get(int32_t records)
-    {
+    const std::string& get(int32_t records) {
         auto it = m_paths.find(records);
-        if (it != m_paths.end())
-            return it->second;
+        if (it != m_paths.end()) return it->second;
         if (m_dir.empty()) {
             std::string t = std::filesystem::temp_directory_path().string() + "/tavo-bench-XXXXXX";
-            if (::mkdtemp(t.data()))
-                m_dir = t;
+            if (::mkdtemp(t.data())) m_dir = t;
         }
         const std::string path = m_dir + "/t" + std::to_string(records) + ".dbf";
         make(path, records);
@@ -55,9 +51,12 @@ public:
 
 private:
     // Fields: NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8, CODE N 8, OK L 1.
-    static void make(const std::string& path, int32_t records)
-    {
-        struct F { const char* name; char type; int width, dec; } fields[] = {
+    static void make(const std::string& path, int32_t records) {
+        struct F {
+            const char* name;
+            char type;
+            int width, dec;
+        } fields[] = {
             {"NAME", 'C', 40, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2},
             {"BORN", 'D', 8, 0},  {"CODE", 'N', 8, 0},  {"OK", 'L', 1, 0},
         };
@@ -65,8 +64,7 @@ private:
         std::string h(32, '\0');
         h[0] = 3;
         const uint32_t hdrLen = uint32_t(32 + 32 * n + 1);
-        for (int i = 0; i < 4; ++i)
-            h[4 + i] = char((uint32_t(records) >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) h[4 + i] = char((uint32_t(records) >> (8 * i)) & 0xFF);
         h[8] = char(hdrLen & 0xFF);
         h[9] = char(hdrLen >> 8);
         h[10] = char(kRecLen);
@@ -80,17 +78,15 @@ private:
         }
         h += '\x0D';
         FILE* out = std::fopen(path.c_str(), "wb");
-        if (!out)
-            std::abort();
+        if (!out) std::abort();
         std::fwrite(h.data(), 1, h.size(), out);
         std::vector<char> block;
         block.reserve(size_t(kRecLen) * 10000);
         char rec[kRecLen + 1];
         for (int32_t r = 0; r < records; ++r) {
             std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c",
-                          r % 10 == 7 ? '*' : ' ', ("Name " + std::to_string(r)).c_str(),
-                          "Somewhere", r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28,
-                          r % 100000, r % 2 ? 'T' : 'F');
+                          r % 10 == 7 ? '*' : ' ', ("Name " + std::to_string(r)).c_str(), "Somewhere",
+                          r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28, r % 100000, r % 2 ? 'T' : 'F');
             block.insert(block.end(), rec, rec + kRecLen);
             if (block.size() >= size_t(kRecLen) * 10000) {
                 std::fwrite(block.data(), 1, block.size(), out);
@@ -106,8 +102,7 @@ private:
     std::map<int32_t, std::string> m_paths;
 };
 
-BenchTables& Tables()
-{
+BenchTables& Tables() {
     static BenchTables t;
     return t;
 }
@@ -116,44 +111,37 @@ BenchTables& Tables()
 // buffer is fresh for each read, as the reader's is: a long-lived buffer
 // that was zero-filled when made reads markedly slower here, which would
 // flatter the ratio.
-double SequentialReadSeconds(const std::string& path)
-{
+double SequentialReadSeconds(const std::string& path) {
     const auto t0 = std::chrono::steady_clock::now();
     const size_t size = size_t(1) << 20;
     char* buf = new char[size];
     const int fd = ::open(path.c_str(), O_RDONLY);
     long long sum = 0;
     ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buf, size)) > 0)
-        sum += buf[size_t(n - 1)];
-    if (fd >= 0)
-        ::close(fd);
+    while (fd >= 0 && (n = ::read(fd, buf, size)) > 0) sum += buf[size_t(n - 1)];
+    if (fd >= 0) ::close(fd);
     delete[] buf;
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Errors would end a benchmark silently; make them loud.
-int LoudError(int code, const char* m, const char*, const char*)
-{
+int LoudError(int code, const char* m, const char*, const char*) {
     std::fprintf(stderr, "error %d %s\n", code, m ? m : "");
     std::abort();
 }
 
-void BM_TableSequentialRead(benchmark::State& state)
-{
+void BM_TableSequentialRead(benchmark::State& state) {
     const std::string& path = Tables().get(int32_t(state.range(0)));
-    SequentialReadSeconds(path);   // warm the cache
-    for (auto _ : state)
-        state.SetIterationTime(SequentialReadSeconds(path));
+    SequentialReadSeconds(path);  // warm the cache
+    for (auto _ : state) state.SetIterationTime(SequentialReadSeconds(path));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * kRecLen);
 }
 
 // Opening: header, descriptors and the selection of live records. Each
 // iteration also times a sequential read of the same file, so that the
 // ratio comes from the same run and the same cache state.
-void BM_TableOpen(benchmark::State& state)
-{
+void BM_TableOpen(benchmark::State& state) {
     P_SetErrBoxHook(LoudError);
     const int32_t records = int32_t(state.range(0));
     const std::string& path = Tables().get(records);
@@ -167,8 +155,7 @@ void BM_TableOpen(benchmark::State& state)
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         DBFRDR r;
-        if (r.mOpen(path.c_str(), 5) != 1)
-            std::abort();
+        if (r.mOpen(path.c_str(), 5) != 1) std::abort();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         openSum += s;
         state.SetIterationTime(s);
@@ -179,8 +166,7 @@ void BM_TableOpen(benchmark::State& state)
         r.vClose();
         state.ResumeTiming();
     }
-    if (live != uint32_t(records - records / 10))
-        state.SkipWithError("wrong selection");
+    if (live != uint32_t(records - records / 10)) state.SkipWithError("wrong selection");
     const double it = double(state.iterations());
     state.counters["read_ms"] = readSum / it * 1e3;
     state.counters["open_ms"] = openSum / it * 1e3;
@@ -190,21 +176,17 @@ void BM_TableOpen(benchmark::State& state)
 }
 
 // A random record made current and every field handed out.
-void BM_TableRandomRecordFields(benchmark::State& state)
-{
+void BM_TableRandomRecordFields(benchmark::State& state) {
     P_SetErrBoxHook(LoudError);
     const std::string& path = Tables().get(int32_t(state.range(0)));
     DBFRDR r;
-    if (r.mOpen(path.c_str(), 5) != 1)
-        std::abort();
+    if (r.mOpen(path.c_str(), 5) != 1) std::abort();
     std::mt19937 rng(12345);
     std::uniform_int_distribution<uint32_t> pick(0, r.mCnt() - 1);
     size_t sum = 0;
     for (auto _ : state) {
-        if (r.mRecLoad(r.mItem(pick(rng))) != 0)
-            std::abort();
-        for (int f = 0; f < r.m_NumFields; ++f)
-            sum += size_t(r.mFieldstr(f)[0]);
+        if (r.mRecLoad(r.mItem(pick(rng))) != 0) std::abort();
+        for (int f = 0; f < r.m_NumFields; ++f) sum += size_t(r.mFieldstr(f)[0]);
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(int64_t(state.iterations()));
@@ -213,16 +195,13 @@ void BM_TableRandomRecordFields(benchmark::State& state)
 
 // The heap check runs for every character written to the screen and in
 // every allocation: it must cost next to nothing.
-void BM_HeapChk(benchmark::State& state)
-{
-    for (auto _ : state)
-        P_HeapChk();
+void BM_HeapChk(benchmark::State& state) {
+    for (auto _ : state) P_HeapChk();
 }
 
 // A small nothrow allocation and its release through the replaced operators
 // (heap check, failure seam), for comparison with the check alone.
-void BM_NothrowNewDelete(benchmark::State& state)
-{
+void BM_NothrowNewDelete(benchmark::State& state) {
     for (auto _ : state) {
         char* p = new (std::nothrow) char[32];
         benchmark::DoNotOptimize(p);

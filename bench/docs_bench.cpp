@@ -32,8 +32,7 @@
 namespace {
 
 // Where generated tables go: TAVO_BENCH_DIR, else the temporary folder.
-std::string BenchDir()
-{
+std::string BenchDir() {
     const char* d = std::getenv("TAVO_BENCH_DIR");
     return d && *d ? d : "/tmp";
 }
@@ -41,8 +40,7 @@ std::string BenchDir()
 // Writes (once) a table of `records` live records: ID (N 9), NAME (C 20),
 // BORN (D 8), PAID (L 1), AMOUNT (N 12 2). The last record's NAME is
 // "LASTRECORD", which no other record holds. Returns its path.
-std::string MakeTable(long records)
-{
+std::string MakeTable(long records) {
     const std::string path = BenchDir() + "/tavo-bench-v2-" + std::to_string(records) + ".dbf";
     const int recLen = 1 + 9 + 20 + 8 + 1 + 12;
     const int hdrLen = 32 + 5 * 32 + 1;
@@ -50,12 +48,10 @@ std::string MakeTable(long records)
     if (stat(path.c_str(), &st) == 0 && st.st_size == hdrLen + static_cast<long long>(records) * recLen + 1)
         return path;
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return path;
+    if (!f) return path;
     std::string h(32, '\0');
     h[0] = 3;
-    for (int i = 0; i < 4; ++i)
-        h[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
     h[8] = static_cast<char>(hdrLen & 0xFF);
     h[9] = static_cast<char>(hdrLen >> 8);
     h[10] = static_cast<char>(recLen & 0xFF);
@@ -64,11 +60,14 @@ std::string MakeTable(long records)
         const char* name;
         char type;
         int width, dec;
-    } fields[] = {{"ID", 'N', 9, 0}, {"NAME", 'C', 20, 0}, {"BORN", 'D', 8, 0}, {"PAID", 'L', 1, 0}, {"AMOUNT", 'N', 12, 2}};
+    } fields[] = {{"ID", 'N', 9, 0},
+                  {"NAME", 'C', 20, 0},
+                  {"BORN", 'D', 8, 0},
+                  {"PAID", 'L', 1, 0},
+                  {"AMOUNT", 'N', 12, 2}};
     for (const auto& fd : fields) {
         std::string d(32, '\0');
-        for (int i = 0; fd.name[i]; ++i)
-            d[static_cast<size_t>(i)] = fd.name[i];
+        for (int i = 0; fd.name[i]; ++i) d[static_cast<size_t>(i)] = fd.name[i];
         d[11] = fd.type;
         d[16] = static_cast<char>(fd.width);
         d[17] = static_cast<char>(fd.dec);
@@ -81,8 +80,8 @@ std::string MakeTable(long records)
     char rec[64];
     for (long r = 0; r < records; ++r) {
         const std::string name = r == records - 1 ? "LASTRECORD" : "Customer " + std::to_string(r % 9973);
-        std::snprintf(rec, sizeof rec, " %9ld%-20s%08ld%c%12.2f", r, name.c_str(),
-                      19000101 + r % 1000000, (r & 1) ? 'T' : 'F', static_cast<double>(r % 100000) / 7.0);
+        std::snprintf(rec, sizeof rec, " %9ld%-20s%08ld%c%12.2f", r, name.c_str(), 19000101 + r % 1000000,
+                      (r & 1) ? 'T' : 'F', static_cast<double>(r % 100000) / 7.0);
         block.insert(block.end(), rec, rec + recLen);
         if (block.size() >= static_cast<size_t>(recLen) * 65536) {
             std::fwrite(block.data(), 1, block.size(), f);
@@ -100,8 +99,7 @@ double SequentialRead(const std::string& path);
 class COUNTINGDOC : public DBFRDRDOC {
 public:
     long fetches = 0;
-    int vRecFetch(int32_t recno) override
-    {
+    int vRecFetch(int32_t recno) override {
         ++fetches;
         return DBFRDRDOC::vRecFetch(recno);
     }
@@ -111,8 +109,7 @@ public:
 struct WINDOWSETUP {
     UISEL1GRP* desk = nullptr;
     DOCWIN* win = nullptr;
-    WINDOWSETUP(RAMDOC* doc, int w, int h)
-    {
+    WINDOWSETUP(RAMDOC* doc, int w, int h) {
         UISCRN::sHeadless(w, h);
         UIINP::sTestReset();
         Scroller_Install();
@@ -126,8 +123,7 @@ struct WINDOWSETUP {
         desk->vSetCurChild(win->m_pDW);
     }
     ~WINDOWSETUP() { UIVU::sDestroy(desk); }
-    void key(unsigned short code)
-    {
+    void key(unsigned short code) {
         UIEVENT ev;
         ev.m_What = UIEV_KEY;
         ev.m_Code = code;
@@ -135,8 +131,7 @@ struct WINDOWSETUP {
     }
 };
 
-void BM_FullRedraw200x60(benchmark::State& state)
-{
+void BM_FullRedraw200x60(benchmark::State& state) {
     COUNTINGDOC doc;
     doc.mOpen(MakeTable(100000).c_str());
     WINDOWSETUP s(&doc, 200, 60);
@@ -152,8 +147,7 @@ void BM_FullRedraw200x60(benchmark::State& state)
 }
 BENCHMARK(BM_FullRedraw200x60)->Unit(benchmark::kMicrosecond);
 
-void BM_PgDn(benchmark::State& state)
-{
+void BM_PgDn(benchmark::State& state) {
     COUNTINGDOC doc;
     doc.mOpen(MakeTable(state.range(0)).c_str());
     WINDOWSETUP s(&doc, 80, 25);
@@ -176,8 +170,7 @@ BENCHMARK(BM_PgDn)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 // record (Ctrl-PgDn), against reading the same file from start to end.
 // The counter "ratio" must stay within 1.5. The file is read from the page
 // cache in both, so the ratio is the cost of the viewer's own work.
-void BM_OpenToLastRecord5M(benchmark::State& state)
-{
+void BM_OpenToLastRecord5M(benchmark::State& state) {
     const std::string path = MakeTable(5000000);
     for (auto _ : state) {
         const double seq = SequentialRead(path);
@@ -201,26 +194,21 @@ BENCHMARK(BM_OpenToLastRecord5M)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Seconds to read the file from start to end in blocks of 1 MB: the
 // median of three reads, which are noisy on a busy machine.
 double SequentialReadOnce(const std::string& path);
-double SequentialRead(const std::string& path)
-{
+double SequentialRead(const std::string& path) {
     double t[3];
-    for (double& x : t)
-        x = SequentialReadOnce(path);
+    for (double& x : t) x = SequentialReadOnce(path);
     std::sort(t, t + 3);
     return t[1];
 }
 
-double SequentialReadOnce(const std::string& path)
-{
+double SequentialReadOnce(const std::string& path) {
     const auto t0 = std::chrono::steady_clock::now();
     const int fd = open(path.c_str(), O_RDONLY);
     std::vector<char> buf(1 << 20);
     long long sum = 0;
     ssize_t n;
-    while (fd >= 0 && (n = read(fd, buf.data(), buf.size())) > 0)
-        sum += buf[static_cast<size_t>(n - 1)];
-    if (fd >= 0)
-        close(fd);
+    while (fd >= 0 && (n = read(fd, buf.data(), buf.size())) > 0) sum += buf[static_cast<size_t>(n - 1)];
+    if (fd >= 0) close(fd);
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -228,20 +216,17 @@ double SequentialReadOnce(const std::string& path)
 // The real program in a pseudo-terminal of 80 x 25: reads what it writes
 // until `text` has appeared, or `seconds` have passed. Returns true when
 // it appeared.
-bool WaitOutput(int master, std::string& seen, const std::string& text, double seconds)
-{
+bool WaitOutput(int master, std::string& seen, const std::string& text, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (seen.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
         pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            continue;
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
         char buf[65536];
         const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         seen.append(buf, static_cast<size_t>(n));
     }
     return true;
@@ -251,8 +236,7 @@ bool WaitOutput(int master, std::string& seen, const std::string& text, double s
 // record is on the screen; against reading the file once. The terminal
 // gets only the cells that changed, so the test looks for a text that no
 // earlier screen held at that place.
-void BM_TavoStartToLastRecord5M(benchmark::State& state)
-{
+void BM_TavoStartToLastRecord5M(benchmark::State& state) {
     const std::string path = MakeTable(5000000);
     char self[PATH_MAX] = {0};
     const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -315,4 +299,4 @@ void BM_TavoStartToLastRecord5M(benchmark::State& state)
 }
 BENCHMARK(BM_TavoStartToLastRecord5M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

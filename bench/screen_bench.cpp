@@ -11,8 +11,7 @@
 
 namespace {
 
-TERMOUT_CONF rgbUtf8()
-{
+TERMOUT_CONF rgbUtf8() {
     TERMOUT_CONF c;
     c.colours = 256;
     c.utf8 = 1;
@@ -20,8 +19,7 @@ TERMOUT_CONF rgbUtf8()
 }
 
 // Two screens that differ in every cell (characters and colours).
-void fullScreens(int w, int h, std::vector<unsigned short>* a, std::vector<unsigned short>* b)
-{
+void fullScreens(int w, int h, std::vector<unsigned short>* a, std::vector<unsigned short>* b) {
     a->resize(static_cast<size_t>(w) * h);
     b->resize(a->size());
     for (size_t i = 0; i < a->size(); ++i) {
@@ -30,8 +28,7 @@ void fullScreens(int w, int h, std::vector<unsigned short>* a, std::vector<unsig
     }
 }
 
-void BM_PresentFullChange255(benchmark::State& state)
-{
+void BM_PresentFullChange255(benchmark::State& state) {
     std::vector<unsigned short> a, b;
     fullScreens(255, 255, &a, &b);
     TERMOUT t;
@@ -52,8 +49,7 @@ void BM_PresentFullChange255(benchmark::State& state)
 }
 BENCHMARK(BM_PresentFullChange255);
 
-void BM_PresentOneLine200x60(benchmark::State& state)
-{
+void BM_PresentOneLine200x60(benchmark::State& state) {
     std::vector<unsigned short> cells(200 * 60, 0x7120);
     TERMOUT t;
     t.configure(rgbUtf8());
@@ -76,8 +72,7 @@ void BM_PresentOneLine200x60(benchmark::State& state)
 }
 BENCHMARK(BM_PresentOneLine200x60);
 
-void BM_PresentNothingChanged200x60(benchmark::State& state)
-{
+void BM_PresentNothingChanged200x60(benchmark::State& state) {
     std::vector<unsigned short> cells(200 * 60, 0x7120);
     TERMOUT t;
     t.configure(rgbUtf8());
@@ -93,8 +88,7 @@ void BM_PresentNothingChanged200x60(benchmark::State& state)
 }
 BENCHMARK(BM_PresentNothingChanged200x60);
 
-void BM_DecodePaste100K(benchmark::State& state)
-{
+void BM_DecodePaste100K(benchmark::State& state) {
     std::string paste;
     while (paste.size() < 100 * 1024) paste += "Some pasted text, \x1b[A arrows \x1b[6;5~ and \xc3\xa9\r";
     const unsigned char* p = reinterpret_cast<const unsigned char*>(paste.data());

@@ -24,61 +24,49 @@ int QuietErrBox(int, const char*, const char*, const char*) { return 0; }
 // The folder of the two files, removed when the fuzzer ends.
 struct WorkDir {
     std::string path;
-    ~WorkDir()
-    {
-        if (path.empty())
-            return;
+    ~WorkDir() {
+        if (path.empty()) return;
         ::unlink((path + "/t.dbf").c_str());
         ::unlink((path + "/t.dbt").c_str());
         ::rmdir(path.c_str());
     }
 };
 
-const std::string& Dir()
-{
+const std::string& Dir() {
     static WorkDir dir;
     if (dir.path.empty()) {
         std::string t = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
         t += "/tavo-fuzz-XXXXXX";
-        if (!::mkdtemp(t.data()))
-            std::abort();
+        if (!::mkdtemp(t.data())) std::abort();
         dir.path = t;
     }
     return dir.path;
 }
 
-void Put(const std::string& path, const uint8_t* p, size_t n)
-{
+void Put(const std::string& path, const uint8_t* p, size_t n) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        std::abort();
+    if (fd < 0) std::abort();
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
-        if (w <= 0)
-            std::abort();
+        if (w <= 0) std::abort();
         p += w;
         n -= size_t(w);
     }
     ::close(fd);
 }
 
-void Sink(const void* p, size_t n)
-{
+void Sink(const void* p, size_t n) {
     static volatile unsigned char acc;
     const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i)
-        acc = acc + b[i];
+    for (size_t i = 0; i < n; ++i) acc = acc + b[i];
 }
 
-void Fields(DBFRDR& r, int32_t rec)
-{
-    if (r.mRecLoad(rec) != 0)
-        return;
+void Fields(DBFRDR& r, int32_t rec) {
+    if (r.mRecLoad(rec) != 0) return;
     r.mRecQryDeleted();
     for (int f = 0; f < r.m_NumFields; ++f) {
         const char* s = r.mFieldstr(f);
-        if (!s)
-            std::abort();
+        if (!s) std::abort();
         Sink(s, std::strlen(s));
         Sink(r.mFieldptr(f), size_t(r.mFieldwidth(f)));
         char small[5];
@@ -102,10 +90,8 @@ void Fields(DBFRDR& r, int32_t rec)
             for (int len : {1, 7, 9, 100, 3000}) {
                 char* buf = new char[size_t(len)];
                 const int n = r.mMemoRead(f, rec, buf, len);
-                if (n >= len)
-                    std::abort();
-                if (n > 0)
-                    Sink(buf, size_t(n));
+                if (n >= len) std::abort();
+                if (n > 0) Sink(buf, size_t(n));
                 delete[] buf;
             }
             char plain[600];
@@ -126,8 +112,7 @@ void Fields(DBFRDR& r, int32_t rec)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     P_SetErrBoxHook(QuietErrBox);
     static const char kMarker[] = "\nDBT\n";
     const void* m = ::memmem(data, size, kMarker, sizeof kMarker - 1);
@@ -142,14 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DBFRDR r;
     if (r.mOpen(base.c_str(), 5) == 1) {
         FLDENUM e;
-        for (int i = 0; r.mFldenumGoto(&e, i); ++i)
-            e.mRenderWid();
-        for (uint32_t i = 0; i < r.mCnt() && i < 300; ++i)
-            Fields(r, r.mItem(i));
+        for (int i = 0; r.mFldenumGoto(&e, i); ++i) e.mRenderWid();
+        for (uint32_t i = 0; i < r.mCnt() && i < 300; ++i) Fields(r, r.mItem(i));
         // Deleted records and the edges of the file too.
         const int32_t count = r.mRecCount();
-        for (int32_t rec : {0, 1, count - 1, count, -1})
-            Fields(r, rec);
+        for (int32_t rec : {0, 1, count - 1, count, -1}) Fields(r, rec);
     }
     return 0;
 }

@@ -54,18 +54,13 @@ int g_reported = 0;
 // Appends `text` with its surrounding blanks removed and every control
 // character shown as '?': the line goes to a terminal, and names and texts
 // may come from the table's outside world.
-void AppendText(std::string& line, const char* text)
-{
-    if (!text)
-        return;
+void AppendText(std::string& line, const char* text) {
+    if (!text) return;
     const char* b = text;
-    while (*b == ' ')
-        ++b;
+    while (*b == ' ') ++b;
     const char* e = b + std::strlen(b);
-    while (e > b && e[-1] == ' ')
-        --e;
-    if (e == b)
-        return;
+    while (e > b && e[-1] == ' ') --e;
+    if (e == b) return;
     line += ' ';
     for (const char* p = b; p < e; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
@@ -74,8 +69,7 @@ void AppendText(std::string& line, const char* text)
 }
 
 // The error box of --print: one line on standard error.
-int PrintErrHook(int code, const char* message, const char* detail1, const char* detail2)
-{
+int PrintErrHook(int code, const char* message, const char* detail1, const char* detail2) {
     g_reported = 1;
     std::string line = "tavo: error " + std::to_string(code) + ":";
     AppendText(line, message);
@@ -86,8 +80,7 @@ int PrintErrHook(int code, const char* message, const char* detail1, const char*
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     // The codes that end the program in the box end it here too.
-    if (code == 140 || code == 142)
-        std::exit(255);
+    if (code == 140 || code == 142) std::exit(255);
     return 0;
 }
 
@@ -99,8 +92,7 @@ int PrintErrHook(int code, const char* message, const char* detail1, const char*
 class STDOUTSINK : public PRINTOUT {
 public:
     STDOUTSINK() : m_tty(isatty(STDOUT_FILENO) == 1) {}
-    void write(const char* s, size_t n) override
-    {
+    void write(const char* s, size_t n) override {
         if (!m_tty) {
             std::fwrite(s, 1, n, stdout);
             return;
@@ -116,8 +108,7 @@ private:
     bool m_tty;
 };
 
-int PrintTables()
-{
+int PrintTables() {
     P_ERRBOXFN old = P_SetErrBoxHook(PrintErrHook);
     int status = 0;
     for (const std::string& file : g_files) {
@@ -154,10 +145,9 @@ int PrintTables()
     return status;
 }
 
-} // namespace
+}  // namespace
 
-int CmdLine_Preflight(int argc, char** argv)
-{
+int CmdLine_Preflight(int argc, char** argv) {
     g_files.clear();
     int help = 0, version = 0, print = 0, options = 1;
     for (int i = 1; i < argc; ++i) {
@@ -201,9 +191,7 @@ int CmdLine_Preflight(int argc, char** argv)
 
 int CmdLine_Count() { return static_cast<int>(g_files.size()); }
 
-const char* CmdLine_File(int i)
-{
-    if (i < 0 || i >= CmdLine_Count())
-        return nullptr;
+const char* CmdLine_File(int i) {
+    if (i < 0 || i >= CmdLine_Count()) return nullptr;
     return g_files[static_cast<size_t>(i)].c_str();
 }

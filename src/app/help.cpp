@@ -32,12 +32,6 @@ const char Hlp_FeedbackText[] =
     "\n"
     "Thank you for using TAVO.\n";
 
-void Hlp_Overview()
-{
-    P_HlpWin("OVERVIEW", Hlp_OverviewText);
-}
+void Hlp_Overview() { P_HlpWin("OVERVIEW", Hlp_OverviewText); }
 
-void Hlp_Feedback()
-{
-    P_HlpWin("USER FEEDBACK", Hlp_FeedbackText);
-}
+void Hlp_Feedback() { P_HlpWin("USER FEEDBACK", Hlp_FeedbackText); }

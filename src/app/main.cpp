@@ -11,8 +11,7 @@
 static UISCRN s_Screen;
 static UIINP s_Input;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int rc = CmdLine_Preflight(argc, argv);
     if (rc >= 0) return rc;
     Plat_Log("start: %d table(s) named on the command line", CmdLine_Count());

@@ -28,8 +28,7 @@ struct EntryDef {
 
 // A pull-down with its entries, or null (nothing left allocated) when
 // memory runs out.
-UIPULLDN* makePulldown(const char* title, unsigned short hotKey, const EntryDef* defs, int n)
-{
+UIPULLDN* makePulldown(const char* title, unsigned short hotKey, const EntryDef* defs, int n) {
     UIPULLDN* p = new (std::nothrow) UIPULLDN(title, hotKey);
     if (!p) return nullptr;
     if (!p->m_pszText) {
@@ -63,18 +62,14 @@ const EntryDef kHelpEntries[] = {
 };
 
 const UISPEEDITEM kLabels[] = {
-    {"~F1~ Help", 0x3B00},
-    {"~F3~ Open", 0x3D00},
-    {"~Alt-P~ Print", 0x1900},
-    {"~Shift-Tab~ Next window", 0x0F00},
-    {"~Alt-X~ Exit", 0x2D00},
-    {"~F10~ Menu", 0x4400},
+    {"~F1~ Help", 0x3B00},     {"~F3~ Open", 0x3D00},
+    {"~Alt-P~ Print", 0x1900}, {"~Shift-Tab~ Next window", 0x0F00},
+    {"~Alt-X~ Exit", 0x2D00},  {"~F10~ Menu", 0x4400},
 };
 
 }  // namespace
 
-UIPULLDN* BuildInitMenu()
-{
+UIPULLDN* BuildInitMenu() {
     UIPULLDN* file = makePulldown("~F~ile", 0x2100, kFileEntries, 4);
     UIPULLDN* windows = P_MenuWin();
     UIPULLDN* help = makePulldown("~H~elp", 0x2300, kHelpEntries, 4);
@@ -87,8 +82,7 @@ UIPULLDN* BuildInitMenu()
     return &(*file + *windows + *help);
 }
 
-UISPEEDITEM_LLE* BuildInitStat()
-{
+UISPEEDITEM_LLE* BuildInitStat() {
     UISPEEDITEM_LLE* first = nullptr;
     UISPEEDITEM_LLE* last = nullptr;
     for (const UISPEEDITEM& l : kLabels) {
@@ -97,8 +91,10 @@ UISPEEDITEM_LLE* BuildInitStat()
             Chain_Free(first);
             return nullptr;
         }
-        if (last) *first + *e;
-        else first = e;
+        if (last)
+            *first + *e;
+        else
+            first = e;
         last = e;
     }
     return first;
@@ -108,60 +104,56 @@ namespace {
 
 // Runs the file dialog for a table and opens the chosen one in a new
 // viewer window; nothing when the dialog is cancelled.
-void openTable()
-{
+void openTable() {
     static char name[FILDLG_PATHMAX];
     std::strcpy(name, "*.DBF");
     if (UICDLG::sOpenFile("*.*", name, "Open file", sizeof name)) OpenTableWin(name, 1);
 }
 
-void printTopWindow()
-{
+void printTopWindow() {
     DOCWIN* w = UIAPPF::sQryTopWin();
     if (w && w->m_pDoc) w->m_pDoc->mPrint();
 }
 
 }  // namespace
 
-void HandleKeyEvent(UIEVENT& ev)
-{
+void HandleKeyEvent(UIEVENT& ev) {
     if (ev.m_What != UIEV_KEY) return;
     switch (ev.m_Code) {
-    case 0x1900:
-        printTopWindow();
-        break;
-    case 0x3B00:
-        P_HlpBasics();
-        break;
-    case 0x3D00:
-        openTable();
-        break;
-    case TAVO_CMD_ABOUT:
-        UICDLG::sAbout();
-        break;
-    case TAVO_CMD_STARTUP:
-        UICDLG::sAbout();
-        // Tables named on the command line take the place of the dialog.
-        if (CmdLine_Count() > 0) {
-            for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
-        } else {
+        case 0x1900:
+            printTopWindow();
+            break;
+        case 0x3B00:
+            P_HlpBasics();
+            break;
+        case 0x3D00:
             openTable();
-        }
-        break;
-    case TAVO_CMD_OVERVIEW:
-        Hlp_Overview();
-        break;
-    case TAVO_CMD_FEEDBACK:
-        Hlp_Feedback();
-        break;
-    default:
-        UIAPPF::sHandleSysCommand(ev.m_Code);
-        break;
+            break;
+        case TAVO_CMD_ABOUT:
+            UICDLG::sAbout();
+            break;
+        case TAVO_CMD_STARTUP:
+            UICDLG::sAbout();
+            // Tables named on the command line take the place of the dialog.
+            if (CmdLine_Count() > 0) {
+                for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
+            } else {
+                openTable();
+            }
+            break;
+        case TAVO_CMD_OVERVIEW:
+            Hlp_Overview();
+            break;
+        case TAVO_CMD_FEEDBACK:
+            Hlp_Feedback();
+            break;
+        default:
+            UIAPPF::sHandleSysCommand(ev.m_Code);
+            break;
     }
 }
 
-int TAVO_Setup()
-{
+int TAVO_Setup() {
     UIAPPF::s_pInitMenu = BuildInitMenu();
     UIAPPF::s_pInitStat = BuildInitStat();
     UIAPPF::s_pfHandleKeyEvent = HandleKeyEvent;

@@ -12,28 +12,23 @@ namespace {
 // new window starts further right and lower than the one before.
 int16_t g_WinCounter = 0;
 
-} // namespace
+}  // namespace
 
-VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r), m_MadeOn(r)
-{
-    if (name)
-        m_Doc.mOpen(name);
+VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r), m_MadeOn(r) {
+    if (name) m_Doc.mOpen(name);
     mSetDoc(&m_Doc);
 }
 
 int16_t ViewWin_Counter() { return g_WinCounter; }
 
-VIEWWIN* OpenTableWin(const char* name, int show)
-{
+VIEWWIN* OpenTableWin(const char* name, int show) {
     Scroller_Install();
     RECT r = UIAPPF::sDeskExtent();
     const int n = g_WinCounter;
     r.a = POINT(2 * n, n);
     ++g_WinCounter;
     VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n);
-    if (!win)
-        return nullptr;
-    if (!UIAPPF::sInsertWin(win, show))
-        return nullptr;
+    if (!win) return nullptr;
+    if (!UIAPPF::sInsertWin(win, show)) return nullptr;
     return win;
 }

@@ -28,7 +28,5 @@ int heapcheck();
 // Report and answer 0; the body of P_CHECK.
 int P_CheckFail(const char* expr, const char* file, int line);
 
-#define P_ASSERT(cond) \
-    ((cond) ? (void)0 : P_AssertFail(#cond, __FILE__, __LINE__))
-#define P_CHECK(cond) \
-    ((cond) ? 1 : P_CheckFail(#cond, __FILE__, __LINE__))
+#define P_ASSERT(cond) ((cond) ? (void)0 : P_AssertFail(#cond, __FILE__, __LINE__))
+#define P_CHECK(cond) ((cond) ? 1 : P_CheckFail(#cond, __FILE__, __LINE__))

@@ -13,8 +13,7 @@ namespace {
 P_ERRBOXFN s_hook = P_DefaultErrBox;
 }
 
-int P_DefaultErrBox(int code, const char* message, const char* detail1, const char* detail2)
-{
+int P_DefaultErrBox(int code, const char* message, const char* detail1, const char* detail2) {
     char line[32];
     int n = std::snprintf(line, sizeof line, "ERROR\n%d\n", code);
     Plat_ConsoleWrite(line, static_cast<size_t>(n));
@@ -22,15 +21,13 @@ int P_DefaultErrBox(int code, const char* message, const char* detail1, const ch
     return 0;
 }
 
-P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn)
-{
+P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn) {
     P_ERRBOXFN old = s_hook;
     s_hook = fn ? fn : P_DefaultErrBox;
     return old;
 }
 
-int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2)
-{
+int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2) {
     // The texts that are there, in order; an empty one says nothing.
     const char* parts[3] = {message, detail1, detail2};
     char text[768];

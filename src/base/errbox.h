@@ -5,8 +5,7 @@
 // box's two console lines and ends the program for the fatal codes.
 #pragma once
 
-typedef int (*P_ERRBOXFN)(int code, const char* message, const char* detail1,
-                          const char* detail2);
+typedef int (*P_ERRBOXFN)(int code, const char* message, const char* detail1, const char* detail2);
 
 // Installs fn as the error box and answers the previous hook. A null fn puts
 // the default hook back.
@@ -14,14 +13,12 @@ P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn);
 
 // Reports an error: passes the arguments unchanged to the installed hook and
 // answers its result (0). Any text may be null.
-int Util_ErrBox(int code, const char* message, const char* detail1,
-                const char* detail2);
+int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2);
 
 // The default hook: writes "ERROR\n" and the code in decimal with "\n"
 // through the console output; ends the program (status 255) at once for code
 // 140 and after the lines for code 142; otherwise answers 0.
-int P_DefaultErrBox(int code, const char* message, const char* detail1,
-                    const char* detail2);
+int P_DefaultErrBox(int code, const char* message, const char* detail1, const char* detail2);
 
 // Codes that end the program in the error box.
 enum { P_ERR_FATAL_NOBOX = 140, P_ERR_FATAL = 142 };

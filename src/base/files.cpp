@@ -26,12 +26,11 @@ int defaultCritErr(int) { return 3; }
 P_CRITERRFN s_critHook = defaultCritErr;
 
 int s_failOp = P_FOP_ANY;
-int s_failNth = 0;   // 0: nothing planned
+int s_failNth = 0;  // 0: nothing planned
 int s_failErr = 0;
 
 // Whether this call of op is the planned failure (errno is then set).
-bool injected(int op)
-{
+bool injected(int op) {
     if (s_failNth <= 0) return false;
     if (s_failOp != P_FOP_ANY && s_failOp != op) return false;
     if (--s_failNth > 0) return false;
@@ -42,22 +41,21 @@ bool injected(int op)
 // The DOS critical-error code of a host error inside operation op, or -1
 // when the error is an ordinary failure of the call. A full disk counts as
 // a write error: it only ever shows on a write.
-int critCode(int op, bool writing, int err)
-{
+int critCode(int op, bool writing, int err) {
     switch (err) {
-    case EIO:
-        if (op == P_FOP_READ) return 11;
-        if (op == P_FOP_WRITE) return 10;
-        return 12;
-    case ENOMEDIUM:
-    case ENXIO:
-        return 2;
-    case EROFS:
-        return writing ? 0 : -1;
-    case ENOSPC:
-        return 10;
-    default:
-        return -1;
+        case EIO:
+            if (op == P_FOP_READ) return 11;
+            if (op == P_FOP_WRITE) return 10;
+            return 12;
+        case ENOMEDIUM:
+        case ENXIO:
+            return 2;
+        case EROFS:
+            return writing ? 0 : -1;
+        case ENOSPC:
+            return 10;
+        default:
+            return -1;
     }
 }
 
@@ -66,8 +64,7 @@ int critCode(int op, bool writing, int err)
 // exit(), so the terminal is restored by the exit handlers.
 // fail: the first attempt fails as planned by the test seam (errno set).
 template <typename F>
-long withCritErr(int op, bool writing, bool fail, F call)
-{
+long withCritErr(int op, bool writing, bool fail, F call) {
     for (;;) {
         long r;
         if (fail) {
@@ -94,14 +91,12 @@ bool isSep(char c) { return c == '\\' || c == '/'; }
 // ASCII only, whatever the locale: bytes of host names above 127 are kept.
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void upcase(char* s)
-{
+void upcase(char* s) {
     for (; *s; ++s) *s = upper(*s);
 }
 
 // Bounded copy that always terminates.
-void copyTo(char* dest, size_t cap, const char* src)
-{
+void copyTo(char* dest, size_t cap, const char* src) {
     size_t n = std::strlen(src);
     if (n >= cap) n = cap - 1;
     std::memmove(dest, src, n);
@@ -111,8 +106,7 @@ void copyTo(char* dest, size_t cap, const char* src)
 // The current directory of drive C in DOS form: without drive, without
 // leading and trailing backslash, backslashes as separators ("" at the
 // root, and when it cannot be had).
-void curDirDos(char* out, size_t cap)
-{
+void curDirDos(char* out, size_t cap) {
     char cwd[P_FIL_MAXPATH];
     out[0] = 0;
     if (Plat_GetCwd(cwd, sizeof cwd) != 0) return;
@@ -130,8 +124,7 @@ void curDirDos(char* out, size_t cap)
 
 // ---- plain wrappers ----
 
-int P_FilOpen(const char* path, int flags, unsigned permission)
-{
+int P_FilOpen(const char* path, int flags, unsigned permission) {
     char host[P_FIL_MAXPATH];
     bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
     long r = withCritErr(P_FOP_OPEN, writing, injected(P_FOP_OPEN), [&]() -> long {
@@ -141,8 +134,7 @@ int P_FilOpen(const char* path, int flags, unsigned permission)
     return static_cast<int>(r);
 }
 
-int P_FilRead(int handle, void* buffer, unsigned count)
-{
+int P_FilRead(int handle, void* buffer, unsigned count) {
     if (count > INT_MAX) count = INT_MAX;
     char* p = static_cast<char*>(buffer);
     unsigned done = 0;
@@ -151,9 +143,8 @@ int P_FilRead(int handle, void* buffer, unsigned count)
     // A regular file gives everything asked for up to its end; keep reading
     // after a short answer so that callers can compare the count.
     while (done < count || fail) {
-        long r = withCritErr(P_FOP_READ, false, fail, [&]() -> long {
-            return ::read(handle, p + done, count - done);
-        });
+        long r = withCritErr(P_FOP_READ, false, fail,
+                             [&]() -> long { return ::read(handle, p + done, count - done); });
         fail = false;
         if (r < 0) return done ? static_cast<int>(done) : -1;
         if (r == 0) break;
@@ -162,16 +153,14 @@ int P_FilRead(int handle, void* buffer, unsigned count)
     return static_cast<int>(done);
 }
 
-int P_FilWrite(int handle, const void* buffer, unsigned count)
-{
+int P_FilWrite(int handle, const void* buffer, unsigned count) {
     if (count > INT_MAX) count = INT_MAX;
     const char* p = static_cast<const char*>(buffer);
     unsigned done = 0;
     bool fail = injected(P_FOP_WRITE);
     while (done < count || fail) {
-        long r = withCritErr(P_FOP_WRITE, true, fail, [&]() -> long {
-            return ::write(handle, p + done, count - done);
-        });
+        long r = withCritErr(P_FOP_WRITE, true, fail,
+                             [&]() -> long { return ::write(handle, p + done, count - done); });
         fail = false;
         if (r < 0) return -1;
         if (r == 0) break;
@@ -180,16 +169,21 @@ int P_FilWrite(int handle, const void* buffer, unsigned count)
     return static_cast<int>(done);
 }
 
-long P_FilLseek(int handle, long offset, int origin)
-{
+long P_FilLseek(int handle, long offset, int origin) {
     int whence;
     switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default:
-        errno = EINVAL;
-        return -1;
+        case 0:
+            whence = SEEK_SET;
+            break;
+        case 1:
+            whence = SEEK_CUR;
+            break;
+        case 2:
+            whence = SEEK_END;
+            break;
+        default:
+            errno = EINVAL;
+            return -1;
     }
     return withCritErr(P_FOP_SEEK, false, injected(P_FOP_SEEK), [&]() -> long {
         off_t r = ::lseek(handle, offset, whence);
@@ -203,47 +197,58 @@ long P_FilLseek(int handle, long offset, int origin)
 
 int P_FilClose(int handle) { return ::close(handle) == 0 ? 0 : -1; }
 
-int P_FilChsize(int handle, long size)
-{
+int P_FilChsize(int handle, long size) {
     long r = withCritErr(P_FOP_WRITE, true, injected(P_FOP_WRITE),
                          [&]() -> long { return ::ftruncate(handle, size); });
     return r < 0 ? -1 : 0;
 }
 
-int P_filRemove(const char* path)
-{
+int P_filRemove(const char* path) {
     char host[P_FIL_MAXPATH];
     if (Plat_ResolvePath(path, host, sizeof host, 0) != 0) return -1;
     return ::unlink(host) == 0 ? 0 : -1;
 }
 
-long P_FilLength(int handle)
-{
-    struct stat st{};
+long P_FilLength(int handle) {
+    struct stat st {};
     if (::fstat(handle, &st) != 0) return -1;
     return static_cast<long>(st.st_size);
 }
 
 // ---- reporting operations ----
 
-int P_filOpen(const char* path, int mode)
-{
+int P_filOpen(const char* path, int mode) {
     int quiet = mode & P_FIL_QUIET;
     mode &= ~P_FIL_QUIET;
     int flags;
     int code;
     switch (mode) {
-    case P_FIL_RW:     flags = O_RDWR; code = 101; break;
-    case P_FIL_CREATE: flags = O_RDWR | O_CREAT | O_EXCL; code = 100; break;
-    case P_FIL_REPLACE:
-        P_filRemove(path);   // failure ignored: the create decides
-        flags = O_RDWR | O_CREAT | O_TRUNC;
-        code = 100;
-        break;
-    case P_FIL_RW4:    flags = O_RDWR; code = 101; break;
-    case P_FIL_RDONLY: flags = O_RDONLY; code = 101; break;
-    case P_FIL_RW3:
-    default:           flags = O_RDWR; code = 100; break;
+        case P_FIL_RW:
+            flags = O_RDWR;
+            code = 101;
+            break;
+        case P_FIL_CREATE:
+            flags = O_RDWR | O_CREAT | O_EXCL;
+            code = 100;
+            break;
+        case P_FIL_REPLACE:
+            P_filRemove(path);  // failure ignored: the create decides
+            flags = O_RDWR | O_CREAT | O_TRUNC;
+            code = 100;
+            break;
+        case P_FIL_RW4:
+            flags = O_RDWR;
+            code = 101;
+            break;
+        case P_FIL_RDONLY:
+            flags = O_RDONLY;
+            code = 101;
+            break;
+        case P_FIL_RW3:
+        default:
+            flags = O_RDWR;
+            code = 100;
+            break;
     }
     // Opened without blocking: a named pipe chosen as a table would
     // otherwise hang the program until some writer appears.
@@ -251,9 +256,8 @@ int P_filOpen(const char* path, int mode)
     if (fd >= 0) {
         // A directory, pipe or socket is not a file (the host opens a
         // directory read-only).
-        struct stat st{};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) ||
-            S_ISSOCK(st.st_mode)) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
             int err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
             ::close(fd);
             errno = err;
@@ -268,10 +272,9 @@ int P_filOpen(const char* path, int mode)
 
 namespace {
 bool noLockSupport(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP; }
-}
+}  // namespace
 
-int P_FilLock(int handle, long offset, long length, int wait)
-{
+int P_FilLock(int handle, long offset, long length, int wait) {
     for (;;) {
         errno = 0;
         if (Plat_FileLockRange(handle, offset, length, 1) == 0) return 0;
@@ -288,8 +291,7 @@ int P_FilLock(int handle, long offset, long length, int wait)
     }
 }
 
-int P_filUnlock(int handle, long offset, long length)
-{
+int P_filUnlock(int handle, long offset, long length) {
     errno = 0;
     if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
     if (noLockSupport(errno)) return 0;
@@ -297,8 +299,7 @@ int P_filUnlock(int handle, long offset, long length)
     return -1;
 }
 
-int P_filTmpCreate(char* name)
-{
+int P_filTmpCreate(char* name) {
     long n = static_cast<long>(Plat_ClockSeconds() % 1000000);
     for (int i = 0; i < 100; ++i, ++n) {
         char digits[24];
@@ -314,8 +315,7 @@ int P_filTmpCreate(char* name)
 
 // ---- name and path operations ----
 
-void P_filNameFull(char* dest, const char* name, const char* ext)
-{
+void P_filNameFull(char* dest, const char* name, const char* ext) {
     if (!name) name = "";
     if (!ext) ext = "";
     // Room for the longest host path plus a dot and the extension.
@@ -334,8 +334,7 @@ void P_filNameFull(char* dest, const char* name, const char* ext)
     std::strcpy(dest + n, ext);
 }
 
-void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt)
-{
+void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt) {
     if (!path) path = "";
     const char* start = path;
     if (!keepPath) {
@@ -365,15 +364,14 @@ void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt)
     dest[len] = 0;
 }
 
-int P_filNameChar(char c)
-{
+int P_filNameChar(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u > 127) return 0;
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '.' || c == ':' || c == '\\' || c == '_';
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '.' ||
+           c == ':' || c == '\\' || c == '_';
 }
 
-void squeeze(char* dir)
-{
+void squeeze(char* dir) {
     if (!dir) return;
     // An absolute directory never loses its leading separator.
     size_t floor = isSep(dir[0]) ? 1 : 0;
@@ -383,7 +381,7 @@ void squeeze(char* dir)
         if (dir[r] != '.') {
             dir[w++] = dir[r++];
         } else if (dir[r + 1] == '.') {
-            if (w > floor) --w;   // the separator that closed the component
+            if (w > floor) --w;  // the separator that closed the component
             while (w > floor && !isSep(dir[w - 1])) --w;
             r += 2;
             if (isSep(dir[r])) ++r;
@@ -395,8 +393,7 @@ void squeeze(char* dir)
     dir[w] = 0;
 }
 
-int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext)
-{
+int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext) {
     if (!path) path = "";
     int flags = 0;
     if (std::strpbrk(path, "*?")) flags |= P_FIL_WILDCARDS;
@@ -438,8 +435,7 @@ int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext)
     return flags;
 }
 
-void P_filMerge(char* path, const char* drive, const char* dir, const char* name, const char* ext)
-{
+void P_filMerge(char* path, const char* drive, const char* dir, const char* name, const char* ext) {
     char buf[P_FIL_MAXPATH * 2];
     size_t n = 0;
     auto put = [&](const char* s) {
@@ -462,8 +458,7 @@ void P_filMerge(char* path, const char* drive, const char* dir, const char* name
     copyTo(path, P_FIL_MAXPATH, buf);
 }
 
-void P_filExpandFspec(char* spec)
-{
+void P_filExpandFspec(char* spec) {
     if (!spec) return;
     char drive[P_FIL_MAXDRIVE];
     char dir[P_FIL_MAXPATH];
@@ -502,8 +497,7 @@ void P_filExpandFspec(char* spec)
     upcase(spec);
 }
 
-int P_filQryDriveValid(char letter)
-{
+int P_filQryDriveValid(char letter) {
     if (letter < 'A' || letter > 'Z') return 0;
     // The machine has no diskette drives, and C: (the root) is the only
     // other drive.
@@ -511,8 +505,7 @@ int P_filQryDriveValid(char letter)
     return Plat_FreeSpace("/") >= 0 ? 1 : 0;
 }
 
-int P_filQryDirValid(const char* path)
-{
+int P_filQryDirValid(const char* path) {
     if (!path || !*path) return 0;
     char drive[P_FIL_MAXDRIVE];
     char dir[P_FIL_MAXPATH];
@@ -548,8 +541,7 @@ int P_filQryDirValid(const char* path)
     return Plat_PathExists(host, &isDir) && isDir ? 1 : 0;
 }
 
-int P_filQryPathValid(const char* path)
-{
+int P_filQryPathValid(const char* path) {
     if (!path) return 0;
     char buf[P_FIL_MAXPATH];
     copyTo(buf, sizeof buf, path);
@@ -560,8 +552,7 @@ int P_filQryPathValid(const char* path)
     return P_filQryDirValid(buf);
 }
 
-int P_filQryFilenameValid(const char* path)
-{
+int P_filQryFilenameValid(const char* path) {
     if (!path) return 0;
     char drive[P_FIL_MAXDRIVE];
     char dir[P_FIL_MAXPATH];
@@ -579,8 +570,7 @@ int P_filQryFilenameValid(const char* path)
     return 1;
 }
 
-void P_filQryCurDir(char* buf)
-{
+void P_filQryCurDir(char* buf) {
     if (!buf) return;
     char dir[P_FIL_MAXPATH];
     curDirDos(dir, sizeof dir);
@@ -594,29 +584,25 @@ void P_filQryCurDir(char* buf)
 
 int P_filQryIsWild(const char* path) { return path && std::strpbrk(path, "?*") ? 1 : 0; }
 
-int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate)
-{
+int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate) {
     return Plat_ResolvePath(path, out, outSize, forCreate);
 }
 
 // ---- hooks and seams ----
 
-P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn)
-{
+P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn) {
     P_CRITERRFN old = s_critHook;
     s_critHook = fn ? fn : defaultCritErr;
     return old;
 }
 
-void P_TestFailFileOp(int op, int nth, int err)
-{
+void P_TestFailFileOp(int op, int nth, int err) {
     s_failOp = op;
     s_failNth = nth;
     s_failErr = err;
 }
 
-void P_TestFileReset()
-{
+void P_TestFileReset() {
     s_failNth = 0;
     s_failOp = P_FOP_ANY;
     s_failErr = 0;

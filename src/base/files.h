@@ -17,18 +17,18 @@
 #include <climits>
 
 enum {
-    P_FIL_MAXPATH = PATH_MAX,   // size of every path buffer of this layer
-    P_FIL_MAXDRIVE = 3,         // "C:" and its zero
+    P_FIL_MAXPATH = PATH_MAX,  // size of every path buffer of this layer
+    P_FIL_MAXDRIVE = 3,        // "C:" and its zero
 };
 
 // Open modes of P_filOpen (plus P_FIL_QUIET to suppress the error box).
 enum {
-    P_FIL_RW = 0,        // existing file, read/write (error 101)
-    P_FIL_CREATE = 1,    // new file; fails when one exists (error 100)
-    P_FIL_REPLACE = 2,   // remove any old file, then create (error 100)
-    P_FIL_RW3 = 3,       // existing file, read/write (error 100)
-    P_FIL_RW4 = 4,       // existing file, read/write (error 101)
-    P_FIL_RDONLY = 5,    // existing file, read-only (error 101)
+    P_FIL_RW = 0,       // existing file, read/write (error 101)
+    P_FIL_CREATE = 1,   // new file; fails when one exists (error 100)
+    P_FIL_REPLACE = 2,  // remove any old file, then create (error 100)
+    P_FIL_RW3 = 3,      // existing file, read/write (error 100)
+    P_FIL_RW4 = 4,      // existing file, read/write (error 101)
+    P_FIL_RDONLY = 5,   // existing file, read-only (error 101)
     P_FIL_QUIET = 8,
 };
 
@@ -38,7 +38,7 @@ enum {
 int P_FilOpen(const char* path, int flags, unsigned permission);
 int P_FilRead(int handle, void* buffer, unsigned count);
 int P_FilWrite(int handle, const void* buffer, unsigned count);
-long P_FilLseek(int handle, long offset, int origin);   // 0 set, 1 cur, 2 end
+long P_FilLseek(int handle, long offset, int origin);  // 0 set, 1 cur, 2 end
 int P_FilClose(int handle);
 int P_FilChsize(int handle, long size);
 int P_filRemove(const char* path);
@@ -89,8 +89,7 @@ enum {
     P_FIL_DRIVE = 0x10,
 };
 int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext);
-void P_filMerge(char* path, const char* drive, const char* dir, const char* name,
-                const char* ext);
+void P_filMerge(char* path, const char* drive, const char* dir, const char* name, const char* ext);
 
 // Resolves a DOS or host path to the host path it names (for code that must
 // call the host directly, e.g. directory listings). forCreate: the last
@@ -103,7 +102,7 @@ int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate);
 // 11 read error). Answers: 1 repeat the operation, 2 end the program
 // (status 255), 3 fail the call. The default hook answers 3.
 typedef int (*P_CRITERRFN)(int dosCode);
-P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);   // null: the default
+P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);  // null: the default
 
 // ---- test seam ----
 // Makes the nth call (1 = the next one) of an operation fail with the given

@@ -13,7 +13,6 @@
 #include "base/assert.h"
 #include "platform/console_out.h"
 
-
 #include <atomic>
 #include <cstdint>
 #include <csignal>
@@ -27,11 +26,10 @@ std::atomic<int> s_corrupt{0};
 
 // Planned failures of nothrow allocations.
 std::atomic<long> s_allocCount{0};
-std::atomic<int> s_failAfter{-1};   // < 0: no failure planned
-std::atomic<int> s_failCount{0};    // < 0: fail until reset
+std::atomic<int> s_failAfter{-1};  // < 0: no failure planned
+std::atomic<int> s_failCount{0};   // < 0: fail until reset
 
-bool failThisAlloc()
-{
+bool failThisAlloc() {
     s_allocCount.fetch_add(1, std::memory_order_relaxed);
     int after = s_failAfter.load(std::memory_order_relaxed);
     if (after < 0) return false;
@@ -52,8 +50,7 @@ bool failThisAlloc()
 }
 
 // Whether a debugger is attached: read once from /proc/self/status.
-bool debuggerAttached()
-{
+bool debuggerAttached() {
     static int attached = -1;
     if (attached < 0) {
         attached = 0;
@@ -76,8 +73,7 @@ bool debuggerAttached()
 // again without end.
 bool s_reporting = false;
 
-void reportCorruption()
-{
+void reportCorruption() {
     if (s_reporting) return;
     s_reporting = true;
     if (debuggerAttached()) std::raise(SIGTRAP);
@@ -92,15 +88,13 @@ inline void* rawAlloc(std::size_t n) { return std::malloc(n ? n : 1); }
 
 int heapcheck() { return s_corrupt.load(std::memory_order_relaxed) ? -1 : 1; }
 
-void P_HeapChk()
-{
+void P_HeapChk() {
     if (__builtin_expect(s_corrupt.load(std::memory_order_relaxed) != 0, 0)) {
         reportCorruption();
     }
 }
 
-char* newStr(const char* s)
-{
+char* newStr(const char* s) {
     if (!s) return nullptr;
     std::size_t n = std::strlen(s) + 1;
     char* p = static_cast<char*>(::operator new(n, std::nothrow));
@@ -111,8 +105,7 @@ char* newStr(const char* s)
 
 int lowMemory() { return 0; }
 
-void P_MemPreferLargePages(void* p, std::size_t n)
-{
+void P_MemPreferLargePages(void* p, std::size_t n) {
     constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
@@ -120,8 +113,7 @@ void P_MemPreferLargePages(void* p, std::size_t n)
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-void* P_MemResize(void* p, std::size_t n)
-{
+void* P_MemResize(void* p, std::size_t n) {
     P_HeapChk();
     if (!p) return nullptr;
     if (failThisAlloc()) return nullptr;
@@ -131,14 +123,12 @@ void* P_MemResize(void* p, std::size_t n)
     return std::realloc(p, n ? n : 1);
 }
 
-void P_TestFailAllocAfter(int after, int count)
-{
+void P_TestFailAllocAfter(int after, int count) {
     s_failCount.store(count, std::memory_order_relaxed);
     s_failAfter.store(after < 0 ? 0 : after, std::memory_order_relaxed);
 }
 
-void P_TestAllocReset()
-{
+void P_TestAllocReset() {
     s_failAfter.store(-1, std::memory_order_relaxed);
     s_failCount.store(0, std::memory_order_relaxed);
 }
@@ -149,15 +139,13 @@ void P_TestSetHeapCorrupt(int on) { s_corrupt.store(on ? 1 : 0, std::memory_orde
 
 // ---- the replaced operators ----
 
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     P_HeapChk();
     if (failThisAlloc()) return nullptr;
     return rawAlloc(n);
 }
 
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     P_HeapChk();
     if (failThisAlloc()) return nullptr;
     return rawAlloc(n);
@@ -166,54 +154,46 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
 // The throwing forms serve the standard library's containers; they are
 // replaced as well so that every allocation and release pairs with the same
 // allocator (and runs the heap check).
-void* operator new(std::size_t n)
-{
+void* operator new(std::size_t n) {
     P_HeapChk();
     void* p = rawAlloc(n);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
-void* operator new[](std::size_t n)
-{
+void* operator new[](std::size_t n) {
     P_HeapChk();
     void* p = rawAlloc(n);
     if (!p) throw std::bad_alloc();
     return p;
 }
 
-void operator delete(void* p) noexcept
-{
+void operator delete(void* p) noexcept {
     P_HeapChk();
     std::free(p);
 }
 
-void operator delete[](void* p) noexcept
-{
+void operator delete[](void* p) noexcept {
     P_HeapChk();
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
-{
+void operator delete(void* p, std::size_t) noexcept {
     P_HeapChk();
     std::free(p);
 }
 
-void operator delete[](void* p, std::size_t) noexcept
-{
+void operator delete[](void* p, std::size_t) noexcept {
     P_HeapChk();
     std::free(p);
 }
 
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     P_HeapChk();
     std::free(p);
 }
 
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     P_HeapChk();
     std::free(p);
 }

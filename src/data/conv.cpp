@@ -12,9 +12,8 @@
 #include "base/errbox.h"
 
 const char* const Conv_MonthNames[13] = {
-    "         ", "January  ", "Febuary  ", "March    ", "April    ",
-    "May      ", "June     ", "July     ", "August   ", "September",
-    "October  ", "November ", "December ",
+    "         ", "January  ", "Febuary  ", "March    ", "April    ", "May      ", "June     ",
+    "July     ", "August   ", "September", "October  ", "November ", "December ",
 };
 
 namespace {
@@ -29,21 +28,16 @@ bool isLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 // Copies at most cap characters of text, stopping at its terminator; the
 // copy is terminated. Field texts are not terminated, so the length decides.
-void copyN(char* dest, const char* text, int len, int cap)
-{
-    if (len > cap)
-        len = cap;
+void copyN(char* dest, const char* text, int len, int cap) {
+    if (len > cap) len = cap;
     int n = 0;
     if (text)
-        while (n < len && text[n])
-            ++n;
-    if (n)
-        std::memcpy(dest, text, size_t(n));
+        while (n < len && text[n]) ++n;
+    if (n) std::memcpy(dest, text, size_t(n));
     dest[n] = 0;
 }
 
-long textToLong(const char* text, int len)
-{
+long textToLong(const char* text, int len) {
     char buf[128];
     copyN(buf, text, len, 127);
     return std::strtol(buf, nullptr, 10);
@@ -51,51 +45,42 @@ long textToLong(const char* text, int len)
 
 // A stored date read into exactly 8 characters; a shorter text leaves
 // zeros, so nothing beyond its terminator is read.
-void date8(char out[9], const char* date)
-{
+void date8(char out[9], const char* date) {
     std::memset(out, 0, 9);
     if (date)
-        for (int i = 0; i < 8 && date[i]; ++i)
-            out[i] = date[i];
+        for (int i = 0; i < 8 && date[i]; ++i) out[i] = date[i];
 }
 
-int64_t daysBefore64(int64_t y)
-{
+int64_t daysBefore64(int64_t y) {
     const int64_t p = y - 1;
     return p * 365 + p / 4 - p / 100 + p / 400;
 }
 
 }  // namespace
 
-int16_t Conv_atoi(const char* text, int len)
-{
+int16_t Conv_atoi(const char* text, int len) {
     const long v = textToLong(text, len);
     return int16_t(v < SHRT_MIN ? SHRT_MIN : v > SHRT_MAX ? SHRT_MAX : v);
 }
 
-int32_t Conv_atol(const char* text, int len)
-{
+int32_t Conv_atol(const char* text, int len) {
     const long v = textToLong(text, len);
     return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
 }
 
-double Conv_atod(const char* text, int len)
-{
+double Conv_atod(const char* text, int len) {
     char buf[50];
     copyN(buf, text, len, 49);
     return std::strtod(buf, nullptr);
 }
 
-char* Conv_ltoa(int32_t value, char* buffer, int width)
-{
+char* Conv_ltoa(int32_t value, char* buffer, int width) {
     const int w = width < 0 ? -width : width;
-    if (w == 0)
-        return buffer;
+    if (w == 0) return buffer;
     const bool neg = value < 0;
     uint64_t mag = neg ? uint64_t(-int64_t(value)) : uint64_t(value);
     int digits = 1;
-    for (uint64_t m = mag; m >= 10; m /= 10)
-        ++digits;
+    for (uint64_t m = mag; m >= 10; m /= 10) ++digits;
     if (digits > w || (neg && (width < 0 || digits == w))) {
         std::memset(buffer, '*', size_t(w));
         return buffer;
@@ -105,30 +90,23 @@ char* Conv_ltoa(int32_t value, char* buffer, int width)
         mag /= 10;
     }
     if (width > 0) {
-        for (int i = 0; i < w - digits; ++i)
-            buffer[i] = ' ';
-        if (neg)
-            buffer[w - digits - 1] = '-';
+        for (int i = 0; i < w - digits; ++i) buffer[i] = ' ';
+        if (neg) buffer[w - digits - 1] = '-';
     }
     return buffer;
 }
 
-char* Conv_dtoa(double x, int width, int decimals)
-{
+char* Conv_dtoa(double x, int width, int decimals) {
     int w = width < 0 ? -width : width;
-    if (w > CONV_RESULTLEN - 2)
-        w = CONV_RESULTLEN - 2;
+    if (w > CONV_RESULTLEN - 2) w = CONV_RESULTLEN - 2;
     std::memset(s_Result, '0', size_t(w));
     s_Result[w] = 0;
-    if (w == 0)
-        return s_Result;
+    if (w == 0) return s_Result;
 
     int i;
     if (decimals >= 1) {
-        if (decimals > 15)
-            decimals = 15;
-        if (decimals > w - 1)
-            decimals = w - 1;
+        if (decimals > 15) decimals = 15;
+        if (decimals > w - 1) decimals = w - 1;
         i = w - decimals - 1;
         s_Result[i] = '.';
     } else {
@@ -149,8 +127,7 @@ char* Conv_dtoa(double x, int width, int decimals)
     const char* dot = std::strchr(digits, '.');
     const char* intEnd = dot ? dot : digits + std::strlen(digits);
     const char* intStart = digits;
-    while (intStart < intEnd && *intStart == '0')
-        ++intStart;
+    while (intStart < intEnd && *intStart == '0') ++intStart;
     const int point = int(intEnd - intStart);
     const char* frac = dot ? dot + 1 : "";
 
@@ -160,42 +137,32 @@ char* Conv_dtoa(double x, int width, int decimals)
         return s_Result;
     }
     if (point > 0) {
-        for (int k = 0; k < i - point; ++k)
-            s_Result[k] = ' ';
+        for (int k = 0; k < i - point; ++k) s_Result[k] = ' ';
         std::memcpy(s_Result + i - point, intStart, size_t(point));
     } else {
-        for (int k = 0; k < i - 1; ++k)
-            s_Result[k] = ' ';
+        for (int k = 0; k < i - 1; ++k) s_Result[k] = ' ';
     }
-    if (neg)
-        s_Result[signAt] = '-';
-    for (int k = 0; k < decimals && frac[k]; ++k)
-        s_Result[i + 1 + k] = frac[k];
+    if (neg) s_Result[signAt] = '-';
+    for (int k = 0; k < decimals && frac[k]; ++k) s_Result[i + 1 + k] = frac[k];
     return s_Result;
 }
 
 namespace {
 
 // Conv_encode into a destination of cap bytes (picture cut to fit).
-void encodeN(char* dest, size_t cap, const char* src, const char* picture, const char* templ)
-{
-    if (!cap)
-        return;
-    if (!picture)
-        picture = "";
+void encodeN(char* dest, size_t cap, const char* src, const char* picture, const char* templ) {
+    if (!cap) return;
+    if (!picture) picture = "";
     size_t plen = std::strlen(picture);
-    if (plen > cap - 1)
-        plen = cap - 1;
+    if (plen > cap - 1) plen = cap - 1;
     std::memcpy(dest, picture, plen);
     dest[plen] = 0;
-    if (!src || !templ)
-        return;
+    if (!src || !templ) return;
     const char* s = src;
     for (const char* t = templ; *t;) {
         const char letter = *t;
         size_t run = 0;
-        while (t[run] == letter)
-            ++run;
+        while (t[run] == letter) ++run;
         t += run;
         // Places are looked up in the picture: characters already laid in
         // may be letters themselves.
@@ -205,87 +172,66 @@ void encodeN(char* dest, size_t cap, const char* src, const char* picture, const
             if (pos < plen && picture[pos] == letter)
                 dest[pos++] = *s;
             else
-                pos = plen;   // no more room for this letter: skip the rest
+                pos = plen;  // no more room for this letter: skip the rest
         }
     }
 }
 
 }  // namespace
 
-void Conv_encode(char* dest, const char* src, const char* picture, const char* templ)
-{
+void Conv_encode(char* dest, const char* src, const char* picture, const char* templ) {
     encodeN(dest, (picture ? std::strlen(picture) : 0) + 1, src, picture, templ);
 }
 
-char* Conv_dt_format(const char* date, const char* picture)
-{
+char* Conv_dt_format(const char* date, const char* picture) {
     char d[9];
     date8(d, date);
     std::memset(s_Result, ' ', sizeof s_Result);
     // Letters already replaced by digits are no longer letters, so the
     // month's 'M' run is found in the picture, not in the result.
     encodeN(s_Result, sizeof s_Result, d, picture, "CCYYMMDD");
-    if (!picture)
-        return s_Result;
+    if (!picture) return s_Result;
     const char* m = std::strchr(picture, 'M');
-    if (!m)
-        return s_Result;
+    if (!m) return s_Result;
     size_t k = 0;
-    while (m[k] == 'M')
-        ++k;
-    if (k <= 2)
-        return s_Result;
+    while (m[k] == 'M') ++k;
+    if (k <= 2) return s_Result;
     int month = Conv_atoi(d + 4, 2);
-    if (month < 0)
-        month = 1;
-    if (month > 12)
-        month = 12;
+    if (month < 0) month = 1;
+    if (month > 12) month = 12;
     const size_t at = size_t(m - picture);
     const size_t len = std::strlen(s_Result);
-    for (size_t j = 0; j < k && at + j < len; ++j)
-        s_Result[at + j] = j < 9 ? Conv_MonthNames[month][j] : ' ';
+    for (size_t j = 0; j < k && at + j < len; ++j) s_Result[at + j] = j < 9 ? Conv_MonthNames[month][j] : ' ';
     return s_Result;
 }
 
-char* Conv_dt_unformat(const char* text, const char* picture)
-{
+char* Conv_dt_unformat(const char* text, const char* picture) {
     std::memset(s_Result, ' ', 8);
     s_Result[8] = 0;
-    if (!picture)
-        picture = "";
-    if (!text)
-        text = "";
-    int seen[4] = {0, 0, 0, 0};   // C Y M D
+    if (!picture) picture = "";
+    if (!text) text = "";
+    int seen[4] = {0, 0, 0, 0};  // C Y M D
     const char* letters = "CYMD";
     const size_t tlen = std::strlen(text);
     for (size_t j = 0; picture[j]; ++j) {
         const char* l = std::strchr(letters, picture[j]);
-        if (!l || !*l)
-            continue;
+        if (!l || !*l) continue;
         const int which = int(l - letters);
-        if (seen[which] < 2 && j < tlen)
-            s_Result[which * 2 + seen[which]] = text[j];
+        if (seen[which] < 2 && j < tlen) s_Result[which * 2 + seen[which]] = text[j];
         ++seen[which];
     }
-    if (std::memcmp(s_Result, "        ", 8) == 0)
-        return s_Result;
-    if (!seen[0])
-        std::memcpy(s_Result, "19", 2);
-    if (!seen[1])
-        std::memcpy(s_Result + 2, "01", 2);
-    if (!seen[2])
-        std::memcpy(s_Result + 4, "01", 2);
-    if (!seen[3])
-        std::memcpy(s_Result + 6, "01", 2);
+    if (std::memcmp(s_Result, "        ", 8) == 0) return s_Result;
+    if (!seen[0]) std::memcpy(s_Result, "19", 2);
+    if (!seen[1]) std::memcpy(s_Result + 2, "01", 2);
+    if (!seen[2]) std::memcpy(s_Result + 4, "01", 2);
+    if (!seen[3]) std::memcpy(s_Result + 6, "01", 2);
     if (seen[2] >= 3) {
         s_Result[4] = s_Result[5] = ' ';
         const size_t at = size_t(std::strchr(picture, 'M') - picture);
         char name[4] = {0, 0, 0, 0};
         size_t n = 0;
-        for (; n < 3 && at + n < tlen; ++n)
-            name[n] = text[at + n];
-        while (n > 0 && name[n - 1] == ' ')
-            name[--n] = 0;
+        for (; n < 3 && at + n < tlen; ++n) name[n] = text[at + n];
+        while (n > 0 && name[n - 1] == ' ') name[--n] = 0;
         for (size_t j = 0; j < n; ++j) {
             const unsigned char c = static_cast<unsigned char>(name[j]);
             name[j] = char(j == 0 ? std::toupper(c) : std::tolower(c));
@@ -300,70 +246,52 @@ char* Conv_dt_unformat(const char* text, const char* picture)
         }
     }
     for (int j = 0; j < 8; ++j)
-        if (s_Result[j] == ' ')
-            s_Result[j] = '0';
+        if (s_Result[j] == ' ') s_Result[j] = '0';
     return s_Result;
 }
 
-int Conv_julian(int year, int month, int day)
-{
-    if (year < 0 || month < 1 || month > 12)
-        return -1;
+int Conv_julian(int year, int month, int day) {
+    if (year < 0 || month < 1 || month > 12) return -1;
     const bool leap = isLeap(year);
     int len = kDaysBefore[month] - kDaysBefore[month - 1];
-    if (month == 2 && leap)
-        ++len;
-    if (day < 1 || day > len)
-        return -1;
+    if (month == 2 && leap) ++len;
+    if (day < 1 || day > len) return -1;
     return kDaysBefore[month - 1] + day + (leap && month > 2 ? 1 : 0);
 }
 
-int32_t Conv_days_before(int32_t year)
-{
-    return int32_t(uint32_t(daysBefore64(year)));
-}
+int32_t Conv_days_before(int32_t year) { return int32_t(uint32_t(daysBefore64(year))); }
 
-int Conv_yday_to_md(int year, int n, int* month, int* day)
-{
+int Conv_yday_to_md(int year, int n, int* month, int* day) {
     const int a = isLeap(year) && n >= 60 ? 1 : 0;
     for (int m = 1; m <= 12; ++m) {
         if (kDaysBefore[m] + a >= n) {
-            if (month)
-                *month = m;
-            if (day)
-                *day = n - kDaysBefore[m - 1] - (m > 2 ? a : 0);
+            if (month) *month = m;
+            if (day) *day = n - kDaysBefore[m - 1] - (m > 2 ? a : 0);
             return 0;
         }
     }
-    if (month)
-        *month = 0;
-    if (day)
-        *day = 0;
+    if (month) *month = 0;
+    if (day) *day = 0;
     return -1;
 }
 
-int Conv_dt_julian(const char* date, double* out)
-{
+int Conv_dt_julian(const char* date, double* out) {
     char d[9];
     date8(d, date);
     const int year = Conv_atoi(d, 4);
     if (year == 0 && std::memcmp(d, "        ", 8) == 0) {
-        if (out)
-            *out = CONV_BLANKDATE;
+        if (out) *out = CONV_BLANKDATE;
         return -2;
     }
     const int month = Conv_atoi(d + 4, 2);
     const int day = Conv_atoi(d + 6, 2);
     const int n = Conv_julian(year, month, day);
-    if (n < 1)
-        return -1;
-    if (out)
-        *out = double(Conv_days_before(year) + n + CONV_JULIAN_BASE);
+    if (n < 1) return -1;
+    if (out) *out = double(Conv_days_before(year) + n + CONV_JULIAN_BASE);
     return 0;
 }
 
-void Conv_dt_str(char* dest, double daynum)
-{
+void Conv_dt_str(char* dest, double daynum) {
     if (daynum == CONV_BLANKDATE) {
         std::memset(dest, ' ', 8);
         dest[8] = 0;
@@ -391,20 +319,16 @@ void Conv_dt_str(char* dest, double daynum)
     Conv_ltoa(day, dest + 6, -2);
 }
 
-void Conv_trim_n(char* buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return;
+void Conv_trim_n(char* buffer, int size) {
+    if (!buffer || size <= 0) return;
     int end = 0;
-    while (end < size && buffer[end])
-        ++end;
+    while (end < size && buffer[end]) ++end;
     if (end == size) {
         end = size - 1;
         buffer[end] = 0;
     }
     for (int j = end; j >= 0; --j) {
-        if (buffer[j] != ' ' && buffer[j] != 0)
-            break;
+        if (buffer[j] != ' ' && buffer[j] != 0) break;
         buffer[j] = 0;
     }
 }

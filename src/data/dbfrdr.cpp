@@ -18,15 +18,13 @@ namespace {
 // The one buffer that mFieldstr hands out, shared by every reader.
 char s_FieldStr[DBF_MAXFIELDSTR + 1];
 
-constexpr int DBF_SLOT = 32;          // header and descriptor slot size
+constexpr int DBF_SLOT = 32;  // header and descriptor slot size
 constexpr unsigned char DBF_TERM = 0x0D;
 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-int32_t le32(const unsigned char* p)
-{
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                   (uint32_t(p[3]) << 24));
+int32_t le32(const unsigned char* p) {
+    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
 }  // namespace
@@ -38,10 +36,8 @@ namespace {
 constexpr size_t kScanChunk = 4096;
 }  // namespace
 
-unsigned FLDENUM::mRenderWid() const
-{
-    if (!m_pField)
-        return 0;
+unsigned FLDENUM::mRenderWid() const {
+    if (!m_pField) return 0;
     const unsigned nameLen = unsigned(std::strlen(m_pField->name));
     const unsigned width = uint16_t(m_pField->width);
     return nameLen > width ? nameLen : width;
@@ -56,27 +52,23 @@ DBFRDR::DBFRDR()
       m_RecNum(0),
       m_Hdr{},
       m_RecLen(0),
-      m_pRec(nullptr)
-{
+      m_pRec(nullptr) {
     m_szFspec[0] = 0;
     m_Hdr.recCount = -1;
 }
 
-DBFRDR::~DBFRDR()
-{
+DBFRDR::~DBFRDR() {
     vClose();
     mReleaseFields();
 }
 
-void DBFRDR::mReleaseFields()
-{
+void DBFRDR::mReleaseFields() {
     delete[] m_pFields;
     m_pFields = nullptr;
     m_NumFields = 0;
 }
 
-int DBFRDR::mOpen(const char* name, int mode)
-{
+int DBFRDR::mOpen(const char* name, int mode) {
     // A reader opened again lets go of the previous table first.
     vClose();
     mReleaseFields();
@@ -85,8 +77,7 @@ int DBFRDR::mOpen(const char* name, int mode)
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
     std::snprintf(m_szFspec, sizeof m_szFspec, "%s", full);
-    for (char* p = m_szFspec; *p; ++p)
-        *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = m_szFspec; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
 
     // The file is opened under the name as given, in its own case: on a host
     // whose names differ by case, t.dbf and T.DBF are two tables, and the
@@ -96,20 +87,16 @@ int DBFRDR::mOpen(const char* name, int mode)
     std::strcpy(host, full);
     for (size_t i = 0; name && host[i] && name[i]; ++i) {
         const char c = name[i];
-        if (c >= 'a' && c <= 'z' && host[i] == char(c - 'a' + 'A'))
-            host[i] = c;
+        if (c >= 'a' && c <= 'z' && host[i] == char(c - 'a' + 'A')) host[i] = c;
     }
 
     // The report of a failure names the table as completed (upper case):
     // the quiet attempt under the given case comes first, and only when it
     // fails does the reporting open run.
     int h = -1;
-    if (std::strcmp(host, full) != 0)
-        h = P_filOpen(host, mode | P_FIL_QUIET);
-    if (h < 0)
-        h = P_filOpen(full, mode);
-    if (h < 0)
-        return 0;
+    if (std::strcmp(host, full) != 0) h = P_filOpen(host, mode | P_FIL_QUIET);
+    if (h < 0) h = P_filOpen(full, mode);
+    if (h < 0) return 0;
 
     // The first ten bytes: version, date, record count, header length. A
     // file too short to hold them is not a table.
@@ -147,8 +134,7 @@ int DBFRDR::mOpen(const char* name, int mode)
     // descriptor (unless it begins with the terminator, which ends the scan
     // anyway).
     unsigned slot = DBF_SLOT;
-    while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen)
-        slot += DBF_SLOT;
+    while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen) slot += DBF_SLOT;
     const int numFields = int(slot / DBF_SLOT) - 1;
     // The header limit already keeps the count far below this bound.
     if (!P_CHECK(numFields < int(65536 / sizeof(FIELD))) || numFields <= 0) {
@@ -164,7 +150,7 @@ int DBFRDR::mOpen(const char* name, int mode)
         return 0;
     }
 
-    int32_t running = 1;   // byte 0 of every record is the deletion flag
+    int32_t running = 1;  // byte 0 of every record is the deletion flag
     for (int i = 0; i < numFields; ++i) {
         const unsigned char* d = hdr + DBF_SLOT * (i + 1);
         FIELD& f = fields[i];
@@ -173,7 +159,7 @@ int DBFRDR::mOpen(const char* name, int mode)
         f.type = char(d[11]);
         uint32_t width;
         if (f.type == 'C') {
-            width = le16(d + 16);   // character fields: a 16-bit width
+            width = le16(d + 16);  // character fields: a 16-bit width
             f.decimals = 0;
         } else {
             width = d[16];
@@ -210,30 +196,23 @@ int DBFRDR::mOpen(const char* name, int mode)
     m_hFile = h;
     m_Hdr.recCount = -1;
     vBuild();
-    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields,
-             running, mCnt());
+    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields, running, mCnt());
     return 1;
 }
 
-void DBFRDR::vClose()
-{
-    if (m_hFile != -1)
-        P_FilClose(m_hFile);
+void DBFRDR::vClose() {
+    if (m_hFile != -1) P_FilClose(m_hFile);
     m_hFile = -1;
-    if (m_hMemo != -1)
-        P_FilClose(m_hMemo);
+    if (m_hMemo != -1) P_FilClose(m_hMemo);
     m_hMemo = -1;
     delete[] m_pRec;
     m_pRec = nullptr;
 }
 
-int32_t DBFRDR::mRecCount()
-{
-    if (m_Hdr.recCount >= 0)
-        return m_Hdr.recCount;
+int32_t DBFRDR::mRecCount() {
+    if (m_Hdr.recCount >= 0) return m_Hdr.recCount;
     // A closed reader has no file to measure.
-    if (m_hFile == -1 || m_RecLen <= 0)
-        return 0;
+    if (m_hFile == -1 || m_RecLen <= 0) return 0;
     const long len = P_FilLength(m_hFile);
     if (len < 0) {
         Util_ErrBox(142, nullptr, nullptr, nullptr);
@@ -242,8 +221,7 @@ int32_t DBFRDR::mRecCount()
     // Whole records only; a file cut shorter than its header has none, and
     // a host file too large for 32-bit record numbers shows the first 2^31-1.
     const int64_t n = (int64_t(len) - int64_t(m_Hdr.hdrLen)) / m_RecLen;
-    if (n < 0)
-        return 0;
+    if (n < 0) return 0;
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
 }
 
@@ -251,8 +229,7 @@ int32_t DBFRDR::mRecNum() const { return m_RecNum > 0 ? m_RecNum : 0; }
 
 int DBFRDR::mRecQryDeleted() const { return m_pRec && m_pRec[0] == '*' ? 1 : 0; }
 
-int DBFRDR::mRecSeek(int32_t recno)
-{
+int DBFRDR::mRecSeek(int32_t recno) {
     // 64-bit position: record numbers times record lengths pass 2 GB.
     const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(recno);
     if (pos < 0 || P_FilLseek(m_hFile, pos, 0) != pos) {
@@ -262,8 +239,7 @@ int DBFRDR::mRecSeek(int32_t recno)
     return 0;
 }
 
-int DBFRDR::mReportError(int32_t recno)
-{
+int DBFRDR::mReportError(int32_t recno) {
     char num[11];
     Conv_ltoa(recno, num, 10);
     num[10] = 0;
@@ -271,35 +247,27 @@ int DBFRDR::mReportError(int32_t recno)
     return -1;
 }
 
-int DBFRDR::vRecFetch(int32_t recno)
-{
+int DBFRDR::vRecFetch(int32_t recno) {
     m_RecNum = recno;
-    if (mRecSeek(recno) != 0)
-        return -1;
-    if (!m_pRec)
-        return mReportError(recno);
+    if (mRecSeek(recno) != 0) return -1;
+    if (!m_pRec) return mReportError(recno);
     const int got = P_FilRead(m_hFile, m_pRec, unsigned(m_RecLen));
-    if (got != m_RecLen)
-        return mReportError(recno);
+    if (got != m_RecLen) return mReportError(recno);
     return 0;
 }
 
 int DBFRDR::mRecLoad(int32_t recno) { return vRecFetch(recno); }
 
-void DBFRDR::vBuild()
-{
+void DBFRDR::vBuild() {
     mClear();
-    if (m_hFile == -1)
-        return;
+    if (m_hFile == -1) return;
     const int32_t count = mRecCount();
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     mExpect(uint32_t(count));
 
     const size_t recLen = size_t(m_RecLen);
     size_t perBlock = s_BuildBlockBytes / recLen;
-    if (perBlock < 1)
-        perBlock = 1;
+    if (perBlock < 1) perBlock = 1;
     char* block = new (std::nothrow) char[perBlock * recLen];
 
     // Where the last record examined came from, so that the record buffer
@@ -307,21 +275,19 @@ void DBFRDR::vBuild()
     const char* last = nullptr;
     int32_t lastNum = -1;
     int32_t i = 0;
-    long filePos = -1;   // where the last block read left the file; -1 unknown
+    long filePos = -1;  // where the last block read left the file; -1 unknown
     bool stop = false;
     while (!stop && i < count) {
         size_t delivered = 0;
         size_t want = size_t(count - i);
-        if (want > perBlock)
-            want = perBlock;
+        if (want > perBlock) want = perBlock;
         if (block) {
             // Blocks follow each other: the file is moved only where the
             // last read did not leave it.
             const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(i);
             if (filePos == pos || P_FilLseek(m_hFile, pos, 0) == pos) {
                 const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
-                if (got > 0)
-                    delivered = size_t(got) / recLen;
+                if (got > 0) delivered = size_t(got) / recLen;
                 filePos = got == int(want * recLen) ? pos + got : -1;
             }
         }
@@ -331,7 +297,8 @@ void DBFRDR::vBuild()
         // expected above; what deleted records leave spare goes back at the
         // end) takes every number, keeping each only when its record is
         // live.
-        if (int32_t* const room = delivered ? mTableRoomFor(uint32_t(delivered), i + int32_t(delivered) - 1) : nullptr) {
+        if (int32_t* const room =
+                delivered ? mTableRoomFor(uint32_t(delivered), i + int32_t(delivered) - 1) : nullptr) {
             int32_t* out = room;
             for (size_t k = 0; k < delivered; ++k) {
                 *out = i + int32_t(k);
@@ -375,8 +342,7 @@ void DBFRDR::vBuild()
             lastNum = i + int32_t(examined) - 1;
         }
         i += int32_t(delivered);
-        if (stop || delivered == want)
-            continue;
+        if (stop || delivered == want) continue;
         // The block fell short: the records it did not deliver are fetched
         // one by one, which reports the first that cannot be read. The
         // buffer first takes the last record the block gave, as fetching
@@ -405,48 +371,32 @@ void DBFRDR::vBuild()
     mTrim();
 }
 
-int DBFRDR::mFldenumGoto(FLDENUM* e, int index)
-{
+int DBFRDR::mFldenumGoto(FLDENUM* e, int index) {
     P_ASSERT(e);
-    if (index < 0 || index >= m_NumFields || index >= DBF_MAXENUM)
-        return 0;
+    if (index < 0 || index >= m_NumFields || index >= DBF_MAXENUM) return 0;
     e->m_Index = int16_t(index);
     e->m_pField = &m_pFields[index];
     return 1;
 }
 
-bool DBFRDR::mFieldOk(int index) const
-{
-    return index >= 0 && index < m_NumFields && m_pFields;
-}
+bool DBFRDR::mFieldOk(int index) const { return index >= 0 && index < m_NumFields && m_pFields; }
 
-int DBFRDR::mFieldwidth(int index) const
-{
-    return mFieldOk(index) ? m_pFields[index].width : -1;
-}
+int DBFRDR::mFieldwidth(int index) const { return mFieldOk(index) ? m_pFields[index].width : -1; }
 
-char* DBFRDR::mFieldptr(int index) const
-{
-    if (!mFieldOk(index) || !m_pRec)
-        return nullptr;
+char* DBFRDR::mFieldptr(int index) const {
+    if (!mFieldOk(index) || !m_pRec) return nullptr;
     return m_pRec + m_pFields[index].offset;
 }
 
-const char* DBFRDR::mFieldstr(int index) const
-{
+const char* DBFRDR::mFieldstr(int index) const {
     const int w = mFieldwidth(index);
-    if (w < 0)
-        return nullptr;
+    if (w < 0) return nullptr;
     const char* p = mFieldptr(index);
     // Without a record buffer the field has no text: an empty string.
     const int n = p ? (w < DBF_MAXFIELDSTR ? w : DBF_MAXFIELDSTR) : 0;
-    if (n)
-        std::memcpy(s_FieldStr, p, size_t(n));
+    if (n) std::memcpy(s_FieldStr, p, size_t(n));
     s_FieldStr[n] = 0;
     return s_FieldStr;
 }
 
-const char* DBFRDR::mFieldname(int index) const
-{
-    return mFieldOk(index) ? m_pFields[index].name : nullptr;
-}
+const char* DBFRDR::mFieldname(int index) const { return mFieldOk(index) ? m_pFields[index].name : nullptr; }

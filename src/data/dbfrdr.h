@@ -13,28 +13,28 @@
 
 // Limits of the table format as this reader takes it.
 enum {
-    DBF_MAXHDRLEN = 32767,   // header length
-    DBF_MAXRECLEN = 32767,   // record length (1 + the sum of the widths)
-    DBF_MAXFIELDSTR = 256,   // characters handed out by mFieldstr
-    DBF_MAXENUM = 40,        // fields reached by mFldenumGoto
+    DBF_MAXHDRLEN = 32767,  // header length
+    DBF_MAXRECLEN = 32767,  // record length (1 + the sum of the widths)
+    DBF_MAXFIELDSTR = 256,  // characters handed out by mFieldstr
+    DBF_MAXENUM = 40,       // fields reached by mFldenumGoto
     // m_szFspec holds a whole host path (a DOS name would need 64 bytes).
     DBF_FSPECLEN = P_FIL_MAXPATH,
 };
 
 // The in-memory field descriptor.
 struct FIELD {
-    char name[11];      // as stored: at most 10 characters and a zero
-    char type;          // type letter as stored, not interpreted
-    int16_t width;      // bytes
+    char name[11];  // as stored: at most 10 characters and a zero
+    char type;      // type letter as stored, not interpreted
+    int16_t width;  // bytes
     int16_t decimals;
-    int16_t offset;     // first byte within the record (byte 0: deletion flag)
+    int16_t offset;  // first byte within the record (byte 0: deletion flag)
 };
 
 // The first ten bytes of the table file, as read.
 struct DBFHDR {
     unsigned char version;
-    unsigned char date[3];   // year, month, day of the last update
-    int32_t recCount;        // -1 after a successful open
+    unsigned char date[3];  // year, month, day of the last update
+    int32_t recCount;       // -1 after a successful open
     uint16_t hdrLen;
 };
 
@@ -96,12 +96,12 @@ public:
     const char* mFieldname(int index) const;
 
     // ---- typed field access (the current record) ----
-    char mFieldtype(int index) const;          // 0 when out of range
-    int mFielddecimals(int index) const;       // -1 when out of range
+    char mFieldtype(int index) const;     // 0 when out of range
+    int mFielddecimals(int index) const;  // -1 when out of range
     // The accessors below answer 0 (0.0, an empty copy) and touch nothing
     // when the index is out of range or there is no record buffer.
     char mFieldchar(int index) const;
-    int mFieldtrue(int index) const;           // 'T','Y','t','y' -> 1
+    int mFieldtrue(int index) const;  // 'T','Y','t','y' -> 1
     int16_t mFieldint(int index) const;
     int32_t mFieldlong(int index) const;
     // Day number of a 'D' field (1e100 when blank, 0 when not a valid date),
@@ -125,16 +125,16 @@ public:
     // the text's length (terminated), 0 for no memo, negative after failure.
     int mMemoRead(int index, int32_t recno, char* buffer, int len);
 
-    char m_szFspec[DBF_FSPECLEN];   // file name as opened, upper case
+    char m_szFspec[DBF_FSPECLEN];  // file name as opened, upper case
     int16_t m_NumFields;
     FIELD* m_pFields;
-    int m_hMemo;                    // -1: no memo file open
+    int m_hMemo;  // -1: no memo file open
     uint16_t m_MemoBlockLen;
-    int m_hFile;                    // -1: the reader is closed
+    int m_hFile;  // -1: the reader is closed
     int32_t m_RecNum;
     DBFHDR m_Hdr;
     int16_t m_RecLen;
-    char* m_pRec;                   // m_RecLen + 1 bytes: record and a zero
+    char* m_pRec;  // m_RecLen + 1 bytes: record and a zero
 
     // Bytes read at a time while building the selection (at least one
     // record); tests make it small to exercise the block boundaries.

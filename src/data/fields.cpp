@@ -8,127 +8,103 @@
 #include "data/conv.h"
 #include "data/dbfrdr.h"
 
-char DBFRDR::mFieldtype(int index) const
-{
-    return mFieldOk(index) ? m_pFields[index].type : 0;
-}
+char DBFRDR::mFieldtype(int index) const { return mFieldOk(index) ? m_pFields[index].type : 0; }
 
-int DBFRDR::mFielddecimals(int index) const
-{
-    return mFieldOk(index) ? m_pFields[index].decimals : -1;
-}
+int DBFRDR::mFielddecimals(int index) const { return mFieldOk(index) ? m_pFields[index].decimals : -1; }
 
 // Every accessor below reads through mFieldptr, which is null when there is
 // no such field or no record buffer; nothing is read or written then.
 
-char DBFRDR::mFieldchar(int index) const
-{
+char DBFRDR::mFieldchar(int index) const {
     const char* p = mFieldptr(index);
     return p && m_pFields[index].width > 0 ? *p : 0;
 }
 
-int DBFRDR::mFieldtrue(int index) const
-{
+int DBFRDR::mFieldtrue(int index) const {
     const char c = mFieldchar(index);
     return c == 'T' || c == 'Y' || c == 't' || c == 'y';
 }
 
-int16_t DBFRDR::mFieldint(int index) const
-{
+int16_t DBFRDR::mFieldint(int index) const {
     const char* p = mFieldptr(index);
     return p ? Conv_atoi(p, m_pFields[index].width) : 0;
 }
 
-int32_t DBFRDR::mFieldlong(int index) const
-{
+int32_t DBFRDR::mFieldlong(int index) const {
     const char* p = mFieldptr(index);
     return p ? Conv_atol(p, m_pFields[index].width) : 0;
 }
 
-double DBFRDR::mFielddouble(int index) const
-{
+double DBFRDR::mFielddouble(int index) const {
     const char* p = mFieldptr(index);
-    if (!p)
-        return 0.0;
+    if (!p) return 0.0;
     const int w = m_pFields[index].width;
-    if (m_pFields[index].type != 'D')
-        return Conv_atod(p, w);
+    if (m_pFields[index].type != 'D') return Conv_atod(p, w);
     // The date is read from a terminated copy, so that a field narrower
     // than 8 characters reads nothing beyond itself.
     char d[9] = {};
     std::memcpy(d, p, size_t(w < 8 ? w : 8));
-    double value = 0.0;   // a text that is no date has the value 0
+    double value = 0.0;  // a text that is no date has the value 0
     Conv_dt_julian(d, &value);
     return value;
 }
 
-int DBFRDR::mFieldncpy(int index, char* buffer, int n) const
-{
+int DBFRDR::mFieldncpy(int index, char* buffer, int n) const {
     const char* p = mFieldptr(index);
     if (!p || !buffer) {
-        if (buffer && n > 0)
-            buffer[0] = 0;
+        if (buffer && n > 0) buffer[0] = 0;
         return -1;
     }
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     const int w = m_pFields[index].width;
     const int m = w < n ? w : n;
     std::memcpy(buffer, p, size_t(m));
-    if (m < n)
-        buffer[m] = 0;
+    if (m < n) buffer[m] = 0;
     return m;
 }
 
-int DBFRDR::mFieldreplace(int index, const void* value)
-{
-    if (!value)
-        return -4;
+int DBFRDR::mFieldreplace(int index, const void* value) {
+    if (!value) return -4;
     char* p = mFieldptr(index);
-    if (!p)
-        return -1;
+    if (!p) return -1;
     const FIELD& f = m_pFields[index];
     const int w = f.width;
     switch (f.type) {
-    case 'C':
-    case 'D': {
-        const char* s = static_cast<const char*>(value);
-        size_t len = std::strlen(s);
-        if (len > size_t(w))
-            len = size_t(w);
-        std::memset(p, ' ', size_t(w));
-        if (f.type == 'C') {
-            std::memcpy(p, s, len);
+        case 'C':
+        case 'D': {
+            const char* s = static_cast<const char*>(value);
+            size_t len = std::strlen(s);
+            if (len > size_t(w)) len = size_t(w);
+            std::memset(p, ' ', size_t(w));
+            if (f.type == 'C') {
+                std::memcpy(p, s, len);
+                return 0;
+            }
+            double day;
+            if (len != 8 || Conv_dt_julian(s, &day) < 0) return -2;
+            std::memcpy(p, s, 8);
             return 0;
         }
-        double day;
-        if (len != 8 || Conv_dt_julian(s, &day) < 0)
-            return -2;
-        std::memcpy(p, s, 8);
-        return 0;
-    }
-    case 'N':
-    case 'F': {
-        const char* t = Conv_dtoa(*static_cast<const double*>(value), w, f.decimals);
-        // The formatted number is at most CONV_RESULTLEN - 2 characters; a
-        // wider field gets it right-aligned after blanks.
-        const size_t tl = std::strlen(t);
-        const size_t pad = size_t(w) > tl ? size_t(w) - tl : 0;
-        std::memset(p, ' ', pad);
-        std::memcpy(p + pad, t, size_t(w) - pad);
-        return t[0] == '*' ? -3 : 0;
-    }
-    case 'L':
-        if (w > 0)
-            *p = *static_cast<const int16_t*>(value) ? 'Y' : 'N';
-        return 0;
-    default:
-        return -5;
+        case 'N':
+        case 'F': {
+            const char* t = Conv_dtoa(*static_cast<const double*>(value), w, f.decimals);
+            // The formatted number is at most CONV_RESULTLEN - 2 characters; a
+            // wider field gets it right-aligned after blanks.
+            const size_t tl = std::strlen(t);
+            const size_t pad = size_t(w) > tl ? size_t(w) - tl : 0;
+            std::memset(p, ' ', pad);
+            std::memcpy(p + pad, t, size_t(w) - pad);
+            return t[0] == '*' ? -3 : 0;
+        }
+        case 'L':
+            if (w > 0) *p = *static_cast<const int16_t*>(value) ? 'Y' : 'N';
+            return 0;
+        default:
+            return -5;
     }
 }
 
-int DBFRDR::mFieldRef(const char* name) const
-{
+int DBFRDR::mFieldRef(const char* name) const {
     char want[11] = {};
     int n = 0;
     if (name)
@@ -142,15 +118,11 @@ int DBFRDR::mFieldRef(const char* name) const
     }
     for (int i = 0; i < m_NumFields && m_pFields; ++i) {
         const char* stored = m_pFields[i].name;
-        if (std::strncmp(stored, want, size_t(n)) == 0 &&
-            (n == 10 || stored[n] == ' ' || stored[n] == 0))
+        if (std::strncmp(stored, want, size_t(n)) == 0 && (n == 10 || stored[n] == ' ' || stored[n] == 0))
             return i;
     }
     Util_ErrBox(270, name, nullptr, nullptr);
     return -1;
 }
 
-int DBFRDR::mFieldJref(int number) const
-{
-    return number >= 1 && number <= m_NumFields ? number - 1 : -1;
-}
+int DBFRDR::mFieldJref(int number) const { return number >= 1 && number <= m_NumFields ? number - 1 : -1; }

@@ -15,28 +15,23 @@ namespace {
 
 char s_MemoName[P_FIL_MAXPATH + 8];
 
-void upcase(char* s)
-{
-    for (; *s; ++s)
-        *s = char(std::toupper(static_cast<unsigned char>(*s)));
+void upcase(char* s) {
+    for (; *s; ++s) *s = char(std::toupper(static_cast<unsigned char>(*s)));
 }
 
 // The base name of a path: without directory and extension, upper case, at
 // most 8 characters.
-void baseName(char out[9], const char* path)
-{
+void baseName(char out[9], const char* path) {
     char part[P_FIL_MAXPATH];
     P_filNamePart(part, path, 0, 0);
     size_t n = 0;
-    for (; n < 8 && part[n]; ++n)
-        out[n] = part[n];
+    for (; n < 8 && part[n]; ++n) out[n] = part[n];
     out[n] = 0;
     upcase(out);
 }
 
 // name without its extension, with ".DBT", upper case, into s_MemoName.
-const char* memoNameOf(const char* name)
-{
+const char* memoNameOf(const char* name) {
     char part[P_FIL_MAXPATH];
     P_filNamePart(part, name ? name : "", 1, 0);
     std::snprintf(s_MemoName, sizeof s_MemoName, "%s.DBT", part);
@@ -46,14 +41,11 @@ const char* memoNameOf(const char* name)
 
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-int32_t le32(const unsigned char* p)
-{
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                   (uint32_t(p[3]) << 24));
+int32_t le32(const unsigned char* p) {
+    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
-void put16(unsigned char* p, uint32_t v)
-{
+void put16(unsigned char* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
@@ -67,14 +59,11 @@ int openMemoFile(const char* name) { return P_filOpen(name, P_FIL_RDONLY); }
 
 const char* Memo_name(DBFRDR* reader) { return memoNameOf(reader->m_szFspec); }
 
-int Memo_open(DBFRDR* reader)
-{
-    if (reader->m_hMemo != -1)
-        return reader->m_hMemo;
+int Memo_open(DBFRDR* reader) {
+    if (reader->m_hMemo != -1) return reader->m_hMemo;
     const char* name = Memo_name(reader);
     const int h = openMemoFile(name);
-    if (h < 0)
-        return -1;
+    if (h < 0) return -1;
     unsigned char hdr[MEMO_HDRLEN];
     if (P_FilRead(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
@@ -96,20 +85,16 @@ int Memo_open(DBFRDR* reader)
     return h;
 }
 
-int Memo__open(DBFRDR* reader)
-{
+int Memo__open(DBFRDR* reader) {
     const int h = openMemoFile(Memo_name(reader));
-    if (h < 0)
-        return -1;
+    if (h < 0) return -1;
     reader->m_hMemo = h;
     reader->m_MemoBlockLen = MEMO_PLAINBLOCK;
     return h;
 }
 
-int Memo__read(DBFRDR* reader, int index, int32_t recno, char* buffer, int len)
-{
-    if (reader->m_hMemo == -1 && Memo__open(reader) < 0)
-        return -1;
+int Memo__read(DBFRDR* reader, int index, int32_t recno, char* buffer, int len) {
+    if (reader->m_hMemo == -1 && Memo__open(reader) < 0) return -1;
     return reader->mMemoRead(index, recno, buffer, len);
 }
 
@@ -120,8 +105,7 @@ int Memo__exist(DBFRDR* reader, int index) { return Memo_exist(reader, index); }
 namespace {
 
 // The read of one memo once its range is locked; answers the result.
-int readLocked(DBFRDR* rd, long p, char* buffer, int len)
-{
+int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
     const int h = rd->m_hMemo;
     // The first 8 bytes read are the block header of a marked memo; with a
     // buffer shorter than that they are read into a block of their own.
@@ -131,12 +115,10 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len)
         r = -1;
     } else if (len >= 8) {
         r = P_FilRead(h, buffer, unsigned(len));
-        if (r > 0)
-            std::memcpy(head, buffer, size_t(r < 8 ? r : 8));
+        if (r > 0) std::memcpy(head, buffer, size_t(r < 8 ? r : 8));
     } else {
         r = P_FilRead(h, head, sizeof head);
-        if (r > 0)
-            std::memcpy(buffer, head, size_t(r < len ? r : len));
+        if (r > 0) std::memcpy(buffer, head, size_t(r < len ? r : len));
     }
     if (r < 0) {
         Util_ErrBox(102, Memo_name(rd), nullptr, nullptr);
@@ -156,8 +138,7 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len)
         }
         const int t = L - o;
         int have = inBuf > o ? inBuf - o : 0;
-        if (have)
-            std::memmove(buffer, buffer + o, size_t(have));
+        if (have) std::memmove(buffer, buffer + o, size_t(have));
         if (have >= t) {
             buffer[t] = 0;
             return t;
@@ -167,19 +148,15 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len)
         const int room = len - have - 1;
         if (room > 0) {
             const long from = p + o + have;
-            const int got = P_FilLseek(h, from, 0) == from
-                                ? P_FilRead(h, buffer + have, unsigned(room))
-                                : -1;
+            const int got = P_FilLseek(h, from, 0) == from ? P_FilRead(h, buffer + have, unsigned(room)) : -1;
             if (got < 0) {
                 Util_ErrBox(102, Memo_name(rd), nullptr, nullptr);
                 return -1;
             }
             have += got;
         }
-        if (have > t)
-            have = t;
-        if (have > len - 1)
-            have = len - 1;
+        if (have > t) have = t;
+        if (have > len - 1) have = len - 1;
         buffer[have] = 0;
         return have;
     }
@@ -198,22 +175,16 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len)
 
 }  // namespace
 
-int DBFRDR::mMemoRead(int index, int32_t recno, char* buffer, int len)
-{
+int DBFRDR::mMemoRead(int index, int32_t recno, char* buffer, int len) {
     // No room for even the terminator: nothing can be handed out.
-    if (!buffer || len < 1)
-        return -1;
+    if (!buffer || len < 1) return -1;
     const int loaded = mRecLoad(recno);
-    if (loaded != 0)
-        return loaded;
+    if (loaded != 0) return loaded;
     const char* f = mFieldptr(index);
-    if (!f)
-        return -1;
+    if (!f) return -1;
     const int32_t n = Conv_atol(f, m_pFields[index].width);
-    if (n == 0)
-        return 0;
-    if (Memo_open(this) < 0)
-        return -1;
+    if (n == 0) return 0;
+    if (Memo_open(this) < 0) return -1;
     // 64-bit position: block numbers from the table are outside input.
     const long p = long(n) * long(m_MemoBlockLen);
     if (p < 0) {
@@ -221,21 +192,17 @@ int DBFRDR::mMemoRead(int index, int32_t recno, char* buffer, int len)
         return -1;
     }
     const int locked = P_FilLock(m_hMemo, p, len, 1);
-    if (locked != 0)
-        return locked;
+    if (locked != 0) return locked;
     const int result = readLocked(this, p, buffer, len);
-    if (P_filUnlock(m_hMemo, p, len) != 0)
-        return -1;
+    if (P_filUnlock(m_hMemo, p, len) != 0) return -1;
     return result;
 }
 
-int Memo_renamed(const char* name)
-{
+int Memo_renamed(const char* name) {
     char path[P_FIL_MAXPATH + 8];
     std::snprintf(path, sizeof path, "%s.DBT", name ? name : "");
     const int h = P_filOpen(path, P_FIL_RW);
-    if (h < 0)
-        return -1;
+    if (h < 0) return -1;
     unsigned char hdr[MEMO_HDRLEN];
     if (P_FilRead(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
@@ -255,14 +222,12 @@ int Memo_renamed(const char* name)
     return 0;
 }
 
-int Memo_convert(const char* name)
-{
+int Memo_convert(const char* name) {
     const char* memo = memoNameOf(name);
     char path[sizeof s_MemoName];
     std::strcpy(path, memo);
     const int h = P_filOpen(path, P_FIL_RW);
-    if (h < 0)
-        return -1;
+    if (h < 0) return -1;
     unsigned char hdr[MEMO_HDRLEN] = {};
     if (P_FilRead(h, hdr, 4) < 4) {
         P_FilClose(h);

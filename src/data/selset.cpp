@@ -10,13 +10,18 @@
 #include "base/memory.h"
 
 SELSET::SELSET()
-    : m_TableAllocLen(0), m_TableCnt(0), m_pTable(nullptr), m_RunAllocLen(0), m_RunCnt(0),
-      m_pRuns(nullptr), m_fTable(false), m_Expect(0), m_NextRec(0), m_Hint(0)
-{
-}
+    : m_TableAllocLen(0),
+      m_TableCnt(0),
+      m_pTable(nullptr),
+      m_RunAllocLen(0),
+      m_RunCnt(0),
+      m_pRuns(nullptr),
+      m_fTable(false),
+      m_Expect(0),
+      m_NextRec(0),
+      m_Hint(0) {}
 
-SELSET::~SELSET()
-{
+SELSET::~SELSET() {
     mClear();
     delete[] m_pTable;
     delete[] m_pRuns;
@@ -26,8 +31,7 @@ SELSET::~SELSET()
     m_RunAllocLen = 0;
 }
 
-bool SELSET::mCheckBlock() const
-{
+bool SELSET::mCheckBlock() const {
     if (m_fTable) {
         const int inBlock = P_CHECK(m_TableCnt <= m_TableAllocLen);
         const int present = P_CHECK(m_pTable);
@@ -38,8 +42,7 @@ bool SELSET::mCheckBlock() const
     return inBlock && present;
 }
 
-void SELSET::mClear()
-{
+void SELSET::mClear() {
     m_TableCnt = 0;
     m_RunCnt = 0;
     m_Hint = 0;
@@ -51,8 +54,7 @@ void SELSET::mDeleteItem(uint32_t) {}
 
 void SELSET::vBuild() {}
 
-uint32_t SELSET::mFindRun(uint32_t index) const
-{
+uint32_t SELSET::mFindRun(uint32_t index) const {
     // The last run whose first index is at most index.
     const SELRUN* begin = m_pRuns;
     const SELRUN* r = std::upper_bound(begin, begin + m_RunCnt, index,
@@ -60,39 +62,34 @@ uint32_t SELSET::mFindRun(uint32_t index) const
     return uint32_t(r - begin) - 1;
 }
 
-SELRUN* SELSET::mResizeRuns(size_t n)
-{
-    if (!m_pRuns)
-        return new (std::nothrow) SELRUN[n];
+SELRUN* SELSET::mResizeRuns(size_t n) {
+    if (!m_pRuns) return new (std::nothrow) SELRUN[n];
     return static_cast<SELRUN*>(P_MemResize(m_pRuns, n * sizeof(SELRUN)));
 }
 
-int32_t* SELSET::mResizeTable(size_t n)
-{
-    if (!m_pTable)
-        return new (std::nothrow) int32_t[n];
+int32_t* SELSET::mResizeTable(size_t n) {
+    if (!m_pTable) return new (std::nothrow) int32_t[n];
     // The entries in use are kept; a large block is remapped, not copied.
     return static_cast<int32_t*>(P_MemResize(m_pTable, n * sizeof(int32_t)));
 }
 
-bool SELSET::mTableRoom(uint32_t n, int32_t last)
-{
-    const uint64_t cnt = uint64_t(m_TableCnt) + n;   // below SELSET_NONE (checked by the caller)
+bool SELSET::mTableRoom(uint32_t n, int32_t last) {
+    const uint64_t cnt = uint64_t(m_TableCnt) + n;  // below SELSET_NONE (checked by the caller)
     if (cnt >= m_TableAllocLen) {
         // The new block follows the record number being added, so a table
         // with many deleted records keeps spare room; a number below the
         // count (or negative) must still leave room for every entry.
         const int64_t base = std::max<int64_t>(last, int64_t(cnt) - 1);
-        const uint64_t need = std::min<uint64_t>(std::max<uint64_t>(uint64_t(base) + 500, cnt + 1), SELSET_NONE);
+        const uint64_t need =
+            std::min<uint64_t>(std::max<uint64_t>(uint64_t(base) + 500, cnt + 1), SELSET_NONE);
         uint64_t want = need;
         // Past the original block size, grow by half at least: n + 500 alone
         // would copy the whole block every 500 records.
         if (want > SELSET_LINEAR_LIMIT)
-            want = std::min<uint64_t>(std::max<uint64_t>(want, uint64_t(m_TableAllocLen) * 3 / 2),
-                                      SELSET_NONE);
+            want =
+                std::min<uint64_t>(std::max<uint64_t>(want, uint64_t(m_TableAllocLen) * 3 / 2), SELSET_NONE);
         // Room for every entry expected, when that is more.
-        if (m_Expect >= cnt)
-            want = std::max<uint64_t>(want, uint64_t(m_Expect) + 1);
+        if (m_Expect >= cnt) want = std::max<uint64_t>(want, uint64_t(m_Expect) + 1);
         int32_t* p = mResizeTable(size_t(want));
         // When the larger step cannot be had, the smallest may still be:
         // the selection fails only when memory has really run out.
@@ -100,8 +97,7 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
             want = need;
             p = mResizeTable(size_t(want));
         }
-        if (!p)
-            return false;
+        if (!p) return false;
         // A block of megabytes is about to be filled from its start.
         P_MemPreferLargePages(p, size_t(want) * sizeof(int32_t));
         m_pTable = p;
@@ -124,14 +120,12 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last)
     return true;
 }
 
-uint32_t SELSET::mNoMemory()
-{
+uint32_t SELSET::mNoMemory() {
     Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
     return SELSET_NONE;
 }
 
-uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
-{
+uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n) {
     P_ASSERT(n > 0);
     P_ASSERT(int64_t(first) + n - 1 <= INT32_MAX);
     const uint32_t at = m_TableCnt;
@@ -142,20 +136,17 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
     // to it.
     if (m_fTable || !mOneMoreRunFits(n)) {
         if (mTableRoom(n, first + int32_t(n - 1))) {
-            for (uint32_t k = 0; k < n; ++k)
-                m_pTable[at + k] = int32_t(uint32_t(first) + k);
+            for (uint32_t k = 0; k < n; ++k) m_pTable[at + k] = int32_t(uint32_t(first) + k);
             m_TableCnt += n;
             return at;
         }
         // Not all at once: one by one, as single additions would go, so
         // that the room left is used and the selection stops only where
         // memory has really run out.
-        if (n == 1)
-            return mNoMemory();
+        if (n == 1) return mNoMemory();
         for (uint32_t k = 0; k < n; ++k) {
             const int32_t recno = int32_t(uint32_t(first) + k);
-            if (!mTableRoom(1, recno))
-                return mNoMemory();
+            if (!mTableRoom(1, recno)) return mNoMemory();
             m_pTable[m_TableCnt++] = recno;
         }
         return at;
@@ -185,16 +176,13 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n)
     return at;
 }
 
-int SELSET::mTrim()
-{
+int SELSET::mTrim() {
     // Each block shrinks where it lies (its entries are plain values).
     if (m_fTable) {
-        if (m_TableAllocLen <= SELSET_LINEAR_LIMIT || m_TableAllocLen <= uint64_t(m_TableCnt) + 500)
-            return 0;
+        if (m_TableAllocLen <= SELSET_LINEAR_LIMIT || m_TableAllocLen <= uint64_t(m_TableCnt) + 500) return 0;
         const uint32_t want = m_TableCnt + 500;
         void* p = P_MemResize(m_pTable, size_t(want) * sizeof(int32_t));
-        if (!p)
-            return -1;
+        if (!p) return -1;
         m_pTable = static_cast<int32_t*>(p);
         m_TableAllocLen = want;
         return 0;
@@ -204,12 +192,10 @@ int SELSET::mTrim()
     delete[] m_pTable;
     m_pTable = nullptr;
     m_TableAllocLen = 0;
-    if (m_RunAllocLen <= uint64_t(m_RunCnt) + SELSET_FIRST_RUNS)
-        return 0;
+    if (m_RunAllocLen <= uint64_t(m_RunCnt) + SELSET_FIRST_RUNS) return 0;
     const uint32_t want = m_RunCnt + SELSET_FIRST_RUNS;
     void* p = P_MemResize(m_pRuns, size_t(want) * sizeof(SELRUN));
-    if (!p)
-        return -1;
+    if (!p) return -1;
     m_pRuns = static_cast<SELRUN*>(p);
     m_RunAllocLen = want;
     return 0;

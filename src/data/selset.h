@@ -53,14 +53,10 @@ public:
     // The number of entries in use.
     uint32_t mCnt() const { return m_TableCnt; }
     // The record number at index; -1 when index >= mCnt().
-    int32_t mItem(uint32_t index) const
-    {
-        if (index >= m_TableCnt)
-            return -1;
-        if (!mCheckBlock())
-            return -1;
-        if (m_fTable)
-            return m_pTable[index];
+    int32_t mItem(uint32_t index) const {
+        if (index >= m_TableCnt) return -1;
+        if (!mCheckBlock()) return -1;
+        if (m_fTable) return m_pTable[index];
         uint32_t r = m_Hint;
         if (!mInRun(r, index)) {
             r = mInRun(r + 1, index) ? r + 1 : mFindRun(index);
@@ -77,8 +73,7 @@ public:
     void mExpect(uint32_t n) { m_Expect = n; }
     // Appends recno and answers its index; SELSET_NONE (after reporting error
     // 141) when the selection cannot be grown; it is then unchanged.
-    uint32_t mAddItem(int32_t recno)
-    {
+    uint32_t mAddItem(int32_t recno) {
         if (m_fTable && m_TableCnt + 1 < m_TableAllocLen) {
             m_pTable[m_TableCnt] = recno;
             return m_TableCnt++;
@@ -91,8 +86,7 @@ public:
     // cannot be grown or its count would reach SELSET_NONE. On that failure
     // the numbers that single additions would still have placed are in
     // (mCnt tells how many), the rest are not.
-    uint32_t mAddSpan(int32_t first, uint32_t n)
-    {
+    uint32_t mAddSpan(int32_t first, uint32_t n) {
         // Inline: extending the last run, or a new run that fits its block
         // and keeps the runs no larger than a table of their numbers.
         const uint32_t at = m_TableCnt;
@@ -117,14 +111,11 @@ public:
     // caller writes up to n numbers there and then counts them in with
     // mTableAppended. Null (nothing reported) when the selection is runs or
     // the room cannot be had; mAddItem and mAddSpan then serve.
-    int32_t* mTableRoomFor(uint32_t n, int32_t last)
-    {
-        if (!m_fTable || uint64_t(m_TableCnt) + n >= SELSET_NONE || !mTableRoom(n, last))
-            return nullptr;
+    int32_t* mTableRoomFor(uint32_t n, int32_t last) {
+        if (!m_fTable || uint64_t(m_TableCnt) + n >= SELSET_NONE || !mTableRoom(n, last)) return nullptr;
         return m_pTable + m_TableCnt;
     }
-    void mTableAppended(uint32_t n)
-    {
+    void mTableAppended(uint32_t n) {
         P_ASSERT(m_fTable && uint64_t(m_TableCnt) + n < m_TableAllocLen);
         m_TableCnt += n;
     }
@@ -137,33 +128,30 @@ public:
     // unchanged; nothing is reported).
     int mTrim();
     // The bytes the selection's blocks take.
-    size_t mBytes() const
-    {
+    size_t mBytes() const {
         return size_t(m_RunAllocLen) * sizeof(SELRUN) + size_t(m_TableAllocLen) * sizeof(int32_t);
     }
 
     // Rebuilds the selection; nothing in the plain selection.
     virtual void vBuild();
 
-    uint32_t m_TableAllocLen;   // entries the table block can hold
-    uint32_t m_TableCnt;        // entries in use
-    int32_t* m_pTable;          // the table block; none until the runs give way
-    uint32_t m_RunAllocLen;     // runs the run block can hold
-    uint32_t m_RunCnt;          // runs in use
-    SELRUN* m_pRuns;            // the run block; none until the first entry
-    bool m_fTable;              // the entries are in the table block
+    uint32_t m_TableAllocLen;  // entries the table block can hold
+    uint32_t m_TableCnt;       // entries in use
+    int32_t* m_pTable;         // the table block; none until the runs give way
+    uint32_t m_RunAllocLen;    // runs the run block can hold
+    uint32_t m_RunCnt;         // runs in use
+    SELRUN* m_pRuns;           // the run block; none until the first entry
+    bool m_fTable;             // the entries are in the table block
 
 private:
-    bool mInRun(uint32_t r, uint32_t index) const
-    {
+    bool mInRun(uint32_t r, uint32_t index) const {
         return r < m_RunCnt && index >= m_pRuns[r].index &&
                (r + 1 == m_RunCnt || index < m_pRuns[r + 1].index);
     }
     // Whether one more run keeps the runs within SELSET_MAX_RUNS and no
     // larger than a table of their numbers would be with n more entries
     // (give or take a block's worth of runs).
-    bool mOneMoreRunFits(uint32_t n) const
-    {
+    bool mOneMoreRunFits(uint32_t n) const {
         return m_RunCnt < SELSET_MAX_RUNS &&
                uint64_t(m_RunCnt + 1) * 2 <= uint64_t(m_TableCnt) + n + SELSET_FIRST_RUNS;
     }
@@ -185,7 +173,7 @@ private:
     SELRUN* mResizeRuns(size_t n);
     int32_t* mResizeTable(size_t n);
 
-    uint32_t m_Expect;         // entries expected in all (mExpect), 0 when unknown
-    int64_t m_NextRec;         // the number that would extend the last run
-    mutable uint32_t m_Hint;   // the run the last lookup found
+    uint32_t m_Expect;        // entries expected in all (mExpect), 0 when unknown
+    int64_t m_NextRec;        // the number that would extend the last run
+    mutable uint32_t m_Hint;  // the run the last lookup found
 };

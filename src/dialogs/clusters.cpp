@@ -152,9 +152,7 @@ void UIW_RADBUTS::vMovedTo(int item) { m_Value = static_cast<unsigned short>(ite
 
 void UIW_CHKBOXES::vDraw() { mDrawBox(" [ ] ", 'X'); }
 
-int UIW_CHKBOXES::vMark(int item) {
-    return item >= 0 && item < 16 && (m_Value & (1u << item)) != 0;
-}
+int UIW_CHKBOXES::vMark(int item) { return item >= 0 && item < 16 && (m_Value & (1u << item)) != 0; }
 
 void UIW_CHKBOXES::vPress(int item) {
     if (item >= 0 && item < 16) m_Value = static_cast<unsigned short>(m_Value ^ (1u << item));
@@ -258,15 +256,32 @@ void UIW_LISTVU::vHandleKeyEvent(UIEVENT& e) {
     }
     int item;
     switch (e.m_Code) {
-    case 0x4700: item = m_Top; break;
-    case 0x4800: item = m_Focused - 1; break;
-    case 0x4900: item = m_Focused - size.y; break;
-    case 0x4F00: item = m_Top + size.y - 1; break;
-    case 0x5000: item = m_Focused + 1; break;
-    case 0x5100: item = m_Focused + size.y; break;
-    case 0x7600: item = m_Range - 1; break;
-    case 0x8400: item = 0; break;
-    default: return;
+        case 0x4700:
+            item = m_Top;
+            break;
+        case 0x4800:
+            item = m_Focused - 1;
+            break;
+        case 0x4900:
+            item = m_Focused - size.y;
+            break;
+        case 0x4F00:
+            item = m_Top + size.y - 1;
+            break;
+        case 0x5000:
+            item = m_Focused + 1;
+            break;
+        case 0x5100:
+            item = m_Focused + size.y;
+            break;
+        case 0x7600:
+            item = m_Range - 1;
+            break;
+        case 0x8400:
+            item = 0;
+            break;
+        default:
+            return;
     }
     if (item > 0x7FFF) item = 0x7FFF;
     if (item < -0x8000) item = -0x8000;
@@ -308,9 +323,7 @@ void UIW_LISTVU::vShutDown() {
 
 // --------------------------------------------------------------- list box
 
-UIW_LISTBOX::UIW_LISTBOX(const RECT& r, UIW_VBAR* bar) : UIW_LISTVU(r, bar), m_pList(nullptr) {
-    setRange(0);
-}
+UIW_LISTBOX::UIW_LISTBOX(const RECT& r, UIW_VBAR* bar) : UIW_LISTVU(r, bar), m_pList(nullptr) { setRange(0); }
 
 unsigned short UIW_LISTBOX::vDataSize() { return sizeof(LISTBOXREC); }
 

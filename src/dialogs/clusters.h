@@ -14,7 +14,7 @@
 class CLUSTITEM_LLE {
 public:
     explicit CLUSTITEM_LLE(const char* text);
-    char* m_pszText;        // owned copy
+    char* m_pszText;  // owned copy
     CLUSTITEM_LLE* m_pNext;
 };
 // Appends a new element holding a copy of text at the end; answers head.

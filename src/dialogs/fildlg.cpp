@@ -15,7 +15,8 @@
 #include "dialogs/uicdlg.h"
 #include "screen/uiscrn.h"
 
-static_assert(static_cast<int>(FILDLG_PATHMAX) >= static_cast<int>(P_FIL_MAXPATH), "result buffers must hold every host path");
+static_assert(static_cast<int>(FILDLG_PATHMAX) >= static_cast<int>(P_FIL_MAXPATH),
+              "result buffers must hold every host path");
 
 const char* _FILLST::tooManyFiles = "Too many files.";
 
@@ -67,8 +68,7 @@ int hasWild(const char* s) { return std::strpbrk(s, "?*") != nullptr; }
 
 // ----------------------------------------------------------------- entries
 
-_FILCOLL::_FILCOLL(short limit, short delta)
-    : TNSCollection(limit, delta), TSortedCollection(limit, delta) {}
+_FILCOLL::_FILCOLL(short limit, short delta) : TNSCollection(limit, delta), TSortedCollection(limit, delta) {}
 
 int _FILCOLL::compare(void* a, void* b) {
     const FILDLG_ENTRY* x = static_cast<const FILDLG_ENTRY*>(a);
@@ -134,8 +134,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
     if (listFiles) {
         if (PLAT_DIRSCAN* scan = Plat_DirOpen(host)) {
             while (Plat_DirNext(scan, &de)) {
-                if (de.m_fDir || de.m_Name[0] == '.' || !Plat_WildMatch(pattern, de.m_Name))
-                    continue;
+                if (de.m_fDir || de.m_Name[0] == '.' || !Plat_WildMatch(pattern, de.m_Name)) continue;
                 FILDLG_ENTRY* e = newEntry(de.m_Name, 0, de.m_Size);
                 lastFailed = e == nullptr || !insertEntry(coll, e);
                 if (lastFailed) break;
@@ -285,8 +284,7 @@ _FILINPLN::_FILINPLN(const RECT& r, short bufSize) : UIW_INPLN(r, bufSize) {}
 
 void _FILINPLN::vHandleEvent(UIEVENT& e) {
     UIVU::vHandleEvent(e);
-    if (e.m_What == UIEV_BROADCAST && e.m_Code == BC_FILEFOCUSED && e.m_pInfo &&
-        !(state & UISF_FOCUSED)) {
+    if (e.m_What == UIEV_BROADCAST && e.m_Code == BC_FILEFOCUSED && e.m_pInfo && !(state & UISF_FOCUSED)) {
         const FILDLG_ENTRY* entry = static_cast<const FILDLG_ENTRY*>(e.m_pInfo);
         mSetText((entry->m_Attr & 0x10) ? "" : entry->m_Name);
         drawView();
@@ -296,8 +294,7 @@ void _FILINPLN::vHandleEvent(UIEVENT& e) {
 // ------------------------------------------------------------------ dialog
 
 _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
-    : UIDLG(RECT(0, 0, 49, 19), title), m_pDriveList(nullptr), m_pName(nullptr),
-      m_pFiles(nullptr) {
+    : UIDLG(RECT(0, 0, 49, 19), title), m_pDriveList(nullptr), m_pName(nullptr), m_pFiles(nullptr) {
     copyText(m_Wild, wildcard, sizeof m_Wild);
 
     m_pName = new (std::nothrow) _FILINPLN(RECT(3, 3, 31, 4), FILDLG_NAMELINE);
@@ -389,35 +386,35 @@ void _FILDLG::vHandleKeyEvent(UIEVENT& e) {
 
 void _FILDLG::vHandleBrdcastEvent(UIEVENT& e) {
     switch (e.m_Code) {
-    case BC_FILEFOCUSED:
-        if (m_pName) m_pName->vHandleEvent(e);
-        clearEvent(e);
-        break;
-    case BC_DRIVECHANGED:
-        if (m_pName) {
-            m_pName->mSetText("");
-            m_pName->drawView();
-        }
-        mLoadDir();
-        clearEvent(e);
-        break;
-    case BC_ITEMSELECTED:
-        if (e.m_pInfo == m_pFiles && m_pFiles) {
-            e.m_What = UIEV_KEY;
-            e.m_Code = UIKEY_ENTER;
-            vHandleKeyEvent(e);
-        }
-        clearEvent(e);
-        break;
-    case UIBC_BARCHANGED:
-    case UIBC_BARACTING:
-        // The lists follow their own scroll bars.
-        if (m_pFiles && e.m_pInfo == m_pFiles->mBar()) m_pFiles->vHandleEvent(e);
-        if (m_pDriveList && e.m_pInfo == m_pDriveList->mBar()) m_pDriveList->vHandleEvent(e);
-        break;
-    default:
-        UIDLG::vHandleBrdcastEvent(e);
-        break;
+        case BC_FILEFOCUSED:
+            if (m_pName) m_pName->vHandleEvent(e);
+            clearEvent(e);
+            break;
+        case BC_DRIVECHANGED:
+            if (m_pName) {
+                m_pName->mSetText("");
+                m_pName->drawView();
+            }
+            mLoadDir();
+            clearEvent(e);
+            break;
+        case BC_ITEMSELECTED:
+            if (e.m_pInfo == m_pFiles && m_pFiles) {
+                e.m_What = UIEV_KEY;
+                e.m_Code = UIKEY_ENTER;
+                vHandleKeyEvent(e);
+            }
+            clearEvent(e);
+            break;
+        case UIBC_BARCHANGED:
+        case UIBC_BARACTING:
+            // The lists follow their own scroll bars.
+            if (m_pFiles && e.m_pInfo == m_pFiles->mBar()) m_pFiles->vHandleEvent(e);
+            if (m_pDriveList && e.m_pInfo == m_pDriveList->mBar()) m_pDriveList->vHandleEvent(e);
+            break;
+        default:
+            UIDLG::vHandleBrdcastEvent(e);
+            break;
     }
 }
 

@@ -51,7 +51,7 @@ public:
 protected:
     const char* m_pszWild;  // the dialog's wildcard, not owned
     short m_Remembered;
-    FILDLG_ENTRY m_Key;     // answered by getKey
+    FILDLG_ENTRY m_Key;  // answered by getKey
 };
 
 class _DRVLST : public UIW_LISTBOX {

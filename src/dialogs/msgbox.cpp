@@ -27,8 +27,8 @@ const char* MsgBoxText::confirmText = "Confirm";
 namespace {
 
 const char* const* buttonLabels() {
-    static const char* const labels[4] = {MsgBoxText::yesText, MsgBoxText::noText,
-                                          MsgBoxText::okText, MsgBoxText::cancelText};
+    static const char* const labels[4] = {MsgBoxText::yesText, MsgBoxText::noText, MsgBoxText::okText,
+                                          MsgBoxText::cancelText};
     return labels;
 }
 const char* const* boxTitles() {
@@ -52,8 +52,7 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     int n = 0, total = -2;
     for (int i = 0; i < 4; ++i) {
         if (!(options & (0x0100 << i))) continue;
-        UIW_BTN* b = new (std::nothrow)
-            UIW_BTN(RECT(0, 0, 10, 2), buttonLabels()[i], kButtonCommands[i], 0);
+        UIW_BTN* b = new (std::nothrow) UIW_BTN(RECT(0, 0, 10, 2), buttonLabels()[i], kButtonCommands[i], 0);
         if (!b) continue;  // the box goes on without that button
         buttons[n++] = b;
         total += b->size.x + 2;

@@ -33,8 +33,7 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
 unsigned short messageBoxRect(const RECT& r, unsigned short options, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 unsigned short messageBox(const char* msg, unsigned short options);
-unsigned short messageBox(unsigned short options, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
+unsigned short messageBox(unsigned short options, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // s must hold at least limit bytes; it is changed only when the box is
 // accepted.

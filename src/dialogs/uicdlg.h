@@ -11,8 +11,7 @@ public:
     // The error box behind Util_ErrBox: writes "ERROR" and the code to
     // standard output, ends the program at once for code 140 and after the
     // box for code 142. Always answers 0.
-    static int sError(int code, const char* message, const char* detail1,
-                      const char* detail2);
+    static int sError(int code, const char* message, const char* detail1, const char* detail2);
 
     // Makes sError the box of every Util_ErrBox report (the application
     // calls it when it starts); sRemoveErrBox puts the previous hook back.
@@ -32,8 +31,7 @@ public:
     // path whole; a path that does not fit in size is not returned (the
     // answer is then 0, as for a cancelled dialog).
     // Answers 1 when a name was chosen, 0 when the dialog was cancelled.
-    static int sOpenFile(const char* wildcard, char* fileName, const char* title,
-                         unsigned size = 80);
+    static int sOpenFile(const char* wildcard, char* fileName, const char* title, unsigned size = 80);
 
     // The print progress box: shown without a modal run while a document
     // prints; sPrintQryCancelled polls the input once and answers 1 when the

@@ -52,14 +52,12 @@ const DLG_SHELLSVC* Dlg_ShellServices() { return s_pShellSvc; }
 
 // ------------------------------------------------------------------ UIDLG
 
-UIDLG::UIDLG(const RECT& r, const char* title)
-    : UISEL1GRP(r), m_pszTitle(title), m_pSaved(nullptr) {
+UIDLG::UIDLG(const RECT& r, const char* title) : UISEL1GRP(r), m_pszTitle(title), m_pSaved(nullptr) {
     // Only the size of r counts: a dialog always stands centred on the screen.
     origin = POINT((UISCRN::s_Wid - size.x) / 2, (UISCRN::s_Hgt - size.y) / 2);
 }
 
-TWIDGET* UIDLG::mNewWidget(unsigned short kind, const RECT& r, const char* text,
-                           unsigned short value) {
+TWIDGET* UIDLG::mNewWidget(unsigned short kind, const RECT& r, const char* text, unsigned short value) {
     TWIDGET* w = TWIDGET::sNew(kind, r, text, value);
     if (w) mInsertChild(w);
     return w;
@@ -149,15 +147,20 @@ int UIDLG::valid(unsigned short) { return 1; }
 
 // ---------------------------------------------------------------- factory
 
-TWIDGET* TWIDGET::sNew(unsigned short kind, const RECT& r, const char* text,
-                       unsigned short value) {
+TWIDGET* TWIDGET::sNew(unsigned short kind, const RECT& r, const char* text, unsigned short value) {
     switch (kind) {
-    case 1: return new (std::nothrow) UIW_BTN(r, text, value, 0);
-    case 2: return new (std::nothrow) UIW_BTN(r, text, value, 0x01);
-    case 3: return new (std::nothrow) UIW_STAT(r, text);
-    case 4: return new (std::nothrow) UIW_INPLN(r, 64);
-    case 5: return new (std::nothrow) UIW_VBAR(r);
-    default: return nullptr;
+        case 1:
+            return new (std::nothrow) UIW_BTN(r, text, value, 0);
+        case 2:
+            return new (std::nothrow) UIW_BTN(r, text, value, 0x01);
+        case 3:
+            return new (std::nothrow) UIW_STAT(r, text);
+        case 4:
+            return new (std::nothrow) UIW_INPLN(r, 64);
+        case 5:
+            return new (std::nothrow) UIW_VBAR(r);
+        default:
+            return nullptr;
     }
 }
 
@@ -346,8 +349,7 @@ void UIW_INPLN::vDraw() {
     const char* t = mText();
     int len = static_cast<int>(std::strlen(t));
     short col = 1;
-    for (int i = m_First; i < len && col <= w - 2; ++i, ++col)
-        UISCRN::sWriteChar(col, 0, t[i], c, 1);
+    for (int i = m_First; i < len && col <= w - 2; ++i, ++col) UISCRN::sWriteChar(col, 0, t[i], c, 1);
     if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, C_INPUT_ARROWS, 1);
     if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, C_INPUT_ARROWS, 1);
     // The terminal shows one cursor: only the focused line places it.
@@ -358,48 +360,51 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED) || !m_pData) return;
     int len = static_cast<int>(std::strlen(m_pData));
     switch (e.m_Code) {
-    case 0x0E08:  // Backspace
-        if (m_Caret > 0) {
-            if (m_Caret <= len)
-                std::memmove(m_pData + m_Caret - 1, m_pData + m_Caret,
+        case 0x0E08:  // Backspace
+            if (m_Caret > 0) {
+                if (m_Caret <= len)
+                    std::memmove(m_pData + m_Caret - 1, m_pData + m_Caret,
+                                 static_cast<size_t>(len - m_Caret + 1));
+                --m_Caret;
+                if (m_First > 0) --m_First;
+            }
+            break;
+        case 0x4700:
+            m_Caret = 0;
+            break;    // Home
+        case 0x4B00:  // Left
+            if (m_Caret > 0) --m_Caret;
+            break;
+        case 0x4D00:  // Right
+            if (m_Caret < len) ++m_Caret;
+            break;
+        case 0x4F00:
+            m_Caret = static_cast<short>(len);
+            break;    // End
+        case 0x5200:  // Ins
+            m_fInsert = !m_fInsert;
+            mShowCursorShape();
+            break;
+        case 0x5300:  // Del
+            if (m_Caret < len)
+                std::memmove(m_pData + m_Caret, m_pData + m_Caret + 1, static_cast<size_t>(len - m_Caret));
+            break;
+        default: {
+            unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
+            if (ch < 0x20 || ch >= 0x80) return;
+            if (m_Caret > len) m_Caret = static_cast<short>(len);
+            if (m_fInsert || m_Caret == len) {
+                if (len >= m_Capacity) return;  // full: the key stays in the event
+                if (m_First > m_Caret) m_First = m_Caret;
+                std::memmove(m_pData + m_Caret + 1, m_pData + m_Caret,
                              static_cast<size_t>(len - m_Caret + 1));
-            --m_Caret;
-            if (m_First > 0) --m_First;
+                m_pData[m_Caret] = static_cast<char>(ch);
+            } else {
+                m_pData[m_Caret] = static_cast<char>(ch);
+            }
+            ++m_Caret;
+            break;
         }
-        break;
-    case 0x4700: m_Caret = 0; break;  // Home
-    case 0x4B00:                      // Left
-        if (m_Caret > 0) --m_Caret;
-        break;
-    case 0x4D00:  // Right
-        if (m_Caret < len) ++m_Caret;
-        break;
-    case 0x4F00: m_Caret = static_cast<short>(len); break;  // End
-    case 0x5200:                                             // Ins
-        m_fInsert = !m_fInsert;
-        mShowCursorShape();
-        break;
-    case 0x5300:  // Del
-        if (m_Caret < len)
-            std::memmove(m_pData + m_Caret, m_pData + m_Caret + 1,
-                         static_cast<size_t>(len - m_Caret));
-        break;
-    default: {
-        unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
-        if (ch < 0x20 || ch >= 0x80) return;
-        if (m_Caret > len) m_Caret = static_cast<short>(len);
-        if (m_fInsert || m_Caret == len) {
-            if (len >= m_Capacity) return;  // full: the key stays in the event
-            if (m_First > m_Caret) m_First = m_Caret;
-            std::memmove(m_pData + m_Caret + 1, m_pData + m_Caret,
-                         static_cast<size_t>(len - m_Caret + 1));
-            m_pData[m_Caret] = static_cast<char>(ch);
-        } else {
-            m_pData[m_Caret] = static_cast<char>(ch);
-        }
-        ++m_Caret;
-        break;
-    }
     }
     if (m_First > m_Caret) m_First = m_Caret;
     if (m_First < m_Caret - size.x + 3) m_First = static_cast<short>(m_Caret - size.x + 3);
@@ -459,8 +464,7 @@ void UIW_STAT::vDraw() {
         } while (p < len && p < s + w && buf[p] != '\n');
         if (p > s + w) p = lastBreak > s ? lastBreak : s + w;
         int x = centre ? (w - (p - s)) / 2 : 0;
-        for (int i = s; i < p; ++i, ++x)
-            UISCRN::sWriteChar(static_cast<short>(x), y, buf[i], C_STATIC, 1);
+        for (int i = s; i < p; ++i, ++x) UISCRN::sWriteChar(static_cast<short>(x), y, buf[i], C_STATIC, 1);
         while (p < len && buf[p] == ' ') ++p;
         if (p < len && buf[p] == '\n') {
             centre = false;

@@ -15,8 +15,7 @@ public:
     UIDLG(const RECT& r, const char* title);
 
     // Makes a control by kind (TWIDGET::sNew) and inserts it at the front.
-    TWIDGET* mNewWidget(unsigned short kind, const RECT& r, const char* text,
-                        unsigned short value);
+    TWIDGET* mNewWidget(unsigned short kind, const RECT& r, const char* text, unsigned short value);
 
     // Copies record into the dialog, shows and runs it, copies the controls
     // back out unless the run was cancelled, destroys the dialog and answers
@@ -39,8 +38,8 @@ public:
     void mRestoreArea();
 
 protected:
-    const char* m_pszTitle;     // kept by the caller for the dialog's lifetime
-    unsigned char* m_pSaved;    // screen cells under the dialog, from the first draw
+    const char* m_pszTitle;   // kept by the caller for the dialog's lifetime
+    unsigned char* m_pSaved;  // screen cells under the dialog, from the first draw
 };
 
 // Services the dialogs need from the application above them (blank the menu

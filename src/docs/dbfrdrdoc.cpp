@@ -8,17 +8,13 @@ namespace {
 
 // The column width of a field in the document: its render width and the
 // blank column after it.
-int32_t ColumnWidth(FLDENUM& fe)
-{
-    return static_cast<int32_t>(fe.mRenderWid()) + 1;
-}
+int32_t ColumnWidth(FLDENUM& fe) { return static_cast<int32_t>(fe.mRenderWid()) + 1; }
 
-} // namespace
+}  // namespace
 
 int DBFRDRDOC::mIsOpen() const { return m_hFile != -1; }
 
-int32_t DBFRDRDOC::mOpen(const char* _lpszFspec)
-{
+int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
     DBFRDR::mOpen(_lpszFspec, 5);
     m_Lines = 0;
@@ -26,40 +22,34 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec)
     FLDENUM fe;
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
         const int32_t w = ColumnWidth(fe);
-        if (m_Width + w > DBFDOC_MAXWIDTH)
-            break;
+        if (m_Width + w > DBFDOC_MAXWIDTH) break;
         m_Width += w;
     }
     m_Lines = static_cast<int32_t>(mCnt());
     return m_Lines;
 }
 
-void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP)
-{
+void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
     P_ASSERT(_pTP);
     TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
     port->vWriteChar(e.a.x, 0, ' ', DBFDOC_HDRATTR, e.b.x + 1);
-    if (!mIsOpen())
-        return;
+    if (!mIsOpen()) return;
     int32_t x = 0;
     FLDENUM FE;
     for (int i = 0; mFldenumGoto(&FE, i); ++i) {
         P_HeapChk();
         const int32_t w = ColumnWidth(FE);
-        if (x + w > m_Width)
-            break;
+        if (x + w > m_Width) break;
         P_ASSERT(FE.m_pField);
         P_CHECK(FE.m_pField->name[0]);
-        if (x <= e.b.x && x + w > e.a.x)
-            port->vWriteStr(x, 0, FE.m_pField->name, DBFDOC_HDRATTR);
+        if (x <= e.b.x && x + w > e.a.x) port->vWriteStr(x, 0, FE.m_pField->name, DBFDOC_HDRATTR);
         x += w;
         P_HeapChk();
     }
 }
 
-void DBFRDRDOC::vRender(TEXTPORT* _pTP)
-{
+void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     P_ASSERT(_pTP);
     TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
@@ -67,16 +57,13 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP)
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
         const int32_t row = static_cast<int32_t>(y);
         port->vWriteChar(e.a.x, row, ' ', DBFDOC_ROWATTR, e.b.x + 1);
-        if (mIsOpen() && y < limit)
-            mDrawLine(row, port);
+        if (mIsOpen() && y < limit) mDrawLine(row, port);
     }
 }
 
-void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port)
-{
+void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     const auto n = mItem(row);
-    if (n == -1)
-        return;
+    if (n == -1) return;
     // A failed load has been reported by the reader; the line shows the
     // record buffer as it stands.
     mRecLoad(n);
@@ -84,8 +71,7 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port)
     FLDENUM fe;
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
         const int32_t w = ColumnWidth(fe);
-        if (x + w > m_Width)
-            break;
+        if (x + w > m_Width) break;
         port->vWriteStr(x, row, mFieldstr(i), DBFDOC_ROWATTR);
         x += w;
         P_ASSERT(x >= 0);

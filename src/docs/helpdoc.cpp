@@ -3,30 +3,24 @@
 
 #include <cstring>
 
-HELPDOC::HELPDOC()
-{
+HELPDOC::HELPDOC() {
     m_Width = HELPDOC_WIDTH;
     m_Lines = HELPDOC_LINES;
 }
 
 const char* HELPDOC::vDocQryName() { return "HELP"; }
 
-void HELPDOC::vHdrRender(TEXTPORT* port)
-{
-    if (!port)
-        return;
+void HELPDOC::vHdrRender(TEXTPORT* port) {
+    if (!port) return;
     const int32_t left = port->m_Extent.a.x;
     port->vWriteChar(left, 0, ' ', HELPDOC_HDRATTR, 500);
     // At the extent's left column: the title stays at the left edge of the
     // header however far the text is scrolled sideways.
-    if (m_pszTitle)
-        port->vWriteStr(left, 0, m_pszTitle, HELPDOC_TITLEATTR);
+    if (m_pszTitle) port->vWriteStr(left, 0, m_pszTitle, HELPDOC_TITLEATTR);
 }
 
-void HELPDOC::vRender(TEXTPORT* port)
-{
-    if (!port)
-        return;
+void HELPDOC::vRender(TEXTPORT* port) {
+    if (!port) return;
     const TP_RECT& e = port->m_Extent;
     int64_t row = 0;
     const char* p = m_pszText ? m_pszText : "";
@@ -50,8 +44,7 @@ void HELPDOC::vRender(TEXTPORT* port)
         ++row;
         p = nl ? nl + 1 : p + len;
     }
-    if (row < e.a.y)
-        row = e.a.y;
+    if (row < e.a.y) row = e.a.y;
     for (; row <= e.b.y; ++row)
         port->vWriteChar(e.a.x, static_cast<int32_t>(row), ' ', HELPDOC_TEXTATTR, e.b.x + 1);
 }

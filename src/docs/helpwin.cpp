@@ -65,16 +65,13 @@ const char P_HlpBasicsText[] =
 
 HELPWIN::HELPWIN(const RECT& r) : DOCWIN(r) {}
 
-HELPWIN::~HELPWIN()
-{
+HELPWIN::~HELPWIN() {
     delete m_pDoc;
     m_pDoc = nullptr;
 }
 
-void P_HlpWin(const char* title, const char* text)
-{
-    if (!text)
-        return;
+void P_HlpWin(const char* title, const char* text) {
+    if (!text) return;
     Scroller_Install();
     HELPDOC* pDoc = new (std::nothrow) HELPDOC();
     P_ASSERT(pDoc);

@@ -21,29 +21,26 @@ namespace {
 // How long one wait for a full device lasts before the print box is asked
 // again whether the user has cancelled.
 constexpr int kDeviceWaitMs = 50;
-} // namespace
+}  // namespace
 
 PRNDEV::~PRNDEV() { mClose(); }
 
-int PrnDev_FindOnPath(const char* name, char* out, size_t cap)
-{
+int PrnDev_FindOnPath(const char* name, char* out, size_t cap) {
     const char* path = std::getenv("PATH");
-    if (!path || !*path)
-        return 0;
+    if (!path || !*path) return 0;
     std::string dirs(path);
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
+        if (end == std::string::npos) end = dirs.size();
         std::string dir = dirs.substr(start, end - start);
         // An empty PATH entry means the current directory; a printer
         // spooler is never looked up there.
         if (!dir.empty() && dir[0] == '/') {
             std::string cand = dir + "/" + name;
             struct stat st;
-            if (stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                access(cand.c_str(), X_OK) == 0 && cand.size() < cap) {
+            if (stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(cand.c_str(), X_OK) == 0 &&
+                cand.size() < cap) {
                 std::memcpy(out, cand.c_str(), cand.size() + 1);
                 return 1;
             }
@@ -53,11 +50,9 @@ int PrnDev_FindOnPath(const char* name, char* out, size_t cap)
     return 0;
 }
 
-int PRNDEV::mOpenCommand(const char* path, char* const argv[])
-{
+int PRNDEV::mOpenCommand(const char* path, char* const argv[]) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return 0;
+    if (pipe2(fds, O_CLOEXEC) != 0) return 0;
     // The command reads the printout from the pipe; whatever it says goes
     // nowhere, since the terminal belongs to the screen while it runs.
     posix_spawn_file_actions_t fa;
@@ -91,23 +86,19 @@ int PRNDEV::mOpenCommand(const char* path, char* const argv[])
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
-    if (sigaction(SIGPIPE, &ign, &m_OldPipe) == 0)
-        m_PipeSaved = true;
+    if (sigaction(SIGPIPE, &ign, &m_OldPipe) == 0) m_PipeSaved = true;
     return 1;
 }
 
-int PRNDEV::mOpen()
-{
-    if (m_Fd >= 0)
-        return 1;
+int PRNDEV::mOpen() {
+    if (m_Fd >= 0) return 1;
     const int ok = mOpenDevice();
     Plat_Log("print: device %s%s", std::getenv("TAVO_PRN") ? std::getenv("TAVO_PRN") : "lp",
              ok ? "" : " cannot be opened");
     return ok;
 }
 
-int PRNDEV::mOpenDevice()
-{
+int PRNDEV::mOpenDevice() {
     const char* dev = std::getenv("TAVO_PRN");
     if (dev && *dev) {
         if (dev[0] == '|') {
@@ -120,23 +111,19 @@ int PRNDEV::mOpenDevice()
         }
         // Non-blocking: a FIFO nobody reads cannot be opened (ENXIO), as a
         // device that is not there, instead of holding the program in open.
-        int fd = open(dev, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                      0666);
-        if (fd < 0)
-            return 0;
+        int fd = open(dev, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        if (fd < 0) return 0;
         m_Fd = fd;
         return 1;
     }
     char lp[4096];
-    if (!PrnDev_FindOnPath("lp", lp, sizeof lp))
-        return 0;
+    if (!PrnDev_FindOnPath("lp", lp, sizeof lp)) return 0;
     char name[] = "lp";
     char* argv[] = {name, nullptr};
     return mOpenCommand(lp, argv);
 }
 
-int PRNDEV::mWaitWritable()
-{
+int PRNDEV::mWaitWritable() {
     // Asked after every refusal: a pipe can report room and still refuse a
     // line that must go in whole, so waiting on poll alone could spin.
     if (UICDLG::sPrintQryCancelled()) {
@@ -150,15 +137,13 @@ int PRNDEV::mWaitWritable()
     return 1;
 }
 
-void PRNDEV::mWriteRaw(const char* s, size_t n)
-{
+void PRNDEV::mWriteRaw(const char* s, size_t n) {
     // Errors on the device are not reported: the print goes on, as it
     // would on a printer that is out of paper.
     while (n > 0 && m_Fd >= 0 && !m_fAbandoned) {
         ssize_t w = ::write(m_Fd, s, n);
         if (w < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 mWaitWritable();
                 continue;
@@ -170,10 +155,8 @@ void PRNDEV::mWriteRaw(const char* s, size_t n)
     }
 }
 
-void PRNDEV::write(const char* s, size_t n)
-{
-    if (m_Fd < 0)
-        return;
+void PRNDEV::write(const char* s, size_t n) {
+    if (m_Fd < 0) return;
     // Text mode: each line feed reaches the device as CR LF.
     size_t from = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -186,8 +169,7 @@ void PRNDEV::write(const char* s, size_t n)
     mWriteRaw(s + from, n - from);
 }
 
-void PRNDEV::mClose()
-{
+void PRNDEV::mClose() {
     if (m_Fd >= 0) {
         close(m_Fd);
         m_Fd = -1;
@@ -198,8 +180,7 @@ void PRNDEV::mClose()
         int status = 0;
         for (;;) {
             pid_t r = waitpid(m_Child, &status, WNOHANG);
-            if (r == m_Child || (r < 0 && errno != EINTR))
-                break;
+            if (r == m_Child || (r < 0 && errno != EINTR)) break;
             if (r == 0) {
                 if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
                     kill(-m_Child, SIGTERM);

@@ -16,8 +16,7 @@ void PrintBox_Remove() { UICDLG::sPrintRemove(); }
 
 // Renders `doc` strip by strip through `lb` into `out`. Returns 0 when the
 // user cancelled (asked only with `withBox`), else 1.
-int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox)
-{
+int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox) {
     const size_t page = static_cast<size_t>(PRINT_PAGE_WIDTH);
     // 64-bit strip origin: the last strip of a document near the width
     // limit must not wrap around.
@@ -53,7 +52,7 @@ int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 void RAMDOC::vHdrRender(TEXTPORT*) {}
 
@@ -63,22 +62,17 @@ void RAMDOC::vDocClose() {}
 
 void RAMDOC::mPrintToFile() {}
 
-int RAMDOC::mPrintTo(PRINTOUT& out, int withBox)
-{
+int RAMDOC::mPrintTo(PRINTOUT& out, int withBox) {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
-    if (!lb.m_pszBuf)
-        return -1;
+    if (!lb.m_pszBuf) return -1;
     return PrintStrips(*this, lb, out, withBox);
 }
 
-void RAMDOC::mPrint()
-{
+void RAMDOC::mPrint() {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
-    if (!lb.m_pszBuf)
-        return;
+    if (!lb.m_pszBuf) return;
     PRNDEV dev;
-    if (!dev.mOpen())
-        return;
+    if (!dev.mOpen()) return;
     PrintBox_Open();
     PrintStrips(*this, lb, dev, 1);
     dev.mClose();

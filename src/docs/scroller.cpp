@@ -15,7 +15,7 @@ namespace {
 // within it keeps the conversion to 16 bits exact.
 constexpr int64_t kReach = 2000;
 
-} // namespace
+}  // namespace
 
 // --- TP_SCROLLER -------------------------------------------------------------
 
@@ -23,8 +23,7 @@ TP_SCROLLER::TP_SCROLLER() = default;
 
 TP_SCROLLER::TP_SCROLLER(UIVU* view, TP_POINT origin) { mPrepare(view, origin); }
 
-void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin)
-{
+void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin) {
     P_ASSERT(_pView);
     m_pView = _pView;
     m_Origin = origin;
@@ -36,46 +35,37 @@ void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin)
     m_ScrClip = UISCRN::rectClip;
 }
 
-void TP_SCROLLER::mTarget()
-{
+void TP_SCROLLER::mTarget() {
     const RECT& c = UISCRN::rectClip;
     if (UISCRN::Porigin.x != m_ScrOrigin.x || UISCRN::Porigin.y != m_ScrOrigin.y || c.a.x != m_ScrClip.a.x ||
         c.a.y != m_ScrClip.a.y || c.b.x != m_ScrClip.b.x || c.b.y != m_ScrClip.b.y)
         UISCRN::sSetForView(m_pView);
 }
 
-void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count)
-{
+void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) {
     P_ASSERT(m_pView);
     const int64_t dy = static_cast<int64_t>(y) - m_Origin.y;
     int64_t dx = static_cast<int64_t>(x) - m_Origin.x;
     int64_t n = count;
-    if (dy < -kReach || dy > kReach || dx > kReach)
-        return;
+    if (dy < -kReach || dy > kReach || dx > kReach) return;
     if (dx < -kReach) {
         n += dx + kReach;
         dx = -kReach;
     }
-    if (n > 2 * kReach)
-        n = 2 * kReach;
-    if (n <= 0)
-        return;
+    if (n > 2 * kReach) n = 2 * kReach;
+    if (n <= 0) return;
     mTarget();
     UISCRN::sWriteChar(static_cast<short>(dx), static_cast<short>(dy), ch, attr, static_cast<short>(n));
 }
 
-void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr)
-{
+void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) {
     P_ASSERT(m_pView);
-    if (!str)
-        return;
+    if (!str) return;
     const int64_t dy = static_cast<int64_t>(y) - m_Origin.y;
     int64_t dx = static_cast<int64_t>(x) - m_Origin.x;
-    if (dy < -kReach || dy > kReach || dx > kReach)
-        return;
+    if (dy < -kReach || dy > kReach || dx > kReach) return;
     while (dx < -kReach) {
-        if (*str == '\0')
-            return;
+        if (*str == '\0') return;
         ++str;
         ++dx;
     }
@@ -88,19 +78,15 @@ void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char
 
 _HDRVU::_HDRVU(const RECT& r) : UIVU(r) {}
 
-void _HDRVU::vDraw()
-{
-    if (!m_pScroller || !m_pScroller->m_pDoc)
-        return;
+void _HDRVU::vDraw() {
+    if (!m_pScroller || !m_pScroller->m_pDoc) return;
     UISCRN::sSetForView(this);
     TP_SCROLLER port(this, TP_POINT{m_pScroller->m_Offset.x, 0});
     m_pScroller->m_pDoc->vHdrRender(&port);
 }
 
-void _HDRVU::vShutDown()
-{
-    if (m_pScroller && m_pScroller->m_pHdr == this)
-        m_pScroller->m_pHdr = nullptr;
+void _HDRVU::vShutDown() {
+    if (m_pScroller && m_pScroller->m_pHdr == this) m_pScroller->m_pHdr = nullptr;
     m_pScroller = nullptr;
     UIVU::vShutDown();
 }
@@ -110,50 +96,42 @@ _HDRVU::~_HDRVU() = default;
 // --- _SCROLLER ---------------------------------------------------------------
 
 _SCROLLER::_SCROLLER(const RECT& r, UIW_HBAR* hbar, UIW_VBAR* vbar, _HDRVU* hdr)
-    : UIVU(r), m_pHdr(hdr), m_pHBar(hbar), m_pVBar(vbar)
-{
+    : UIVU(r), m_pHdr(hdr), m_pHBar(hbar), m_pVBar(vbar) {
     options |= UIOF_SELECTABLE;
 }
 
-void _SCROLLER::mSetDoc(RAMDOC* doc)
-{
+void _SCROLLER::mSetDoc(RAMDOC* doc) {
     m_pDoc = doc;
     setLimit(doc ? TP_POINT{doc->m_Width, doc->m_Lines} : TP_POINT{0, 0});
 }
 
-void _SCROLLER::setLimit(TP_POINT limit)
-{
+void _SCROLLER::setLimit(TP_POINT limit) {
     m_Limit = limit;
     ++m_Lock;
     // Ranges in 64 bits: a document of 2^31 - 1 lines in a view of any
     // height still gives a range that fits the bars.
     if (m_pHBar) {
         const int64_t max = static_cast<int64_t>(limit.x) - size.x;
-        m_pHBar->setParams(m_pHBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max),
-                           size.x - 1, 1);
+        m_pHBar->setParams(m_pHBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max), size.x - 1, 1);
     }
     if (m_pVBar) {
         const int64_t max = static_cast<int64_t>(limit.y) - size.y;
-        m_pVBar->setParams(m_pVBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max),
-                           size.y - 1, 1);
+        m_pVBar->setParams(m_pVBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max), size.y - 1, 1);
     }
     --m_Lock;
     checkDraw();
 }
 
-void _SCROLLER::checkDraw()
-{
+void _SCROLLER::checkDraw() {
     if (m_Lock == 0 && m_fRedraw) {
         m_fRedraw = 0;
         drawView();
     }
 }
 
-void _SCROLLER::scrollDraw()
-{
+void _SCROLLER::scrollDraw() {
     const TP_POINT p{m_pHBar ? m_pHBar->m_Value : 0, m_pVBar ? m_pVBar->m_Value : 0};
-    if (p.x == m_Offset.x && p.y == m_Offset.y)
-        return;
+    if (p.x == m_Offset.x && p.y == m_Offset.y) return;
     m_Offset = p;
     if (m_Lock)
         m_fRedraw = 1;
@@ -161,8 +139,7 @@ void _SCROLLER::scrollDraw()
         drawView();
 }
 
-void _SCROLLER::vChangeBounds(const RECT& r)
-{
+void _SCROLLER::vChangeBounds(const RECT& r) {
     setBounds(r);
     // The ranges and page steps follow the new size; the redraw below
     // covers any offset change this makes.
@@ -173,21 +150,16 @@ void _SCROLLER::vChangeBounds(const RECT& r)
     drawView();
 }
 
-void _SCROLLER::vSetState(unsigned short bits, int enable)
-{
+void _SCROLLER::vSetState(unsigned short bits, int enable) {
     UIVU::vSetState(bits, enable);
     if (bits & (UISF_ACTIVE | UISF_FOCUSED)) {
-        if (m_pHBar)
-            m_pHBar->show();
-        if (m_pVBar)
-            m_pVBar->show();
+        if (m_pHBar) m_pHBar->show();
+        if (m_pVBar) m_pVBar->show();
     }
 }
 
-void _SCROLLER::vDraw()
-{
-    if (!m_pDoc)
-        return;
+void _SCROLLER::vDraw() {
+    if (!m_pDoc) return;
     // Limits are refreshed on every redraw, so a resized window or a
     // document whose size changed gets correct ranges before it renders.
     setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
@@ -202,12 +174,10 @@ void _SCROLLER::vDraw()
     }
 }
 
-void _SCROLLER::vShutDown()
-{
+void _SCROLLER::vShutDown() {
     m_pHBar = nullptr;
     m_pVBar = nullptr;
-    if (m_pHdr && m_pHdr->m_pScroller == this)
-        m_pHdr->m_pScroller = nullptr;
+    if (m_pHdr && m_pHdr->m_pScroller == this) m_pHdr->m_pScroller = nullptr;
     m_pHdr = nullptr;
     m_pDoc = nullptr;
     UIVU::vShutDown();
@@ -221,10 +191,8 @@ RAMDOC* _SCROLLER::vAreaQryDoc() { return m_pDoc; }
 
 const char* _SCROLLER::vAreaDocName() { return m_pDoc ? m_pDoc->vDocQryName() : ""; }
 
-void _SCROLLER::vAreaDocClose()
-{
-    if (m_pDoc)
-        m_pDoc->vDocClose();
+void _SCROLLER::vAreaDocClose() {
+    if (m_pDoc) m_pDoc->vDocClose();
 }
 
 void _SCROLLER::vAreaScrollDraw() { scrollDraw(); }
@@ -234,11 +202,9 @@ void _SCROLLER::vAreaScrollDraw() { scrollDraw(); }
 namespace {
 
 int MakeDocArea(const RECT& scrollerRect, const RECT& headerRect, UIW_HBAR* hbar, UIW_VBAR* vbar,
-                UIDOCPARTS& parts)
-{
+                UIDOCPARTS& parts) {
     _HDRVU* hdr = new (std::nothrow) _HDRVU(headerRect);
-    if (!hdr)
-        return 0;
+    if (!hdr) return 0;
     _SCROLLER* sc = new (std::nothrow) _SCROLLER(scrollerRect, hbar, vbar, hdr);
     if (!sc) {
         UIVU::sDestroy(hdr);
@@ -251,10 +217,8 @@ int MakeDocArea(const RECT& scrollerRect, const RECT& headerRect, UIW_HBAR* hbar
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-void Scroller_Install()
-{
-    if (UIWIN_DocAreaFactory() != MakeDocArea)
-        UIWIN_SetDocAreaFactory(MakeDocArea);
+void Scroller_Install() {
+    if (UIWIN_DocAreaFactory() != MakeDocArea) UIWIN_SetDocAreaFactory(MakeDocArea);
 }

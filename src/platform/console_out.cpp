@@ -11,13 +11,12 @@
 namespace {
 
 int s_held = 0;
-char* s_buf = nullptr;     // malloc'ed: must not recurse into operator new
+char* s_buf = nullptr;  // malloc'ed: must not recurse into operator new
 size_t s_len = 0;
 size_t s_cap = 0;
 PLAT_CONSOLESINK s_sink = nullptr;
 
-void writeOut(const char* s, size_t n)
-{
+void writeOut(const char* s, size_t n) {
     if (s_sink) {
         s_sink(s, n);
         return;
@@ -26,15 +25,14 @@ void writeOut(const char* s, size_t n)
         ssize_t w = ::write(1, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return;   // nowhere left to report to
+            return;  // nowhere left to report to
         }
         s += w;
         n -= static_cast<size_t>(w);
     }
 }
 
-void flushHeld()
-{
+void flushHeld() {
     if (s_len) writeOut(s_buf, s_len);
     std::free(s_buf);
     s_buf = nullptr;
@@ -45,8 +43,7 @@ void flushHeld()
 // start-up, before the screen can take the terminal, so that it runs after
 // the exit handler that gives the terminal back (handlers run in reverse
 // order of registration): held lines then land on the restored terminal.
-void atExitRelease()
-{
+void atExitRelease() {
     s_held = 0;
     flushHeld();
 }
@@ -55,8 +52,7 @@ const int s_registered = (std::atexit(atExitRelease), 1);
 
 }  // namespace
 
-void Plat_ConsoleWrite(const char* s, size_t n)
-{
+void Plat_ConsoleWrite(const char* s, size_t n) {
     if (!s || !n) return;
     if (!s_held) {
         writeOut(s, n);
@@ -79,8 +75,7 @@ void Plat_ConsoleWrite(const char* s, size_t n)
     s_len += n;
 }
 
-void Plat_ConsoleHold(int hold)
-{
+void Plat_ConsoleHold(int hold) {
     if (hold) {
         (void)s_registered;
         s_held = 1;
@@ -92,8 +87,7 @@ void Plat_ConsoleHold(int hold)
 
 int Plat_ConsoleIsHeld() { return s_held; }
 
-void Plat_ConsoleWriteHeldNow()
-{
+void Plat_ConsoleWriteHeldNow() {
     // The program is ending: no sink, no free. A write interrupted halfway
     // through an update of the block at worst writes stale bytes (write(2)
     // answers EFAULT rather than faulting on a bad address).
@@ -112,8 +106,7 @@ void Plat_ConsoleWriteHeldNow()
     }
 }
 
-PLAT_CONSOLESINK Plat_ConsoleSetSink(PLAT_CONSOLESINK fn)
-{
+PLAT_CONSOLESINK Plat_ConsoleSetSink(PLAT_CONSOLESINK fn) {
     PLAT_CONSOLESINK old = s_sink;
     s_sink = fn;
     return old;

@@ -12,23 +12,18 @@ namespace {
 // -2: not looked at yet; -1: no log; otherwise the open file.
 int s_fd = -2;
 
-int logFd()
-{
+int logFd() {
     if (s_fd == -2) {
         const char* path = std::getenv("TAVO_LOG");
-        s_fd = (path && *path)
-                   ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600)
-                   : -1;
+        s_fd = (path && *path) ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600) : -1;
     }
     return s_fd;
 }
-} // namespace
+}  // namespace
 
-void Plat_Log(const char* fmt, ...)
-{
+void Plat_Log(const char* fmt, ...) {
     const int fd = logFd();
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     char text[1024];
     va_list ap;
     va_start(ap, fmt);
@@ -55,9 +50,7 @@ void Plat_Log(const char* fmt, ...)
     (void)w;
 }
 
-void Plat_LogReset()
-{
-    if (s_fd >= 0)
-        close(s_fd);
+void Plat_LogReset() {
+    if (s_fd >= 0) close(s_fd);
     s_fd = -2;
 }

@@ -7,26 +7,23 @@
 namespace {
 int s_override = 0;
 long long s_fakeSec = 0;
-long long s_fakeMs = 0;      // monotonic
-long long s_fakeSubMs = 0;   // milliseconds into the current fake second
+long long s_fakeMs = 0;     // monotonic
+long long s_fakeSubMs = 0;  // milliseconds into the current fake second
 }  // namespace
 
-long long Plat_ClockSeconds()
-{
+long long Plat_ClockSeconds() {
     if (s_override) return s_fakeSec;
     return static_cast<long long>(std::time(nullptr));
 }
 
-long long Plat_ClockMillis()
-{
+long long Plat_ClockMillis() {
     if (s_override) return s_fakeMs;
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-void Plat_SleepUntilNextSecond()
-{
+void Plat_SleepUntilNextSecond() {
     if (s_override) {
         Plat_ClockAdvance(1000 - s_fakeSubMs);
         return;
@@ -38,16 +35,14 @@ void Plat_SleepUntilNextSecond()
     }
 }
 
-void Plat_ClockOverride(int on, long long seconds, long long millis)
-{
+void Plat_ClockOverride(int on, long long seconds, long long millis) {
     s_override = on;
     s_fakeSec = seconds;
     s_fakeMs = millis;
     s_fakeSubMs = 0;
 }
 
-void Plat_ClockAdvance(long long ms)
-{
+void Plat_ClockAdvance(long long ms) {
     if (ms < 0) ms = 0;
     s_fakeMs += ms;
     s_fakeSubMs += ms;

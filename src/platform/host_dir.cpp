@@ -12,8 +12,7 @@ struct PLAT_DIRSCAN {
     DIR* dir;
 };
 
-PLAT_DIRSCAN* Plat_DirOpen(const char* hostDir)
-{
+PLAT_DIRSCAN* Plat_DirOpen(const char* hostDir) {
     if (!hostDir || !*hostDir) hostDir = ".";
     DIR* d = opendir(hostDir);
     if (!d) return nullptr;
@@ -26,17 +25,16 @@ PLAT_DIRSCAN* Plat_DirOpen(const char* hostDir)
     return s;
 }
 
-int Plat_DirNext(PLAT_DIRSCAN* scan, PLAT_DIRENT* out)
-{
+int Plat_DirNext(PLAT_DIRSCAN* scan, PLAT_DIRENT* out) {
     if (!scan || !out) return 0;
     for (;;) {
         dirent* e = readdir(scan->dir);
         if (!e) return 0;
         if (std::strcmp(e->d_name, ".") == 0) continue;
         size_t n = std::strlen(e->d_name);
-        if (n >= sizeof(out->m_Name)) continue;   // cannot be shown whole
+        if (n >= sizeof(out->m_Name)) continue;  // cannot be shown whole
         std::memcpy(out->m_Name, e->d_name, n + 1);
-        struct stat st{};
+        struct stat st {};
         if (fstatat(dirfd(scan->dir), e->d_name, &st, 0) != 0 &&
             fstatat(dirfd(scan->dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             st = {};
@@ -48,8 +46,7 @@ int Plat_DirNext(PLAT_DIRSCAN* scan, PLAT_DIRENT* out)
     }
 }
 
-void Plat_DirClose(PLAT_DIRSCAN* scan)
-{
+void Plat_DirClose(PLAT_DIRSCAN* scan) {
     if (!scan) return;
     closedir(scan->dir);
     std::free(scan);
@@ -62,8 +59,7 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // Glob match with '*' and '?', ignoring ASCII case; iterative with one
 // back-track point, so long names cost linear time per star.
-int globMatch(const char* p, const char* n)
-{
+int globMatch(const char* p, const char* n) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*n) {
@@ -86,8 +82,7 @@ int globMatch(const char* p, const char* n)
 
 }  // namespace
 
-int Plat_WildMatch(const char* pattern, const char* name)
-{
+int Plat_WildMatch(const char* pattern, const char* name) {
     if (!pattern || !name) return 0;
     if (std::strcmp(pattern, "*.*") == 0) return 1;
     if (globMatch(pattern, name)) return 1;

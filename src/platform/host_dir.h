@@ -5,10 +5,10 @@
 enum { PLAT_NAMEMAX = 256 };
 
 struct PLAT_DIRENT {
-    char m_Name[PLAT_NAMEMAX];   // host name, as stored
-    int m_fDir;                  // 1 for a directory (symbolic links followed)
-    long long m_Size;            // size in bytes (0 for directories)
-    long long m_MTime;           // modification time, seconds since the epoch
+    char m_Name[PLAT_NAMEMAX];  // host name, as stored
+    int m_fDir;                 // 1 for a directory (symbolic links followed)
+    long long m_Size;           // size in bytes (0 for directories)
+    long long m_MTime;          // modification time, seconds since the epoch
 };
 
 struct PLAT_DIRSCAN;

@@ -20,8 +20,7 @@ bool isSep(char c) { return c == '\\' || c == '/'; }
 // Case is compared for ASCII letters only, whatever the locale.
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameNoCase(const char* a, const char* b, size_t n)
-{
+bool sameNoCase(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     }
@@ -30,15 +29,13 @@ bool sameNoCase(const char* a, const char* b, size_t n)
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-int exists(const char* p)
-{
-    struct stat st{};
+int exists(const char* p) {
+    struct stat st {};
     return lstat(p, &st) == 0;
 }
 
 // Appends "/comp" (no slash after a root "/") to cur, within cap bytes.
-bool append(char* cur, size_t cap, const char* comp, size_t n)
-{
+bool append(char* cur, size_t cap, const char* comp, size_t n) {
     size_t len = std::strlen(cur);
     size_t need = len + (len && cur[len - 1] == '/' ? 0 : 1) + n + 1;
     if (need > cap) return false;
@@ -51,8 +48,7 @@ bool append(char* cur, size_t cap, const char* comp, size_t n)
 // Looks in directory dir for an entry equal to comp ignoring case; the
 // smallest such name (byte order) wins, so the choice does not depend on the
 // order the directory happens to list its entries in.
-bool findNoCase(const char* dir, const char* comp, size_t n, char* found, size_t cap)
-{
+bool findNoCase(const char* dir, const char* comp, size_t n, char* found, size_t cap) {
     DIR* d = opendir(*dir ? dir : "/");
     if (!d) return false;
     bool have = false;
@@ -70,8 +66,7 @@ bool findNoCase(const char* dir, const char* comp, size_t n, char* found, size_t
 
 }  // namespace
 
-int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
-{
+int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate) {
     if (!path || !out || outSize == 0) {
         errno = EINVAL;
         return -1;
@@ -91,7 +86,7 @@ int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
         }
     } else {
         if (s[0] != 'C' && s[0] != 'c') {
-            errno = ENOENT;   // no such drive
+            errno = ENOENT;  // no such drive
             return -1;
         }
         s += 2;
@@ -105,7 +100,7 @@ int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
     if (isSep(*s)) {
         std::strcpy(cur, "/");
     } else {
-        cur[0] = 0;   // relative to the working directory
+        cur[0] = 0;  // relative to the working directory
     }
     while (*s) {
         while (isSep(*s)) ++s;
@@ -159,12 +154,11 @@ int Plat_ResolvePath(const char* path, char* out, size_t outSize, int forCreate)
     return 0;
 }
 
-int Plat_FileLockRange(int fd, long offset, long length, int lock)
-{
+int Plat_FileLockRange(int fd, long offset, long length, int lock) {
     // A range of no bytes cannot be held by anyone; the host would read a
     // length of 0 as "to the end of the file".
     if (length == 0) return 0;
-    struct flock fl{};
+    struct flock fl {};
     if (lock) {
         // The host grants an exclusive lock only on a handle open for
         // writing; a read-only handle (tables) takes a shared one, which
@@ -182,22 +176,19 @@ int Plat_FileLockRange(int fd, long offset, long length, int lock)
     return fcntl(fd, F_OFD_SETLK, &fl);
 }
 
-long long Plat_FreeSpace(const char* hostPath)
-{
-    struct statvfs vs{};
+long long Plat_FreeSpace(const char* hostPath) {
+    struct statvfs vs {};
     if (statvfs(hostPath, &vs) != 0) return -1;
     return static_cast<long long>(vs.f_bavail) * static_cast<long long>(vs.f_frsize);
 }
 
-int Plat_GetCwd(char* out, size_t outSize)
-{
+int Plat_GetCwd(char* out, size_t outSize) {
     if (!out || !outSize) return -1;
     return getcwd(out, outSize) ? 0 : -1;
 }
 
-int Plat_PathExists(const char* hostPath, int* isDir)
-{
-    struct stat st{};
+int Plat_PathExists(const char* hostPath, int* isDir) {
+    struct stat st {};
     if (!hostPath || stat(hostPath, &st) != 0) {
         if (isDir) *isDir = 0;
         return 0;

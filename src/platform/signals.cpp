@@ -21,21 +21,16 @@ void (*g_reenter)() = nullptr;
 
 // Every signal whose default action ends the process: each is a way out on
 // which the terminal must be handed back first.
-const int kFatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGFPE,
-                      SIGILL,  SIGABRT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,   SIGXCPU,
-                      SIGXFSZ, SIGSYS,  SIGPROF, SIGVTALRM};
+const int kFatal[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
+                      SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS, SIGPROF, SIGVTALRM};
 
 // Faults raised by the instruction itself, which happen again when the
 // handler returns.
-int isProcessorFault(int sig)
-{
-    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
-}
+int isProcessorFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 struct sigaction g_oldFatal[sizeof kFatal / sizeof kFatal[0]];
 struct sigaction g_oldWinch, g_oldTstp, g_oldCont;
 
-void note(int bits)
-{
+void note(int bits) {
     g_events = g_events | bits;
     const int saved = errno;
     const char b = 1;
@@ -45,8 +40,7 @@ void note(int bits)
     errno = saved;
 }
 
-void onFatal(int sig, siginfo_t* info, void*)
-{
+void onFatal(int sig, siginfo_t* info, void*) {
     // Hand the terminal back, then let the signal take the course it had
     // before the screen was taken (the default action, or a handler such as
     // a sanitizer's that reports the crash).
@@ -63,13 +57,9 @@ void onFatal(int sig, siginfo_t* info, void*)
     raise(sig);
 }
 
-void onWinch(int)
-{
-    note(PLAT_TERM_RESIZED);
-}
+void onWinch(int) { note(PLAT_TERM_RESIZED); }
 
-void onTstp(int)
-{
+void onTstp(int) {
     // Stopped from outside (the terminal's own Ctrl-Z is an ordinary key in
     // raw mode): give the terminal back while stopped.
     const int saved = errno;
@@ -91,16 +81,14 @@ void onTstp(int)
     errno = saved;
 }
 
-void onCont(int)
-{
+void onCont(int) {
     if (g_reenter) g_reenter();
     note(PLAT_TERM_REDRAW | PLAT_TERM_RESIZED);
 }
 
 }  // namespace
 
-int Plat_SignalsInstall(void (*reenter)())
-{
+int Plat_SignalsInstall(void (*reenter)()) {
     g_reenter = reenter;
     if (g_installed) return 0;
     if (g_pipe[0] < 0) {
@@ -134,8 +122,7 @@ int Plat_SignalsInstall(void (*reenter)())
     return 0;
 }
 
-void Plat_SignalsRemove()
-{
+void Plat_SignalsRemove() {
     if (!g_installed) return;
     for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i)
         sigaction(kFatal[i], &g_oldFatal[i], nullptr);
@@ -145,13 +132,9 @@ void Plat_SignalsRemove()
     g_installed = 0;
 }
 
-int Plat_SignalsFd()
-{
-    return g_pipe[0];
-}
+int Plat_SignalsFd() { return g_pipe[0]; }
 
-int Plat_SignalsTake()
-{
+int Plat_SignalsTake() {
     char buf[64];
     if (g_pipe[0] >= 0)
         while (::read(g_pipe[0], buf, sizeof buf) > 0) {

@@ -35,14 +35,12 @@ size_t g_enterLen = 0;
 volatile sig_atomic_t g_redraw = 0;
 int g_resized = 0;
 
-int envSet(const char* name)
-{
+int envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
 
-int localeIsUtf8()
-{
+int localeIsUtf8() {
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     for (const char* n : names) {
         const char* v = std::getenv(n);
@@ -55,22 +53,19 @@ int localeIsUtf8()
     return 0;
 }
 
-void copyCap(char* dst, size_t n, const char* cap, const char* fallback)
-{
+void copyCap(char* dst, size_t n, const char* cap, const char* fallback) {
     const char* s = fallback;
     if (cap && cap != reinterpret_cast<const char*>(-1)) s = cap;
     std::strncpy(dst, s ? s : "", n - 1);
     dst[n - 1] = 0;
 }
 
-void describe()
-{
+void describe() {
     std::memset(&g_info, 0, sizeof g_info);
     g_info.utf8 = localeIsUtf8();
     const char* term = std::getenv("TERM");
     int err = 0;
-    const int known = term && *term && std::strcmp(term, "dumb") != 0 &&
-                      setupterm(nullptr, g_fd, &err) == 0;
+    const int known = term && *term && std::strcmp(term, "dumb") != 0 && setupterm(nullptr, g_fd, &err) == 0;
     g_info.dumb = !known;
     if (!known) {
         // Still an ANSI terminal as far as positioning goes, but no colour,
@@ -95,8 +90,7 @@ void describe()
     copyCap(g_info.leaveCa, sizeof g_info.leaveCa, tigetstr(const_cast<char*>("rmcup")), "");
 }
 
-void writeRaw(const char* s, size_t n)
-{
+void writeRaw(const char* s, size_t n) {
     while (n > 0) {
         const ssize_t k = ::write(g_fd, s, n);
         if (k < 0) {
@@ -114,8 +108,7 @@ void writeRaw(const char* s, size_t n)
 }
 
 // Run from the continue handler: raw mode and full-screen mode again.
-void reenter()
-{
+void reenter() {
     if (!g_entered) return;
     while (tcsetattr(g_fd, TCSADRAIN, &g_raw) != 0 && errno == EINTR) {
     }
@@ -123,15 +116,11 @@ void reenter()
     g_redraw = 1;
 }
 
-void leaveAtExit()
-{
-    Plat_TermLeave();
-}
+void leaveAtExit() { Plat_TermLeave(); }
 
 }  // namespace
 
-int Plat_TermOpen()
-{
+int Plat_TermOpen() {
     if (g_fd >= 0) return 0;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
@@ -140,18 +129,11 @@ int Plat_TermOpen()
     return 0;
 }
 
-int Plat_TermIsOpen()
-{
-    return g_fd >= 0;
-}
+int Plat_TermIsOpen() { return g_fd >= 0; }
 
-const PLAT_TERMINFO* Plat_TermInfo()
-{
-    return &g_info;
-}
+const PLAT_TERMINFO* Plat_TermInfo() { return &g_info; }
 
-int Plat_TermSize(int* cols, int* rows)
-{
+int Plat_TermSize(int* cols, int* rows) {
     if (g_fd < 0) return -1;
     struct winsize ws;
     if (ioctl(g_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -162,8 +144,7 @@ int Plat_TermSize(int* cols, int* rows)
     return -1;
 }
 
-int Plat_TermIsStdout()
-{
+int Plat_TermIsStdout() {
     if (g_fd < 0 || !isatty(STDOUT_FILENO)) return 0;
     // /dev/tty is a device of its own, so the two cannot be compared by
     // device number; a terminal is the controlling one exactly when it
@@ -172,16 +153,15 @@ int Plat_TermIsStdout()
     return sid != static_cast<pid_t>(-1) && sid == getsid(0);
 }
 
-int Plat_TermEnter(const char* enter, const char* leave)
-{
+int Plat_TermEnter(const char* enter, const char* leave) {
     if (g_fd < 0) return -1;
     if (g_entered) return 0;
     struct termios t;
     if (tcgetattr(g_fd, &t) != 0) return -1;
     Plat_TtyArm(g_fd, leave);
     g_raw = t;
-    g_raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                            ICRNL | IXON | IXOFF);
+    g_raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     g_raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     g_raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     g_raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -213,8 +193,7 @@ int Plat_TermEnter(const char* enter, const char* leave)
     return 0;
 }
 
-void Plat_TermLeave()
-{
+void Plat_TermLeave() {
     if (!g_entered) return;
     g_entered = 0;
     Plat_TtyRestoreNow(0);
@@ -225,20 +204,15 @@ void Plat_TermLeave()
     }
 }
 
-int Plat_TermEntered()
-{
-    return g_entered;
-}
+int Plat_TermEntered() { return g_entered; }
 
-int Plat_TermWrite(const char* s, size_t n)
-{
+int Plat_TermWrite(const char* s, size_t n) {
     if (g_fd < 0) return -1;
     writeRaw(s, n);
     return 0;
 }
 
-int Plat_TermWait(int timeoutMs)
-{
+int Plat_TermWait(int timeoutMs) {
     if (g_fd < 0) return 0;
     struct pollfd p[2];
     p[0].fd = g_fd;
@@ -270,8 +244,7 @@ int Plat_TermWait(int timeoutMs)
     return result;
 }
 
-long Plat_TermRead(char* buf, size_t n)
-{
+long Plat_TermRead(char* buf, size_t n) {
     if (g_fd < 0) return 0;
     for (;;) {
         const ssize_t k = ::read(g_fd, buf, n);
@@ -280,8 +253,7 @@ long Plat_TermRead(char* buf, size_t n)
     }
 }
 
-int Plat_TermTakeResize()
-{
+int Plat_TermTakeResize() {
     const int ev = Plat_SignalsTake();
     if (ev & PLAT_TERM_RESIZED) g_resized = 1;
     if (ev & PLAT_TERM_REDRAW) g_redraw = 1;
@@ -290,8 +262,7 @@ int Plat_TermTakeResize()
     return r;
 }
 
-int Plat_TermTakeRedraw()
-{
+int Plat_TermTakeRedraw() {
     const int r = g_redraw;
     g_redraw = 0;
     return r;

@@ -13,11 +13,11 @@
 
 // What terminfo (for $TERM) and the environment say about the terminal.
 struct PLAT_TERMINFO {
-    int colours;     // number of colours; 0 when none (or NO_COLOR is set)
-    int direct;      // 1: 24-bit colour (COLORTERM truecolor/24bit, or terminfo)
-    int mouse;       // 1: xterm mouse reporting can be used
-    int utf8;        // 1: the locale's character set is UTF-8
-    int dumb;        // 1: TERM is unset, "dumb" or unknown to terminfo
+    int colours;       // number of colours; 0 when none (or NO_COLOR is set)
+    int direct;        // 1: 24-bit colour (COLORTERM truecolor/24bit, or terminfo)
+    int mouse;         // 1: xterm mouse reporting can be used
+    int utf8;          // 1: the locale's character set is UTF-8
+    int dumb;          // 1: TERM is unset, "dumb" or unknown to terminfo
     char enterCa[64];  // start full-screen mode (alternate screen)
     char leaveCa[64];  // end it
 };

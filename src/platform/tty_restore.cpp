@@ -18,8 +18,7 @@ struct termios g_saved;
 char g_leave[256];
 size_t g_leaveLen = 0;
 
-void writeAll(int fd, const char* s, size_t n)
-{
+void writeAll(int fd, const char* s, size_t n) {
     while (n > 0) {
         const ssize_t k = ::write(fd, s, n);
         if (k < 0) {
@@ -33,8 +32,7 @@ void writeAll(int fd, const char* s, size_t n)
 
 }  // namespace
 
-void Plat_TtyArm(int fd, const char* leave)
-{
+void Plat_TtyArm(int fd, const char* leave) {
     g_armed = 0;
     g_fd = fd;
     if (tcgetattr(fd, &g_saved) != 0) return;
@@ -48,8 +46,7 @@ void Plat_TtyArm(int fd, const char* leave)
     g_armed = 1;
 }
 
-void Plat_TtyRestoreNow(int keep)
-{
+void Plat_TtyRestoreNow(int keep) {
     if (!g_armed) return;
     if (!keep) g_armed = 0;
     const int saved = errno;
@@ -59,12 +56,6 @@ void Plat_TtyRestoreNow(int keep)
     errno = saved;
 }
 
-void Plat_TtyDisarm()
-{
-    g_armed = 0;
-}
+void Plat_TtyDisarm() { g_armed = 0; }
 
-int Plat_TtyArmed()
-{
-    return g_armed ? 1 : 0;
-}
+int Plat_TtyArmed() { return g_armed ? 1 : 0; }

@@ -42,10 +42,9 @@ const unsigned short kEdit[K_COUNT][3] = {
 
 // Function keys F1-F12: plain, Shift, Ctrl, Alt scan codes.
 const unsigned char kFn[12][4] = {
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
+    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
+    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
 };
 
 // "CSI n ~" numbers: the editing key or function key each stands for.
@@ -54,26 +53,45 @@ struct Tilde {
     unsigned char num, fkey, index, shift;
 };
 const Tilde kTilde[] = {
-    {1, 0, K_HOME, 0},  {2, 0, K_INS, 0},   {3, 0, K_DEL, 0},   {4, 0, K_END, 0},
-    {5, 0, K_PGUP, 0},  {6, 0, K_PGDN, 0},  {7, 0, K_HOME, 0},  {8, 0, K_END, 0},
-    {11, 1, 1, 0},      {12, 1, 2, 0},      {13, 1, 3, 0},      {14, 1, 4, 0},
-    {15, 1, 5, 0},      {17, 1, 6, 0},      {18, 1, 7, 0},      {19, 1, 8, 0},
-    {20, 1, 9, 0},      {21, 1, 10, 0},     {23, 1, 11, 0},     {24, 1, 12, 0},
+    {1, 0, K_HOME, 0},
+    {2, 0, K_INS, 0},
+    {3, 0, K_DEL, 0},
+    {4, 0, K_END, 0},
+    {5, 0, K_PGUP, 0},
+    {6, 0, K_PGDN, 0},
+    {7, 0, K_HOME, 0},
+    {8, 0, K_END, 0},
+    {11, 1, 1, 0},
+    {12, 1, 2, 0},
+    {13, 1, 3, 0},
+    {14, 1, 4, 0},
+    {15, 1, 5, 0},
+    {17, 1, 6, 0},
+    {18, 1, 7, 0},
+    {19, 1, 8, 0},
+    {20, 1, 9, 0},
+    {21, 1, 10, 0},
+    {23, 1, 11, 0},
+    {24, 1, 12, 0},
     // rxvt and the Linux console: Shift-F3 to Shift-F10 as F13 to F20.
-    {25, 1, 3, 1},      {26, 1, 4, 1},      {28, 1, 5, 1},      {29, 1, 6, 1},
-    {31, 1, 7, 1},      {32, 1, 8, 1},      {33, 1, 9, 1},      {34, 1, 10, 1},
+    {25, 1, 3, 1},
+    {26, 1, 4, 1},
+    {28, 1, 5, 1},
+    {29, 1, 6, 1},
+    {31, 1, 7, 1},
+    {32, 1, 8, 1},
+    {33, 1, 9, 1},
+    {34, 1, 10, 1},
 };
 
 // Modifier bits used here: 1 shift, 2 alt, 4 ctrl.
-int modsOf(int param)
-{
+int modsOf(int param) {
     if (param < 2) return 0;
     const int m = param - 1;
     return (m & 1) | ((m & 2) ? 2 : 0) | ((m & 4) ? 4 : 0) | ((m & 8) ? 2 : 0);
 }
 
-unsigned short editKey(int k, int mods)
-{
+unsigned short editKey(int k, int mods) {
     if (mods & 4) return kEdit[k][1];
     if (mods & 2) return kEdit[k][2];
     return kEdit[k][0];
@@ -93,8 +111,7 @@ struct Seq {
 // Parses from p[start]: parameters, intermediates, final. Returns the index
 // after the final byte, 0 when more bytes are needed, or -(index) of the
 // first byte that cannot belong to a sequence (broken: drop up to there).
-long parseSeq(const unsigned char* p, size_t n, size_t start, Seq* s)
-{
+long parseSeq(const unsigned char* p, size_t n, size_t start, Seq* s) {
     s->count = 0;
     s->marker = 0;
     s->inter = 0;
@@ -135,22 +152,19 @@ long parseSeq(const unsigned char* p, size_t n, size_t start, Seq* s)
     return 0;
 }
 
-int param(const Seq& s, int i, int dflt)
-{
+int param(const Seq& s, int i, int dflt) {
     if (i >= s.count || i >= 4 || s.params[i] < 0) return dflt;
     return s.params[i];
 }
 
-void key(KEYDEC_UNIT* out, unsigned short k)
-{
+void key(KEYDEC_UNIT* out, unsigned short k) {
     out->kind = k ? KEYDEC_KEY : KEYDEC_NONE;
     out->key = k;
 }
 
 // A character key with modifiers (from the "CSI 27;m;code~" and
 // "CSI code;m u" forms).
-unsigned short charWithMods(int code, int mods)
-{
+unsigned short charWithMods(int code, int mods) {
     if (code == 0x7F) code = 0x08;
     if (code <= 0 || code > 0x7E) return 0;
     const unsigned char c = static_cast<unsigned char>(code);
@@ -169,83 +183,105 @@ unsigned short charWithMods(int code, int mods)
 // The cursor keys, Home, End and F1-F4, which CSI and SS3 sequences share
 // with the same final letters; rxvt's lower-case arrows carry the modifier
 // rxvtMods. 0 when `final` is none of them.
-unsigned short cursorOrPfKey(unsigned char final, int mods, int rxvtMods)
-{
+unsigned short cursorOrPfKey(unsigned char final, int mods, int rxvtMods) {
     switch (final) {
-    case 'A': return editKey(K_UP, mods);
-    case 'B': return editKey(K_DOWN, mods);
-    case 'C': return editKey(K_RIGHT, mods);
-    case 'D': return editKey(K_LEFT, mods);
-    case 'H': return editKey(K_HOME, mods);
-    case 'F': return editKey(K_END, mods);
-    case 'a': return editKey(K_UP, rxvtMods);
-    case 'b': return editKey(K_DOWN, rxvtMods);
-    case 'c': return editKey(K_RIGHT, rxvtMods);
-    case 'd': return editKey(K_LEFT, rxvtMods);
-    case 'P': return KeyDec_FKey(1, mods);
-    case 'Q': return KeyDec_FKey(2, mods);
-    case 'R': return KeyDec_FKey(3, mods);
-    case 'S': return KeyDec_FKey(4, mods);
-    default: return 0;
+        case 'A':
+            return editKey(K_UP, mods);
+        case 'B':
+            return editKey(K_DOWN, mods);
+        case 'C':
+            return editKey(K_RIGHT, mods);
+        case 'D':
+            return editKey(K_LEFT, mods);
+        case 'H':
+            return editKey(K_HOME, mods);
+        case 'F':
+            return editKey(K_END, mods);
+        case 'a':
+            return editKey(K_UP, rxvtMods);
+        case 'b':
+            return editKey(K_DOWN, rxvtMods);
+        case 'c':
+            return editKey(K_RIGHT, rxvtMods);
+        case 'd':
+            return editKey(K_LEFT, rxvtMods);
+        case 'P':
+            return KeyDec_FKey(1, mods);
+        case 'Q':
+            return KeyDec_FKey(2, mods);
+        case 'R':
+            return KeyDec_FKey(3, mods);
+        case 'S':
+            return KeyDec_FKey(4, mods);
+        default:
+            return 0;
     }
 }
 
 // The key of a CSI sequence; 0 for none.
-unsigned short csiKey(const Seq& s)
-{
+unsigned short csiKey(const Seq& s) {
     if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
     const int mods = modsOf(param(s, 1, 1));
     if (const unsigned short k = cursorOrPfKey(s.final, mods, 1)) return k;  // rxvt: Shift-arrows
     switch (s.final) {
-    case 'Z': return 0x0F00;
-    case 'u': return charWithMods(param(s, 0, 0), mods);
-    case '~':
-    case '^':
-    case '$':
-    case '@': {
-        const int num = param(s, 0, 0);
-        if (num == 27) return charWithMods(param(s, 2, 0), modsOf(param(s, 1, 1)));
-        int m = mods;
-        if (s.final == '^') m |= 4;
-        if (s.final == '$') m |= 1;
-        if (s.final == '@') m |= 5;
-        for (const Tilde& t : kTilde) {
-            if (t.num != num) continue;
-            if (!t.fkey) return editKey(t.index, m);
-            return KeyDec_FKey(t.index, m | (t.shift ? 1 : 0));
+        case 'Z':
+            return 0x0F00;
+        case 'u':
+            return charWithMods(param(s, 0, 0), mods);
+        case '~':
+        case '^':
+        case '$':
+        case '@': {
+            const int num = param(s, 0, 0);
+            if (num == 27) return charWithMods(param(s, 2, 0), modsOf(param(s, 1, 1)));
+            int m = mods;
+            if (s.final == '^') m |= 4;
+            if (s.final == '$') m |= 1;
+            if (s.final == '@') m |= 5;
+            for (const Tilde& t : kTilde) {
+                if (t.num != num) continue;
+                if (!t.fkey) return editKey(t.index, m);
+                return KeyDec_FKey(t.index, m | (t.shift ? 1 : 0));
+            }
+            return 0;
         }
-        return 0;
-    }
-    default: return 0;
+        default:
+            return 0;
     }
 }
 
 // The key of an SS3 sequence (ESC O x); 0 for none.
-unsigned short ss3Key(const Seq& s)
-{
+unsigned short ss3Key(const Seq& s) {
     // Old VTE and Konsole put the modifier into SS3 itself: ESC O 1;2 P or
     // ESC O 2 P.
     if (s.marker || s.malformed) return 0;
     int mods = modsOf(param(s, s.count > 1 ? 1 : 0, 1));
     if (const unsigned short k = cursorOrPfKey(s.final, mods, 4)) return k;  // rxvt: Ctrl-arrows
     switch (s.final) {
-    case 'M': return 0x1C0D;  // keypad Enter
-    case 'j': return KeyDec_Ascii('*');
-    case 'k': return KeyDec_Ascii('+');
-    case 'l': return KeyDec_Ascii(',');
-    case 'm': return KeyDec_Ascii('-');
-    case 'n': return KeyDec_Ascii('.');
-    case 'o': return KeyDec_Ascii('/');
-    case 'X': return KeyDec_Ascii('=');
-    default:
-        if (s.final >= 'p' && s.final <= 'y')
-            return KeyDec_Ascii(static_cast<unsigned char>('0' + (s.final - 'p')));
-        return 0;
+        case 'M':
+            return 0x1C0D;  // keypad Enter
+        case 'j':
+            return KeyDec_Ascii('*');
+        case 'k':
+            return KeyDec_Ascii('+');
+        case 'l':
+            return KeyDec_Ascii(',');
+        case 'm':
+            return KeyDec_Ascii('-');
+        case 'n':
+            return KeyDec_Ascii('.');
+        case 'o':
+            return KeyDec_Ascii('/');
+        case 'X':
+            return KeyDec_Ascii('=');
+        default:
+            if (s.final >= 'p' && s.final <= 'y')
+                return KeyDec_Ascii(static_cast<unsigned char>('0' + (s.final - 'p')));
+            return 0;
     }
 }
 
-size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out)
-{
+size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out) {
     if (s.malformed) return used;
     const int b = param(s, 0, -1), x = param(s, 1, -1), y = param(s, 2, -1);
     if (b < 0 || x < 1 || y < 1 || (s.final != 'M' && s.final != 'm')) return used;
@@ -261,8 +297,7 @@ size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out)
     return used;
 }
 
-size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* out)
-{
+size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* out) {
     const unsigned char b = p[0];
     size_t len;
     unsigned cp;
@@ -290,29 +325,39 @@ size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* ou
 
 }  // namespace
 
-unsigned short KeyDec_Ascii(unsigned char c)
-{
+unsigned short KeyDec_Ascii(unsigned char c) {
     if (c >= 0x20 && c <= 0x7E) return static_cast<unsigned short>(kScan[c - 0x20] << 8 | c);
     switch (c) {
-    case 0x00: return 0x0300;
-    case 0x08: return 0x0E08;
-    case 0x09: return 0x0F09;
-    case 0x0A: return 0x240A;
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    case 0x7F: return 0x0E08;
-    default: break;
+        case 0x00:
+            return 0x0300;
+        case 0x08:
+            return 0x0E08;
+        case 0x09:
+            return 0x0F09;
+        case 0x0A:
+            return 0x240A;
+        case 0x0D:
+            return 0x1C0D;
+        case 0x1B:
+            return 0x011B;
+        case 0x1C:
+            return 0x2B1C;
+        case 0x1D:
+            return 0x1B1D;
+        case 0x1E:
+            return 0x071E;
+        case 0x1F:
+            return 0x0C1F;
+        case 0x7F:
+            return 0x0E08;
+        default:
+            break;
     }
     if (c >= 0x01 && c <= 0x1A) return static_cast<unsigned short>(kScan['a' + c - 1 - 0x20] << 8 | c);
     return 0;
 }
 
-unsigned short KeyDec_Alt(unsigned char c)
-{
+unsigned short KeyDec_Alt(unsigned char c) {
     if (c == ' ') return 0x3920;
     if (c < 0x20 || c > 0x7E) return 0;
     const unsigned scan = kScan[c - 0x20];
@@ -320,8 +365,7 @@ unsigned short KeyDec_Alt(unsigned char c)
     return static_cast<unsigned short>(scan << 8);
 }
 
-unsigned short KeyDec_FKey(int n, int mods)
-{
+unsigned short KeyDec_FKey(int n, int mods) {
     if (n < 1 || n > 12) return 0;
     int col = 0;
     if (mods & 2) {
@@ -334,8 +378,7 @@ unsigned short KeyDec_FKey(int n, int mods)
     return static_cast<unsigned short>(kFn[n - 1][col] << 8);
 }
 
-size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out)
-{
+size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out) {
     *out = KEYDEC_UNIT();
     if (n == 0) return 0;
     const unsigned char b = p[0];
@@ -398,12 +441,21 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
         return 2;
     }
     switch (c) {
-    case ' ': key(out, 0x3920); return 2;
-    case 0x09: key(out, 0x0F00); return 2;   // Linux console Shift-Tab
-    case 0x7F:
-    case 0x08: key(out, 0x0E00); return 2;   // Alt-Backspace
-    case 0x0D: key(out, 0x1C00); return 2;   // Alt-Enter
-    default: break;
+        case ' ':
+            key(out, 0x3920);
+            return 2;
+        case 0x09:
+            key(out, 0x0F00);
+            return 2;  // Linux console Shift-Tab
+        case 0x7F:
+        case 0x08:
+            key(out, 0x0E00);
+            return 2;  // Alt-Backspace
+        case 0x0D:
+            key(out, 0x1C00);
+            return 2;  // Alt-Enter
+        default:
+            break;
     }
     // Esc before another control byte or Esc: the Esc key, and the next
     // byte is decoded on its own.

@@ -8,9 +8,9 @@
 
 // What the terminal can show, found when the terminal is recorded.
 struct SCRNHOST_CAPS {
-    int colours;   // 0 none (monochrome), 8, 16, 256 or 0x1000000 (direct)
-    int utf8;      // 1: the locale is UTF-8, glyphs go out as Unicode
-    int mouse;     // 1: the terminal reports the mouse (xterm protocol)
+    int colours;  // 0 none (monochrome), 8, 16, 256 or 0x1000000 (direct)
+    int utf8;     // 1: the locale is UTF-8, glyphs go out as Unicode
+    int mouse;    // 1: the terminal reports the mouse (xterm protocol)
 };
 
 // Records the controlling terminal (no change to it): 0 on success, -1 when
@@ -30,8 +30,8 @@ int ScrnHost_Entered();
 // The terminal's present size: 0 on success.
 int ScrnHost_QuerySize(int* w, int* h);
 // Sends the changed cells of the buffer (w x h) and the cursor.
-void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono,
-                      int cursorX, int cursorY, unsigned short cursorShape);
+void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int cursorX, int cursorY,
+                      unsigned short cursorShape);
 // The next presentation repaints every cell.
 void ScrnHost_Invalidate();
 // Waits up to timeoutMs (-1: for ever) for terminal input or a resize.

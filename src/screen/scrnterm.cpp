@@ -23,8 +23,7 @@ TERMOUT_CONF g_conf;
 TERMOUT* g_out = nullptr;
 std::string* g_bytes = nullptr;
 
-TERMOUT* out()
-{
+TERMOUT* out() {
     if (!g_out) {
         g_out = new (std::nothrow) TERMOUT;
         g_bytes = new (std::nothrow) std::string;
@@ -40,29 +39,23 @@ TERMOUT* out()
     return g_out;
 }
 
-int termIs(const char* prefix)
-{
+int termIs(const char* prefix) {
     const char* term = std::getenv("TERM");
     return term && std::strncmp(term, prefix, std::strlen(prefix)) == 0;
 }
 
-int isLinuxConsole()
-{
-    return termIs("linux");
-}
+int isLinuxConsole() { return termIs("linux"); }
 
 // 24-bit colour: announced, or a 256-colour terminal of the kinds that take
 // the 24-bit form (GNU screen and the Linux console do not).
-int takesRgb(const PLAT_TERMINFO* ti)
-{
+int takesRgb(const PLAT_TERMINFO* ti) {
     if (ti->direct) return 1;
     return ti->colours >= 256 && !termIs("screen") && !isLinuxConsole();
 }
 
 }  // namespace
 
-int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps)
-{
+int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps) {
     if (Plat_TermOpen() != 0) return -1;
     const PLAT_TERMINFO* ti = Plat_TermInfo();
     g_caps.colours = ti->colours >= 0x1000000 || (ti->colours > 0 && ti->direct) ? 0x1000000 : ti->colours;
@@ -83,18 +76,11 @@ int ScrnHost_Open(int* w, int* h, SCRNHOST_CAPS* caps)
     return 0;
 }
 
-int ScrnHost_Recorded()
-{
-    return g_recorded;
-}
+int ScrnHost_Recorded() { return g_recorded; }
 
-const SCRNHOST_CAPS* ScrnHost_Caps()
-{
-    return &g_caps;
-}
+const SCRNHOST_CAPS* ScrnHost_Caps() { return &g_caps; }
 
-int ScrnHost_Enter(int mouse)
-{
+int ScrnHost_Enter(int mouse) {
     if (!g_recorded) return -1;
     const PLAT_TERMINFO* ti = Plat_TermInfo();
     std::string enter, leave;
@@ -118,24 +104,14 @@ int ScrnHost_Enter(int mouse)
     return 0;
 }
 
-void ScrnHost_Leave()
-{
-    Plat_TermLeave();
-}
+void ScrnHost_Leave() { Plat_TermLeave(); }
 
-int ScrnHost_Entered()
-{
-    return Plat_TermEntered();
-}
+int ScrnHost_Entered() { return Plat_TermEntered(); }
 
-int ScrnHost_QuerySize(int* w, int* h)
-{
-    return Plat_TermSize(w, h);
-}
+int ScrnHost_QuerySize(int* w, int* h) { return Plat_TermSize(w, h); }
 
-void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int cursorX,
-                      int cursorY, unsigned short cursorShape)
-{
+void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int cursorX, int cursorY,
+                      unsigned short cursorShape) {
     if (!Plat_TermEntered() || !out()) return;
     if (Plat_TermTakeRedraw()) g_out->invalidate();
     g_bytes->clear();
@@ -143,22 +119,12 @@ void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int c
     if (!g_bytes->empty()) Plat_TermWrite(g_bytes->data(), g_bytes->size());
 }
 
-void ScrnHost_Invalidate()
-{
+void ScrnHost_Invalidate() {
     if (g_out) g_out->invalidate();
 }
 
-int ScrnHost_Wait(int timeoutMs)
-{
-    return Plat_TermWait(timeoutMs);
-}
+int ScrnHost_Wait(int timeoutMs) { return Plat_TermWait(timeoutMs); }
 
-long ScrnHost_Read(char* buf, size_t n)
-{
-    return Plat_TermRead(buf, n);
-}
+long ScrnHost_Read(char* buf, size_t n) { return Plat_TermRead(buf, n); }
 
-int ScrnHost_TakeResize()
-{
-    return Plat_TermTakeResize();
-}
+int ScrnHost_TakeResize() { return Plat_TermTakeResize(); }

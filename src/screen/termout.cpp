@@ -9,17 +9,13 @@
 namespace {
 
 // PC (blue = bit 0) to ANSI (red = bit 0) colour order: swap bits 0 and 2.
-int ansiOf(int pc)
-{
-    return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2);
-}
+int ansiOf(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
 
 // The entries of the xterm 256-colour palette nearest to the VGA colours
 // (from the colour cube and the grey ramp, never the themable first 16).
 const int kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
-void appendNum(std::string& out, int v)
-{
+void appendNum(std::string& out, int v) {
     char buf[12];
     const int n = std::snprintf(buf, sizeof buf, "%d", v);
     out.append(buf, static_cast<size_t>(n));
@@ -27,8 +23,7 @@ void appendNum(std::string& out, int v)
 
 }  // namespace
 
-void Termout_Rgb(int pc, int* r, int* g, int* b)
-{
+void Termout_Rgb(int pc, int* r, int* g, int* b) {
     pc &= 15;
     const int lo = pc & 8 ? 0x55 : 0x00;
     const int hi = pc & 8 ? 0xFF : 0xAA;
@@ -38,14 +33,12 @@ void Termout_Rgb(int pc, int* r, int* g, int* b)
     if (pc == 6) *g = 0x55;  // brown, not dark yellow
 }
 
-void TERMOUT::configure(const TERMOUT_CONF& conf)
-{
+void TERMOUT::configure(const TERMOUT_CONF& conf) {
     m_conf = conf;
     invalidate();
 }
 
-void TERMOUT::invalidate()
-{
+void TERMOUT::invalidate() {
     m_valid = 0;
     m_attr = -1;
     m_x = m_y = -1;
@@ -54,8 +47,7 @@ void TERMOUT::invalidate()
     m_cursorShape = -1;
 }
 
-void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
-{
+void TERMOUT::sgr(unsigned char attr, int mono, std::string& out) {
     const int fg = attr & 15, bg = (attr >> 4) & 7;
     out += "\x1b[0";
     if (mono) {
@@ -108,8 +100,7 @@ void TERMOUT::sgr(unsigned char attr, int mono, std::string& out)
     out += 'm';
 }
 
-void TERMOUT::moveTo(int x, int y, std::string& out)
-{
+void TERMOUT::moveTo(int x, int y, std::string& out) {
     if (m_x == x && m_y == y) return;
     if (m_y == y && m_x >= 0 && x > m_x) {
         // Forward on the same row.
@@ -131,8 +122,7 @@ void TERMOUT::moveTo(int x, int y, std::string& out)
     m_y = y;
 }
 
-void TERMOUT::glyph(unsigned char c, std::string& out)
-{
+void TERMOUT::glyph(unsigned char c, std::string& out) {
     if (m_conf.utf8) {
         char buf[4];
         const int n = Cp437_Utf8(c, buf);
@@ -149,8 +139,7 @@ void TERMOUT::glyph(unsigned char c, std::string& out)
 }
 
 void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int cx, int cy,
-                      unsigned short shape, std::string& out)
-{
+                      unsigned short shape, std::string& out) {
     if (w != m_w || h != m_h || mono != m_mono) {
         m_w = w;
         m_h = h;
@@ -172,8 +161,7 @@ void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int c
     for (int y = 0; y < h; ++y) {
         const unsigned short* row = cells + static_cast<size_t>(y) * w;
         unsigned short* shadow = m_shadow.data() + static_cast<size_t>(y) * w;
-        if (!full && std::memcmp(row, shadow, sizeof(unsigned short) * static_cast<size_t>(w)) == 0)
-            continue;
+        if (!full && std::memcmp(row, shadow, sizeof(unsigned short) * static_cast<size_t>(w)) == 0) continue;
         for (int x = 0; x < w; ++x) {
             if (!full && row[x] == shadow[x]) continue;
             if (!drew && m_cursorVisible != 0) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 struct TERMOUT_CONF {
-    int colours = 256;  // 0 (monochrome), 8, 16, 256 or more
-    int direct = 1;     // 1: 24-bit colour sequences are understood
-    int utf8 = 1;       // 1: glyphs as UTF-8, else stand-ins
+    int colours = 256;     // 0 (monochrome), 8, 16, 256 or more
+    int direct = 1;        // 1: 24-bit colour sequences are understood
+    int utf8 = 1;          // 1: glyphs as UTF-8, else stand-ins
     int cursorShapes = 1;  // 1: the terminal takes DECSCUSR cursor shapes
 };
 
@@ -27,8 +27,8 @@ public:
     // Appends to `out` what brings the terminal from the last presented
     // state to `cells` (w x h, char | attr << 8) with the cursor at (cx, cy)
     // in `shape` (0x2000 bit: hidden). `mono` selects the monochrome display.
-    void present(const unsigned short* cells, int w, int h, int mono, int cx, int cy,
-                 unsigned short shape, std::string& out);
+    void present(const unsigned short* cells, int w, int h, int mono, int cx, int cy, unsigned short shape,
+                 std::string& out);
 
     // The SGR sequence that selects attribute `attr` (for tests).
     void sgr(unsigned char attr, int mono, std::string& out);
@@ -42,9 +42,9 @@ private:
     int m_w = 0, m_h = 0;
     int m_valid = 0;
     int m_mono = -1;
-    int m_attr = -1;       // attribute in force on the terminal, -1 unknown
+    int m_attr = -1;         // attribute in force on the terminal, -1 unknown
     int m_x = -1, m_y = -1;  // cursor position, -1 unknown
-    int m_lineSet = 0;     // DEC line-drawing set selected
+    int m_lineSet = 0;       // DEC line-drawing set selected
     int m_cursorVisible = -1;
     int m_cursorShape = -1;
 };

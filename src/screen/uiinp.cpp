@@ -37,8 +37,7 @@ int g_incomplete = 0;
 // How long a lone Esc (or a sequence cut short) waits for the rest: 25 ms,
 // or the ESCDELAY of the environment (in ms, as curses programs read it),
 // for users who type Esc and a digit by hand for a function key.
-unsigned escDelayMs()
-{
+unsigned escDelayMs() {
     static unsigned delay = 0;
     if (!delay) {
         delay = 25;
@@ -55,7 +54,7 @@ unsigned short g_keys[kKeyCap];
 int g_keyHead = 0, g_keyCount = 0;
 
 // --- mouse driver ---
-int g_drvButtonsCount = 0;  // buttons the driver reported at reset; 0 no mouse
+int g_drvButtonsCount = 0;     // buttons the driver reported at reset; 0 no mouse
 int g_scriptMouseButtons = 0;  // headless: the pretended driver
 unsigned g_drvButtons = 0;     // buttons down now, as the driver knows them
 short g_drvX = 0, g_drvY = 0;
@@ -75,16 +74,12 @@ int g_qRead = 0, g_qWrite = 0, g_qCount = 0;
 int g_registered = 0;
 int g_enabled = 0;
 
-int realTerminal()
-{
-    return !UISCRN::sIsHeadless() && UISCRN::sOwnsTerminal();
-}
+int realTerminal() { return !UISCRN::sIsHeadless() && UISCRN::sOwnsTerminal(); }
 
 // The callback the driver calls for the events in its mask: remember the
 // state being replaced. It touches nothing but the queue and the current
 // state, as a callback that may come at any moment must.
-void mouseCallback()
-{
+void mouseCallback() {
     UIEVENT next;
     next.m_What = 0;
     next.m_Buttons = static_cast<unsigned char>(g_cbButtons);
@@ -99,15 +94,13 @@ void mouseCallback()
     g_current = next;
 }
 
-void keyPush(unsigned short k)
-{
+void keyPush(unsigned short k) {
     if (!k || g_keyCount >= kKeyCap) return;
     g_keys[(g_keyHead + g_keyCount) % kKeyCap] = k;
     ++g_keyCount;
 }
 
-void bytesIn(const char* b, size_t n)
-{
+void bytesIn(const char* b, size_t n) {
     if (g_inStart > 0 && g_inEnd + n > kInCap) {
         std::memmove(g_in, g_in + g_inStart, g_inEnd - g_inStart);
         g_inEnd -= g_inStart;
@@ -120,8 +113,7 @@ void bytesIn(const char* b, size_t n)
 
 // Decodes waiting bytes into keys and mouse reports, in order, until the
 // key buffer is full or the rest is an incomplete sequence.
-void decode()
-{
+void decode() {
     const int utf8 = UISCRN::sIsHeadless() ? 1 : (ScrnHost_Caps() ? ScrnHost_Caps()->utf8 : 1);
     while (g_inStart < g_inEnd && g_keyCount < kKeyCap) {
         int settled = UISCRN::sIsHeadless();
@@ -140,8 +132,7 @@ void decode()
         if (u.kind == KEYDEC_KEY) {
             keyPush(u.key);
         } else if (u.kind == KEYDEC_MOUSE) {
-            unsigned now = u.press ? (g_drvButtons | u.button)
-                                   : (u.button ? g_drvButtons & ~u.button : 0u);
+            unsigned now = u.press ? (g_drvButtons | u.button) : (u.button ? g_drvButtons & ~u.button : 0u);
             unsigned cond = 0;
             const unsigned changed = now ^ g_drvButtons;
             if (changed & 1) cond |= now & 1 ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
@@ -156,8 +147,7 @@ void decode()
 }
 
 // Takes in what the terminal has, notes a resize, and decodes.
-void pump()
-{
+void pump() {
     if (realTerminal()) {
         if (ScrnHost_TakeResize()) {
             UISCRN::sCheckResize();
@@ -175,8 +165,7 @@ void pump()
 }
 
 // Taking the next mouse state (the queue first, else the current state).
-UIEVENT nextState()
-{
+UIEVENT nextState() {
     UIEVENT s;
     if (g_qCount == 0) {
         s = g_current;
@@ -191,28 +180,24 @@ UIEVENT nextState()
     return s;
 }
 
-int anythingWaiting()
-{
-    return UIINP::s_Pending.m_What != 0 || g_keyCount > 0 || g_inStart < g_inEnd ||
-           g_qCount > 0 || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
+int anythingWaiting() {
+    return UIINP::s_Pending.m_What != 0 || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
+           (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
 }
 
 }  // namespace
 
-UIINP::UIINP()
-{
+UIINP::UIINP() {
     sMouseResume();
     resume();
 }
 
-UIINP::~UIINP()
-{
+UIINP::~UIINP() {
     sMouseHide();
     sMouseSuspend();
 }
 
-void UIINP::resume()
-{
+void UIINP::resume() {
     if (!g_drvButtonsCount) sMouseResume();
     if (!g_drvButtonsCount) return;
     g_current = UIEVENT();
@@ -228,13 +213,9 @@ void UIINP::resume()
                    static_cast<unsigned short>(UISCRN::s_Hgt ? UISCRN::s_Hgt - 1 : 0));
 }
 
-void UIINP::suspend()
-{
-    sMouseSuspend();
-}
+void UIINP::suspend() { sMouseSuspend(); }
 
-void UIINP::sPeekEvent(UIEVENT& e)
-{
+void UIINP::sPeekEvent(UIEVENT& e) {
     // Input first: a resize noticed here redraws before the presentation.
     pump();
     UISCRN::sPresent();
@@ -247,8 +228,7 @@ void UIINP::sPeekEvent(UIEVENT& e)
     if (e.m_What == 0) e.getKeyEvent();
 }
 
-void UIINP::sGetEvent(UIEVENT& e)
-{
+void UIINP::sGetEvent(UIEVENT& e) {
     if (!UISCRN::sIsHeadless() && !UISCRN::sOwnsTerminal()) UISCRN::sTakeTerminal();
     sMouseShow();
     int idleCalled = 0;
@@ -285,8 +265,7 @@ void UIINP::sGetEvent(UIEVENT& e)
     sMouseHide();
 }
 
-void UIINP::getMouseEvent(UIEVENT& e)
-{
+void UIINP::getMouseEvent(UIEVENT& e) {
     if (!g_enabled) {
         e.m_What = 0;
         return;
@@ -315,8 +294,7 @@ void UIINP::getMouseEvent(UIEVENT& e)
     e.m_What = 0;
 }
 
-void UIINP::sMouseResume()
-{
+void UIINP::sMouseResume() {
     if (UISCRN::sIsHeadless()) {
         g_drvButtonsCount = g_scriptMouseButtons;
     } else {
@@ -329,8 +307,7 @@ void UIINP::sMouseResume()
     sMouseShow();
 }
 
-void UIINP::sMouseSuspend()
-{
+void UIINP::sMouseSuspend() {
     if (!g_drvButtonsCount) return;
     sMouseHide();
     sMouseRegHandler(0, nullptr);
@@ -339,37 +316,29 @@ void UIINP::sMouseSuspend()
     g_drvButtonsCount = 0;
 }
 
-void UIINP::sMouseShow()
-{
+void UIINP::sMouseShow() {
     if (g_drvButtonsCount) g_cursorShown = 1;
 }
 
-void UIINP::sMouseHide()
-{
+void UIINP::sMouseHide() {
     if (g_drvButtonsCount) g_cursorShown = 0;
 }
 
-void UIINP::sMouseSetRange(unsigned short maxX, unsigned short maxY)
-{
+void UIINP::sMouseSetRange(unsigned short maxX, unsigned short maxY) {
     if (!g_drvButtonsCount) return;
     g_rangeX = maxX;
     g_rangeY = maxY;
 }
 
-void UIINP::sMouseRegHandler(unsigned mask, void (*handler)())
-{
+void UIINP::sMouseRegHandler(unsigned mask, void (*handler)()) {
     if (!g_drvButtonsCount) return;
     g_handlerMask = handler ? mask : 0;
     g_handler = handler;
 }
 
-int UIINP::sMouseQryPresent()
-{
-    return g_drvButtonsCount != 0;
-}
+int UIINP::sMouseQryPresent() { return g_drvButtonsCount != 0; }
 
-void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y)
-{
+void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y) {
     if (!g_drvButtonsCount) return;
     // Reports are clamped to the driver's range and to the screen.
     int maxX = UISCRN::s_Wid ? UISCRN::s_Wid - 1 : 0, maxY = UISCRN::s_Hgt ? UISCRN::s_Hgt - 1 : 0;
@@ -391,8 +360,7 @@ void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y)
     }
 }
 
-unsigned long long UIINP::sQryMillis()
-{
+unsigned long long UIINP::sQryMillis() {
     if (g_clockScripted) return g_clockMs;
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -400,20 +368,17 @@ unsigned long long UIINP::sQryMillis()
            static_cast<unsigned long long>(ts.tv_nsec / 1000000);
 }
 
-unsigned long UIINP::sQryTicks()
-{
+unsigned long UIINP::sQryTicks() {
     // 18.2 ticks per second = 91 ticks in 5000 ms.
     return static_cast<unsigned long>(sQryMillis() * 91ULL / 5000ULL);
 }
 
-int UIINP::sKeyWaiting()
-{
+int UIINP::sKeyWaiting() {
     if (g_keyCount == 0) decode();
     return g_keyCount > 0;
 }
 
-unsigned short UIINP::sReadKey()
-{
+unsigned short UIINP::sReadKey() {
     if (!sKeyWaiting()) return 0;
     const unsigned short k = g_keys[g_keyHead];
     g_keyHead = (g_keyHead + 1) % kKeyCap;
@@ -421,8 +386,7 @@ unsigned short UIINP::sReadKey()
     return k;
 }
 
-void UIINP::sFeedBytes(const char* bytes, size_t n)
-{
+void UIINP::sFeedBytes(const char* bytes, size_t n) {
     while (n > 0) {
         size_t room = kInCap - (g_inEnd - g_inStart);
         if (room == 0) {
@@ -439,8 +403,7 @@ void UIINP::sFeedBytes(const char* bytes, size_t n)
     }
 }
 
-void UIINP::sTestReset(int mouseButtons)
-{
+void UIINP::sTestReset(int mouseButtons) {
     s_Pending = UIEVENT();
     g_inStart = g_inEnd = 0;
     g_incomplete = 0;
@@ -465,23 +428,15 @@ void UIINP::sTestReset(int mouseButtons)
     resume();
 }
 
-void UIINP::sScriptKey(unsigned short key)
-{
-    keyPush(key);
-}
+void UIINP::sScriptKey(unsigned short key) { keyPush(key); }
 
-void UIINP::sScriptKeys(const unsigned short* keys, int n)
-{
+void UIINP::sScriptKeys(const unsigned short* keys, int n) {
     for (int i = 0; i < n; ++i) keyPush(keys[i]);
 }
 
-void UIINP::sScriptBytes(const char* bytes, size_t n)
-{
-    sFeedBytes(bytes, n);
-}
+void UIINP::sScriptBytes(const char* bytes, size_t n) { sFeedBytes(bytes, n); }
 
-void UIINP::sScriptMouse(unsigned buttons, short x, short y)
-{
+void UIINP::sScriptMouse(unsigned buttons, short x, short y) {
     buttons &= 7;
     const unsigned changed = buttons ^ g_drvButtons;
     unsigned cond = 0;
@@ -492,25 +447,19 @@ void UIINP::sScriptMouse(unsigned buttons, short x, short y)
     sMouseReport(cond, buttons, x, y);
 }
 
-void UIINP::sScriptMillis(unsigned long long ms)
-{
+void UIINP::sScriptMillis(unsigned long long ms) {
     g_clockScripted = 1;
     g_clockMs = ms;
 }
 
-void UIINP::sScriptTicks(unsigned long ticks)
-{
+void UIINP::sScriptTicks(unsigned long ticks) {
     // The smallest time at which the tick count reads `ticks`.
     sScriptMillis((static_cast<unsigned long long>(ticks) * 5000ULL + 90ULL) / 91ULL);
 }
 
-void UIINP::sRealClock()
-{
-    g_clockScripted = 0;
-}
+void UIINP::sRealClock() { g_clockScripted = 0; }
 
-void UIEVENT::getKeyEvent()
-{
+void UIEVENT::getKeyEvent() {
     if (UIINP::sKeyWaiting()) {
         m_What = UIEV_KEY;
         m_Code = UIINP::sReadKey();

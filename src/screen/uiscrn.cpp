@@ -12,30 +12,28 @@
 #include "platform/debug_log.h"
 #include "screen/scrnhost.h"
 
-const unsigned char _cpColor[MAXCOLOR + 1] = {
-    0x71, 0x70, 0x74, 0x74, 0x40, 0x28, 0x24, 0x17, 0x1F, 0x1E, 0x37, 0x3F,
-    0x3E, 0x70, 0x7F, 0x7B, 0x13, 0x71, 0x21, 0x20, 0x2B, 0x2F, 0x78, 0x2E,
-    0x71, 0x2B, 0x1A, 0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x00};
-const unsigned char _cpSubdued[MAXCOLOR + 1] = {
-    0x71, 0x70, 0x74, 0x71, 0x20, 0x28, 0x21, 0x17, 0x1F, 0x1F, 0x37, 0x3F,
-    0x30, 0x70, 0x7F, 0x7B, 0x13, 0x71, 0x31, 0x30, 0x3B, 0x2F, 0x78, 0x2F,
-    0x71, 0x3B, 0x1B, 0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3F, 0x31, 0x00};
-const unsigned char _cpBlackWhite[MAXCOLOR + 1] = {
-    0x70, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F, 0x07, 0x0F, 0x07, 0x07, 0x0F,
-    0x07, 0x70, 0x7F, 0x7F, 0x70, 0x70, 0x7F, 0x07, 0x0F, 0x0F, 0x78, 0x0F,
-    0x7F, 0x0F, 0x07, 0x07, 0x70, 0x70, 0x78, 0x07, 0x0F, 0x0F, 0x07, 0x00};
-const unsigned char _cpMonochrome[MAXCOLOR + 1] = {
-    0x70, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F, 0x07, 0x07, 0x0F,
-    0x07, 0x70, 0x70, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x07, 0x0F, 0x70, 0x0F,
-    0x0F, 0x07, 0x70, 0x07, 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x0F, 0x07, 0x00};
+const unsigned char _cpColor[MAXCOLOR + 1] = {0x71, 0x70, 0x74, 0x74, 0x40, 0x28, 0x24, 0x17, 0x1F,
+                                              0x1E, 0x37, 0x3F, 0x3E, 0x70, 0x7F, 0x7B, 0x13, 0x71,
+                                              0x21, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x71, 0x2B, 0x1A,
+                                              0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x00};
+const unsigned char _cpSubdued[MAXCOLOR + 1] = {0x71, 0x70, 0x74, 0x71, 0x20, 0x28, 0x21, 0x17, 0x1F,
+                                                0x1F, 0x37, 0x3F, 0x30, 0x70, 0x7F, 0x7B, 0x13, 0x71,
+                                                0x31, 0x30, 0x3B, 0x2F, 0x78, 0x2F, 0x71, 0x3B, 0x1B,
+                                                0x20, 0x32, 0x31, 0x31, 0x30, 0x2F, 0x3F, 0x31, 0x00};
+const unsigned char _cpBlackWhite[MAXCOLOR + 1] = {0x70, 0x70, 0x78, 0x7F, 0x07, 0x07, 0x0F, 0x07, 0x0F,
+                                                   0x07, 0x07, 0x0F, 0x07, 0x70, 0x7F, 0x7F, 0x70, 0x70,
+                                                   0x7F, 0x07, 0x0F, 0x0F, 0x78, 0x0F, 0x7F, 0x0F, 0x07,
+                                                   0x07, 0x70, 0x70, 0x78, 0x07, 0x0F, 0x0F, 0x07, 0x00};
+const unsigned char _cpMonochrome[MAXCOLOR + 1] = {0x70, 0x07, 0x07, 0x0F, 0x70, 0x70, 0x70, 0x07, 0x0F,
+                                                   0x07, 0x07, 0x0F, 0x07, 0x70, 0x70, 0x70, 0x07, 0x70,
+                                                   0x0F, 0x07, 0x07, 0x0F, 0x70, 0x0F, 0x0F, 0x07, 0x70,
+                                                   0x07, 0x70, 0x0F, 0x07, 0x70, 0x0F, 0x0F, 0x07, 0x00};
 
-const unsigned char _frameChars[27] = {
-    0xDA, 0xC4, 0xBF, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
-    0xD5, 0xCD, 0xB8, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
-    0xC9, 0xCD, 0xBB, 0xBA, 0x20, 0xBA, 0xC8, 0xCD, 0xBC};
+const unsigned char _frameChars[27] = {0xDA, 0xC4, 0xBF, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
+                                       0xD5, 0xCD, 0xB8, 0xB3, 0x20, 0xB3, 0xC0, 0xC4, 0xD9,
+                                       0xC9, 0xCD, 0xBB, 0xBA, 0x20, 0xBA, 0xC8, 0xCD, 0xBC};
 
-static const unsigned char* const s_palettes[4] = {_cpColor, _cpSubdued, _cpBlackWhite,
-                                                   _cpMonochrome};
+static const unsigned char* const s_palettes[4] = {_cpColor, _cpSubdued, _cpBlackWhite, _cpMonochrome};
 
 unsigned short UISCRN::s_Mode = 3;
 unsigned char UISCRN::s_Wid = 0;
@@ -52,19 +50,18 @@ namespace {
 
 // Everything here is plain data so that it is ready before any static
 // constructor of another module runs (the program's UISCRN object is one).
-int g_headless = 0;        // 1: headless test screen, no terminal
-int g_monoDisplay = 0;     // the display shows no colours (mode 7 only)
-int g_bufCells = 0;        // cells allocated at s_pBuf
+int g_headless = 0;     // 1: headless test screen, no terminal
+int g_monoDisplay = 0;  // the display shows no colours (mode 7 only)
+int g_bufCells = 0;     // cells allocated at s_pBuf
 unsigned short g_cursorShape = UISCRN_CURSOR_HIDDEN;
 unsigned short g_savedShape = UISCRN_CURSOR_UNDERLINE;  // the terminal's own
-unsigned short g_savedMode = 3;  // the mode found at start or last resume
+unsigned short g_savedMode = 3;                         // the mode found at start or last resume
 short g_cursorX = 0, g_cursorY = 0;
 int g_suspended = 0;
 
 const unsigned short kBlank = 0x0720;
 
-int clampDim(int v)
-{
+int clampDim(int v) {
     if (v < 1) return 1;
     if (v > 255) return 255;
     return v;
@@ -73,8 +70,7 @@ int clampDim(int v)
 // A new blank buffer of w x h cells. The buffer is the video memory; it is
 // taken from malloc so that allocation failures injected into the program's
 // operator new in tests never hit it, and it is kept until replaced.
-void makeBuffer(int w, int h)
-{
+void makeBuffer(int w, int h) {
     w = clampDim(w);
     h = clampDim(h);
     const int cells = w * h;
@@ -95,8 +91,7 @@ void makeBuffer(int w, int h)
 
 // Detecting the screen: mode number (with the more-than-25-rows bit), size,
 // buffer, hidden cursor.
-void detect(int modeNumber, int w, int h)
-{
+void detect(int modeNumber, int w, int h) {
     if (w != UISCRN::s_Wid || h != UISCRN::s_Hgt || !UISCRN::s_pBuf) makeBuffer(w, h);
     UISCRN::s_Mode = static_cast<unsigned short>(modeNumber & 0xFF);
     if (UISCRN::s_Hgt > 25) UISCRN::s_Mode |= 0x100;
@@ -104,8 +99,7 @@ void detect(int modeNumber, int w, int h)
 }
 
 // The size of the display: the terminal's, or the headless screen's.
-void displaySize(int* w, int* h)
-{
+void displaySize(int* w, int* h) {
     *w = UISCRN::s_Wid ? UISCRN::s_Wid : 80;
     *h = UISCRN::s_Hgt ? UISCRN::s_Hgt : 25;
     if (!g_headless && ScrnHost_Recorded()) {
@@ -119,8 +113,7 @@ void displaySize(int* w, int* h)
 
 }  // namespace
 
-UISCRN::UISCRN()
-{
+UISCRN::UISCRN() {
     int w = 80, h = 25;
     SCRNHOST_CAPS caps = {0, 0, 0};
     g_headless = 0;
@@ -138,34 +131,20 @@ UISCRN::UISCRN()
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
 }
 
-UISCRN::~UISCRN()
-{
-    suspend();
-}
+UISCRN::~UISCRN() { suspend(); }
 
-unsigned short UISCRN::sQryCursorType()
-{
-    return g_cursorShape;
-}
+unsigned short UISCRN::sQryCursorType() { return g_cursorShape; }
 
-void UISCRN::sSetCursorType(unsigned short shape)
-{
-    g_cursorShape = shape;
-}
+void UISCRN::sSetCursorType(unsigned short shape) { g_cursorShape = shape; }
 
-void UISCRN::sSetCursorPos(short x, short y)
-{
+void UISCRN::sSetCursorPos(short x, short y) {
     g_cursorX = x;
     g_cursorY = y;
 }
 
-POINT UISCRN::sQryCursorPos()
-{
-    return POINT(g_cursorX, g_cursorY);
-}
+POINT UISCRN::sQryCursorPos() { return POINT(g_cursorX, g_cursorY); }
 
-void UISCRN::suspend()
-{
+void UISCRN::suspend() {
     // The whole screen becomes blanks in attribute 07 and the terminal gets
     // its own modes and cursor back.
     if (s_pBuf) {
@@ -180,8 +159,7 @@ void UISCRN::suspend()
     g_suspended = 1;
 }
 
-void UISCRN::resume()
-{
+void UISCRN::resume() {
     g_savedShape = UISCRN_CURSOR_UNDERLINE;
     g_suspended = 0;
     if (!g_headless && ScrnHost_Recorded()) {
@@ -201,8 +179,7 @@ void UISCRN::resume()
     }
 }
 
-void UISCRN::sSetMode(unsigned short mode)
-{
+void UISCRN::sSetMode(unsigned short mode) {
     int number = mode & 0xFF;
     if (number != 2 && number != 3 && number != 7) number = 3;
     // A display without colours cannot leave the monochrome mode.
@@ -210,7 +187,8 @@ void UISCRN::sSetMode(unsigned short mode)
     if (!g_headless && !ScrnHost_Entered() && sTakeTerminal() != 0) {
         // A full-screen program cannot run without its terminal.
         static const char msg[] = "tavo: cannot take over the terminal\n";
-        if (std::fwrite(msg, 1, sizeof msg - 1, stderr)) {}
+        if (std::fwrite(msg, 1, sizeof msg - 1, stderr)) {
+        }
         std::exit(1);
     }
     g_suspended = 0;
@@ -227,8 +205,7 @@ void UISCRN::sSetMode(unsigned short mode)
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
 }
 
-int UISCRN::sTakeTerminal()
-{
+int UISCRN::sTakeTerminal() {
     if (g_headless || !ScrnHost_Recorded()) return -1;
     if (ScrnHost_Entered()) return 0;
     if (ScrnHost_Enter(1) != 0) return -1;
@@ -237,13 +214,9 @@ int UISCRN::sTakeTerminal()
     return 0;
 }
 
-int UISCRN::sOwnsTerminal()
-{
-    return !g_headless && ScrnHost_Entered();
-}
+int UISCRN::sOwnsTerminal() { return !g_headless && ScrnHost_Entered(); }
 
-void UISCRN::sSetForArea(POINT origin, RECT clip, POINT sz)
-{
+void UISCRN::sSetForArea(POINT origin, RECT clip, POINT sz) {
     Porigin = origin;
     RECT r(clip.a + origin, clip.b + origin);
     if (r.a.x < 0) r.a.x = 0;
@@ -254,8 +227,7 @@ void UISCRN::sSetForArea(POINT origin, RECT clip, POINT sz)
     size = sz;
 }
 
-unsigned char UISCRN::sAttr(unsigned char _color)
-{
+unsigned char UISCRN::sAttr(unsigned char _color) {
     P_ASSERT(_color <= MAXCOLOR);
     P_ASSERT(_color > 0);
     const unsigned char* table = s_palettes[s_Palette < 4 ? s_Palette : 0];
@@ -271,8 +243,7 @@ struct Run {
     int x, y, n, skipped;
 };
 
-Run clipRun(int x, int y, int count)
-{
+Run clipRun(int x, int y, int count) {
     Run run = {0, 0, 0, 0};
     x += UISCRN::Porigin.x;
     y += UISCRN::Porigin.y;
@@ -299,8 +270,7 @@ Run clipRun(int x, int y, int count)
     return run;
 }
 
-unsigned short* cellAt(int x, int y)
-{
+unsigned short* cellAt(int x, int y) {
     unsigned short* pDest = UISCRN::s_pBuf;
     P_ASSERT(pDest);
     return pDest + y * UISCRN::s_Wid + x;
@@ -308,8 +278,7 @@ unsigned short* cellAt(int x, int y)
 
 }  // namespace
 
-void UISCRN::sWriteChar(short x, short y, char c, unsigned char color, short count)
-{
+void UISCRN::sWriteChar(short x, short y, char c, unsigned char color, short count) {
     const Run run = clipRun(x, y, count);
     if (run.n <= 0) return;
     const unsigned short cell =
@@ -318,8 +287,7 @@ void UISCRN::sWriteChar(short x, short y, char c, unsigned char color, short cou
     for (int i = 0; i < run.n; ++i) dest[i] = cell;
 }
 
-void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color)
-{
+void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color) {
     if (!s) return;
     const size_t len = std::strlen(s);
     const Run run = clipRun(x, y, len > 0x7FFF ? 0x7FFF : static_cast<int>(len));
@@ -330,8 +298,7 @@ void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color)
     for (int i = 0; i < run.n; ++i) dest[i] = static_cast<unsigned short>(src[i] | attr);
 }
 
-void UISCRN::sWriteCStr(short x, short y, const char* _str, unsigned char color)
-{
+void UISCRN::sWriteCStr(short x, short y, const char* _str, unsigned char color) {
     P_ASSERT(_str);
     if (!_str) return;
     unsigned char cur = color;
@@ -345,13 +312,11 @@ void UISCRN::sWriteCStr(short x, short y, const char* _str, unsigned char color)
     }
 }
 
-void UISCRN::sFill(unsigned char color)
-{
+void UISCRN::sFill(unsigned char color) {
     for (short row = 0; row < size.y; ++row) sWriteChar(0, row, ' ', color, size.x);
 }
 
-void UISCRN::sWriteFrame(unsigned char color, int style)
-{
+void UISCRN::sWriteFrame(unsigned char color, int style) {
     if (style > 2) style = 2;
     const int _offset = 9 * style;
     P_ASSERT(_offset >= 0);
@@ -360,8 +325,7 @@ void UISCRN::sWriteFrame(unsigned char color, int style)
     auto row = [&](short y, int o) {
         sWriteChar(0, y, static_cast<char>(_frameChars[o]), color, 1);
         if (_frameChars[o + 1] != ' ')
-            sWriteChar(1, y, static_cast<char>(_frameChars[o + 1]), color,
-                       static_cast<short>(w - 2));
+            sWriteChar(1, y, static_cast<char>(_frameChars[o + 1]), color, static_cast<short>(w - 2));
         sWriteChar(static_cast<short>(w - 1), y, static_cast<char>(_frameChars[o + 2]), color, 1);
     };
     row(0, _offset);
@@ -369,8 +333,7 @@ void UISCRN::sWriteFrame(unsigned char color, int style)
     row(static_cast<short>(h - 1), _offset + 6);
 }
 
-void UISCRN::sWriteTitle(unsigned char color, const char* title)
-{
+void UISCRN::sWriteTitle(unsigned char color, const char* title) {
     if (!title) return;
     const int w = size.x;
     int len = static_cast<int>(std::strlen(title));
@@ -380,13 +343,11 @@ void UISCRN::sWriteTitle(unsigned char color, const char* title)
     int col = (w - len) / 2;
     if (w - len < 0) col = -((len - w + 1) / 2);  // lower whole number
     sWriteChar(static_cast<short>(col - 1), 0, ' ', color, 1);
-    for (int i = 0; i < len; ++i)
-        sWriteChar(static_cast<short>(col + i), 0, title[i], color, 1);
+    for (int i = 0; i < len; ++i) sWriteChar(static_cast<short>(col + i), 0, title[i], color, 1);
     sWriteChar(static_cast<short>(col + len), 0, ' ', color, 1);
 }
 
-unsigned char* UISCRN::sStashBuf(RECT r)
-{
+unsigned char* UISCRN::sStashBuf(RECT r) {
     if (r.a.x < 0) r.a.x = 0;
     if (r.a.y < 0) r.a.y = 0;
     if (r.b.x > s_Wid - 1) r.b.x = static_cast<short>(s_Wid - 1);
@@ -409,8 +370,7 @@ unsigned char* UISCRN::sStashBuf(RECT r)
     return block;
 }
 
-void UISCRN::sRestoreBuf(unsigned char* saved)
-{
+void UISCRN::sRestoreBuf(unsigned char* saved) {
     if (!saved) return;
     short hdr[4];
     std::memcpy(hdr, saved, sizeof hdr);
@@ -431,26 +391,20 @@ void UISCRN::sRestoreBuf(unsigned char* saved)
     delete[] saved;
 }
 
-unsigned short UISCRN::sCell(int x, int y)
-{
+unsigned short UISCRN::sCell(int x, int y) {
     if (!s_pBuf || x < 0 || y < 0 || x >= s_Wid || y >= s_Hgt) return 0;
     return s_pBuf[y * s_Wid + x];
 }
 
-void UISCRN::sPresent()
-{
+void UISCRN::sPresent() {
     if (g_headless || g_suspended || !ScrnHost_Entered() || !s_pBuf) return;
-    ScrnHost_Present(s_pBuf, s_Wid, s_Hgt, g_monoDisplay || (s_Mode & 0xFF) == 7, g_cursorX,
-                     g_cursorY, g_cursorShape);
+    ScrnHost_Present(s_pBuf, s_Wid, s_Hgt, g_monoDisplay || (s_Mode & 0xFF) == 7, g_cursorX, g_cursorY,
+                     g_cursorShape);
 }
 
-void UISCRN::sInvalidate()
-{
-    ScrnHost_Invalidate();
-}
+void UISCRN::sInvalidate() { ScrnHost_Invalidate(); }
 
-void UISCRN::sCheckResize()
-{
+void UISCRN::sCheckResize() {
     if (g_headless || !ScrnHost_Recorded()) return;
     int w, h;
     displaySize(&w, &h);
@@ -458,8 +412,7 @@ void UISCRN::sCheckResize()
     sSimulateResize(w, h);
 }
 
-void UISCRN::sHeadless(int w, int h, int mono)
-{
+void UISCRN::sHeadless(int w, int h, int mono) {
     if (!g_headless && ScrnHost_Entered()) ScrnHost_Leave();
     g_headless = 1;
     g_monoDisplay = mono ? 1 : 0;
@@ -475,13 +428,9 @@ void UISCRN::sHeadless(int w, int h, int mono)
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
 }
 
-int UISCRN::sIsHeadless()
-{
-    return g_headless;
-}
+int UISCRN::sIsHeadless() { return g_headless; }
 
-void UISCRN::sSimulateResize(int w, int h)
-{
+void UISCRN::sSimulateResize(int w, int h) {
     const int number = s_Mode & 0xFF;
     s_Wid = 0;
     s_Hgt = 0;
@@ -491,8 +440,7 @@ void UISCRN::sSimulateResize(int w, int h)
     if (s_pfResized) s_pfResized();
 }
 
-void UISCRN::sRowText(int x, int y, int n, char* out)
-{
+void UISCRN::sRowText(int x, int y, int n, char* out) {
     int i = 0;
     for (; i < n && x + i < s_Wid; ++i) {
         const unsigned short c = sCell(x + i, y);
@@ -501,8 +449,7 @@ void UISCRN::sRowText(int x, int y, int n, char* out)
     out[i] = 0;
 }
 
-int cstrlen(const char* s)
-{
+int cstrlen(const char* s) {
     if (!s) return 0;
     int n = 0;
     for (; *s; ++s)

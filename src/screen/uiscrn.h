@@ -56,15 +56,15 @@ public:
     ~UISCRN();
 
     // --- state (see the data model of the screen service) ---
-    static unsigned short s_Mode;        // low byte mode number; 0x100 when more than 25 rows
-    static unsigned char s_Wid;          // columns
-    static unsigned char s_Hgt;          // rows
+    static unsigned short s_Mode;          // low byte mode number; 0x100 when more than 25 rows
+    static unsigned char s_Wid;            // columns
+    static unsigned char s_Hgt;            // rows
     static unsigned short s_fShowMarkers;  // 1 on the monochrome display (mode 7)
-    static unsigned short* s_pBuf;       // s_Wid * s_Hgt cells, row by row: char | attr << 8
-    static unsigned short s_Palette;     // 0 colour, 1 subdued, 2 black and white, 3 monochrome
-    static RECT rectClip;                // current view's clip, screen coordinates, inclusive
-    static POINT Porigin;                // current view's top-left cell on the screen
-    static POINT size;                   // current view's size
+    static unsigned short* s_pBuf;         // s_Wid * s_Hgt cells, row by row: char | attr << 8
+    static unsigned short s_Palette;       // 0 colour, 1 subdued, 2 black and white, 3 monochrome
+    static RECT rectClip;                  // current view's clip, screen coordinates, inclusive
+    static POINT Porigin;                  // current view's top-left cell on the screen
+    static POINT size;                     // current view's size
 
     // --- cursor ---
     static unsigned short sQryCursorType();

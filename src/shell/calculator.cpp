@@ -34,16 +34,12 @@ struct KEYDEF {
     unsigned short code;
 };
 const KEYDEF kKeypad[20] = {
-    {"C", 0x0043}, {"\x1B", 0x001B}, {"%", 0x0025}, {"\xF1", 0xFFF1},
-    {"7", '7'},    {"8", '8'},       {"9", '9'},    {"/", '/'},
-    {"4", '4'},    {"5", '5'},       {"6", '6'},    {"*", '*'},
-    {"1", '1'},    {"2", '2'},       {"3", '3'},    {"-", '-'},
-    {"0", '0'},    {".", '.'},       {"=", '='},    {"+", '+'},
+    {"C", 0x0043}, {"\x1B", 0x001B}, {"%", 0x0025}, {"\xF1", 0xFFF1}, {"7", '7'}, {"8", '8'}, {"9", '9'},
+    {"/", '/'},    {"4", '4'},       {"5", '5'},    {"6", '6'},       {"*", '*'}, {"1", '1'}, {"2", '2'},
+    {"3", '3'},    {"-", '-'},       {"0", '0'},    {".", '.'},       {"=", '='}, {"+", '+'},
 };
 
-double displayValue() {
-    return std::strtod(s_Display, nullptr) * (s_Sign == '-' ? kSignFactor : 1.0);
-}
+double displayValue() { return std::strtod(s_Display, nullptr) * (s_Sign == '-' ? kSignFactor : 1.0); }
 
 }  // namespace
 
@@ -64,8 +60,8 @@ void _CALCDLG::vHandleEvent(UIEVENT& ev) {
     // the key routine directly and never to a button: a button that a click
     // made current would otherwise press itself again on the very key its
     // press posted, without end.
-    if (ev.m_What == UIEV_KEY && ev.m_Code != 0x1C0D && ev.m_Code != 0x011B &&
-        ev.m_Code != 0x0F09 && ev.m_Code != 0x0F00) {
+    if (ev.m_What == UIEV_KEY && ev.m_Code != 0x1C0D && ev.m_Code != 0x011B && ev.m_Code != 0x0F09 &&
+        ev.m_Code != 0x0F00) {
         mDoKey(static_cast<unsigned char>(ev.m_Code & 0xFF));
         clearEvent(ev);
         return;
@@ -163,16 +159,23 @@ void _CALCDLG::mDoKey(unsigned char key) {
                     v = v / kPercent;
             }
             switch (s_Operator) {
-            case '*': setDisplay(s_Accum * v); break;
-            case '+': setDisplay(s_Accum + v); break;
-            case '-': setDisplay(s_Accum - v); break;
-            case '/':
-                if (v == 0)
-                    error();
-                else
-                    setDisplay(s_Accum / v);
-                break;
-            default: break;  // '=', '%', 13: the display stays as typed
+                case '*':
+                    setDisplay(s_Accum * v);
+                    break;
+                case '+':
+                    setDisplay(s_Accum + v);
+                    break;
+                case '-':
+                    setDisplay(s_Accum - v);
+                    break;
+                case '/':
+                    if (v == 0)
+                        error();
+                    else
+                        setDisplay(s_Accum / v);
+                    break;
+                default:
+                    break;  // '=', '%', 13: the display stays as typed
             }
         }
         s_Operator = static_cast<char>(c);

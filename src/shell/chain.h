@@ -5,26 +5,22 @@
 #pragma once
 
 template <class T>
-T* Chain_Last(T* e)
-{
-    while (e->next)
-        e = e->next;
+T* Chain_Last(T* e) {
+    while (e->next) e = e->next;
     return e;
 }
 
 // Links `other` (and whatever follows it) after the last element of the
 // chain that starts at `first`; returns `first`.
 template <class T>
-T& Chain_Append(T& first, T& other)
-{
+T& Chain_Append(T& first, T& other) {
     Chain_Last(&first)->next = &other;
     return first;
 }
 
 // Deletes every element of the chain that starts at `e` (null is fine).
 template <class T>
-void Chain_Free(T* e)
-{
+void Chain_Free(T* e) {
     while (e) {
         T* n = e->next;
         delete e;

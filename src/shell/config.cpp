@@ -125,10 +125,9 @@ void UIAPP::sSysCfgSave() {
         return;
     }
     unsigned char b[6] = {
-        static_cast<unsigned char>(s_Reserved), static_cast<unsigned char>(s_Reserved >> 8),
-        static_cast<unsigned char>(s_Reserved >> 16), static_cast<unsigned char>(s_Reserved >> 24),
-        static_cast<unsigned char>(UISCRN::s_Palette),
-        static_cast<unsigned char>(UISCRN::s_Palette >> 8)};
+        static_cast<unsigned char>(s_Reserved),        static_cast<unsigned char>(s_Reserved >> 8),
+        static_cast<unsigned char>(s_Reserved >> 16),  static_cast<unsigned char>(s_Reserved >> 24),
+        static_cast<unsigned char>(UISCRN::s_Palette), static_cast<unsigned char>(UISCRN::s_Palette >> 8)};
     // The file was replaced on opening: a write that fails leaves it short,
     // and the user is told rather than finding the palette gone next time.
     const int written = P_FilWrite(h, b, 6);

@@ -23,8 +23,7 @@ struct Grid {
     int extra;
 };
 
-Grid gridFor(int n)
-{
+Grid gridFor(int n) {
     int r = iSqr(static_cast<short>(n));
     if (r < 1) r = 1;
     if (n % r != 0 && n % (r + 1) == 0) ++r;
@@ -40,8 +39,7 @@ Grid gridFor(int n)
 
 short _DTOP::s_fZoom = 0;
 
-short iSqr(short n)
-{
+short iSqr(short n) {
     if (n <= 0) return 0;
     // The floating-point root may land just below an exact square; settle
     // on the integer whose square does not exceed n.
@@ -51,14 +49,12 @@ short iSqr(short n)
     return static_cast<short>(r);
 }
 
-int dividerLoc(int a, int b, int n, int k)
-{
+int dividerLoc(int a, int b, int n, int k) {
     const int32_t prod = static_cast<int32_t>(k) * static_cast<int32_t>(b - a);
     return a + static_cast<int>(prod / n);
 }
 
-int Dtop_TileRect(int n, int i, int w, int h, RECT& tile)
-{
+int Dtop_TileRect(int n, int i, int w, int h, RECT& tile) {
     if (n <= 0 || i < 0 || i >= n) return 0;
     const Grid g = gridFor(n);
     if (w / g.cols == 0 || h / g.rows == 0) return 0;
@@ -80,20 +76,13 @@ int Dtop_TileRect(int n, int i, int w, int h, RECT& tile)
 
 // ------------------------------------------------------------------- _DTOP
 
-_DTOP::_DTOP(const RECT& r) : UISEL1GRP(r)
-{
-    state |= UISF_VISIBLE;
-}
+_DTOP::_DTOP(const RECT& r) : UISEL1GRP(r) { state |= UISF_VISIBLE; }
 
 _DTOP::~_DTOP() = default;
 
-void _DTOP::vShutDown()
-{
-    UISEL1GRP::vShutDown();
-}
+void _DTOP::vShutDown() { UISEL1GRP::vShutDown(); }
 
-void _DTOP::vInsertView(UIVU* view, UIVU* before)
-{
+void _DTOP::vInsertView(UIVU* view, UIVU* before) {
     view->hide();
     mInsertViewInList(view, before);
     mArrange();
@@ -101,8 +90,7 @@ void _DTOP::vInsertView(UIVU* view, UIVU* before)
     view->show();
 }
 
-void _DTOP::vRemoveChild(UIVU* view)
-{
+void _DTOP::vRemoveChild(UIVU* view) {
     const bool wasCurrent = (current == view);
     UISEL1GRP::vRemoveChild(view);
     // No other window could take the focus (all hidden, say): the oldest
@@ -120,24 +108,24 @@ void _DTOP::vRemoveChild(UIVU* view)
     mMendRowsBelow();
 }
 
-void _DTOP::mMendRowsBelow()
-{
+void _DTOP::mMendRowsBelow() {
     // Bounds are inclusive: a window whose last row is the desktop's row
     // count or more reaches below it.
-    const auto below = [this](UIVU* v) { return v && (v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y; };
+    const auto below = [this](UIVU* v) {
+        return v && (v->state & UISF_VISIBLE) && v->getBounds().b.y >= size.y;
+    };
     const bool was = m_fPastBottom;
     m_fPastBottom = false;
     for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) m_fPastBottom = m_fPastBottom || below(v);
     if (!was || !UIAPP::s_pSpeedBar) return;
     UIAPP::s_pSpeedBar->drawView();
-    if (s_fZoom) return;   // the zoomed window lies within the desktop
+    if (s_fZoom) return;  // the zoomed window lies within the desktop
     for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next)
         if (v != current && below(v)) v->drawView();
     if (below(current)) current->drawView();
 }
 
-void _DTOP::vSetCurChild(UIVU* view)
-{
+void _DTOP::vSetCurChild(UIVU* view) {
     if (view == current) return;
     UISEL1GRP::vSetCurChild(view);
     if (s_fZoom) {
@@ -148,15 +136,13 @@ void _DTOP::vSetCurChild(UIVU* view)
     }
 }
 
-void _DTOP::mZoomCurChild()
-{
+void _DTOP::mZoomCurChild() {
     if (!current) return;
     RECT e = getExtent();
     current->mLocate(e);
 }
 
-void _DTOP::vDraw()
-{
+void _DTOP::vDraw() {
     UISCRN::sSetForView(this);
     const RECT c = getClipRect();
     for (int y = c.a.y; y <= c.b.y; ++y)
@@ -171,8 +157,7 @@ void _DTOP::vDraw()
     if (current && (s_fZoom || mOverlapsOthers(current))) current->drawView();
 }
 
-bool _DTOP::mOverlapsOthers(UIVU* w) const
-{
+bool _DTOP::mOverlapsOthers(UIVU* w) const {
     const RECT a = w->getBounds();
     for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) {
         if (v == w || !(v->state & UISF_VISIBLE)) continue;
@@ -182,8 +167,7 @@ bool _DTOP::mOverlapsOthers(UIVU* w) const
     return false;
 }
 
-UIVU* _DTOP::mTopChildAt(const UIEVENT& ev)
-{
+UIVU* _DTOP::mTopChildAt(const UIEVENT& ev) {
     // The current window is drawn last (vDraw, vSetCurChild); the others
     // are drawn from first to last, so the last of them under the press is
     // the one on top.
@@ -194,8 +178,7 @@ UIVU* _DTOP::mTopChildAt(const UIEVENT& ev)
     return top;
 }
 
-void _DTOP::vHandleEvent(UIEVENT& ev)
-{
+void _DTOP::vHandleEvent(UIEVENT& ev) {
     // A press belongs to the window drawn on top where it lands: the zoomed
     // window over the old tiles beneath it, and where tiles overlap, the
     // window whose cells are seen there, not the first in the list.
@@ -222,8 +205,7 @@ void _DTOP::vHandleEvent(UIEVENT& ev)
     }
 }
 
-void _DTOP::mArrange()
-{
+void _DTOP::mArrange() {
     _DTOP* pDesktop = UIAPP::s_pDesktop;
     P_ASSERT(pDesktop);
     if (s_fZoom) {

@@ -41,7 +41,7 @@ private:
     // then (tiling) the windows that still reach below, so they overlap it
     // as before.
     void mMendRowsBelow();
-    bool m_fPastBottom = false;   // windows reached below at the last look
+    bool m_fPastBottom = false;  // windows reached below at the last look
 };
 
 // The square root of n, truncated toward zero (0 for n <= 0).

@@ -30,21 +30,16 @@ const char kAltLetters[36] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 
                               0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', 'M', 0};
 const char kAltDigits[13] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 0};
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The hot letter of a text: the character after its first '~', or 0.
-char hotLetter(const char* text)
-{
+char hotLetter(const char* text) {
     if (!text) return 0;
     const char* p = std::strchr(text, '~');
     return p ? p[1] : 0;
 }
 
-void postKey(unsigned short code)
-{
+void postKey(unsigned short code) {
     UIEVENT e;
     e.m_What = UIEV_KEY;
     e.m_Code = code;
@@ -52,43 +47,29 @@ void postKey(unsigned short code)
     UIAPP::sPutEvent(e);
 }
 
-int inRect(POINT p, const RECT& r)
-{
-    return p.x >= r.a.x && p.x < r.b.x && p.y >= r.a.y && p.y < r.b.y;
-}
+int inRect(POINT p, const RECT& r) { return p.x >= r.a.x && p.x < r.b.x && p.y >= r.a.y && p.y < r.b.y; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- records
 
 UIMENUITEM::UIMENUITEM(const char* text, unsigned short command)
-    : m_pszText(text ? newStr(text) : nullptr), m_fDisabled(0), m_Command(command)
-{
-}
+    : m_pszText(text ? newStr(text) : nullptr), m_fDisabled(0), m_Command(command) {}
 
-UIMENUITEM::~UIMENUITEM()
-{
-    delete[] m_pszText;
-}
+UIMENUITEM::~UIMENUITEM() { delete[] m_pszText; }
 
 UIMENUITEM_LLE::UIMENUITEM_LLE(const char* text, unsigned short command)
-    : UIMENUITEM(text, command), next(nullptr)
-{
-}
+    : UIMENUITEM(text, command), next(nullptr) {}
 
 UIPULLDN::UIPULLDN(const char* title, unsigned short hotKey)
-    : UIMENUITEM(title, hotKey), next(nullptr), m_pFirst(nullptr)
-{
-}
+    : UIMENUITEM(title, hotKey), next(nullptr), m_pFirst(nullptr) {}
 
-UIPULLDN::~UIPULLDN()
-{
+UIPULLDN::~UIPULLDN() {
     Chain_Free(m_pFirst);
     m_pFirst = nullptr;
 }
 
-UIMENUITEM* UIPULLDN::vLookupHotKey(unsigned short key)
-{
+UIMENUITEM* UIPULLDN::vLookupHotKey(unsigned short key) {
     for (UIMENUITEM_LLE* e = m_pFirst; e; e = e->next)
         if (e->m_Command == key) return e;
     return nullptr;
@@ -96,14 +77,12 @@ UIMENUITEM* UIPULLDN::vLookupHotKey(unsigned short key)
 
 UIMENU::UIMENU(UIPULLDN* first) : m_pFirst(first), m_pLastUsed(first) {}
 
-UIMENU::~UIMENU()
-{
+UIMENU::~UIMENU() {
     Chain_Free(m_pFirst);
     m_pFirst = m_pLastUsed = nullptr;
 }
 
-UIMENUITEM* UIMENU::vLookupHotKey(unsigned short key)
-{
+UIMENUITEM* UIMENU::vLookupHotKey(unsigned short key) {
     for (UIPULLDN* p = m_pFirst; p; p = p->next) {
         if (!p->m_pszText) continue;
         if (p->m_Command == 0) {
@@ -115,8 +94,7 @@ UIMENUITEM* UIMENU::vLookupHotKey(unsigned short key)
     return nullptr;
 }
 
-UIPULLDN& operator+(UIPULLDN& pulldown, UIMENUITEM_LLE& entry)
-{
+UIPULLDN& operator+(UIPULLDN& pulldown, UIMENUITEM_LLE& entry) {
     if (!pulldown.m_pFirst)
         pulldown.m_pFirst = &entry;
     else
@@ -124,13 +102,9 @@ UIPULLDN& operator+(UIPULLDN& pulldown, UIMENUITEM_LLE& entry)
     return pulldown;
 }
 
-UIPULLDN& operator+(UIPULLDN& first, UIPULLDN& other)
-{
-    return Chain_Append(first, other);
-}
+UIPULLDN& operator+(UIPULLDN& first, UIPULLDN& other) { return Chain_Append(first, other); }
 
-UIMENU& operator+(UIMENU& menu, UIPULLDN& pulldown)
-{
+UIMENU& operator+(UIMENU& menu, UIPULLDN& pulldown) {
     if (!menu.m_pFirst) {
         menu.m_pFirst = &pulldown;
         if (!menu.m_pLastUsed) menu.m_pLastUsed = &pulldown;
@@ -140,13 +114,9 @@ UIMENU& operator+(UIMENU& menu, UIPULLDN& pulldown)
     return menu;
 }
 
-UIMENUITEM_LLE& operator+(UIMENUITEM_LLE& first, UIMENUITEM_LLE& other)
-{
-    return Chain_Append(first, other);
-}
+UIMENUITEM_LLE& operator+(UIMENUITEM_LLE& first, UIMENUITEM_LLE& other) { return Chain_Append(first, other); }
 
-char getAltChar(unsigned short key)
-{
+char getAltChar(unsigned short key) {
     if (key & 0x00FF) return 0;
     const unsigned s = key >> 8;
     if (s == 2) return static_cast<char>(0xF0);
@@ -155,8 +125,7 @@ char getAltChar(unsigned short key)
     return 0;
 }
 
-unsigned short getAltCode(char c)
-{
+unsigned short getAltCode(char c) {
     if (c == 0) return 0;
     c = upper(c);
     if (static_cast<unsigned char>(c) == 0xF0) return 0x0200;
@@ -167,8 +136,7 @@ unsigned short getAltCode(char c)
     return 0;
 }
 
-UIPULLDN* P_MenuWin()
-{
+UIPULLDN* P_MenuWin() {
     UIPULLDN* p = new (std::nothrow) UIPULLDN("~W~indows", 0x1100);
     UIMENUITEM_LLE* zoom = new (std::nothrow) UIMENUITEM_LLE("~Z~oom\tF5", 0x3F00);
     UIMENUITEM_LLE* next = new (std::nothrow) UIMENUITEM_LLE("~N~ext\tShift-Tab", 0x0F00);
@@ -187,35 +155,26 @@ UIPULLDN* P_MenuWin()
 
 // ------------------------------------------------------------------ _MENUVU
 
-_MENUVU::_MENUVU(const RECT& r) : UIVU(r)
-{
-    state |= 0x0001;
-}
+_MENUVU::_MENUVU(const RECT& r) : UIVU(r) { state |= 0x0001; }
 
 _MENUVU::~_MENUVU() = default;
 
-UIMENUITEM* _MENUVU::vLookupHotKey(unsigned short)
-{
-    return nullptr;
-}
+UIMENUITEM* _MENUVU::vLookupHotKey(unsigned short) { return nullptr; }
 
-void _MENUVU::vHandleKeyEvent(UIEVENT& ev)
-{
+void _MENUVU::vHandleKeyEvent(UIEVENT& ev) {
     if (UIMENUITEM* item = vLookupHotKey(ev.m_Code)) {
         postKey(item->m_Command);
         clearEvent(ev);
     }
 }
 
-void _MENUVU::vHandleMouseEvent(UIEVENT& ev)
-{
+void _MENUVU::vHandleMouseEvent(UIEVENT& ev) {
     if (ev.m_What == UIEV_MOUSE) do_a_select(ev);
 }
 
 void _MENUVU::vHandleBrdcastEvent(UIEVENT&) {}
 
-void _MENUVU::do_a_select(UIEVENT& ev)
-{
+void _MENUVU::do_a_select(UIEVENT& ev) {
     UIAPP::sPutEvent(ev);
     const unsigned short r = UIAPP::execView(this);
     ev.m_Code = r;
@@ -234,8 +193,7 @@ namespace {
 // The pull-down of the bar's menu whose non-zero hot key is key (titled and
 // not disabled). The system menu's Alt-F10 has no letter that findItem
 // could match, so this is how its hot key opens it.
-UIPULLDN* hotKeyPulldown(UIMENU* menu, unsigned short key)
-{
+UIPULLDN* hotKeyPulldown(UIMENU* menu, unsigned short key) {
     if (!menu || key == 0) return nullptr;
     for (UIPULLDN* p = menu->m_pFirst; p; p = p->next)
         if (p->m_pszText && !p->m_fDisabled && p->m_Command == key) return p;
@@ -244,18 +202,15 @@ UIPULLDN* hotKeyPulldown(UIMENU* menu, unsigned short key)
 
 }  // namespace
 
-_MENUBAR::_MENUBAR(const RECT& r) : _MENUVU(r), m_pMenu(nullptr), m_pCurrent(nullptr)
-{
+_MENUBAR::_MENUBAR(const RECT& r) : _MENUVU(r), m_pMenu(nullptr), m_pCurrent(nullptr) {
     UIAPP::s_pMenuBar = this;
 }
 
-_MENUBAR::~_MENUBAR()
-{
+_MENUBAR::~_MENUBAR() {
     if (UIAPP::s_pMenuBar == this) UIAPP::s_pMenuBar = nullptr;
 }
 
-void _MENUBAR::sInit(UIPULLDN& first)
-{
+void _MENUBAR::sInit(UIPULLDN& first) {
     _MENUBAR* pMenuBar = UIAPP::s_pMenuBar;
     P_ASSERT(pMenuBar);
     _MENUBAR* bar = pMenuBar;
@@ -271,8 +226,7 @@ void _MENUBAR::sInit(UIPULLDN& first)
     bar->m_pCurrent = &first;
 }
 
-void _MENUBAR::vShutDown()
-{
+void _MENUBAR::vShutDown() {
     _MENUBAR* pMenuBar = UIAPP::s_pMenuBar;
     P_ASSERT(pMenuBar);
     delete m_pMenu;
@@ -281,13 +235,11 @@ void _MENUBAR::vShutDown()
     UIVU::vShutDown();
 }
 
-UIMENUITEM* _MENUBAR::vLookupHotKey(unsigned short key)
-{
+UIMENUITEM* _MENUBAR::vLookupHotKey(unsigned short key) {
     return m_pMenu ? m_pMenu->vLookupHotKey(key) : nullptr;
 }
 
-UIPULLDN* _MENUBAR::findItem(char c)
-{
+UIPULLDN* _MENUBAR::findItem(char c) {
     c = upper(c);
     if (c == 0 || !m_pMenu) return nullptr;
     for (UIPULLDN* p = m_pMenu->m_pFirst; p; p = p->next) {
@@ -298,8 +250,7 @@ UIPULLDN* _MENUBAR::findItem(char c)
     return nullptr;
 }
 
-RECT _MENUBAR::mItemRect(UIPULLDN* pulldown)
-{
+RECT _MENUBAR::mItemRect(UIPULLDN* pulldown) {
     if (!m_pMenu || !pulldown) return RECT();
     int x = 1;
     for (UIPULLDN* p = m_pMenu->m_pFirst; p; p = p->next) {
@@ -311,8 +262,7 @@ RECT _MENUBAR::mItemRect(UIPULLDN* pulldown)
     return RECT();
 }
 
-void _MENUBAR::mParseMouse(UIEVENT& ev)
-{
+void _MENUBAR::mParseMouse(UIEVENT& ev) {
     if (!m_pMenu) return;
     const POINT local = makeLocal(ev.m_Where);
     for (UIPULLDN* p = m_pMenu->m_pFirst; p; p = p->next) {
@@ -324,8 +274,7 @@ void _MENUBAR::mParseMouse(UIEVENT& ev)
     }
 }
 
-void _MENUBAR::mSeekItem(int forward)
-{
+void _MENUBAR::mSeekItem(int forward) {
     if (!m_pCurrent || !m_pMenu) return;
     UIPULLDN* start = m_pCurrent;
     UIPULLDN* p = start;
@@ -345,8 +294,7 @@ void _MENUBAR::mSeekItem(int forward)
     m_pCurrent = p;
 }
 
-unsigned short _MENUBAR::mSpawnPulldown()
-{
+unsigned short _MENUBAR::mSpawnPulldown() {
     if (!m_pCurrent) return 0;
     RECT r = mItemRect(m_pCurrent);
     const POINT g = makeGlobal(POINT(0, 0));
@@ -361,8 +309,7 @@ unsigned short _MENUBAR::mSpawnPulldown()
     return cmd;
 }
 
-void _MENUBAR::vDraw()
-{
+void _MENUBAR::vDraw() {
     UISCRN::sSetForView(this);
     const int w = size.x;
     UISCRN::sWriteChar(0, 0, ' ', 2, static_cast<short>(w));
@@ -374,8 +321,10 @@ void _MENUBAR::vDraw()
         const int n = cstrlen(p->m_pszText);
         if (x + n < w) {
             unsigned char c = 2;
-            if (p->m_fDisabled) c = (p == m_pCurrent) ? 7 : 4;
-            else if (p == m_pCurrent) c = 5;
+            if (p->m_fDisabled)
+                c = (p == m_pCurrent) ? 7 : 4;
+            else if (p == m_pCurrent)
+                c = 5;
             UISCRN::sWriteChar(static_cast<short>(x), 0, ' ', c, 1);
             UISCRN::sWriteCStr(static_cast<short>(x + 1), 0, p->m_pszText, c);
             UISCRN::sWriteChar(static_cast<short>(x + n + 1), 0, ' ', c, 1);
@@ -384,8 +333,7 @@ void _MENUBAR::vDraw()
     }
 }
 
-void _MENUBAR::vHandleKeyEvent(UIEVENT& ev)
-{
+void _MENUBAR::vHandleKeyEvent(UIEVENT& ev) {
     if (!m_pMenu) return;
     const unsigned short k = ev.m_Code;
     if (k == kF10 || findItem(getAltChar(k)) || hotKeyPulldown(m_pMenu, k)) {
@@ -396,8 +344,7 @@ void _MENUBAR::vHandleKeyEvent(UIEVENT& ev)
     }
 }
 
-unsigned short _MENUBAR::vExecModal()
-{
+unsigned short _MENUBAR::vExecModal() {
     _MENUBAR* pMenuBar = UIAPP::s_pMenuBar;
     P_ASSERT(pMenuBar);
     if (!m_pMenu) return 0;
@@ -419,28 +366,28 @@ unsigned short _MENUBAR::vExecModal()
             clearEvent(ev);
         } else if (ev.m_What == UIEV_KEY) {
             switch (ev.m_Code) {
-            case kEsc:
-                action = FINISH;
-                break;
-            case kEnter:
-            case kDown:
-                action = OPEN;
-                break;
-            case kLeft:
-                mSeekItem(0);
-                break;
-            case kRight:
-                mSeekItem(1);
-                break;
-            default: {
-                UIPULLDN* p = findItem(getAltChar(ev.m_Code));
-                if (!p) p = hotKeyPulldown(m_pMenu, ev.m_Code);
-                if (p) {
-                    m_pCurrent = p;
+                case kEsc:
+                    action = FINISH;
+                    break;
+                case kEnter:
+                case kDown:
                     action = OPEN;
+                    break;
+                case kLeft:
+                    mSeekItem(0);
+                    break;
+                case kRight:
+                    mSeekItem(1);
+                    break;
+                default: {
+                    UIPULLDN* p = findItem(getAltChar(ev.m_Code));
+                    if (!p) p = hotKeyPulldown(m_pMenu, ev.m_Code);
+                    if (p) {
+                        m_pCurrent = p;
+                        action = OPEN;
+                    }
+                    break;
                 }
-                break;
-            }
             }
         }
         if (m_pCurrent != drawn) {
@@ -470,8 +417,7 @@ namespace {
 
 // The rectangle of a pull-down opened at `anchor`: wide enough for its
 // longest entry (at least 10) and two frame rows taller than its entries.
-RECT pulldownRect(const RECT& anchor, const UIPULLDN* pd)
-{
+RECT pulldownRect(const RECT& anchor, const UIPULLDN* pd) {
     int w = 10;
     int h = 2;
     if (pd) {
@@ -496,8 +442,7 @@ _PULLDNVU::_PULLDNVU(const RECT& anchor, UIPULLDN* pulldown, _MENUBAR* bar)
       m_pPulldown(pulldown),
       m_pCurrent(nullptr),
       m_pBar(bar),
-      m_pSaved(nullptr)
-{
+      m_pSaved(nullptr) {
     UIPULLDN* _pMenu = pulldown;
     P_ASSERT(_pMenu);
     const POINT o = makeGlobal(POINT(0, 0));
@@ -507,29 +452,25 @@ _PULLDNVU::_PULLDNVU(const RECT& anchor, UIPULLDN* pulldown, _MENUBAR* bar)
 
 _PULLDNVU::~_PULLDNVU() = default;
 
-void _PULLDNVU::vShutDown()
-{
+void _PULLDNVU::vShutDown() {
     UISCRN::sRestoreBuf(m_pSaved);
     m_pSaved = nullptr;
     _MENUVU::vShutDown();
 }
 
-UIMENUITEM* _PULLDNVU::vLookupHotKey(unsigned short key)
-{
+UIMENUITEM* _PULLDNVU::vLookupHotKey(unsigned short key) {
     if (!m_pPulldown || !m_pPulldown->m_pFirst) return nullptr;
     return m_pPulldown->vLookupHotKey(key);
 }
 
-RECT _PULLDNVU::mItemRect(UIMENUITEM* item)
-{
+RECT _PULLDNVU::mItemRect(UIMENUITEM* item) {
     int k = 0;
     for (UIMENUITEM_LLE* e = m_pPulldown ? m_pPulldown->m_pFirst : nullptr; e; e = e->next, ++k)
         if (e == item) return RECT(2, k + 1, size.x - 2, k + 2);
     return RECT();
 }
 
-void _PULLDNVU::mSeekItem(int forward)
-{
+void _PULLDNVU::mSeekItem(int forward) {
     if (!m_pCurrent || !m_pPulldown) return;
     UIMENUITEM_LLE* start = m_pCurrent;
     UIMENUITEM_LLE* e = start;
@@ -549,8 +490,7 @@ void _PULLDNVU::mSeekItem(int forward)
     m_pCurrent = e;
 }
 
-void _PULLDNVU::vDraw()
-{
+void _PULLDNVU::vDraw() {
     UISCRN::sSetForView(this);
     UISCRN::sFill(2);
     UISCRN::sWriteFrame(2, 0);
@@ -562,8 +502,10 @@ void _PULLDNVU::vDraw()
             continue;
         }
         unsigned char c = 2;
-        if (e->m_fDisabled) c = (e == m_pCurrent) ? 7 : 4;
-        else if (e == m_pCurrent) c = 5;
+        if (e->m_fDisabled)
+            c = (e == m_pCurrent) ? 7 : 4;
+        else if (e == m_pCurrent)
+            c = 5;
         // Entry texts are short; a longer one is cut to the buffer.
         char buf[50];
         std::strncpy(buf, e->m_pszText, sizeof buf - 1);
@@ -579,8 +521,7 @@ void _PULLDNVU::vDraw()
     }
 }
 
-unsigned short _PULLDNVU::vExecModal()
-{
+unsigned short _PULLDNVU::vExecModal() {
     unsigned short cmd = 0;
     UIMENUITEM_LLE* drawn = m_pCurrent;
     UIEVENT ev;
@@ -603,36 +544,36 @@ unsigned short _PULLDNVU::vExecModal()
             }
         } else if (ev.m_What == UIEV_KEY) {
             switch (ev.m_Code) {
-            case kEsc:
-                finish = true;
-                break;
-            case kEnter:
-                chosen = m_pCurrent;
-                break;
-            case kHome:
-                m_pCurrent = m_pPulldown->m_pFirst;
-                break;
-            case kEnd:
-                for (UIMENUITEM_LLE* e = m_pPulldown->m_pFirst; e; e = e->next)
-                    if (e->m_pszText) m_pCurrent = e;
-                break;
-            case kUp:
-                mSeekItem(0);
-                break;
-            case kDown:
-                mSeekItem(1);
-                break;
-            case kLeft:
-            case kRight:
-                // The bar moves to the neighbouring title and opens it.
-                UIAPP::sPutEvent(ev);
-                return 0;
-            default:
-                if (UIMENUITEM* item = vLookupHotKey(ev.m_Code)) {
-                    m_pCurrent = static_cast<UIMENUITEM_LLE*>(item);
+                case kEsc:
+                    finish = true;
+                    break;
+                case kEnter:
                     chosen = m_pCurrent;
-                }
-                break;
+                    break;
+                case kHome:
+                    m_pCurrent = m_pPulldown->m_pFirst;
+                    break;
+                case kEnd:
+                    for (UIMENUITEM_LLE* e = m_pPulldown->m_pFirst; e; e = e->next)
+                        if (e->m_pszText) m_pCurrent = e;
+                    break;
+                case kUp:
+                    mSeekItem(0);
+                    break;
+                case kDown:
+                    mSeekItem(1);
+                    break;
+                case kLeft:
+                case kRight:
+                    // The bar moves to the neighbouring title and opens it.
+                    UIAPP::sPutEvent(ev);
+                    return 0;
+                default:
+                    if (UIMENUITEM* item = vLookupHotKey(ev.m_Code)) {
+                        m_pCurrent = static_cast<UIMENUITEM_LLE*>(item);
+                        chosen = m_pCurrent;
+                    }
+                    break;
             }
         }
         if (m_pCurrent != drawn) {

@@ -18,7 +18,7 @@
 // disabled flag and the command it yields. The text may hold '~' pairs
 // around the hot letter and one TAB before a right-aligned shortcut label.
 struct UIMENUITEM {
-    char* m_pszText;            // owned; null for a separator
+    char* m_pszText;             // owned; null for a separator
     unsigned short m_fDisabled;  // non-zero: disabled (nothing here sets it)
     unsigned short m_Command;    // command posted when chosen (a pull-down's: its hot key)
 
@@ -46,8 +46,8 @@ public:
     // The first entry whose command equals key (disabled entries included).
     virtual UIMENUITEM* vLookupHotKey(unsigned short key);
 
-    UIPULLDN* next;              // next pull-down of the menu
-    UIMENUITEM_LLE* m_pFirst;    // first entry, null when none
+    UIPULLDN* next;            // next pull-down of the menu
+    UIMENUITEM_LLE* m_pFirst;  // first entry, null when none
 };
 
 // The menu: a chain of pull-downs and the one that opens on F10. Destroying
@@ -138,8 +138,8 @@ public:
     // Opens the current title's pull-down modally; returns its command or 0.
     unsigned short mSpawnPulldown();
 
-    UIMENU* m_pMenu;        // owned
-    UIPULLDN* m_pCurrent;   // current title, or null
+    UIMENU* m_pMenu;       // owned
+    UIPULLDN* m_pCurrent;  // current title, or null
 };
 
 // A pull-down while it is open: saves the screen under itself and puts it
@@ -159,10 +159,10 @@ public:
 
     void mSeekItem(int forward);
 
-    UIPULLDN* m_pPulldown;        // shown, not owned
-    UIMENUITEM_LLE* m_pCurrent;   // current entry, or null
-    _MENUBAR* m_pBar;             // the bar that opened it, or null
-    unsigned char* m_pSaved;      // screen area under the view (sStashBuf)
+    UIPULLDN* m_pPulldown;       // shown, not owned
+    UIMENUITEM_LLE* m_pCurrent;  // current entry, or null
+    _MENUBAR* m_pBar;            // the bar that opened it, or null
+    unsigned char* m_pSaved;     // screen area under the view (sStashBuf)
 };
 
 #endif

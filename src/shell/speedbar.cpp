@@ -13,63 +13,49 @@ UISPEEDITEM_LLE* _SPEEDBAR::s_pDefs = nullptr;
 UISPEEDITEM_LLE* _SPEEDBAR::m_pItems = nullptr;
 const char _SPEEDBAR::hintSeparator[3] = {static_cast<char>(0xB3), ' ', 0};
 
-UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, UISPEEDITEM_LLE& other)
-{
+UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, UISPEEDITEM_LLE& other) {
     return Chain_Append(first, other);
 }
 
-UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, const UISPEEDITEM& item)
-{
+UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, const UISPEEDITEM& item) {
     UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(item.m_pszText, item.m_Command);
     if (e) first + *e;
     return first;
 }
 
-_SPEEDBAR::_SPEEDBAR(const RECT& r) : UIVU(r)
-{
+_SPEEDBAR::_SPEEDBAR(const RECT& r) : UIVU(r) {
     state |= 0x0001;
     UIAPP::s_pSpeedBar = this;
 }
 
-_SPEEDBAR::~_SPEEDBAR()
-{
+_SPEEDBAR::~_SPEEDBAR() {
     Chain_Free(s_pDefs);
     s_pDefs = nullptr;
     m_pItems = nullptr;
     if (UIAPP::s_pSpeedBar == this) UIAPP::s_pSpeedBar = nullptr;
 }
 
-void _SPEEDBAR::sInit(UISPEEDITEM_LLE* defs)
-{
+void _SPEEDBAR::sInit(UISPEEDITEM_LLE* defs) {
     s_pDefs = defs;
     sFindItems();
 }
 
-void _SPEEDBAR::sFindItems()
-{
+void _SPEEDBAR::sFindItems() {
     _SPEEDBAR* pSpeedBar = UIAPP::s_pSpeedBar;
     P_ASSERT(pSpeedBar);
     m_pItems = s_pDefs;
 }
 
-void _SPEEDBAR::update()
-{
+void _SPEEDBAR::update() {
     sFindItems();
     drawView();
 }
 
-const char* _SPEEDBAR::hint(unsigned short)
-{
-    return "";
-}
+const char* _SPEEDBAR::hint(unsigned short) { return ""; }
 
-void _SPEEDBAR::vDraw()
-{
-    drawSelect(nullptr);
-}
+void _SPEEDBAR::vDraw() { drawSelect(nullptr); }
 
-void _SPEEDBAR::drawSelect(UISPEEDITEM_LLE* selected)
-{
+void _SPEEDBAR::drawSelect(UISPEEDITEM_LLE* selected) {
     _SPEEDBAR* pSpeedBar = UIAPP::s_pSpeedBar;
     P_ASSERT(pSpeedBar);
     UISCRN::sSetForView(this);
@@ -89,8 +75,7 @@ void _SPEEDBAR::drawSelect(UISPEEDITEM_LLE* selected)
     }
 }
 
-UISPEEDITEM_LLE* _SPEEDBAR::itemMouseIsIn(POINT p)
-{
+UISPEEDITEM_LLE* _SPEEDBAR::itemMouseIsIn(POINT p) {
     if (p.y != 0) return nullptr;
     int x0 = 0;
     for (UISPEEDITEM_LLE* e = m_pItems; e; e = e->next) {
@@ -102,8 +87,7 @@ UISPEEDITEM_LLE* _SPEEDBAR::itemMouseIsIn(POINT p)
     return nullptr;
 }
 
-void _SPEEDBAR::vHandleMouseEvent(UIEVENT& ev)
-{
+void _SPEEDBAR::vHandleMouseEvent(UIEVENT& ev) {
     UISCRN::sSetForView(this);
     UISPEEDITEM_LLE* e = itemMouseIsIn(makeLocal(ev.m_Where));
     if (e) {
@@ -115,8 +99,7 @@ void _SPEEDBAR::vHandleMouseEvent(UIEVENT& ev)
     drawSelect(nullptr);
 }
 
-void _SPEEDBAR::vHandleKeyEvent(UIEVENT& ev)
-{
+void _SPEEDBAR::vHandleKeyEvent(UIEVENT& ev) {
     for (UISPEEDITEM_LLE* e = m_pItems; e; e = e->next) {
         if (e->m_Command == ev.m_Code) {
             ev.m_pInfo = nullptr;

@@ -22,8 +22,7 @@ struct UISPEEDITEM {
 struct UISPEEDITEM_LLE : UISPEEDITEM {
     UISPEEDITEM_LLE* next;
 
-    UISPEEDITEM_LLE(const char* text, unsigned short command)
-        : UISPEEDITEM(text, command), next(nullptr) {}
+    UISPEEDITEM_LLE(const char* text, unsigned short command) : UISPEEDITEM(text, command), next(nullptr) {}
 };
 
 // Appends `other` at the end of the chain that starts at `first`; returns

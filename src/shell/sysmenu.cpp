@@ -33,11 +33,9 @@ UIPULLDN* UIAPP::sSysMakeSysMenu() {
         const char* text;
         unsigned short command;
     } kEntries[] = {
-        {"~A~bout...", 0xFE00},       {"Change ~D~ir...", 0x2000},
-        {"E~x~it", 0x2D00},           {nullptr, 0},
-        {"~D~OS Shell", 0x0452},      {"~C~alculator", 0x0451},
-        {nullptr, 0},                 {"C~o~lors...", 0x0456},
-        {"~S~ave config", 0x0459},    {"~R~etrieve config", 0x045A},
+        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", 0x2000},   {"E~x~it", 0x2D00}, {nullptr, 0},
+        {"~D~OS Shell", 0x0452},   {"~C~alculator", 0x0451},      {nullptr, 0},       {"C~o~lors...", 0x0456},
+        {"~S~ave config", 0x0459}, {"~R~etrieve config", 0x045A},
     };
     UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", 0x7100);
     if (!menu) return nullptr;
@@ -57,12 +55,23 @@ UIPULLDN* UIAPP::sSysMakeSysMenu() {
 void UIAPP::sSysHandleSysCommand(int command) {
     P_ASSERT(s_pSelf);
     switch (command) {
-    case SYSCMD_CALCULATOR: sSysCalcTool(); break;
-    case SYSCMD_DOSSHELL: sDosShell(); break;
-    case SYSCMD_COLORS: UICDLG::sColorsCfg(); break;
-    case SYSCMD_SAVECFG: sSysCfgSave(); break;
-    case SYSCMD_LOADCFG: sSysCfgLoad(); break;
-    default: break;
+        case SYSCMD_CALCULATOR:
+            sSysCalcTool();
+            break;
+        case SYSCMD_DOSSHELL:
+            sDosShell();
+            break;
+        case SYSCMD_COLORS:
+            UICDLG::sColorsCfg();
+            break;
+        case SYSCMD_SAVECFG:
+            sSysCfgSave();
+            break;
+        case SYSCMD_LOADCFG:
+            sSysCfgLoad();
+            break;
+        default:
+            break;
     }
 }
 

@@ -52,29 +52,23 @@ void (*s_prevResized)() = nullptr;
 // anew.
 bool s_fDeActivated = false;
 
-void blankMenuRow()
-{
+void blankMenuRow() {
     UISCRN::sSetForView(UIAPP::s_pSelf);
     UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
 }
 
-void drawInactiveMenuRow()
-{
+void drawInactiveMenuRow() {
     blankMenuRow();
     if (*TWIDGET::sHelpLine()) UISCRN::sWriteStr(0, 0, TWIDGET::sHelpLine(), 2);
 }
 
-void onResized()
-{
-    UIAPP::sResized();
-}
+void onResized() { UIAPP::sResized(); }
 
 // Reads the cells of a saved area (an 8-byte inclusive rectangle, then the
 // cells) from the screen as it is now. After a resize the picture under a
 // pull-down or dialog is new; without this, closing the view would put the
 // old layout back. Cells that now lie off the screen keep what they hold.
-void resaveArea(unsigned char* saved)
-{
+void resaveArea(unsigned char* saved) {
     if (!saved) return;
     short hdr[4];
     std::memcpy(hdr, saved, sizeof hdr);
@@ -94,8 +88,7 @@ void resaveArea(unsigned char* saved)
 // A dialog that the screen no longer holds moves back onto it, left and up
 // as far as needed (never past the top-left corner), so that no dialog can
 // hold the input out of sight; the screen area it saved moves with it.
-void keepOnScreen(UIDLG* dlg)
-{
+void keepOnScreen(UIDLG* dlg) {
     const POINT g = dlg->makeGlobal(POINT(0, 0));
     const int x = std::max(0, std::min<int>(g.x, UISCRN::s_Wid - dlg->size.x));
     const int y = std::max(0, std::min<int>(g.y, UISCRN::s_Hgt - dlg->size.y));
@@ -114,10 +107,7 @@ void keepOnScreen(UIDLG* dlg)
     }
 }
 
-UIVU* appView()
-{
-    return UIAPP::s_pSelf;
-}
+UIVU* appView() { return UIAPP::s_pSelf; }
 
 // What views and dialogs below the shell reach of the application.
 const UIAPPSVC s_services = {&UIAPP::sGetEvent, &UIAPP::sPutEvent, &UIAPP::execView, &appView};
@@ -127,8 +117,7 @@ const UIAPPSVC* s_prevServices = nullptr;
 
 // ------------------------------------------------------------------- UIAPP
 
-UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt))
-{
+UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt)) {
     s_pSelf = this;
     s_fDeActivated = false;
     UIINP::s_Pending.m_What = UIEV_NOTHING;
@@ -151,8 +140,7 @@ namespace {
 // The parts live as long as the application: the desktop closes its
 // windows, the menu bar frees the menu, the speed bar the program's labels
 // (not a dialog's chain it may be showing, which its dialog frees).
-void destroyParts()
-{
+void destroyParts() {
     UIVU* parts[3] = {UIAPP::s_pDesktop, UIAPP::s_pMenuBar, UIAPP::s_pSpeedBar};
     if (UIAPP::s_pSpeedBar) _SPEEDBAR::s_pDefs = UIAPPF::s_pInitStat;
     for (UIVU* p : parts) UIVU::sDestroy(p);
@@ -166,8 +154,7 @@ void destroyParts()
 
 }  // namespace
 
-UIAPP::~UIAPP()
-{
+UIAPP::~UIAPP() {
     // Normally gone already (vShutDown); an application deleted directly
     // must not leave its parts behind either.
     destroyParts();
@@ -180,14 +167,12 @@ UIAPP::~UIAPP()
     CRITERR_HANDLER::sDeInstall();
 }
 
-void UIAPP::vShutDown()
-{
+void UIAPP::vShutDown() {
     destroyParts();
     UIVU::vShutDown();
 }
 
-void UIAPP::vDraw()
-{
+void UIAPP::vDraw() {
     if (!s_pSelf) return;
     if (s_fDeActivated)
         drawInactiveMenuRow();
@@ -197,8 +182,7 @@ void UIAPP::vDraw()
     if (s_pSpeedBar) s_pSpeedBar->drawView();
 }
 
-void UIAPP::vHandleKeyEvent(UIEVENT& ev)
-{
+void UIAPP::vHandleKeyEvent(UIEVENT& ev) {
     if (ev.m_Code == UIAPP_EXIT_KEY) {
         s_ExitCode = UIAPP_EXIT_KEY;
         clearEvent(ev);
@@ -210,8 +194,7 @@ void UIAPP::vHandleKeyEvent(UIEVENT& ev)
     P_ASSERT(heapcheck() >= 0);
 }
 
-void UIAPP::sInit()
-{
+void UIAPP::sInit() {
     P_ASSERT(s_pSelf);
     const int w = UISCRN::s_Wid;
     const int h = UISCRN::s_Hgt;
@@ -234,8 +217,7 @@ void UIAPP::sInit()
     sHandleEvent(ev);
 }
 
-void UIAPP::sRun()
-{
+void UIAPP::sRun() {
     s_ExitCode = 0;
     P_ASSERT(UIAPP::s_pSelf);
     do {
@@ -246,27 +228,21 @@ void UIAPP::sRun()
     } while (s_ExitCode == 0);
 }
 
-void UIAPP::sGetEvent(UIEVENT& ev)
-{
+void UIAPP::sGetEvent(UIEVENT& ev) {
     UIINP::sGetEvent(ev);
     if (s_pSpeedBar) s_pSpeedBar->vHandleEvent(ev);
 }
 
-void UIAPP::sHandleEvent(UIEVENT& ev)
-{
+void UIAPP::sHandleEvent(UIEVENT& ev) {
     if (!s_pSelf) return;
     if (s_pMenuBar) s_pMenuBar->vHandleEvent(ev);
     if (s_pDesktop) s_pDesktop->vHandleEvent(ev);
     s_pSelf->vHandleEvent(ev);
 }
 
-void UIAPP::sPutEvent(UIEVENT& ev)
-{
-    UIINP::s_Pending = ev;
-}
+void UIAPP::sPutEvent(UIEVENT& ev) { UIINP::s_Pending = ev; }
 
-unsigned short UIAPP::execView(UIVU* view)
-{
+unsigned short UIAPP::execView(UIVU* view) {
     P_ASSERT(s_pSelf);
     if (!view) return 0x011B;
     const unsigned short opts = view->options;
@@ -283,8 +259,7 @@ unsigned short UIAPP::execView(UIVU* view)
     return r;
 }
 
-UIVU* UIAPP::validView(UIVU* view)
-{
+UIVU* UIAPP::validView(UIVU* view) {
     if (!view) return nullptr;
     if (lowMemory()) {
         UIVU::sDestroy(view);
@@ -296,22 +271,19 @@ UIVU* UIAPP::validView(UIVU* view)
 
 void UIAPP::sOutOfMemory() {}
 
-void UIAPP::sSetMenu(UIPULLDN& chain)
-{
+void UIAPP::sSetMenu(UIPULLDN& chain) {
     _MENUBAR::sInit(chain);
     if (s_pMenuBar) s_pMenuBar->drawView();
 }
 
-void UIAPP::sSetSpeedbar(UISPEEDITEM_LLE* labels)
-{
+void UIAPP::sSetSpeedbar(UISPEEDITEM_LLE* labels) {
     s_pCurStat = labels;
     if (!s_pSpeedBar) return;
     _SPEEDBAR::sInit(labels);
     s_pSpeedBar->vDraw();
 }
 
-void UIAPP::sDeActivate()
-{
+void UIAPP::sDeActivate() {
     if (!s_pSelf) return;
     s_fDeActivated = true;
     TWIDGET::sForgetHelpLine();
@@ -319,36 +291,31 @@ void UIAPP::sDeActivate()
     sSetSpeedbar(nullptr);
 }
 
-void UIAPP::sReActivate()
-{
+void UIAPP::sReActivate() {
     s_fDeActivated = false;
     TWIDGET::sForgetHelpLine();
     if (s_pMenuBar) s_pMenuBar->drawView();
     sSetSpeedbar(UIAPPF::s_pInitStat);
 }
 
-void UIAPP::suspend()
-{
+void UIAPP::suspend() {
     UIINP::suspend();
     UISCRN::suspend();
 }
 
-void UIAPP::resume()
-{
+void UIAPP::resume() {
     UISCRN::resume();
     UIINP::resume();
 }
 
-void UIAPP::sSetScreenMode(unsigned short mode)
-{
+void UIAPP::sSetScreenMode(unsigned short mode) {
     UISCRN::sSetMode(mode);
     if (!s_pSelf) return;
     s_pSelf->vChangeBounds(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt));
     s_pSelf->vDraw();
 }
 
-void UIAPP::sResized()
-{
+void UIAPP::sResized() {
     if (s_prevResized) s_prevResized();
     if (!s_pSelf) return;
     const int w = UISCRN::s_Wid;
@@ -387,8 +354,7 @@ void UIAPP::sResized()
 
 // ------------------------------------------------------------------ UIAPPF
 
-void UIAPPF::sRun()
-{
+void UIAPPF::sRun() {
     P_ASSERT(s_pInitMenu);
     P_ASSERT(s_pInitStat);
     P_ASSERT(s_pfHandleKeyEvent);
@@ -396,12 +362,12 @@ void UIAPPF::sRun()
     P_ASSERT(UIAPP::s_pSelf);
     UIAPP::sInit();
     UIAPP::sRun();
-    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == 0x1C0D) UIAPP::sSysCfgSave();
+    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == 0x1C0D)
+        UIAPP::sSysCfgSave();
     UIVU::sDestroy(UIAPP::s_pSelf);
 }
 
-int UIAPPF::sInsertWin(DOCWIN* window, int show)
-{
+int UIAPPF::sInsertWin(DOCWIN* window, int show) {
     DOCWIN* _pWin = window;
     if (!P_CHECK(UIAPP::s_pDesktop) || !P_CHECK(_pWin) || !P_CHECK(_pWin->m_pDW)) return 0;
     // When the window cannot be kept it is destroyed, and its record with
@@ -414,19 +380,12 @@ int UIAPPF::sInsertWin(DOCWIN* window, int show)
     return 1;
 }
 
-DOCWIN* UIAPPF::sQryTopWin()
-{
+DOCWIN* UIAPPF::sQryTopWin() {
     if (!P_CHECK(UIAPP::s_pDesktop)) return nullptr;
     UIWIN* w = dynamic_cast<UIWIN*>(UIAPP::s_pDesktop->current);
     return w ? w->m_pDocWin : nullptr;
 }
 
-RECT UIAPPF::sDeskExtent()
-{
-    return UIAPP::s_pDesktop ? UIAPP::s_pDesktop->getExtent() : RECT();
-}
+RECT UIAPPF::sDeskExtent() { return UIAPP::s_pDesktop ? UIAPP::s_pDesktop->getExtent() : RECT(); }
 
-void UIAPPF::sHandleSysCommand(int command)
-{
-    UIAPP::sSysHandleSysCommand(command);
-}
+void UIAPPF::sHandleSysCommand(int command) { UIAPP::sSysHandleSysCommand(command); }

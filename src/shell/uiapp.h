@@ -27,9 +27,9 @@ public:
     // critical-error handler and the resize hook.
     UIAPP();
 
-    void vDraw() override;             // menu bar, desktop, speed bar
+    void vDraw() override;                       // menu bar, desktop, speed bar
     void vHandleKeyEvent(UIEVENT& ev) override;  // Alt-X ends; the rest to the program
-    void vShutDown() override;         // destroys desktop, menu bar and speed bar
+    void vShutDown() override;                   // destroys desktop, menu bar and speed bar
     virtual ~UIAPP();
 
     // --- the application and its parts ---
@@ -95,12 +95,12 @@ typedef void (*UIAPP_KEYHANDLER)(UIEVENT& ev);
 class UIAPPF {
 public:
     // --- settings, filled by the program before sRun ---
-    static UIPULLDN* s_pInitMenu;               // the program's pull-downs
-    static UISPEEDITEM_LLE* s_pInitStat;        // the program's speed-bar labels
-    static UIAPP_KEYHANDLER s_pfHandleKeyEvent; // the program's command handler
-    static const char* s_pszCfgFile;            // default "\\UIAPPF.CFG"
-    static const char* s_pszApp;                // shown by the About box; default ""
-    static unsigned short s_fCfgChanged;        // non-zero: configuration changed
+    static UIPULLDN* s_pInitMenu;                // the program's pull-downs
+    static UISPEEDITEM_LLE* s_pInitStat;         // the program's speed-bar labels
+    static UIAPP_KEYHANDLER s_pfHandleKeyEvent;  // the program's command handler
+    static const char* s_pszCfgFile;             // default "\\UIAPPF.CFG"
+    static const char* s_pszApp;                 // shown by the About box; default ""
+    static unsigned short s_fCfgChanged;         // non-zero: configuration changed
 
     // Runs the whole program: application, start-up, main loop, shut-down.
     static void sRun();

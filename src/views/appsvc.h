@@ -13,10 +13,10 @@
 class UIVU;
 
 struct UIAPPSVC {
-    void (*pfGetEvent)(UIEVENT& e);          // UIAPP::sGetEvent
-    void (*pfPutEvent)(UIEVENT& e);          // UIAPP::sPutEvent
-    unsigned short (*pfExecView)(UIVU* v);   // UIAPP::execView
-    UIVU* (*pfAppView)();                    // UIAPP::s_pSelf, or null
+    void (*pfGetEvent)(UIEVENT& e);         // UIAPP::sGetEvent
+    void (*pfPutEvent)(UIEVENT& e);         // UIAPP::sPutEvent
+    unsigned short (*pfExecView)(UIVU* v);  // UIAPP::execView
+    UIVU* (*pfAppView)();                   // UIAPP::s_pSelf, or null
 };
 
 // Installs svc (kept by pointer; null goes back to the defaults) and answers

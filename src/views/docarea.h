@@ -45,8 +45,8 @@ struct UIDOCPARTS {
 // half-open, window coordinates). The views are made hidden and without
 // owner; the window inserts and owns them. Returns 1 with `parts` filled,
 // or 0 when memory ran out (nothing is left allocated then).
-typedef int (*UIDOCAREA_FACTORY)(const RECT& scrollerRect, const RECT& headerRect,
-                                 UIW_HBAR* hbar, UIW_VBAR* vbar, UIDOCPARTS& parts);
+typedef int (*UIDOCAREA_FACTORY)(const RECT& scrollerRect, const RECT& headerRect, UIW_HBAR* hbar,
+                                 UIW_VBAR* vbar, UIDOCPARTS& parts);
 
 // Installs the factory (null removes it) and answers the previous one.
 UIDOCAREA_FACTORY UIWIN_SetDocAreaFactory(UIDOCAREA_FACTORY fn);

@@ -17,8 +17,8 @@ class RAMDOC;
 
 class DOCWIN {
 public:
-    UIWIN* m_pDW;     // the window; null once it is gone
-    RAMDOC* m_pDoc;   // the document; null until mSetDoc
+    UIWIN* m_pDW;    // the window; null once it is gone
+    RAMDOC* m_pDoc;  // the document; null until mSetDoc
 
     // Makes the window over r (asserts it was made), points it back at this
     // record and makes its parts (UIWIN::mInit).

@@ -24,8 +24,13 @@ int32_t clamp32(int64_t v) {
 // ------------------------------------------------------------- UIW_BAR
 
 UIW_BAR::UIW_BAR(const RECT& r)
-    : TWIDGET(r), m_Value(0), m_Chars{' ', ' ', ' ', ' ', ' '}, m_Min(0), m_Max(0),
-      m_PgStep(1), m_ArStep(1) {}
+    : TWIDGET(r),
+      m_Value(0),
+      m_Chars{' ', ' ', ' ', ' ', ' '},
+      m_Min(0),
+      m_Max(0),
+      m_PgStep(1),
+      m_ArStep(1) {}
 
 short UIW_BAR::getSize() const {
     short len = (size.x == 1) ? size.y : size.x;
@@ -58,9 +63,7 @@ void UIW_BAR::setParams(int32_t value, int32_t min, int32_t max, int32_t pgStep,
 
 void UIW_BAR::setRange(int32_t min, int32_t max) { setParams(m_Value, min, max, m_PgStep, m_ArStep); }
 
-void UIW_BAR::setStep(int32_t pgStep, int32_t arStep) {
-    setParams(m_Value, m_Min, m_Max, pgStep, arStep);
-}
+void UIW_BAR::setStep(int32_t pgStep, int32_t arStep) { setParams(m_Value, m_Min, m_Max, pgStep, arStep); }
 
 void UIW_BAR::setValue(int32_t value) { setParams(value, m_Min, m_Max, m_PgStep, m_ArStep); }
 
@@ -157,13 +160,27 @@ void UIW_HBAR::vHandleKeyEvent(UIEVENT& e) {
     KeyAction act = kStep;
     short part = 0;
     switch (e.m_Code) {
-    case 0x4B00: part = UIBAR_LEFTARROW; break;
-    case 0x4D00: part = UIBAR_RIGHTARROW; break;
-    case 0x7300: part = UIBAR_PAGELEFT; break;
-    case 0x7400: part = UIBAR_PAGERIGHT; break;
-    case 0x4700: act = kToMin; break;
-    case 0x4F00: act = kToMax; break;
-    default: act = kNone; break;
+        case 0x4B00:
+            part = UIBAR_LEFTARROW;
+            break;
+        case 0x4D00:
+            part = UIBAR_RIGHTARROW;
+            break;
+        case 0x7300:
+            part = UIBAR_PAGELEFT;
+            break;
+        case 0x7400:
+            part = UIBAR_PAGERIGHT;
+            break;
+        case 0x4700:
+            act = kToMin;
+            break;
+        case 0x4F00:
+            act = kToMax;
+            break;
+        default:
+            act = kNone;
+            break;
     }
     barKey(*this, e, act, part);
 }
@@ -186,13 +203,27 @@ void UIW_VBAR::vHandleKeyEvent(UIEVENT& e) {
     KeyAction act = kStep;
     short part = 0;
     switch (e.m_Code) {
-    case 0x4800: part = UIBAR_UPARROW; break;
-    case 0x5000: part = UIBAR_DOWNARROW; break;
-    case 0x4900: part = UIBAR_PAGEUP; break;
-    case 0x5100: part = UIBAR_PAGEDOWN; break;
-    case 0x8400: act = kToMin; break;
-    case 0x7600: act = kToMax; break;
-    default: act = kNone; break;
+        case 0x4800:
+            part = UIBAR_UPARROW;
+            break;
+        case 0x5000:
+            part = UIBAR_DOWNARROW;
+            break;
+        case 0x4900:
+            part = UIBAR_PAGEUP;
+            break;
+        case 0x5100:
+            part = UIBAR_PAGEDOWN;
+            break;
+        case 0x8400:
+            act = kToMin;
+            break;
+        case 0x7600:
+            act = kToMax;
+            break;
+        default:
+            act = kNone;
+            break;
     }
     barKey(*this, e, act, part);
 }

@@ -30,8 +30,7 @@ public:
     // Makes a control by kind code: 1 to 4 the dialog controls, 5 a
     // vertical scroll bar. Defined by the dialogs layer. Null when out of
     // memory or for an unknown kind.
-    static TWIDGET* sNew(unsigned short kind, const RECT& r, const char* text,
-                         unsigned short value);
+    static TWIDGET* sNew(unsigned short kind, const RECT& r, const char* text, unsigned short value);
 };
 
 #endif

@@ -8,9 +8,7 @@
 #include "views/appsvc.h"
 
 namespace {
-int containsMouseTest(UIVU* v, void* arg) {
-    return v->containsMouse(*static_cast<const UIEVENT*>(arg));
-}
+int containsMouseTest(UIVU* v, void* arg) { return v->containsMouse(*static_cast<const UIEVENT*>(arg)); }
 
 struct StateArgs {
     unsigned short bits;
@@ -226,8 +224,7 @@ void UISEL1GRP::mSelNext(int forward) {
         p = forward ? p->next : p->prev();
         if (!p) return;  // the current child is no longer linked
     } while (p != current &&
-             !((p->state & UISF_VISIBLE) && !(p->state & UISF_DISABLED) &&
-               (p->options & UIOF_SELECTABLE)));
+             !((p->state & UISF_VISIBLE) && !(p->state & UISF_DISABLED) && (p->options & UIOF_SELECTABLE)));
     vSetCurChild(p);
 }
 

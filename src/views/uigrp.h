@@ -14,9 +14,9 @@ public:
     // Empty, end code 0, clip = extent, selectable.
     explicit UIGRP(const RECT& r);
 
-    UIVU* last;               // last child; the first is last->next; null when empty
-    RECT clip;                // extent (half-open); while drawing the clip rectangle (inclusive)
-    unsigned short endCode;   // result of the modal loop; 0 while it runs
+    UIVU* last;              // last child; the first is last->next; null when empty
+    RECT clip;               // extent (half-open); while drawing the clip rectangle (inclusive)
+    unsigned short endCode;  // result of the modal loop; 0 while it runs
 
     // The list: first child (null when empty); at(0) the last child, at(1)
     // the first; 1-based position from the first child (0: not a child).

@@ -49,9 +49,7 @@ void UIVU::vChangeBounds(const RECT& r) {
 
 RECT UIVU::getExtent() const { return RECT(0, 0, size.x, size.y); }
 
-RECT UIVU::getBounds() const {
-    return RECT(origin, origin + size - POINT(1, 1));
-}
+RECT UIVU::getBounds() const { return RECT(origin, origin + size - POINT(1, 1)); }
 
 RECT UIVU::getClipRect() const {
     RECT r = getBounds();
@@ -102,9 +100,7 @@ int UIVU::mouseInView(POINT where) const {
     return p.x >= 0 && p.x < size.x && p.y >= 0 && p.y < size.y;
 }
 
-int UIVU::containsMouse(const UIEVENT& e) const {
-    return (state & UISF_VISIBLE) && mouseInView(e.m_Where);
-}
+int UIVU::containsMouse(const UIEVENT& e) const { return (state & UISF_VISIBLE) && mouseInView(e.m_Where); }
 
 int UIVU::mGetState(unsigned short mask) const { return (state & mask) == mask; }
 
@@ -170,18 +166,18 @@ void UIVU::vHandleEvent(UIEVENT& e) {
     P_HeapChk();
     UISCRN::sSetForView(this);
     switch (e.m_What) {
-    case UIEV_BROADCAST:
-        vHandleBrdcastEvent(e);
-        break;
-    case UIEV_MOUSE:
-        if (mouseInView(e.m_Where)) vHandleMouseEvent(e);
-        break;
-    case UIEV_KEY:
-        vHandleKeyEvent(e);
-        break;
-    default:
-        clearEvent(e);
-        break;
+        case UIEV_BROADCAST:
+            vHandleBrdcastEvent(e);
+            break;
+        case UIEV_MOUSE:
+            if (mouseInView(e.m_Where)) vHandleMouseEvent(e);
+            break;
+        case UIEV_KEY:
+            vHandleKeyEvent(e);
+            break;
+        default:
+            clearEvent(e);
+            break;
     }
     P_HeapChk();
 }

@@ -51,12 +51,12 @@ public:
     explicit UIVU(const RECT& r);
 
     // Fields, in the order of the data model.
-    UIVU* next;           // next sibling in the owner's circular list; null without owner
-    POINT size;           // width and height in cells
+    UIVU* next;  // next sibling in the owner's circular list; null without owner
+    POINT size;  // width and height in cells
     unsigned short options;
     unsigned short state;
-    POINT origin;         // top-left cell in the owner's coordinates
-    UIGRP* owner;         // the group that holds the view, or null
+    POINT origin;  // top-left cell in the owner's coordinates
+    UIGRP* owner;  // the group that holds the view, or null
 
     // The only way views end: vShutDown, then destruction (which detaches
     // the view from its owner), then the storage goes back. Null is ignored.

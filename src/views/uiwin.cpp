@@ -33,8 +33,13 @@ UIDOCAREA_FACTORY UIWIN_SetDocAreaFactory(UIDOCAREA_FACTORY fn) {
 UIDOCAREA_FACTORY UIWIN_DocAreaFactory() { return g_pfDocArea; }
 
 UIWIN::UIWIN(const RECT& r)
-    : UIGRP(r), m_pScroller(nullptr), m_pDocArea(nullptr), m_pHBar(nullptr), m_pVBar(nullptr),
-      m_pHdr(nullptr), m_pDocWin(nullptr) {
+    : UIGRP(r),
+      m_pScroller(nullptr),
+      m_pDocArea(nullptr),
+      m_pHBar(nullptr),
+      m_pVBar(nullptr),
+      m_pHdr(nullptr),
+      m_pDocWin(nullptr) {
     options = static_cast<unsigned short>(options | UIOF_SELECTABLE);
 }
 
@@ -135,8 +140,7 @@ void UIWIN::mDrawFrame() {
         UISCRN::sWriteStr(2, 0, _closeIcon, color);
         POINT min, max;
         vSizeLimits(min, max);
-        UISCRN::sWriteStr(static_cast<short>(size.x - 5), 0, size == max ? _unZoomIcon : _zoomIcon,
-                          color);
+        UISCRN::sWriteStr(static_cast<short>(size.x - 5), 0, size == max ? _unZoomIcon : _zoomIcon, color);
     }
     if (m_pHBar) m_pHBar->drawView();
     if (m_pVBar) m_pVBar->drawView();

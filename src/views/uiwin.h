@@ -23,9 +23,9 @@ enum : short { UIWIN_MINWIDTH = 24, UIWIN_MINHEIGHT = 6 };
 enum : unsigned char { UIWIN_ACTIVECOLOR = 9, UIWIN_PASSIVECOLOR = 8 };
 
 // Icon texts (three characters and a zero).
-extern const char _closeIcon[4];    // [■]
-extern const char _zoomIcon[4];     // [↑] while smaller than the maximum
-extern const char _unZoomIcon[4];   // [↕] at the maximum size
+extern const char _closeIcon[4];   // [■]
+extern const char _zoomIcon[4];    // [↑] while smaller than the maximum
+extern const char _unZoomIcon[4];  // [↕] at the maximum size
 
 class UIWIN : public UIGRP {
 public:
@@ -34,11 +34,11 @@ public:
 
     // The parts (children of the group, which owns them) and the window
     // record this window belongs to.
-    UIVU* m_pScroller;       // the document area as a view
-    UIDOCAREA* m_pDocArea;   // the same object as a document area
+    UIVU* m_pScroller;      // the document area as a view
+    UIDOCAREA* m_pDocArea;  // the same object as a document area
     UIW_HBAR* m_pHBar;
     UIW_VBAR* m_pVBar;
-    UIVU* m_pHdr;            // the header row view
+    UIVU* m_pHdr;  // the header row view
     DOCWIN* m_pDocWin;
 
     // Makes the parts: the bars here, scroller and header through the

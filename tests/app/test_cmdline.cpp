@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -30,12 +29,10 @@ struct RUN {
 };
 
 // Runs CmdLine_Preflight with standard output and error caught in files.
-RUN Preflight(std::vector<std::string> args)
-{
+RUN Preflight(std::vector<std::string> args) {
     args.insert(args.begin(), "tavo");
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     // Per process: the tests of this file may run side by side.
     const std::string base = std::string(TAVO_TEST_TMP) + "/cmdline-" + std::to_string(getpid());
@@ -68,8 +65,7 @@ RUN Preflight(std::vector<std::string> args)
 const std::string kTitle = "TAVO - Database Viewer v1.0b (BETA 1)";
 const std::string kReal = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
 
-TEST(CmdLine, HelpAndVersion)
-{
+TEST(CmdLine, HelpAndVersion) {
     RUN v = Preflight({"--version"});
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, kTitle + "\n");
@@ -82,8 +78,7 @@ TEST(CmdLine, HelpAndVersion)
     }
 }
 
-TEST(CmdLine, UnknownOptionIsAUsageError)
-{
+TEST(CmdLine, UnknownOptionIsAUsageError) {
     RUN r = Preflight({"--frobnicate"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -93,8 +88,7 @@ TEST(CmdLine, UnknownOptionIsAUsageError)
     EXPECT_NE(p.err.find("--print needs"), std::string::npos);
 }
 
-TEST(CmdLine, TablesToOpenInOrder)
-{
+TEST(CmdLine, TablesToOpenInOrder) {
     RUN r = Preflight({"a.dbf", "--", "-b.dbf", "c"});
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.out, "");
@@ -108,16 +102,14 @@ TEST(CmdLine, TablesToOpenInOrder)
     EXPECT_EQ(CmdLine_Count(), 0);
 }
 
-TEST(CmdLine, PrintWritesThePrintoutsInOrder)
-{
+TEST(CmdLine, PrintWritesThePrintoutsInOrder) {
     RUN r = Preflight({"--print", kReal + "eire.dbf", kReal + "storms_xyz_feature.dbf"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == Slurp(kReal + "eire.print.txt") + Slurp(kReal + "storms_xyz_feature.print.txt"));
 }
 
-TEST(CmdLine, PrintOfEveryCorpusTable)
-{
+TEST(CmdLine, PrintOfEveryCorpusTable) {
     for (const char* name : {"auckland", "baltim", "columbus", "eire", "nc", "olinda1", "sids",
                              "storms_xyz_feature", "wheat", "world"}) {
         RUN r = Preflight({"-p", kReal + name + ".dbf"});
@@ -126,8 +118,7 @@ TEST(CmdLine, PrintOfEveryCorpusTable)
     }
 }
 
-TEST(CmdLine, PrintReportsOnStandardErrorAndFails)
-{
+TEST(CmdLine, PrintReportsOnStandardErrorAndFails) {
     // No fields: the open fails without a report of its own.
     RUN none = Preflight({"--print", kReal + "storms_xyz.dbf"});
     EXPECT_NE(none.status, 0);
@@ -143,8 +134,7 @@ TEST(CmdLine, PrintReportsOnStandardErrorAndFails)
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
 }
 
-TEST(CmdLine, ReportsShowNoControlCharacters)
-{
+TEST(CmdLine, ReportsShowNoControlCharacters) {
     const std::string dir = std::string(TAVO_TEST_TMP);
     RUN r = Preflight({"--print", dir + "/no\x1b[2Jsuch.dbf"});
     EXPECT_NE(r.status, 0);
@@ -153,9 +143,9 @@ TEST(CmdLine, ReportsShowNoControlCharacters)
 
 // A table of control bytes printed onto a terminal arrives without them;
 // into a file (above) the printout is exact.
-TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes)
-{
-    const std::string path = std::string(TAVO_TEST_TMP) + "/cmdline-ctrl-" + std::to_string(getpid()) + ".dbf";
+TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes) {
+    const std::string path =
+        std::string(TAVO_TEST_TMP) + "/cmdline-ctrl-" + std::to_string(getpid()) + ".dbf";
     {
         // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
         std::string f(32, '\0');
@@ -191,8 +181,7 @@ TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes)
     std::string got;
     char buf[4096];
     fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
-        got.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
     close(master);
     EXPECT_EQ(status, 0);
     EXPECT_NE(got.find("?[2J???x"), std::string::npos) << got;
@@ -200,4 +189,4 @@ TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes)
         EXPECT_TRUE(c >= 0x20 ? c < 0x7F || c >= 0xA0 : c == '\n' || c == '\r' || c == '\f') << int(c);
 }
 
-} // namespace
+}  // namespace

@@ -34,26 +34,28 @@ struct Entry {
     unsigned short command;
 };
 
-void ExpectEntries(const UIPULLDN* p, std::vector<Entry> expected)
-{
+void ExpectEntries(const UIPULLDN* p, std::vector<Entry> expected) {
     const UIMENUITEM_LLE* e = p->m_pFirst;
     for (const Entry& x : expected) {
         ASSERT_NE(e, nullptr) << "missing " << (x.text ? x.text : "separator");
-        if (x.text) EXPECT_STREQ(e->m_pszText, x.text);
-        else EXPECT_EQ(e->m_pszText, nullptr);
+        if (x.text)
+            EXPECT_STREQ(e->m_pszText, x.text);
+        else
+            EXPECT_EQ(e->m_pszText, nullptr);
         EXPECT_EQ(e->m_Command, x.command);
         e = e->next;
     }
     EXPECT_EQ(e, nullptr) << "more entries than expected";
 }
 
-TEST(ProgramMenus, FileWindowsHelp)
-{
+TEST(ProgramMenus, FileWindowsHelp) {
     UIPULLDN* menu = BuildInitMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
     EXPECT_EQ(menu->m_Command, 0x2100);
-    ExpectEntries(menu, {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
+    ExpectEntries(
+        menu,
+        {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
     UIPULLDN* win = menu->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");
@@ -63,19 +65,21 @@ TEST(ProgramMenus, FileWindowsHelp)
     ASSERT_NE(help, nullptr);
     EXPECT_STREQ(help->m_pszText, "~H~elp");
     EXPECT_EQ(help->m_Command, 0x2300);
-    ExpectEntries(help, {{"~O~verview...", 0xFE02}, {"~B~asics...\tF1", 0x3B00}, {"~F~eedback...", 0xFE04}, {"~A~bout...", 0xFE00}});
+    ExpectEntries(help, {{"~O~verview...", 0xFE02},
+                         {"~B~asics...\tF1", 0x3B00},
+                         {"~F~eedback...", 0xFE04},
+                         {"~A~bout...", 0xFE00}});
     EXPECT_EQ(help->next, nullptr);
     delete menu;
     delete win;
     delete help;
 }
 
-TEST(ProgramMenus, SpeedBarLabels)
-{
+TEST(ProgramMenus, SpeedBarLabels) {
     UISPEEDITEM_LLE* l = BuildInitStat();
-    const Entry expected[] = {{"~F1~ Help", 0x3B00},  {"~F3~ Open", 0x3D00},
+    const Entry expected[] = {{"~F1~ Help", 0x3B00},     {"~F3~ Open", 0x3D00},
                               {"~Alt-P~ Print", 0x1900}, {"~Shift-Tab~ Next window", 0x0F00},
-                              {"~Alt-X~ Exit", 0x2D00}, {"~F10~ Menu", 0x4400}};
+                              {"~Alt-X~ Exit", 0x2D00},  {"~F10~ Menu", 0x4400}};
     UISPEEDITEM_LLE* e = l;
     for (const Entry& x : expected) {
         ASSERT_NE(e, nullptr);
@@ -93,8 +97,7 @@ TEST(ProgramMenus, SpeedBarLabels)
 
 // Memory running out at any allocation gives null and leaves nothing
 // allocated (the sanitizer's leak check would see it).
-void FreeMenu(UIPULLDN* p)
-{
+void FreeMenu(UIPULLDN* p) {
     while (p) {
         UIPULLDN* n = p->next;
         delete p;
@@ -102,8 +105,7 @@ void FreeMenu(UIPULLDN* p)
     }
 }
 
-TEST(ProgramMenus, OutOfMemoryAnywhereGivesNullAndLeaksNothing)
-{
+TEST(ProgramMenus, OutOfMemoryAnywhereGivesNullAndLeaksNothing) {
     const long start = P_TestAllocCount();
     FreeMenu(BuildInitMenu());
     const long needed = P_TestAllocCount() - start;
@@ -135,8 +137,7 @@ TEST(ProgramMenus, OutOfMemoryAnywhereGivesNullAndLeaksNothing)
     }
 }
 
-TEST(ProgramTexts, OverviewLines)
-{
+TEST(ProgramTexts, OverviewLines) {
     std::vector<std::string> lines;
     std::string cur;
     for (const char* p = Hlp_OverviewText; *p; ++p) {
@@ -163,8 +164,7 @@ TEST(ProgramTexts, OverviewLines)
 
 std::deque<std::function<void()>> g_steps;
 
-void Idle()
-{
+void Idle() {
     while (!g_steps.empty()) {
         auto f = g_steps.front();
         g_steps.pop_front();
@@ -173,21 +173,18 @@ void Idle()
     }
 }
 
-std::function<void()> Key(unsigned short k)
-{
+std::function<void()> Key(unsigned short k) {
     return [k] { UIINP::sScriptKey(k); };
 }
 
-std::string Row(int y)
-{
+std::string Row(int y) {
     std::string s(static_cast<size_t>(UISCRN::s_Wid) + 1, '\0');
     UISCRN::sRowText(0, y, UISCRN::s_Wid, s.data());
     s.resize(UISCRN::s_Wid);
     return s;
 }
 
-std::string Screen()
-{
+std::string Screen() {
     std::string s;
     for (int y = 0; y < UISCRN::s_Hgt; ++y) s += Row(y) + "\n";
     return s;
@@ -195,8 +192,7 @@ std::string Screen()
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // Keep the user's configuration out of the way.
         setenv("TAVO_CFG", TAVO_TEST_TMP "/test_tavo_none.cfg", 1);
         UISCRN::sHeadless(80, 25);
@@ -208,8 +204,7 @@ protected:
         UIAPP::s_pSelf = new UIAPP;
     }
     // The tables named on the command line (none by default).
-    static void CommandLine(std::vector<std::string> files)
-    {
+    static void CommandLine(std::vector<std::string> files) {
         std::vector<char*> argv;
         static char arg0[] = "tavo";
         argv.push_back(arg0);
@@ -217,38 +212,33 @@ protected:
         argv.push_back(nullptr);
         ASSERT_EQ(CmdLine_Preflight(static_cast<int>(files.size()) + 1, argv.data()), -1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CommandLine({});
         UIVU::sDestroy(UIAPP::s_pSelf);
         UIINP::s_pfScriptIdle = nullptr;
         _DTOP::s_fZoom = 0;
     }
     // Start-up, then the steps, then Alt-X.
-    void Run(std::vector<std::function<void()>> steps)
-    {
+    void Run(std::vector<std::function<void()>> steps) {
         for (auto& s : steps) g_steps.push_back(s);
         g_steps.push_back(Key(0x2D00));
         UIAPP::sInit();
         UIAPP::sRun();
     }
-    static int WindowCount()
-    {
+    static int WindowCount() {
         int n = 0;
         UIGRP* d = UIAPP::s_pDesktop;
         for (UIVU* v = d->first(); v; v = (v == d->last) ? nullptr : v->next) ++n;
         return n;
     }
     // The desktop's current window's title.
-    static std::string TopTitle()
-    {
+    static std::string TopTitle() {
         UIWIN* w = UIAPP::s_pDesktop ? dynamic_cast<UIWIN*>(UIAPP::s_pDesktop->current) : nullptr;
         return w ? w->vQryTitle() : "";
     }
 };
 
-TEST_F(Program, StartUpShowsAboutThenTheFileDialog)
-{
+TEST_F(Program, StartUpShowsAboutThenTheFileDialog) {
     std::string about, open;
     Run({[&] { about = Screen(); }, Key(0x011B), [&] { open = Screen(); }, Key(0x011B)});
     EXPECT_NE(about.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << about;
@@ -257,8 +247,7 @@ TEST_F(Program, StartUpShowsAboutThenTheFileDialog)
     EXPECT_EQ(WindowCount(), 0);
 }
 
-TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog)
-{
+TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog) {
     const std::string dir = TAVO_SHARED_DIR "/corpus/real/";
     const std::string a = dir + "auckland.dbf", b = dir + "baltim.dbf";
     if (!std::ifstream(a) || !std::ifstream(b)) GTEST_SKIP() << "corpus tables missing under " << dir;
@@ -271,8 +260,7 @@ TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog)
     EXPECT_NE(screen.find("BALTIM.DBF"), std::string::npos) << screen;
 }
 
-TEST_F(Program, AltPPrintsTheCurrentWindowsDocument)
-{
+TEST_F(Program, AltPPrintsTheCurrentWindowsDocument) {
     const std::string table = TAVO_SHARED_DIR "/corpus/real/baltim.dbf";
     const std::string expectedFile = TAVO_SHARED_DIR "/corpus/real/baltim.print.txt";
     std::ifstream want(expectedFile, std::ios::binary);
@@ -295,8 +283,7 @@ TEST_F(Program, AltPPrintsTheCurrentWindowsDocument)
     std::remove(prn.c_str());
 }
 
-TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
-{
+TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog) {
     // Both dialogs list the current directory: make it one that no test
     // running beside this one changes between the two.
     char dir[] = TAVO_TEST_TMP "/f3-menu-XXXXXX";
@@ -306,38 +293,34 @@ TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog)
     ASSERT_EQ(chdir(dir), 0);
     std::string byKey, byMenu;
     Run({Key(0x011B), Key(0x011B),  // About, start-up dialog
-         Key(0x3D00), [&] { byKey = Screen(); }, Key(0x011B),
-         Key(0x2100), Key(0x1C0D), [&] { byMenu = Screen(); }, Key(0x011B)});
+         Key(0x3D00), [&] { byKey = Screen(); }, Key(0x011B), Key(0x2100), Key(0x1C0D),
+         [&] { byMenu = Screen(); }, Key(0x011B)});
     EXPECT_EQ(chdir(old), 0);
     rmdir(dir);
     EXPECT_NE(byKey.find("Open file"), std::string::npos) << byKey;
     EXPECT_EQ(byKey, byMenu);
 }
 
-TEST_F(Program, PrintWithNoWindowDoesNothing)
-{
+TEST_F(Program, PrintWithNoWindowDoesNothing) {
     std::string before, after;
     Run({Key(0x011B), Key(0x011B), [&] { before = Screen(); }, Key(0x1900), [&] { after = Screen(); }});
     EXPECT_EQ(before, after);
 }
 
-TEST_F(Program, UnknownKeysGoToTheSystemCommands)
-{
+TEST_F(Program, UnknownKeysGoToTheSystemCommands) {
     std::string calc;
     Run({Key(0x011B), Key(0x011B), Key(0x0451), [&] { calc = Screen(); }, Key(0x011B)});
     EXPECT_NE(calc.find("Calculator"), std::string::npos) << calc;
 }
 
-TEST_F(Program, AltXInADialogDoesNotEndTheProgram)
-{
+TEST_F(Program, AltXInADialogDoesNotEndTheProgram) {
     std::string about;
     Run({Key(0x2D00), [&] { about = Screen(); }, Key(0x011B), Key(0x011B)});
     EXPECT_NE(about.find("About"), std::string::npos) << "the About box took Alt-X" << about;
     EXPECT_TRUE(g_steps.empty()) << "the program ran on to the scripted Alt-X";
 }
 
-TEST_F(Program, AResizeRedrawsTheDialogThatRuns)
-{
+TEST_F(Program, AResizeRedrawsTheDialogThatRuns) {
     std::string screen;
     Run({[] { UISCRN::sSimulateResize(100, 30); }, [&] { screen = Screen(); }, Key(0x011B), Key(0x011B)});
     EXPECT_NE(screen.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << screen;
@@ -348,8 +331,7 @@ TEST_F(Program, AResizeRedrawsTheDialogThatRuns)
     EXPECT_EQ(screen.substr(0, 100), std::string(100, ' ')) << screen;
 }
 
-TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl)
-{
+TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl) {
     std::string before, after;
     Run({Key(0x011B), [&] { before = Row(0); }, [] { UISCRN::sSimulateResize(100, 30); },
          [&] { after = Row(0); }, Key(0x011B)});
@@ -358,13 +340,13 @@ TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl)
     EXPECT_NE(Row(0).find("File  Windows  Help"), std::string::npos) << "back after the dialog";
 }
 
-TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath)
-{
+TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath) {
     // Two help windows, whose frames move with the new size, under the
     // file dialog.
     std::string closed, fresh;
     Run({Key(0x011B), Key(0x011B), Key(0x3B00), Key(0x3B00), Key(0x3D00),
-         [] { UISCRN::sSimulateResize(100, 30); }, Key(0x011B), [&] {
+         [] { UISCRN::sSimulateResize(100, 30); }, Key(0x011B),
+         [&] {
              closed = Screen();
              UIAPP::s_pSelf->vDraw();
              fresh = Screen();
@@ -373,8 +355,7 @@ TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath)
     EXPECT_NE(closed.find("File  Windows  Help"), std::string::npos) << closed;
 }
 
-TEST_F(Program, HelpTopicsOpenTheirWindows)
-{
+TEST_F(Program, HelpTopicsOpenTheirWindows) {
     struct Case {
         std::vector<unsigned short> keys;
         const char* title;
@@ -404,8 +385,7 @@ TEST_F(Program, HelpTopicsOpenTheirWindows)
 
 // The whole run through the application frame: with the configuration
 // marked as changed, leaving asks whether to save it.
-TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving)
-{
+TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving) {
     const std::string cfg = TAVO_TEST_TMP "/test_tavo_changed.cfg";
     struct Case {
         unsigned short answer;
@@ -419,8 +399,12 @@ TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving)
         UIINP::s_pfScriptIdle = &Idle;
         g_steps.clear();
         std::string question;
-        g_steps = {Key(0x011B), Key(0x011B), [] { UIAPPF::s_fCfgChanged = 1; }, Key(0x2D00),
-                   [&] { question = Screen(); }, Key(c.answer)};
+        g_steps = {Key(0x011B),
+                   Key(0x011B),
+                   [] { UIAPPF::s_fCfgChanged = 1; },
+                   Key(0x2D00),
+                   [&] { question = Screen(); },
+                   Key(c.answer)};
         ASSERT_EQ(TAVO_Setup(), 0);
         UIAPPF::sRun();
         UIINP::s_pfScriptIdle = nullptr;

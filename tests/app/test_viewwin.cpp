@@ -18,8 +18,7 @@ namespace {
 
 int g_reports = 0;
 int g_lastCode = 0;
-int CountReports(int code, const char*, const char*, const char*)
-{
+int CountReports(int code, const char*, const char*, const char*) {
     ++g_reports;
     g_lastCode = code;
     return 0;
@@ -31,8 +30,7 @@ class ViewWin : public ::testing::Test {
 protected:
     _DTOP* desk = nullptr;
     P_ERRBOXFN old = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         UISCRN::sHeadless(80, 25);
         UIINP::sTestReset();
         desk = new _DTOP(RECT(0, 1, 80, 24));
@@ -40,14 +38,12 @@ protected:
         old = P_SetErrBoxHook(CountReports);
         g_reports = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         UIVU::sDestroy(desk);
         UIAPP::s_pDesktop = nullptr;
         P_SetErrBoxHook(old);
     }
-    std::string Row(int y, int x, int n)
-    {
+    std::string Row(int y, int x, int n) {
         std::string s(static_cast<size_t>(n) + 1, '\0');
         UISCRN::sRowText(x, y, n, s.data());
         s.resize(static_cast<size_t>(n));
@@ -55,8 +51,7 @@ protected:
     }
 };
 
-TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower)
-{
+TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower) {
     const int16_t base = ViewWin_Counter();
     VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
     VIEWWIN* b = OpenTableWin((kReal + "wheat.dbf").c_str(), 1);
@@ -78,8 +73,7 @@ TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower)
     EXPECT_EQ(g_reports, 0);
 }
 
-TEST_F(ViewWin, TwoTiledWindowsShowTheirTables)
-{
+TEST_F(ViewWin, TwoTiledWindowsShowTheirTables) {
     VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
     VIEWWIN* b = OpenTableWin((kReal + "storms_xyz_feature.dbf").c_str(), 1);
     ASSERT_TRUE(a && b);
@@ -92,8 +86,7 @@ TEST_F(ViewWin, TwoTiledWindowsShowTheirTables)
     EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
 }
 
-TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows)
-{
+TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows) {
     const std::string path = kReal + "eire.dbf";
     VIEWWIN* a = OpenTableWin(path.c_str(), 1);
     VIEWWIN* b = OpenTableWin(path.c_str(), 1);
@@ -107,8 +100,7 @@ TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows)
     EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
 }
 
-TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName)
-{
+TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/truncated.dbf";
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite("\x03\x7e\x0c\x14\x01\x00\x00\x00\x61\x00", 1, 10, f);  // header of 97 bytes, none there
@@ -122,8 +114,7 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName)
     EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);
 }
 
-TEST_F(ViewWin, NoMemoryForTheWindowGivesNull)
-{
+TEST_F(ViewWin, NoMemoryForTheWindowGivesNull) {
     const int16_t before = ViewWin_Counter();
     P_TestFailAllocAfter(0, 1);
     VIEWWIN* w = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
@@ -133,4 +124,4 @@ TEST_F(ViewWin, NoMemoryForTheWindowGivesNull)
     EXPECT_EQ(ViewWin_Counter(), before + 1);
 }
 
-} // namespace
+}  // namespace

@@ -21,22 +21,19 @@ struct ErrReport {
     std::string message, detail1, detail2;
 };
 
-inline std::vector<ErrReport>& errReports()
-{
+inline std::vector<ErrReport>& errReports() {
     static std::vector<ErrReport> v;
     return v;
 }
 
-inline int recordErrBox(int code, const char* m, const char* d1, const char* d2)
-{
+inline int recordErrBox(int code, const char* m, const char* d1, const char* d2) {
     errReports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : ""});
     return 0;
 }
 
 class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_oldCwd = cwd;
@@ -52,8 +49,7 @@ protected:
         errReports().clear();
         m_oldBox = P_SetErrBoxHook(recordErrBox);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         P_SetErrBoxHook(m_oldBox);
         P_SetCritErrHook(nullptr);
         P_TestFileReset();
@@ -63,16 +59,14 @@ protected:
     }
 
     // Writes a file (relative to the temporary directory).
-    void makeFile(const std::string& path, const std::string& body)
-    {
+    void makeFile(const std::string& path, const std::string& body) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0) << path;
         ASSERT_EQ(::write(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
         ::close(fd);
     }
 
-    std::string readFile(const std::string& path)
-    {
+    std::string readFile(const std::string& path) {
         std::string s;
         int fd = ::open(path.c_str(), O_RDONLY);
         if (fd < 0) return "<none>";
@@ -85,10 +79,10 @@ protected:
 
     // The DOS form of the temporary directory: C:\...\DIR (no closing
     // backslash).
-    std::string dosDir() const
-    {
+    std::string dosDir() const {
         std::string s = "C:";
-        for (char c : m_dir) s += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char c : m_dir)
+            s += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
     }
 

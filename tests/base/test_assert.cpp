@@ -20,17 +20,14 @@ std::vector<Report> g_reports;
 std::string g_out;
 void sink(const char* s, size_t n) { g_out.append(s, n); }
 
-int recordBox(int code, const char* m, const char* d1, const char* d2)
-{
+int recordBox(int code, const char* m, const char* d1, const char* d2) {
     g_reports.push_back({code, m ? m : "<null>", d1 == nullptr, d2 == nullptr});
     return 0;
 }
 
-
 class AssertTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_reports.clear();
         m_old = P_SetErrBoxHook(recordBox);
     }
@@ -40,8 +37,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AssertTest, ReportIsComposedAndShownWithCode107)
-{
+TEST_F(AssertTest, ReportIsComposedAndShownWithCode107) {
     struct Case {
         const char* expr;
         const char* file;
@@ -62,8 +58,7 @@ TEST_F(AssertTest, ReportIsComposedAndShownWithCode107)
     }
 }
 
-TEST_F(AssertTest, OverlongReportIsCutTo180Characters)
-{
+TEST_F(AssertTest, OverlongReportIsCutTo180Characters) {
     std::string expr(300, 'e');
     P_Fassert("FAILED ASSERTION", expr.c_str(), "f.cpp", 1);
     ASSERT_EQ(g_reports.size(), 1u);
@@ -71,8 +66,7 @@ TEST_F(AssertTest, OverlongReportIsCutTo180Characters)
     EXPECT_EQ(g_reports[0].message.substr(0, 17), "FAILED ASSERTION=");
 }
 
-TEST_F(AssertTest, CheckReportsAndYieldsItsOutcome)
-{
+TEST_F(AssertTest, CheckReportsAndYieldsItsOutcome) {
     int one = 1;
     EXPECT_EQ(P_CHECK(one == 1), 1);
     EXPECT_TRUE(g_reports.empty());
@@ -82,10 +76,9 @@ TEST_F(AssertTest, CheckReportsAndYieldsItsOutcome)
     EXPECT_NE(g_reports[0].message.find("test_assert.cpp:"), std::string::npos);
 }
 
-TEST_F(AssertTest, FatalAssertionEndsWithStatus255AfterTheReport)
-{
+TEST_F(AssertTest, FatalAssertionEndsWithStatus255AfterTheReport) {
     int zero = 0;
-    P_ASSERT(zero == 0);   // holds: nothing happens
+    P_ASSERT(zero == 0);  // holds: nothing happens
     EXPECT_TRUE(g_reports.empty());
     EXPECT_EXIT(
         {
@@ -95,13 +88,12 @@ TEST_F(AssertTest, FatalAssertionEndsWithStatus255AfterTheReport)
         ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(AssertTest, AssertionInsideTheBoxIsReportedOnTheConsole)
-{
+TEST_F(AssertTest, AssertionInsideTheBoxIsReportedOnTheConsole) {
     static int calls;
     calls = 0;
     P_SetErrBoxHook([](int code, const char*, const char*, const char*) {
         ++calls;
-        P_CHECK(code == 0);   // fails while the first report is shown
+        P_CHECK(code == 0);  // fails while the first report is shown
         return 0;
     });
     g_out.clear();
@@ -112,8 +104,7 @@ TEST_F(AssertTest, AssertionInsideTheBoxIsReportedOnTheConsole)
     EXPECT_EQ(g_out, "ERROR\n107\n");
 }
 
-TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced)
-{
+TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced) {
     static const char* seen[3];
     static int seenCode;
     P_ERRBOXFN hook = [](int code, const char* m, const char* a, const char* b) {
@@ -137,8 +128,7 @@ TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced)
     EXPECT_EQ(P_SetErrBoxHook(old), P_DefaultErrBox);
 }
 
-TEST(ErrBoxTest, DefaultHookWritesTwoLinesAndEndsForFatalCodes)
-{
+TEST(ErrBoxTest, DefaultHookWritesTwoLinesAndEndsForFatalCodes) {
     g_out.clear();
     PLAT_CONSOLESINK old = Plat_ConsoleSetSink(sink);
     EXPECT_EQ(Util_ErrBox(101, "C:\\X.DBF", nullptr, nullptr), 0);

@@ -13,18 +13,16 @@
 
 using FilesTest = TempDirTest;
 
-TEST_F(FilesTest, OpenModesAndTheirErrorCodes)
-{
+TEST_F(FilesTest, OpenModesAndTheirErrorCodes) {
     struct Case {
         int mode;
         bool exists;
         bool opens;
-        int code;   // reported when it fails
+        int code;  // reported when it fails
     } cases[] = {
-        {0, true, true, 0},    {0, false, false, 101}, {1, false, true, 0},
-        {1, true, false, 100}, {2, true, true, 0},     {2, false, true, 0},
-        {3, false, false, 100}, {4, false, false, 101}, {5, true, true, 0},
-        {5, false, false, 101}, {7, false, false, 100}, {-9, false, false, 100},
+        {0, true, true, 0}, {0, false, false, 101}, {1, false, true, 0},    {1, true, false, 100},
+        {2, true, true, 0}, {2, false, true, 0},    {3, false, false, 100}, {4, false, false, 101},
+        {5, true, true, 0}, {5, false, false, 101}, {7, false, false, 100}, {-9, false, false, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -48,8 +46,7 @@ TEST_F(FilesTest, OpenModesAndTheirErrorCodes)
     }
 }
 
-TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt)
-{
+TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt) {
     makeFile("keep.dat", "precious");
     EXPECT_LT(P_filOpen("keep.dat", 1), 0);
     EXPECT_EQ(readFile("keep.dat"), "precious");
@@ -67,8 +64,7 @@ TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt)
     EXPECT_EQ(readFile("gone.dat"), "<none>");
 }
 
-TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen)
-{
+TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen) {
     makeFile("r.dat", "abc");
     int fd = P_filOpen("r.dat", 5);
     ASSERT_GE(fd, 0);
@@ -91,13 +87,12 @@ TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen)
     EXPECT_EQ(errReports()[1].code, 101);
 }
 
-TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase)
-{
+TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase) {
     ASSERT_EQ(::mkdir("data", 0755), 0);
     makeFile("data/customer.dbf", "rows");
-    for (const std::string& name :
-         {dosDir() + "\\DATA\\CUSTOMER.DBF", dosDir() + "/data/Customer.DBF", std::string("DATA\\CUSTOMER.DBF"),
-          std::string("data/customer.dbf"), m_dir + "/data/customer.dbf", std::string("c:data\\customer.dbf")}) {
+    for (const std::string& name : {dosDir() + "\\DATA\\CUSTOMER.DBF", dosDir() + "/data/Customer.DBF",
+                                    std::string("DATA\\CUSTOMER.DBF"), std::string("data/customer.dbf"),
+                                    m_dir + "/data/customer.dbf", std::string("c:data\\customer.dbf")}) {
         SCOPED_TRACE(name);
         int fd = P_filOpen(name.c_str(), 5);
         ASSERT_GE(fd, 0);
@@ -129,8 +124,7 @@ TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase)
     EXPECT_LT(P_filOpen("A:CUSTOMER.DBF", 5 | 8), 0);
 }
 
-TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne)
-{
+TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne) {
     makeFile("Ab.dbf", "mixed");
     makeFile("AB.DBF", "upper");
     makeFile("ab.dbf", "lower");
@@ -148,8 +142,7 @@ TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne)
     EXPECT_EQ(readFile("NEW.CFG"), "");
 }
 
-TEST_F(FilesTest, DeepHostPathsAreNotCut)
-{
+TEST_F(FilesTest, DeepHostPathsAreNotCut) {
     std::string rel;
     for (int i = 0; i < 6; ++i) {
         rel += (i ? "/" : "") + std::string("directory_with_a_long_name_") + std::to_string(i);
@@ -178,8 +171,7 @@ TEST_F(FilesTest, DeepHostPathsAreNotCut)
     P_FilClose(fd);
 }
 
-TEST_F(FilesTest, SeekLengthChsizeAndRemove)
-{
+TEST_F(FilesTest, SeekLengthChsizeAndRemove) {
     int fd = P_filOpen("s.dat", 2);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(P_FilWrite(fd, "0123456789", 10), 10);
@@ -198,8 +190,7 @@ TEST_F(FilesTest, SeekLengthChsizeAndRemove)
     EXPECT_EQ(P_FilRead(-1, nullptr, 0), 0);
 }
 
-TEST_F(FilesTest, NthCallOfAnOperationFails)
-{
+TEST_F(FilesTest, NthCallOfAnOperationFails) {
     makeFile("n.dat", "abcdef");
     int fd = P_filOpen("n.dat", 5);
     ASSERT_GE(fd, 0);
@@ -209,7 +200,7 @@ TEST_F(FilesTest, NthCallOfAnOperationFails)
     EXPECT_EQ(P_FilRead(fd, b, 2), 2);
     EXPECT_EQ(P_FilRead(fd, b, 2), -1);
     EXPECT_EQ(errno, EBADF);
-    EXPECT_EQ(P_FilRead(fd, b, 2), 2);   // one failure only
+    EXPECT_EQ(P_FilRead(fd, b, 2), 2);  // one failure only
     // A call is counted once, however many host reads it takes (a read past
     // the end takes two).
     EXPECT_EQ(P_FilLseek(fd, 4, 0), 4);
@@ -234,25 +225,23 @@ TEST_F(FilesTest, NthCallOfAnOperationFails)
 namespace {
 std::vector<int> g_critCodes;
 int g_critAnswer = 3;
-int recordCrit(int code)
-{
+int recordCrit(int code) {
     g_critCodes.push_back(code);
     return g_critAnswer;
 }
 }  // namespace
 
-TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook)
-{
+TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook) {
     makeFile("c.dat", "data");
     struct Case {
         int op;
         int err;
-        int mode;     // open mode for the file
-        int code;     // -1: no critical error, a plain failure
+        int mode;  // open mode for the file
+        int code;  // -1: no critical error, a plain failure
     } cases[] = {
-        {P_FOP_READ, EIO, 5, 11},      {P_FOP_WRITE, EIO, 0, 10},    {P_FOP_WRITE, ENOSPC, 0, 10},
-        {P_FOP_OPEN, ENOMEDIUM, 5, 2}, {P_FOP_OPEN, ENXIO, 5, 2},    {P_FOP_OPEN, EROFS, 0, 0},
-        {P_FOP_OPEN, EROFS, 5, -1},    {P_FOP_READ, EACCES, 5, -1},  {P_FOP_SEEK, EIO, 5, 12},
+        {P_FOP_READ, EIO, 5, 11},      {P_FOP_WRITE, EIO, 0, 10},   {P_FOP_WRITE, ENOSPC, 0, 10},
+        {P_FOP_OPEN, ENOMEDIUM, 5, 2}, {P_FOP_OPEN, ENXIO, 5, 2},   {P_FOP_OPEN, EROFS, 0, 0},
+        {P_FOP_OPEN, EROFS, 5, -1},    {P_FOP_READ, EACCES, 5, -1}, {P_FOP_SEEK, EIO, 5, 12},
     };
     P_SetCritErrHook(recordCrit);
     for (const Case& c : cases) {
@@ -270,10 +259,18 @@ TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook)
             long r;
             char b[4];
             switch (c.op) {
-            case P_FOP_OPEN: r = fd = P_filOpen("c.dat", c.mode); break;
-            case P_FOP_READ: r = P_FilRead(fd, b, 4); break;
-            case P_FOP_WRITE: r = P_FilWrite(fd, "data", 4); break;
-            default: r = P_FilLseek(fd, 0, 0); break;
+                case P_FOP_OPEN:
+                    r = fd = P_filOpen("c.dat", c.mode);
+                    break;
+                case P_FOP_READ:
+                    r = P_FilRead(fd, b, 4);
+                    break;
+                case P_FOP_WRITE:
+                    r = P_FilWrite(fd, "data", 4);
+                    break;
+                default:
+                    r = P_FilLseek(fd, 0, 0);
+                    break;
             }
             if (fd >= 0) P_FilClose(fd);
             if (c.code < 0) {
@@ -292,8 +289,7 @@ TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook)
     EXPECT_EQ(readFile("c.dat"), "data");
 }
 
-TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255)
-{
+TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255) {
     makeFile("c.dat", "data");
     EXPECT_EXIT(
         {
@@ -307,8 +303,7 @@ TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255)
         ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied)
-{
+TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied) {
     makeFile("l.dat", std::string(100, 'x'));
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -329,10 +324,10 @@ TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied)
 
     int fd = P_filOpen("l.dat", 0);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(P_FilLock(fd, 15, 10, 0), -2);   // overlaps the child's range
-    EXPECT_EQ(P_FilLock(fd, 20, 10, 0), 0);    // next to it
+    EXPECT_EQ(P_FilLock(fd, 15, 10, 0), -2);  // overlaps the child's range
+    EXPECT_EQ(P_FilLock(fd, 20, 10, 0), 0);   // next to it
     EXPECT_EQ(P_filUnlock(fd, 20, 10), 0);
-    int ro = P_filOpen("l.dat", 5);            // read-only handle: shared lock
+    int ro = P_filOpen("l.dat", 5);  // read-only handle: shared lock
     EXPECT_EQ(P_FilLock(ro, 12, 2, 0), -2);
     EXPECT_EQ(P_FilLock(ro, 50, 2, 0), 0);
     P_FilClose(ro);
@@ -351,8 +346,7 @@ TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied)
     for (int p : {ready[0], ready[1], done[0], done[1]}) ::close(p);
 }
 
-TEST_F(FilesTest, LockFailuresAreReported)
-{
+TEST_F(FilesTest, LockFailuresAreReported) {
     EXPECT_EQ(P_FilLock(-1, 0, 1, 0), -1);
     ASSERT_EQ(errReports().size(), 1u);
     EXPECT_EQ(errReports()[0].code, 120);
@@ -366,8 +360,7 @@ TEST_F(FilesTest, LockFailuresAreReported)
     EXPECT_EQ(errReports()[0].message, "");
 }
 
-TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName)
-{
+TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName) {
     Plat_ClockOverride(1, 123456789);
     char name[16] = "TM";
     int fd = P_filTmpCreate(name);

@@ -16,16 +16,14 @@ void sink(const char* s, size_t n) { g_out.append(s, n); }
 
 class MemoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_out.clear();
         // No growth (and so no allocation of its own) while a test counts
         // the reports that allocations make.
         g_out.reserve(4096);
         m_old = Plat_ConsoleSetSink(sink);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         P_TestAllocReset();
         P_TestSetHeapCorrupt(0);
         Plat_ConsoleSetSink(m_old);
@@ -37,8 +35,7 @@ const char kCorrupt[] = "\a\aHEAP CORRUPTED\n";
 
 }  // namespace
 
-TEST_F(MemoryTest, NewStrCopiesIncludingEmptyAndNull)
-{
+TEST_F(MemoryTest, NewStrCopiesIncludingEmptyAndNull) {
     EXPECT_EQ(newStr(nullptr), nullptr);
 
     char* empty = newStr("");
@@ -55,8 +52,7 @@ TEST_F(MemoryTest, NewStrCopiesIncludingEmptyAndNull)
     EXPECT_EQ(lowMemory(), 0);
 }
 
-TEST_F(MemoryTest, PlannedFailuresHitOnlyTheChosenNothrowAllocations)
-{
+TEST_F(MemoryTest, PlannedFailuresHitOnlyTheChosenNothrowAllocations) {
     // Two allocations succeed, the third fails, the fourth succeeds again.
     P_TestFailAllocAfter(2, 1);
     int* a = new (std::nothrow) int(1);
@@ -90,8 +86,7 @@ TEST_F(MemoryTest, PlannedFailuresHitOnlyTheChosenNothrowAllocations)
     delete e;
 }
 
-TEST_F(MemoryTest, AllocationsAreCounted)
-{
+TEST_F(MemoryTest, AllocationsAreCounted) {
     long before = P_TestAllocCount();
     int* a = new (std::nothrow) int;
     delete a;
@@ -100,8 +95,7 @@ TEST_F(MemoryTest, AllocationsAreCounted)
     EXPECT_EQ(P_TestAllocCount() - before, 2);
 }
 
-TEST_F(MemoryTest, HeapCheckReportsCorruptionOncePerCallAndGoesOn)
-{
+TEST_F(MemoryTest, HeapCheckReportsCorruptionOncePerCallAndGoesOn) {
     EXPECT_GT(heapcheck(), 0);
     P_HeapChk();
     EXPECT_EQ(g_out, "");
@@ -121,12 +115,11 @@ TEST_F(MemoryTest, HeapCheckReportsCorruptionOncePerCallAndGoesOn)
     int* p = new (std::nothrow) int(7);
     ASSERT_NE(p, nullptr);
     delete p;
-    P_TestSetHeapCorrupt(0);   // building the expected text allocates too
+    P_TestSetHeapCorrupt(0);  // building the expected text allocates too
     EXPECT_EQ(g_out, std::string(kCorrupt) + kCorrupt);
 }
 
-TEST_F(MemoryTest, CorruptionReportIsHeldWithTheConsole)
-{
+TEST_F(MemoryTest, CorruptionReportIsHeldWithTheConsole) {
     Plat_ConsoleSetSink(nullptr);
     testing::internal::CaptureStdout();
     P_TestSetHeapCorrupt(1);

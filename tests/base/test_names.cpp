@@ -6,20 +6,17 @@
 #include <sys/stat.h>
 
 namespace {
-std::string full(const char* name, const char* ext)
-{
+std::string full(const char* name, const char* ext) {
     char d[P_FIL_MAXPATH];
     P_filNameFull(d, name, ext);
     return d;
 }
-std::string part(const char* path, int keepPath, int keepExt)
-{
+std::string part(const char* path, int keepPath, int keepExt) {
     char d[P_FIL_MAXPATH];
     P_filNamePart(d, path, keepPath, keepExt);
     return d;
 }
-std::string squeezed(const char* dir)
-{
+std::string squeezed(const char* dir) {
     char d[P_FIL_MAXPATH];
     std::strcpy(d, dir);
     squeeze(d);
@@ -27,17 +24,20 @@ std::string squeezed(const char* dir)
 }
 }  // namespace
 
-TEST(NamesTest, NameFullAddsTheDefaultExtension)
-{
+TEST(NamesTest, NameFullAddsTheDefaultExtension) {
     struct Case {
         const char* name;
         const char* ext;
         const char* want;
     } cases[] = {
-        {"customer", ".DBF", "CUSTOMER.DBF"}, {"cust.old", ".DBF", "CUST.OLD"},
-        {"dir.x\\name", "DBT", "DIR.X\\NAME.DBT"}, {"dir.x/name", "DBT", "DIR.X/NAME.DBT"},
-        {"name.", ".DBF", "NAME."},            {"abc   ", ".DBF", "ABC.DBF"},
-        {"   ", ".DBF", ".DBF"},               {"", "DBF", ".DBF"},
+        {"customer", ".DBF", "CUSTOMER.DBF"},
+        {"cust.old", ".DBF", "CUST.OLD"},
+        {"dir.x\\name", "DBT", "DIR.X\\NAME.DBT"},
+        {"dir.x/name", "DBT", "DIR.X/NAME.DBT"},
+        {"name.", ".DBF", "NAME."},
+        {"abc   ", ".DBF", "ABC.DBF"},
+        {"   ", ".DBF", ".DBF"},
+        {"", "DBF", ".DBF"},
     };
     for (const Case& c : cases) EXPECT_EQ(full(c.name, c.ext), c.want) << c.name;
     // Host paths are not cut to the DOS limit of 64 characters.
@@ -45,8 +45,7 @@ TEST(NamesTest, NameFullAddsTheDefaultExtension)
     EXPECT_EQ(full(longName.c_str(), ".DBF"), std::string(200, 'A') + ".DBF");
 }
 
-TEST(NamesTest, NamePartCutsPathAndExtension)
-{
+TEST(NamesTest, NamePartCutsPathAndExtension) {
     struct Case {
         const char* path;
         int keepPath, keepExt;
@@ -73,8 +72,7 @@ TEST(NamesTest, NamePartCutsPathAndExtension)
     EXPECT_STREQ(buf, "CUSTOMER");
 }
 
-TEST(NamesTest, NameCharAndWildcards)
-{
+TEST(NamesTest, NameCharAndWildcards) {
     for (char c : std::string("AZaz09.:\\_")) EXPECT_EQ(P_filNameChar(c), 1) << c;
     for (char c : std::string(" /*?-;\t")) EXPECT_EQ(P_filNameChar(c), 0) << c;
     EXPECT_EQ(P_filNameChar(static_cast<char>(0xC4)), 0);
@@ -83,22 +81,23 @@ TEST(NamesTest, NameCharAndWildcards)
     EXPECT_EQ(P_filQryIsWild("A.DBF"), 0);
 }
 
-TEST(NamesTest, SqueezeRemovesParentComponents)
-{
+TEST(NamesTest, SqueezeRemovesParentComponents) {
     struct Case {
         const char* in;
         const char* want;
     } cases[] = {
-        {"\\DATA\\..\\X\\", "\\X\\"},       {"\\..\\X\\", "\\X\\"},
-        {"\\A\\B\\..\\..\\C\\", "\\C\\"},   {"\\A\\.\\B\\", "\\A\\.\\B\\"},
-        {"\\A\\B\\..", "\\A\\"},            {"\\A/B/../C/", "\\A/C/"},
+        {"\\DATA\\..\\X\\", "\\X\\"},
+        {"\\..\\X\\", "\\X\\"},
+        {"\\A\\B\\..\\..\\C\\", "\\C\\"},
+        {"\\A\\.\\B\\", "\\A\\.\\B\\"},
+        {"\\A\\B\\..", "\\A\\"},
+        {"\\A/B/../C/", "\\A/C/"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(squeezed(c.in), c.want) << c.in;
 }
 
-TEST(NamesTest, SplitAndMergeAreInverse)
-{
+TEST(NamesTest, SplitAndMergeAreInverse) {
     char drive[P_FIL_MAXDRIVE], dir[P_FIL_MAXPATH], name[P_FIL_MAXPATH], ext[P_FIL_MAXPATH];
     int f = P_filSplit("C:\\DATA\\CUST*.DBF", drive, dir, name, ext);
     EXPECT_STREQ(drive, "C:");
@@ -119,8 +118,7 @@ TEST(NamesTest, SplitAndMergeAreInverse)
 
 using PathQueryTest = TempDirTest;
 
-TEST_F(PathQueryTest, ExpandFspecGivesAbsoluteUpperCasePaths)
-{
+TEST_F(PathQueryTest, ExpandFspecGivesAbsoluteUpperCasePaths) {
     std::string cur = dosDir();
     std::string parent = cur.substr(0, cur.rfind('\\'));
     struct Case {
@@ -145,8 +143,7 @@ TEST_F(PathQueryTest, ExpandFspecGivesAbsoluteUpperCasePaths)
     }
 }
 
-TEST_F(PathQueryTest, CurDirFollowsTheWorkingDirectory)
-{
+TEST_F(PathQueryTest, CurDirFollowsTheWorkingDirectory) {
     char buf[P_FIL_MAXPATH];
     P_filQryCurDir(buf);
     EXPECT_EQ(std::string(buf), dosDir() + "\\");
@@ -158,8 +155,7 @@ TEST_F(PathQueryTest, CurDirFollowsTheWorkingDirectory)
     EXPECT_STREQ(spec, "C:\\A.DBF");
 }
 
-TEST_F(PathQueryTest, DriveDirectoryPathAndFileNameValidity)
-{
+TEST_F(PathQueryTest, DriveDirectoryPathAndFileNameValidity) {
     struct DriveCase {
         char letter;
         int valid;
@@ -174,7 +170,7 @@ TEST_F(PathQueryTest, DriveDirectoryPathAndFileNameValidity)
     EXPECT_EQ(P_filQryDirValid((dosDir() + "\\DA*").c_str()), 1);
     EXPECT_EQ(P_filQryDirValid("plain.dbf"), 0);
     EXPECT_EQ(P_filQryDirValid("missing"), 0);
-    EXPECT_EQ(P_filQryDirValid("C:\\"), 0);   // a root has no entry
+    EXPECT_EQ(P_filQryDirValid("C:\\"), 0);  // a root has no entry
 
     EXPECT_NE(P_filQryPathValid("C:\\"), 0);
     EXPECT_NE(P_filQryPathValid((data + "\\").c_str()), 0);
@@ -186,9 +182,8 @@ TEST_F(PathQueryTest, DriveDirectoryPathAndFileNameValidity)
         const char* path;
         int valid;
     } names[] = {
-        {"x.dbf", 1},      {"*.dbf", 1},       {"a;b.dbf", 0},   {"a b.dbf", 0},
-        {"ab.d[f", 0},     {"ab.d+f", 0},      {"data\\x.dbf", 1}, {"nodir\\x.dbf", 0},
-        {"x", 1},          {"a\"b", 0},
+        {"x.dbf", 1},  {"*.dbf", 1},       {"a;b.dbf", 0},      {"a b.dbf", 0}, {"ab.d[f", 0},
+        {"ab.d+f", 0}, {"data\\x.dbf", 1}, {"nodir\\x.dbf", 0}, {"x", 1},       {"a\"b", 0},
     };
     for (const NameCase& n : names) EXPECT_EQ(P_filQryFilenameValid(n.path), n.valid) << n.path;
 }

@@ -20,39 +20,36 @@ struct ErrReport {
 // ends the program) and puts the previous hook back afterwards.
 class ErrRecorder {
 public:
-    ErrRecorder() { s_reports().clear(); m_prev = P_SetErrBoxHook(&record); }
-    ~ErrRecorder()
-    {
+    ErrRecorder() {
+        s_reports().clear();
+        m_prev = P_SetErrBoxHook(&record);
+    }
+    ~ErrRecorder() {
         P_SetErrBoxHook(m_prev);
         P_TestFileReset();
         P_TestAllocReset();
     }
     const std::vector<ErrReport>& reports() const { return s_reports(); }
-    std::vector<int> codes() const
-    {
+    std::vector<int> codes() const {
         std::vector<int> c;
-        for (const ErrReport& r : s_reports())
-            c.push_back(r.code);
+        for (const ErrReport& r : s_reports()) c.push_back(r.code);
         return c;
     }
     void clear() { s_reports().clear(); }
 
 private:
-    static std::vector<ErrReport>& s_reports()
-    {
+    static std::vector<ErrReport>& s_reports() {
         static std::vector<ErrReport> v;
         return v;
     }
-    static int record(int code, const char* m, const char* d1, const char* d2)
-    {
+    static int record(int code, const char* m, const char* d1, const char* d2) {
         s_reports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : ""});
         return 0;
     }
     P_ERRBOXFN m_prev;
 };
 
-inline std::string CorpusDir(const char* sub)
-{
+inline std::string CorpusDir(const char* sub) {
 #ifdef TAVO_SHARED_DIR
     return std::string(TAVO_SHARED_DIR) + "/corpus/" + sub;
 #else

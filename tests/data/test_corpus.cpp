@@ -17,27 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> Tables(const std::string& dir)
-{
+std::vector<fs::path> Tables(const std::string& dir) {
     std::vector<fs::path> v;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".dbf")
-            v.push_back(e.path());
+        if (e.path().extension() == ".dbf") v.push_back(e.path());
     std::sort(v.begin(), v.end());
     return v;
 }
 
-fs::path Beside(const fs::path& table, const char* suffix)
-{
+fs::path Beside(const fs::path& table, const char* suffix) {
     fs::path p = table;
     p.replace_extension();
     return p.string() + suffix;
 }
 
 // Compares one table with NAME.expect.json.
-void CheckTable(const fs::path& table)
-{
+void CheckTable(const fs::path& table) {
     SCOPED_TRACE(table.string());
     Json want;
     std::string why;
@@ -113,22 +109,17 @@ void CheckTable(const fs::path& table)
     EXPECT_EQ(width, want["document_width"].integer());
 }
 
-TEST(Corpus, RealTablesReadAsExpected)
-{
+TEST(Corpus, RealTablesReadAsExpected) {
     const std::string dir = CorpusDir("real");
     const auto tables = Tables(dir);
-    if (tables.empty())
-        GTEST_SKIP() << "no corpus tables in " << dir;
-    for (const fs::path& t : tables)
-        CheckTable(t);
+    if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
+    for (const fs::path& t : tables) CheckTable(t);
 }
 
-TEST(Corpus, MemoTablesAndTheirMemoTexts)
-{
+TEST(Corpus, MemoTablesAndTheirMemoTexts) {
     const std::string dir = CorpusDir("memo");
     const auto tables = Tables(dir);
-    if (tables.empty())
-        GTEST_SKIP() << "no corpus tables in " << dir;
+    if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
     for (const fs::path& t : tables) {
         CheckTable(t);
         SCOPED_TRACE(t.string());
@@ -141,8 +132,7 @@ TEST(Corpus, MemoTablesAndTheirMemoTexts)
         ASSERT_EQ(r.mOpen(t.c_str(), 5), 1);
         int memoField = -1;
         for (int f = 0; f < r.m_NumFields; ++f)
-            if (r.mFieldtype(f) == 'M')
-                memoField = f;
+            if (r.mFieldtype(f) == 'M') memoField = f;
         ASSERT_GE(memoField, 0);
 
         // The checked variant reads the memo file when its header names the

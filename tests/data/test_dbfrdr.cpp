@@ -25,8 +25,7 @@ using namespace tavo_test;
 namespace {
 
 // A small table of every common type: records 1 and 3 are deleted.
-DbfWriter People()
-{
+DbfWriter People() {
     DbfWriter w;
     w.field("NAME", 'C', 12).field("BORN", 'D', 8).field("SCORE", 'N', 7, 2).field("OK", 'L', 1);
     w.record({"Ada", "18151210", "99.50", "T"});
@@ -37,8 +36,7 @@ DbfWriter People()
     return w;
 }
 
-int OpenFds()
-{
+int OpenFds() {
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
         (void)e;
@@ -47,11 +45,9 @@ int OpenFds()
     return n;
 }
 
-std::vector<int32_t> Selection(const DBFRDR& r)
-{
+std::vector<int32_t> Selection(const DBFRDR& r) {
     std::vector<int32_t> v;
-    for (uint32_t i = 0; i < r.mCnt(); ++i)
-        v.push_back(r.mItem(i));
+    for (uint32_t i = 0; i < r.mCnt(); ++i) v.push_back(r.mItem(i));
     return v;
 }
 
@@ -60,16 +56,14 @@ protected:
     TempDir dir{"dbfrdr"};
     ErrRecorder err;
 
-    std::string Put(const std::string& name, const std::string& bytes)
-    {
+    std::string Put(const std::string& name, const std::string& bytes) {
         const std::string p = dir.file(name);
         EXPECT_TRUE(WriteFile(p, bytes));
         return p;
     }
 };
 
-TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection)
-{
+TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection) {
     // The header claims 1,000 records; the data area holds 5 and a 0x1A.
     const std::string path = Put("people.dbf", People().headerCount(1000).bytes());
     DBFRDR r;
@@ -82,7 +76,11 @@ TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection)
     EXPECT_EQ(r.m_RecLen, 1 + 12 + 8 + 7 + 1);
     EXPECT_EQ(r.mRecCount(), 5);
 
-    struct { const char* name; char type; int width, decimals, offset; } want[] = {
+    struct {
+        const char* name;
+        char type;
+        int width, decimals, offset;
+    } want[] = {
         {"NAME", 'C', 12, 0, 1}, {"BORN", 'D', 8, 0, 13}, {"SCORE", 'N', 7, 2, 21}, {"OK", 'L', 1, 0, 28}};
     ASSERT_EQ(r.m_NumFields, 4);
     for (int i = 0; i < 4; ++i) {
@@ -117,14 +115,13 @@ TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection)
     r.vClose();
     EXPECT_EQ(r.m_hFile, -1);
     EXPECT_EQ(r.m_pRec, nullptr);
-    EXPECT_EQ(r.m_NumFields, 4);   // the fields and the selection stay
+    EXPECT_EQ(r.m_NumFields, 4);  // the fields and the selection stay
     EXPECT_EQ(r.mCnt(), 3u);
     EXPECT_EQ(r.mFieldptr(0), nullptr);
     EXPECT_STREQ(r.mFieldstr(0), "");
 }
 
-TEST_F(Reader, CompletesAndUpperCasesTheName)
-{
+TEST_F(Reader, CompletesAndUpperCasesTheName) {
     Put("people.dbf", People().bytes());
     Put("other.tab", People().bytes());
     DBFRDR a, b;
@@ -132,22 +129,23 @@ TEST_F(Reader, CompletesAndUpperCasesTheName)
     const std::string fs = a.m_szFspec;
     ASSERT_GE(fs.size(), 11u);
     EXPECT_EQ(fs.substr(fs.size() - 11), "/PEOPLE.DBF");
-    for (char c : fs)
-        EXPECT_FALSE(c >= 'a' && c <= 'z') << fs;
+    for (char c : fs) EXPECT_FALSE(c >= 'a' && c <= 'z') << fs;
     ASSERT_EQ(b.mOpen((dir.path() + "/other.tab").c_str(), 5), 1);
     EXPECT_EQ(std::string(b.m_szFspec).substr(std::strlen(b.m_szFspec) - 10), "/OTHER.TAB");
 }
 
 // Two tables whose names differ only in case are two tables: each opens
 // under the name given for it, while m_szFspec is upper case for both.
-TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable)
-{
+TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable) {
     DbfWriter wide;
     wide.field("A", 'C', 1).field("B", 'C', 1).field("C", 'C', 1);
     wide.record({"x", "y", "z"});
     Put("t.dbf", People().bytes());
     Put("T.DBF", wide.bytes());
-    struct Case { const char* given; int fields; };
+    struct Case {
+        const char* given;
+        int fields;
+    };
     for (const Case& c : {Case{"t.dbf", 4}, Case{"T.DBF", 3}, Case{"t.dbf  ", 4}}) {
         SCOPED_TRACE(c.given);
         DBFRDR r;
@@ -161,8 +159,7 @@ TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable)
 
 // Every failure leaves the reader closed, without fields and without an
 // open file.
-TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed)
-{
+TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
     std::string wide;
     {
         DbfWriter w;
@@ -171,21 +168,21 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed)
     }
     std::string noFields;
     {
-        DbfWriter w;   // 0x0D at offset 32
+        DbfWriter w;  // 0x0D at offset 32
         noFields = w.record({}).bytes();
     }
     std::string bigHdr = People().bytes();
     bigHdr[8] = char(0x00);
-    bigHdr[9] = char(0x80);   // 32,768
+    bigHdr[9] = char(0x80);  // 32,768
     const std::string full = People().bytes();
     std::string tinyHdr = full;
-    tinyHdr[8] = 20;   // shorter than one descriptor slot
+    tinyHdr[8] = 20;  // shorter than one descriptor slot
     tinyHdr[9] = 0;
 
     struct Case {
         const char* what;
         std::string bytes;
-        int code;   // 0: no report
+        int code;  // 0: no report
     } cases[] = {
         {"empty file", "", 200},
         {"nine bytes", full.substr(0, 9), 200},
@@ -222,8 +219,7 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed)
     EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
 }
 
-TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes)
-{
+TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes) {
     struct Case {
         const char* what;
         DbfWriter w;
@@ -240,7 +236,8 @@ TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes)
         {"no terminator", two().noTerminator(), 2},
         // The last slot is cut short by the header length: no field.
         {"last slot cut short", two().noTerminator().headerExtra("XYZ\x01\x02\x03\x04"), 2},
-        {"cut slot holding a name", two().noTerminator().headerExtra(std::string("C\0\0\0\0\0\0\0\0\0\0C\0\0\0\0\x05", 17)), 2},
+        {"cut slot holding a name",
+         two().noTerminator().headerExtra(std::string("C\0\0\0\0\0\0\0\0\0\0C\0\0\0\0\x05", 17)), 2},
         // A terminator in the cut slot ends the scan as usual.
         {"terminator in a short last slot", two(), 2},
         // The header length stops inside the second descriptor.
@@ -259,13 +256,11 @@ TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes)
     }
 }
 
-TEST_F(Reader, FieldWidthsAndDecimalsAsStored)
-{
+TEST_F(Reader, FieldWidthsAndDecimalsAsStored) {
     DbfWriter w;
     w.field("MEMOIR", 'C', 300).field("AMOUNT", 'N', 12, 4).field("FLOAT", 'F', 20, 9);
     std::string text;
-    for (int i = 0; i < 300; ++i)
-        text += char('a' + i % 26);
+    for (int i = 0; i < 300; ++i) text += char('a' + i % 26);
     w.record({text, "1.5", "2"});
     const std::string bytes = w.bytes();
     // A character field's width is bytes 16-17: 0x2C 0x01 is 300.
@@ -288,25 +283,22 @@ TEST_F(Reader, FieldWidthsAndDecimalsAsStored)
     EXPECT_EQ(e.mRenderWid(), 300u);
 }
 
-TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing)
-{
+TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing) {
     DbfWriter w;
-    for (int i = 0; i < 45; ++i)
-        w.field(std::string(1, 'F').append(std::to_string(i)), 'C', i == 0 ? 1 : 2);
+    for (int i = 0; i < 45; ++i) w.field(std::string(1, 'F').append(std::to_string(i)), 'C', i == 0 ? 1 : 2);
     w.record({});
     const std::string path = Put("wide.dbf", w.bytes());
     DBFRDR r;
     ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
     FLDENUM e;
     int n = 0;
-    while (r.mFldenumGoto(&e, n))
-        ++n;
+    while (r.mFldenumGoto(&e, n)) ++n;
     EXPECT_EQ(n, 40);
-    EXPECT_EQ(e.m_Index, 39);   // unchanged by the refused call
+    EXPECT_EQ(e.m_Index, 39);  // unchanged by the refused call
     EXPECT_EQ(r.mFieldwidth(40), 2);
     EXPECT_EQ(r.mFieldwidth(44), 2);
     ASSERT_EQ(r.mFldenumGoto(&e, 0), 1);
-    EXPECT_EQ(e.mRenderWid(), 2u);   // "F0" is wider than the field
+    EXPECT_EQ(e.mRenderWid(), 2u);  // "F0" is wider than the field
 
     for (int bad : {-1, 45, 32767}) {
         SCOPED_TRACE(bad);
@@ -318,8 +310,7 @@ TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing)
     }
 }
 
-TEST_F(Reader, SeekAndReadFailuresAreReported)
-{
+TEST_F(Reader, SeekAndReadFailuresAreReported) {
     // Two whole records and 3 bytes of a third.
     DbfWriter w;
     w.field("A", 'C', 5).eofMarker(false);
@@ -346,20 +337,19 @@ TEST_F(Reader, SeekAndReadFailuresAreReported)
     EXPECT_EQ(r.mRecLoad(-1000), -1);
     ASSERT_EQ(err.codes(), (std::vector<int>{103, 103}));
     EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
-    EXPECT_EQ(r.mRecNum(), 0);   // negative numbers read back as 0
+    EXPECT_EQ(r.mRecNum(), 0);  // negative numbers read back as 0
 
     err.clear();
     EXPECT_EQ(r.mReportError(-1234567), -1);
     EXPECT_EQ(err.reports().at(0).detail2, "  -1234567");
 }
 
-TEST_F(Reader, FileLengthFailureIsFatalError142)
-{
+TEST_F(Reader, FileLengthFailureIsFatalError142) {
     const std::string path = Put("p.dbf", People().bytes());
     DBFRDR r;
     ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
     const int h = r.m_hFile;
-    r.m_hFile = 1 << 20;   // no such descriptor
+    r.m_hFile = 1 << 20;  // no such descriptor
     EXPECT_EQ(r.mRecCount(), -1);
     EXPECT_EQ(err.codes(), std::vector<int>{142});
     r.m_hFile = h;
@@ -370,8 +360,7 @@ TEST_F(Reader, FileLengthFailureIsFatalError142)
 class FailingReader : public DBFRDR {
 public:
     int32_t failAt = -1;
-    int vRecFetch(int32_t recno) override
-    {
+    int vRecFetch(int32_t recno) override {
         if (recno == failAt) {
             m_RecNum = recno;
             return mReportError(recno);
@@ -380,8 +369,7 @@ public:
     }
 };
 
-TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
-{
+TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
     DbfWriter w;
     w.field("N", 'N', 6).field("T", 'C', 3);
     std::vector<int32_t> live;
@@ -390,8 +378,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
         // holding it, as a record-by-record build leaves it.
         const bool del = i % 7 == 3 || i % 11 == 0 || (i >= 500 && i < 520) || i == 999;
         w.record({std::to_string(i), "x"}, del);
-        if (!del)
-            live.push_back(i);
+        if (!del) live.push_back(i);
     }
     const std::string path = Put("many.dbf", w.bytes());
     const uint32_t saved = DBFRDR::s_BuildBlockBytes;
@@ -421,11 +408,11 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
         ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
         std::vector<int32_t> before;
         for (int32_t n : live)
-            if (n < failAt)
-                before.push_back(n);
+            if (n < failAt) before.push_back(n);
         EXPECT_EQ(Selection(r), before);
         ASSERT_EQ(err.codes(), std::vector<int>{102});
-        EXPECT_EQ(err.reports()[0].detail2, std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
+        EXPECT_EQ(err.reports()[0].detail2,
+                  std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
         EXPECT_EQ(r.mRecNum(), failAt);
         const std::string fetched = failAt ? std::to_string(failAt - 1) : "";
         EXPECT_EQ(std::string(r.mFieldstr(0)), std::string(6 - fetched.size(), ' ') + fetched);
@@ -433,8 +420,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord)
     DBFRDR::s_BuildBlockBytes = saved;
 }
 
-TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
-{
+TEST_F(Reader, TenMillionLiveRecordsAreAllReachable) {
     // Records of 2 bytes: the flag and one character; every 1000th record
     // after the 10 million live ones is deleted.
     constexpr int32_t kLive = 10000000, kDeleted = 1000;
@@ -446,8 +432,7 @@ TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
     std::vector<int32_t> deleted;
     for (int32_t i = 0; i < kLive + kDeleted; ++i) {
         const bool del = i % 10000 == 5000 && int32_t(deleted.size()) < kDeleted;
-        if (del)
-            deleted.push_back(i);
+        if (del) deleted.push_back(i);
         bytes[hdr + size_t(i) * 2] = del ? '*' : ' ';
         bytes[hdr + size_t(i) * 2 + 1] = char('a' + i % 26);
     }
@@ -479,22 +464,19 @@ TEST_F(Reader, TenMillionLiveRecordsAreAllReachable)
     EXPECT_EQ(r.mFieldstr(0)[0], char('a' + last % 26));
 }
 
-TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
-{
+TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
     // Runs of one record would take 8 bytes each: the selection turns into
     // a plain table of record numbers instead.
     constexpr int32_t kRecords = 100001;
     DbfWriter w;
     w.field("C", 'C', 1);
-    for (int32_t i = 0; i < kRecords; ++i)
-        w.record({std::string(1, char('a' + i % 26))}, i % 2 == 1);
+    for (int32_t i = 0; i < kRecords; ++i) w.record({std::string(1, char('a' + i % 26))}, i % 2 == 1);
     DBFRDR r;
     ASSERT_EQ(r.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5), 1);
     ASSERT_EQ(r.mCnt(), uint32_t(kRecords / 2 + 1));
     EXPECT_TRUE(r.m_fTable);
     EXPECT_LE(r.mBytes(), size_t(r.mCnt()) * 4 + 500 * 4);
-    for (uint32_t row = 0; row < r.mCnt(); row += 777)
-        ASSERT_EQ(r.mItem(row), int32_t(2 * row));
+    for (uint32_t row = 0; row < r.mCnt(); row += 777) ASSERT_EQ(r.mItem(row), int32_t(2 * row));
     EXPECT_EQ(r.mItem(r.mCnt() - 1), kRecords - 1);
     EXPECT_EQ(r.mItem(r.mCnt()), -1);
 
@@ -509,12 +491,10 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
         DBFRDR f;
         const int ok = f.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5);
         P_TestAllocReset();
-        if (!ok || err.reports().empty())
-            continue;
+        if (!ok || err.reports().empty()) continue;
         ASSERT_EQ(err.codes(), std::vector<int>{141});
         const uint32_t n = f.mCnt();
-        for (uint32_t row = 0; row < n; row += 97)
-            ASSERT_EQ(f.mItem(row), int32_t(2 * row));
+        for (uint32_t row = 0; row < n; row += 97) ASSERT_EQ(f.mItem(row), int32_t(2 * row));
         if (n) {
             EXPECT_EQ(f.mItem(n - 1), int32_t(2 * (n - 1)));
         }
@@ -524,14 +504,12 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord)
     EXPECT_TRUE(saw141);
 }
 
-TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
-{
+TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection) {
     DbfWriter w;
     w.field("A", 'C', 2);
     // Every fifth record deleted: runs of four live records, so the
     // selection needs a second block of runs after 64 of them.
-    for (int i = 0; i < 600; ++i)
-        w.record({"ab"}, i % 5 == 4);
+    for (int i = 0; i < 600; ++i) w.record({"ab"}, i % 5 == 4);
     const std::string path = Put("mem.dbf", w.bytes());
     bool sawQuiet = false, saw141 = false;
     for (int after = 0; after < 12; ++after) {
@@ -573,12 +551,11 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection)
     EXPECT_TRUE(saw141);
 }
 
-TEST_F(Reader, OpensWriteProtectedFileReadOnlyAndNeverWrites)
-{
+TEST_F(Reader, OpensWriteProtectedFileReadOnlyAndNeverWrites) {
     const std::string bytes = People().bytes();
     const std::string path = Put("ro.dbf", bytes);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     {
         DBFRDR r;
@@ -588,21 +565,19 @@ TEST_F(Reader, OpensWriteProtectedFileReadOnlyAndNeverWrites)
         EXPECT_EQ(::fcntl(r.m_hFile, F_GETFL) & O_ACCMODE, O_RDONLY);
         for (uint32_t i = 0; i < r.mCnt(); ++i) {
             ASSERT_EQ(r.mRecLoad(r.mItem(i)), 0);
-            for (int f = 0; f < r.m_NumFields; ++f)
-                ASSERT_NE(r.mFieldstr(f), nullptr);
+            for (int f = 0; f < r.m_NumFields; ++f) ASSERT_NE(r.mFieldstr(f), nullptr);
         }
         const double d = 1.0;
-        r.mFieldreplace(2, &d);   // changes the buffer only
+        r.mFieldreplace(2, &d);  // changes the buffer only
     }
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(ReadFile(path), bytes);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
-TEST_F(Reader, OpensTableOnReadOnlyFileSystem)
-{
+TEST_F(Reader, OpensTableOnReadOnlyFileSystem) {
     const std::string path = Put("fs.dbf", People().bytes());
     // A private mount namespace in a child process: the read-only bind
     // mount vanishes with it.
@@ -615,11 +590,9 @@ TEST_F(Reader, OpensTableOnReadOnlyFileSystem)
             ::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
             ::_exit(77);
         const int probe = ::open(dir.file("probe").c_str(), O_CREAT | O_WRONLY, 0644);
-        if (probe >= 0 || errno != EROFS)
-            ::_exit(77);
+        if (probe >= 0 || errno != EROFS) ::_exit(77);
         DBFRDR r;
-        if (r.mOpen(path.c_str(), 5) != 1 || r.mCnt() != 3 || r.mRecLoad(4) != 0)
-            ::_exit(1);
+        if (r.mOpen(path.c_str(), 5) != 1 || r.mCnt() != 3 || r.mRecLoad(4) != 0) ::_exit(1);
         ::_exit(std::strncmp(r.mFieldstr(0), "Eve", 3) == 0 ? 0 : 2);
     }
     int status = 0;
@@ -630,8 +603,7 @@ TEST_F(Reader, OpensTableOnReadOnlyFileSystem)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Reader, RecordChangedByAnotherProgramShowsWhenLoadedAgain)
-{
+TEST_F(Reader, RecordChangedByAnotherProgramShowsWhenLoadedAgain) {
     const std::string path = Put("live.dbf", People().bytes());
     DBFRDR r;
     ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
@@ -645,8 +617,7 @@ TEST_F(Reader, RecordChangedByAnotherProgramShowsWhenLoadedAgain)
     EXPECT_STREQ(r.mFieldstr(0), "Zed         ");
 }
 
-TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
-{
+TEST_F(Reader, OpeningAgainReleasesThePreviousTable) {
     const std::string a = Put("a.dbf", People().bytes());
     DbfWriter w;
     w.field("X", 'C', 1).record({"1"}).record({"2"});
@@ -667,8 +638,7 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
     // whose selection is runs: the large block does not stay behind.
     DbfWriter big;
     big.field("C", 'C', 1);
-    for (int i = 0; i < 200000; ++i)
-        big.rawRecord("x", i % 2 == 1);
+    for (int i = 0; i < 200000; ++i) big.rawRecord("x", i % 2 == 1);
     ASSERT_EQ(r.mOpen(Put("big.dbf", big.bytes()).c_str(), 5), 1);
     ASSERT_TRUE(r.m_fTable);
     ASSERT_EQ(r.mOpen(b.c_str(), 5), 1);
@@ -680,8 +650,7 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable)
 
 namespace {
 
-TEST(ReaderDeathTest, EnumeratorIsAssertedAndEndsTheProgram)
-{
+TEST(ReaderDeathTest, EnumeratorIsAssertedAndEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     DBFRDR r;
     EXPECT_EXIT(r.mFldenumGoto(nullptr, 0), ::testing::ExitedWithCode(255), "");

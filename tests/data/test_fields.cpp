@@ -20,12 +20,17 @@ protected:
     ErrRecorder err;
     DBFRDR r;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DbfWriter w;
-        w.field("NAME", 'C', 10).field("NAMES", 'C', 4).field("BORN", 'D', 8)
-            .field("QTY", 'N', 6).field("PRICE", 'N', 8, 2).field("OK", 'L', 1)
-            .field("NOTES", 'M', 10).field("SHORTD", 'D', 3).field("ABCDEFGHIJ", 'F', 10, 3);
+        w.field("NAME", 'C', 10)
+            .field("NAMES", 'C', 4)
+            .field("BORN", 'D', 8)
+            .field("QTY", 'N', 6)
+            .field("PRICE", 'N', 8, 2)
+            .field("OK", 'L', 1)
+            .field("NOTES", 'M', 10)
+            .field("SHORTD", 'D', 3)
+            .field("ABCDEFGHIJ", 'F', 10, 3);
         w.record({"Ada", "x", "19930415", "42", "-12.50", "t", "7", "199", "1.5e3"});
         w.record({"", "", "        ", "", "", "?", "", "", ""});
         w.record({"", "", "19930231", "99999", "", "N", "", "", ""});
@@ -35,27 +40,26 @@ protected:
     }
 };
 
-TEST_F(Fields, TypedValuesOfTheCurrentRecord)
-{
+TEST_F(Fields, TypedValuesOfTheCurrentRecord) {
     EXPECT_EQ(r.mFieldtype(0), 'C');
     EXPECT_EQ(r.mFieldtype(6), 'M');
     EXPECT_EQ(r.mFielddecimals(4), 2);
     EXPECT_EQ(r.mFieldchar(0), 'A');
-    EXPECT_EQ(r.mFieldtrue(5), 1);   // 't'
+    EXPECT_EQ(r.mFieldtrue(5), 1);  // 't'
     EXPECT_EQ(r.mFieldint(3), 42);
     EXPECT_EQ(r.mFieldlong(6), 7);
     EXPECT_DOUBLE_EQ(r.mFielddouble(4), -12.5);
     EXPECT_DOUBLE_EQ(r.mFieldvalue(8), 1500.0);
-    EXPECT_EQ(r.mFielddouble(2), 2449093.0);   // 15 April 1993
+    EXPECT_EQ(r.mFielddouble(2), 2449093.0);  // 15 April 1993
     // A date field narrower than 8 characters reads nothing beyond itself.
     EXPECT_EQ(r.mFielddouble(7), 0.0);
 
     ASSERT_EQ(r.mRecLoad(1), 0);
-    EXPECT_EQ(r.mFieldtrue(5), 0);   // '?'
+    EXPECT_EQ(r.mFieldtrue(5), 0);  // '?'
     EXPECT_EQ(r.mFielddouble(2), CONV_BLANKDATE);
     EXPECT_EQ(r.mFieldint(3), 0);
     ASSERT_EQ(r.mRecLoad(2), 0);
-    EXPECT_EQ(r.mFielddouble(2), 0.0);   // not a valid date
+    EXPECT_EQ(r.mFielddouble(2), 0.0);  // not a valid date
     EXPECT_EQ(r.mFieldint(3), 32767);
     EXPECT_EQ(r.mFieldtrue(5), 0);
 
@@ -65,12 +69,11 @@ TEST_F(Fields, TypedValuesOfTheCurrentRecord)
     EXPECT_EQ(r.mFieldncpy(0, buf, 12), 10);
     EXPECT_STREQ(buf, "Ada       ");
     std::memset(buf, '#', sizeof buf);
-    EXPECT_EQ(r.mFieldncpy(0, buf, 3), 3);   // exactly n: not terminated
+    EXPECT_EQ(r.mFieldncpy(0, buf, 3), 3);  // exactly n: not terminated
     EXPECT_EQ(std::string(buf, 4), "Ada#");
 }
 
-TEST_F(Fields, OutOfRangeOrClosedReadsNothing)
-{
+TEST_F(Fields, OutOfRangeOrClosedReadsNothing) {
     for (int bad : {-1, 9, 400}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(r.mFieldtype(bad), 0);
@@ -86,22 +89,21 @@ TEST_F(Fields, OutOfRangeOrClosedReadsNothing)
         const double one = 1;
         EXPECT_EQ(r.mFieldreplace(bad, &one), -1);
     }
-    r.vClose();   // no record buffer any more
+    r.vClose();  // no record buffer any more
     EXPECT_EQ(r.mFieldtype(0), 'C');
     EXPECT_EQ(r.mFieldchar(0), 0);
     EXPECT_EQ(r.mFieldint(3), 0);
     EXPECT_EQ(r.mFieldreplace(0, "x"), -1);
 }
 
-TEST_F(Fields, ReplaceWritesTheRecordBufferOnly)
-{
+TEST_F(Fields, ReplaceWritesTheRecordBufferOnly) {
     const std::string before = ReadFile(dir.file("typed.dbf"));
     struct Case {
         const char* what;
         int index;
         const void* value;
         int result;
-        const char* field;   // the field's bytes afterwards
+        const char* field;  // the field's bytes afterwards
     };
     const double pi = 3.14159, big = 123456789.0, neg = -7.0;
     const int16_t yes = 5, no = 0;
@@ -126,19 +128,18 @@ TEST_F(Fields, ReplaceWritesTheRecordBufferOnly)
         EXPECT_EQ(r.mFieldreplace(c.index, c.value), c.result);
         EXPECT_EQ(std::string(r.mFieldptr(c.index), std::strlen(c.field)), c.field);
     }
-    EXPECT_EQ(r.m_pRec[r.m_RecLen], 0);   // the buffer's terminator stays
+    EXPECT_EQ(r.m_pRec[r.m_RecLen], 0);  // the buffer's terminator stays
     EXPECT_EQ(ReadFile(dir.file("typed.dbf")), before);
 }
 
-TEST_F(Fields, LookupByNameAndNumber)
-{
+TEST_F(Fields, LookupByNameAndNumber) {
     EXPECT_EQ(r.mFieldRef("name"), 0);
     EXPECT_EQ(r.mFieldRef("NAMES"), 1);
-    EXPECT_EQ(r.mFieldRef("born  and more"), 2);   // the name ends at a blank
+    EXPECT_EQ(r.mFieldRef("born  and more"), 2);  // the name ends at a blank
     EXPECT_EQ(r.mFieldRef("ABCDEFGHIJKLM"), 8);   // only 10 characters count
     EXPECT_TRUE(err.reports().empty());
 
-    EXPECT_EQ(r.mFieldRef("NAM"), -1);   // the stored name goes on
+    EXPECT_EQ(r.mFieldRef("NAM"), -1);  // the stored name goes on
     EXPECT_EQ(r.mFieldRef(""), -1);
     EXPECT_EQ(r.mFieldRef(" NAME"), -1);
     EXPECT_EQ(r.mFieldRef(nullptr), -1);

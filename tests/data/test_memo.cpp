@@ -20,8 +20,7 @@ using namespace tavo_test;
 
 namespace {
 
-int OpenFds()
-{
+int OpenFds() {
     int n = 0;
     for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
         (void)e;
@@ -35,11 +34,9 @@ int OpenFds()
 struct Guarded {
     explicit Guarded(int len) : len(len), bytes(size_t(len) + 32, '\x5A') {}
     char* buf() { return &bytes[16]; }
-    bool intact() const
-    {
+    bool intact() const {
         for (int i = 0; i < 16; ++i)
-            if (bytes[size_t(i)] != '\x5A' || bytes[size_t(16 + len + i)] != '\x5A')
-                return false;
+            if (bytes[size_t(i)] != '\x5A' || bytes[size_t(16 + len + i)] != '\x5A') return false;
         return true;
     }
     std::string text() { return std::string(buf()); }
@@ -55,20 +52,17 @@ protected:
     // Writes notes.dbf with one memo field per record holding the given
     // block numbers (texts as stored) and the memo file; opens the table.
     void Make(DBFRDR& r, const std::vector<std::string>& blocks, const DbtWriter& dbt,
-              const std::string& base = "notes")
-    {
+              const std::string& base = "notes") {
         DbfWriter w;
         w.field("ID", 'N', 3).field("NOTES", 'M', 10);
-        for (size_t i = 0; i < blocks.size(); ++i)
-            w.record({std::to_string(i), blocks[i]});
+        for (size_t i = 0; i < blocks.size(); ++i) w.record({std::to_string(i), blocks[i]});
         ASSERT_TRUE(w.write(dir.file(base + ".dbf")));
         ASSERT_TRUE(dbt.write(dir.file(base + ".dbt")));
         ASSERT_EQ(r.mOpen(dir.file(base).c_str(), 5), 1);
     }
 };
 
-TEST_F(Memo, NameIsTheTableNameWithDbt)
-{
+TEST_F(Memo, NameIsTheTableNameWithDbt) {
     DBFRDR r;
     Make(r, {""}, DbtWriter());
     const std::string name = Memo_name(&r);
@@ -76,12 +70,11 @@ TEST_F(Memo, NameIsTheTableNameWithDbt)
     EXPECT_EQ(name.substr(0, name.size() - 4), std::string(r.m_szFspec).substr(0, name.size() - 4));
 }
 
-TEST_F(Memo, BlankOrZeroBlockNumberIsNoMemoAndOpensNothing)
-{
+TEST_F(Memo, BlankOrZeroBlockNumberIsNoMemoAndOpensNothing) {
     DBFRDR r;
     DbfWriter w;
     w.field("NOTES", 'M', 10).record({""}).record({"0000000000"});
-    ASSERT_TRUE(w.write(dir.file("nomemo.dbf")));   // and no .dbt at all
+    ASSERT_TRUE(w.write(dir.file("nomemo.dbf")));  // and no .dbt at all
     ASSERT_EQ(r.mOpen(dir.file("nomemo").c_str(), 5), 1);
     char buf[16];
     for (int32_t rec : {0, 1}) {
@@ -94,8 +87,7 @@ TEST_F(Memo, BlankOrZeroBlockNumberIsNoMemoAndOpensNothing)
     EXPECT_EQ(err.codes(), (std::vector<int>{101, 101}));
 }
 
-TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants)
-{
+TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants) {
     DbtWriter dbt;
     dbt.tableName("NOTES");
     const int32_t abc = dbt.plain("abc");
@@ -103,12 +95,12 @@ TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants)
     const int32_t sub = dbt.marked(std::string("with \x1A inside"));
     const int32_t wide = dbt.marked("at sixteen", 16, 16 + 10);
     std::string longText;
-    for (int i = 0; i < 1300; ++i)
-        longText += char('a' + i % 26);
+    for (int i = 0; i < 1300; ++i) longText += char('a' + i % 26);
     const int32_t lng = dbt.marked(longText);
     DBFRDR r;
-    Make(r, {std::to_string(abc), std::to_string(twelve), std::to_string(sub), std::to_string(wide),
-             std::to_string(lng)},
+    Make(r,
+         {std::to_string(abc), std::to_string(twelve), std::to_string(sub), std::to_string(wide),
+          std::to_string(lng)},
          dbt);
 
     struct Case {
@@ -118,10 +110,10 @@ TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants)
     } cases[] = {
         {0, 100, "abc"},
         {1, 100, "twelve chars"},
-        {1, 10, "twelve ch"},   // the first 9 characters, terminated
+        {1, 10, "twelve ch"},  // the first 9 characters, terminated
         {1, 13, "twelve chars"},
         {1, 12, "twelve char"},
-        {2, 100, "with \x1A inside"},   // the length decides, not 0x1A
+        {2, 100, "with \x1A inside"},  // the length decides, not 0x1A
         {3, 100, "at sixteen"},
         {3, 12, "at sixteen"},
         {3, 5, "at s"},
@@ -148,11 +140,10 @@ TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants)
     EXPECT_EQ(r.m_hMemo, -1);
 }
 
-TEST_F(Memo, PlainVariantReadsAFileWithoutHeaderIn512ByteBlocks)
-{
-    DbtWriter dbt(512);   // no table name: a plain memo file
+TEST_F(Memo, PlainVariantReadsAFileWithoutHeaderIn512ByteBlocks) {
+    DbtWriter dbt(512);  // no table name: a plain memo file
     const int32_t a = dbt.plain("first memo");
-    const int32_t b = dbt.plain(std::string(512, 'x'));   // 0x1A in the next block
+    const int32_t b = dbt.plain(std::string(512, 'x'));  // 0x1A in the next block
     DBFRDR r;
     Make(r, {std::to_string(a), std::to_string(b)}, dbt);
     char buf[2000];
@@ -174,8 +165,7 @@ TEST_F(Memo, PlainVariantReadsAFileWithoutHeaderIn512ByteBlocks)
     EXPECT_EQ(OpenFds(), fds);
 }
 
-TEST_F(Memo, SmallBuffersStayWithinTheirLength)
-{
+TEST_F(Memo, SmallBuffersStayWithinTheirLength) {
     DbtWriter dbt;
     dbt.tableName("NOTES");
     const int32_t p = dbt.plain("plain text");
@@ -199,17 +189,16 @@ TEST_F(Memo, SmallBuffersStayWithinTheirLength)
     EXPECT_TRUE(err.reports().empty());
 }
 
-TEST_F(Memo, MalformedBlockHeadersAreRefused)
-{
+TEST_F(Memo, MalformedBlockHeadersAreRefused) {
     DbtWriter dbt;
     dbt.tableName("NOTES");
     std::vector<std::string> blocks;
     const int64_t lengths[][2] = {
         // {offset, length}
-        {8, 40000},     // beyond 32,767
-        {8, -20},       // negative
-        {16, 12},       // shorter than its offset
-        {60000, 32767}, // offset beyond the length
+        {8, 40000},      // beyond 32,767
+        {8, -20},        // negative
+        {16, 12},        // shorter than its offset
+        {60000, 32767},  // offset beyond the length
     };
     for (const auto& l : lengths)
         blocks.push_back(std::to_string(dbt.marked("some text here", int(l[0]) > 200 ? 8 : int(l[0]), l[1])));
@@ -236,8 +225,7 @@ TEST_F(Memo, MalformedBlockHeadersAreRefused)
     }
 }
 
-TEST_F(Memo, OpenFailuresAreReported)
-{
+TEST_F(Memo, OpenFailuresAreReported) {
     // Header shorter than 24 bytes.
     {
         DBFRDR r;
@@ -288,8 +276,7 @@ TEST_F(Memo, OpenFailuresAreReported)
     }
 }
 
-TEST_F(Memo, ReadsWriteProtectedMemoFileAndLeavesNoLock)
-{
+TEST_F(Memo, ReadsWriteProtectedMemoFileAndLeavesNoLock) {
     DbtWriter dbt;
     dbt.tableName("NOTES");
     const int32_t b = dbt.marked("read only");
@@ -305,7 +292,7 @@ TEST_F(Memo, ReadsWriteProtectedMemoFileAndLeavesNoLock)
     // The range is free again: another open file description can lock it.
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_RDLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 512;
@@ -316,16 +303,15 @@ TEST_F(Memo, ReadsWriteProtectedMemoFileAndLeavesNoLock)
     EXPECT_EQ(ReadFile(path), before);
 }
 
-TEST_F(Memo, ConvertAndRenameWriteTheHeader)
-{
-    DbtWriter plain;   // no table name
+TEST_F(Memo, ConvertAndRenameWriteTheHeader) {
+    DbtWriter plain;  // no table name
     const int32_t b = plain.plain("converted");
     DBFRDR r;
     Make(r, {std::to_string(b)}, plain);
     EXPECT_EQ(Memo_convert(dir.file("notes.dbf").c_str()), 0);
     const std::string hdr = ReadFile(dir.file("notes.dbt"));
     ASSERT_GE(hdr.size(), 24u);
-    EXPECT_EQ(hdr[0], char(hdr.size() / 512));   // ceil(length / 512)
+    EXPECT_EQ(hdr[0], char(hdr.size() / 512));  // ceil(length / 512)
     EXPECT_EQ(std::string(hdr.data() + 8, 6), std::string("NOTES\0", 6));
     EXPECT_EQ(hdr[18], char(0x02));
     EXPECT_EQ(hdr[19], char(0x01));

@@ -11,8 +11,7 @@ using namespace tavo_test;
 
 namespace {
 
-TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount)
-{
+TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount) {
     SELSET s;
     EXPECT_EQ(s.mCnt(), 0u);
     EXPECT_EQ(s.m_pRuns, nullptr);
@@ -22,7 +21,7 @@ TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount)
     EXPECT_EQ(s.mItem(0), 7);
     EXPECT_EQ(s.mItem(1), 9);
     EXPECT_EQ(s.mItem(2), -1);
-    s.mDeleteItem(0);   // does nothing
+    s.mDeleteItem(0);  // does nothing
     EXPECT_EQ(s.mCnt(), 2u);
 
     // Clearing keeps the block for reuse.
@@ -39,28 +38,24 @@ TEST(Selset, StartsEmptyAndAnswersMinusOneBeyondTheCount)
     EXPECT_EQ(s.m_RunCnt, 1u);
 }
 
-TEST(Selset, AnyOrderOfNumbersIsKeptAsAdded)
-{
+TEST(Selset, AnyOrderOfNumbersIsKeptAsAdded) {
     // Runs form only where numbers follow each other; repeats, steps back,
     // negative numbers and the ends of the 32-bit range stay as added.
-    const std::vector<int32_t> added = {5,  6,  7,  7,  3,  4,  -2, -1, 0,  1,  INT32_MAX - 1, INT32_MAX,
-                                        0,  INT32_MIN, INT32_MIN + 1, 100, 99, 100, 101};
+    const std::vector<int32_t> added = {
+        5,   6,  7,   7,  3, 4, -2, -1, 0, 1, INT32_MAX - 1, INT32_MAX, 0, INT32_MIN, INT32_MIN + 1,
+        100, 99, 100, 101};
     SELSET s;
-    for (size_t i = 0; i < added.size(); ++i)
-        ASSERT_EQ(s.mAddItem(added[i]), uint32_t(i));
+    for (size_t i = 0; i < added.size(); ++i) ASSERT_EQ(s.mAddItem(added[i]), uint32_t(i));
     // A number after INT32_MAX cannot extend its run.
     EXPECT_EQ(s.m_RunCnt, 9u);
     // Forwards, backwards and jumping about: the hint never gives a wrong run.
-    for (size_t i = 0; i < added.size(); ++i)
-        EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
-    for (size_t i = added.size(); i-- > 0;)
-        EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    for (size_t i = added.size(); i-- > 0;) EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
     for (size_t i : {size_t(12), size_t(0), size_t(18), size_t(4), size_t(13), size_t(11)})
         EXPECT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
 }
 
-TEST(Selset, ARunOfNegativeNumbersMayPassZero)
-{
+TEST(Selset, ARunOfNegativeNumbersMayPassZero) {
     // Nearly the whole 32-bit range in one run: offsets of 2^31 and more.
     SELSET s;
     ASSERT_EQ(s.mAddSpan(INT32_MIN, 0xFFFFFFFEu), 0u);
@@ -70,12 +65,11 @@ TEST(Selset, ARunOfNegativeNumbersMayPassZero)
     EXPECT_EQ(s.mItem(0xFFFFFFFDu), INT32_MAX - 2);
 }
 
-TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
-{
+TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory) {
     SELSET s;
     EXPECT_EQ(s.mAddSpan(0, 3000000), 0u);
-    EXPECT_EQ(s.mAddSpan(3000001, 2000000), 3000000u);   // record 3,000,000 deleted
-    EXPECT_EQ(s.mAddItem(5000001), 5000000u);             // extends the run
+    EXPECT_EQ(s.mAddSpan(3000001, 2000000), 3000000u);  // record 3,000,000 deleted
+    EXPECT_EQ(s.mAddItem(5000001), 5000000u);           // extends the run
     EXPECT_EQ(s.mCnt(), 5000001u);
     EXPECT_EQ(s.m_RunCnt, 2u);
     EXPECT_LE(s.mBytes(), size_t(SELSET_FIRST_RUNS) * sizeof(SELRUN));
@@ -83,13 +77,11 @@ TEST(Selset, SpansAreRunsAndMillionsOfLiveRecordsTakeNoMemory)
         uint32_t row;
         int32_t recno;
     } cases[] = {{0, 0}, {2999999, 2999999}, {3000000, 3000001}, {5000000, 5000001}, {1234567, 1234567}};
-    for (const auto& c : cases)
-        EXPECT_EQ(s.mItem(c.row), c.recno) << c.row;
+    for (const auto& c : cases) EXPECT_EQ(s.mItem(c.row), c.recno) << c.row;
     EXPECT_EQ(s.mItem(5000001), -1);
 }
 
-TEST(Selset, BlockOfRunsGrowsByHalfUpToItsLimitThenGivesWayToATable)
-{
+TEST(Selset, BlockOfRunsGrowsByHalfUpToItsLimitThenGivesWayToATable) {
     // Runs of two: as small as runs get while they still take no more than
     // a table of the numbers.
     SELSET s;
@@ -127,11 +119,9 @@ TEST(Selset, BlockOfRunsGrowsByHalfUpToItsLimitThenGivesWayToATable)
     EXPECT_EQ(s.mItem(cnt + 3), (1 << 20) + 2);
 }
 
-TEST(Selset, TrimKeepsFewSpareRunsOrLeavesTheBlockAsItWas)
-{
+TEST(Selset, TrimKeepsFewSpareRunsOrLeavesTheBlockAsItWas) {
     SELSET s;
-    for (int32_t i = 0; i < 1000; ++i)
-        ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
+    for (int32_t i = 0; i < 1000; ++i) ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
     const uint32_t grown = s.m_RunAllocLen;
     ASSERT_GT(grown, 1000u + SELSET_FIRST_RUNS);
     P_TestFailAllocAfter(0);
@@ -146,8 +136,7 @@ TEST(Selset, TrimKeepsFewSpareRunsOrLeavesTheBlockAsItWas)
     EXPECT_EQ(s.mItem(2000), 5);
 }
 
-TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
-{
+TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach) {
     // Numbers that seldom follow each other: the runs would take more than
     // the numbers, so the selection turns into a plain table, in which a
     // block follows the record number being added (n + 500 entries) and
@@ -159,16 +148,14 @@ TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
         ASSERT_EQ(s.mAddItem(n), uint32_t(added.size()));
         added.push_back(n);
     };
-    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        add(2 * i);
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i) add(2 * i);
     EXPECT_FALSE(s.m_fTable);
     add(1000);
     EXPECT_TRUE(s.m_fTable);
     EXPECT_EQ(s.m_pRuns, nullptr);
     EXPECT_EQ(s.m_TableAllocLen, 1500u);
     // Fill up to one short of the block: the next add grows it to n + 500.
-    while (s.mCnt() + 1 < s.m_TableAllocLen)
-        add(1001);
+    while (s.mCnt() + 1 < s.m_TableAllocLen) add(1001);
     add(12000);
     EXPECT_EQ(s.m_TableAllocLen, 12500u);
     // Past 16,384 entries, by half at least; numbers of any kind, spans too.
@@ -178,8 +165,7 @@ TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
         const int32_t n = int32_t(seed >> 8) - (1 << 22);
         if (seed % 7 == 0) {
             ASSERT_EQ(s.mAddSpan(n & 0x7FFFFF, 3), uint32_t(added.size()));
-            for (int32_t k = 0; k < 3; ++k)
-                added.push_back((n & 0x7FFFFF) + k);
+            for (int32_t k = 0; k < 3; ++k) added.push_back((n & 0x7FFFFF) + k);
         } else {
             add(n);
         }
@@ -193,8 +179,7 @@ TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
     }
     EXPECT_LT(grows, 40u);
     ASSERT_EQ(s.mCnt(), uint32_t(added.size()));
-    for (size_t i = 0; i < added.size(); i += 997)
-        ASSERT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
+    for (size_t i = 0; i < added.size(); i += 997) ASSERT_EQ(s.mItem(uint32_t(i)), added[i]) << i;
     EXPECT_EQ(s.mTrim(), 0);
     EXPECT_EQ(s.m_TableAllocLen, s.mCnt() + 500);
     EXPECT_EQ(s.mBytes(), size_t(s.mCnt() + 500) * 4);
@@ -206,8 +191,7 @@ TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
     EXPECT_FALSE(s.m_fTable);
     EXPECT_EQ(s.mAddSpan(10, 1000), 0u);
     EXPECT_EQ(s.mItem(999), 1009);
-    for (int32_t i = 0; i < 1500; ++i)
-        ASSERT_EQ(s.mAddItem(5000 + 2 * i), 1000u + uint32_t(i));
+    for (int32_t i = 0; i < 1500; ++i) ASSERT_EQ(s.mAddItem(5000 + 2 * i), 1000u + uint32_t(i));
     EXPECT_TRUE(s.m_fTable);
     EXPECT_EQ(s.m_pTable, block);
     EXPECT_EQ(s.mItem(0), 10);
@@ -215,14 +199,12 @@ TEST(Selset, ScatteredNumbersTurnIntoATableOfFourBytesEach)
     EXPECT_EQ(s.mItem(2499), 5000 + 2 * 1499);
 }
 
-TEST(Selset, GrowthStepFallsBackToOneRun)
-{
+TEST(Selset, GrowthStepFallsBackToOneRun) {
     ErrRecorder err;
     SELSET s;
-    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;   // runs of two fill the block
-    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_NE(s.mAddSpan(4 * i, 2), SELSET_NONE);
-    P_TestFailAllocAfter(0, 1);   // only the larger step fails
+    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;  // runs of two fill the block
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i) ASSERT_NE(s.mAddSpan(4 * i, 2), SELSET_NONE);
+    P_TestFailAllocAfter(0, 1);  // only the larger step fails
     EXPECT_EQ(s.mAddItem(1000), kFull);
     EXPECT_EQ(s.m_RunAllocLen, SELSET_FIRST_RUNS + 1);
     EXPECT_TRUE(err.reports().empty());
@@ -230,8 +212,7 @@ TEST(Selset, GrowthStepFallsBackToOneRun)
     EXPECT_EQ(s.mItem(kFull), 1000);
 }
 
-TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
-{
+TEST(Selset, FailedGrowthReports141AndKeepsTheEntries) {
     ErrRecorder err;
     SELSET s;
     // No block at all: the first entry fails.
@@ -242,9 +223,8 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
     err.clear();
     // A full block: a new run fails, extending the last one does not need
     // memory and still works.
-    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;   // runs of two fill the block
-    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
+    constexpr uint32_t kFull = 2 * SELSET_FIRST_RUNS;  // runs of two fill the block
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i) ASSERT_EQ(s.mAddSpan(4 * i, 2), uint32_t(2 * i));
     SELRUN* block = s.m_pRuns;
     P_TestFailAllocAfter(0, 4);
     EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
@@ -264,34 +244,30 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries)
     EXPECT_EQ(s.mItem(kFull + 1), 1000);
 }
 
-TEST(Selset, ASpanThatDoesNotFitWholeFillsTheRoomLeftFirst)
-{
+TEST(Selset, ASpanThatDoesNotFitWholeFillsTheRoomLeftFirst) {
     // A table with spare room, then memory runs out: a span larger than the
     // room goes in as far as single additions would take it, and 141 comes
     // at the first number that does not fit.
     ErrRecorder err;
     SELSET s;
-    for (int32_t i = 0; i <= int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
+    for (int32_t i = 0; i <= int32_t(SELSET_FIRST_RUNS); ++i) ASSERT_EQ(s.mAddItem(2 * i), uint32_t(i));
     ASSERT_TRUE(s.m_fTable);
-    const uint32_t cnt = s.mCnt(), room = s.m_TableAllocLen - cnt - 1;   // one entry stays spare
+    const uint32_t cnt = s.mCnt(), room = s.m_TableAllocLen - cnt - 1;  // one entry stays spare
     ASSERT_GT(room, 10u);
     P_TestFailAllocAfter(0, -1);
     EXPECT_EQ(s.mAddSpan(10000, room + 10), SELSET_NONE);
     EXPECT_EQ(err.codes(), std::vector<int>{141});
     EXPECT_EQ(s.mCnt(), cnt + room);
     EXPECT_EQ(s.mItem(cnt + room - 1), 10000 + int32_t(room) - 1);
-    EXPECT_EQ(s.mAddItem(5), SELSET_NONE);   // full indeed
+    EXPECT_EQ(s.mAddItem(5), SELSET_NONE);  // full indeed
     P_TestAllocReset();
     EXPECT_EQ(s.mAddItem(5), cnt + room);
 }
 
-TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere)
-{
+TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere) {
     ErrRecorder err;
     SELSET s;
-    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i)
-        ASSERT_EQ(s.mAddItem(3 * i), uint32_t(i));
+    for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i) ASSERT_EQ(s.mAddItem(3 * i), uint32_t(i));
     P_TestFailAllocAfter(0, 1);
     EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
     ASSERT_EQ(err.codes(), std::vector<int>{141});
@@ -301,8 +277,7 @@ TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere)
     // The table after all: every entry copied over.
     EXPECT_EQ(s.mAddItem(1000), SELSET_FIRST_RUNS);
     EXPECT_TRUE(s.m_fTable);
-    for (uint32_t i = 0; i < SELSET_FIRST_RUNS; ++i)
-        EXPECT_EQ(s.mItem(i), 3 * int32_t(i));
+    for (uint32_t i = 0; i < SELSET_FIRST_RUNS; ++i) EXPECT_EQ(s.mItem(i), 3 * int32_t(i));
     EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS), 1000);
 }
 

@@ -49,26 +49,29 @@ inline void Idle() {
     steps.pop_front();
     static unsigned long ticks = 1000;
     switch (s.kind) {
-    case Step::KEY: UIINP::sScriptKey(s.key); break;
-    case Step::CLICK:
-        ticks += 100;  // far apart: never a double click
-        UIINP::sScriptTicks(ticks);
-        UIINP::sScriptMouse(1, s.x, s.y);
-        UIINP::sScriptMouse(0, s.x, s.y);
-        break;
-    case Step::DCLICK:
-        ticks += 100;
-        UIINP::sScriptTicks(ticks);
-        UIINP::sScriptMouse(1, s.x, s.y);
-        UIINP::sScriptMouse(0, s.x, s.y);
-        // The second press comes as the next step, one tick later.
-        steps.push_front(Step{Step::DO, 0, s.x, s.y, [x = s.x, y = s.y] {
-                                  UIINP::sScriptTicks(++ticks);
-                                  UIINP::sScriptMouse(1, x, y);
-                                  UIINP::sScriptMouse(0, x, y);
-                              }});
-        break;
-    case Step::DO: break;
+        case Step::KEY:
+            UIINP::sScriptKey(s.key);
+            break;
+        case Step::CLICK:
+            ticks += 100;  // far apart: never a double click
+            UIINP::sScriptTicks(ticks);
+            UIINP::sScriptMouse(1, s.x, s.y);
+            UIINP::sScriptMouse(0, s.x, s.y);
+            break;
+        case Step::DCLICK:
+            ticks += 100;
+            UIINP::sScriptTicks(ticks);
+            UIINP::sScriptMouse(1, s.x, s.y);
+            UIINP::sScriptMouse(0, s.x, s.y);
+            // The second press comes as the next step, one tick later.
+            steps.push_front(Step{Step::DO, 0, s.x, s.y, [x = s.x, y = s.y] {
+                                      UIINP::sScriptTicks(++ticks);
+                                      UIINP::sScriptMouse(1, x, y);
+                                      UIINP::sScriptMouse(0, x, y);
+                                  }});
+            break;
+        case Step::DO:
+            break;
     }
 }
 
@@ -83,15 +86,9 @@ inline std::string Row(int y, int x = 0, int n = -1) {
     s.resize(static_cast<size_t>(n));
     return s;
 }
-inline unsigned char CharAt(int x, int y) {
-    return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF);
-}
-inline unsigned char AttrAt(int x, int y) {
-    return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8);
-}
-inline unsigned char Attr(int colorIndex) {
-    return UISCRN::sAttr(static_cast<unsigned char>(colorIndex));
-}
+inline unsigned char CharAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
+inline unsigned char AttrAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
+inline unsigned char Attr(int colorIndex) { return UISCRN::sAttr(static_cast<unsigned char>(colorIndex)); }
 
 class DlgTest : public ::testing::Test {
 protected:

@@ -90,7 +90,7 @@ TEST_F(DlgTest, ClusterDrawsItsItemsOnly) {
     EXPECT_EQ(Row(0, 0, 20), " ( ) One            ");
     EXPECT_EQ(Row(1, 0, 20), " (\x07) Two            ");
     EXPECT_EQ(Row(2, 0, 20), std::string(20, '.'));  // below the items: untouched
-    EXPECT_EQ(AttrAt(5, 0), Attr(26));  // hot letter of a plain item
+    EXPECT_EQ(AttrAt(5, 0), Attr(26));               // hot letter of a plain item
     EXPECT_EQ(AttrAt(6, 0), Attr(25));
     EXPECT_EQ(AttrAt(6, 1), Attr(26));  // the cursor item while focused
     auto* c = new UIW_CHKBOXES(RECT(0, 3, 20, 4), Items({"x"}));

@@ -30,9 +30,14 @@ TEST_F(CritErrTest, MessagesByCode) {
     struct Case {
         int code;
         const char* text;
-    } cases[] = {{0, "Disk is write protected"}, {2, "Drive not ready"}, {10, "Write error"},
-                 {11, "Read error"},             {12, "General error"},  {13, "0D (?)"},
-                 {14, "0E (?)"},                 {15, "Invalid disk change"}};
+    } cases[] = {{0, "Disk is write protected"},
+                 {2, "Drive not ready"},
+                 {10, "Write error"},
+                 {11, "Read error"},
+                 {12, "General error"},
+                 {13, "0D (?)"},
+                 {14, "0E (?)"},
+                 {15, "Invalid disk change"}};
     for (const Case& c : cases) EXPECT_STREQ(CRITERR_HANDLER::sMessage(c.code), c.text) << c.code;
     EXPECT_EQ(CRITERR_HANDLER::sMessage(16), nullptr);
     EXPECT_EQ(CRITERR_HANDLER::sMessage(-1), nullptr);

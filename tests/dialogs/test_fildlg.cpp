@@ -53,11 +53,10 @@ protected:
         root = std::string(TAVO_TEST_TMP) + "/fildlg-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf '" + root + "'").c_str());
-        for (const char* d : {"", "/data", "/data/tables", "/data/tables/SUB1", "/data/tables/SUB2",
-                              "/data/tables/.hidden"})
+        for (const char* d :
+             {"", "/data", "/data/tables", "/data/tables/SUB1", "/data/tables/SUB2", "/data/tables/.hidden"})
             ::mkdir((root + d).c_str(), 0755);
-        for (const char* f : {"B.DBF", "A.DBF", "sales.dbf", "notes.txt", ".secret.dbf",
-                              "SUB1/inner.dbf"})
+        for (const char* f : {"B.DBF", "A.DBF", "sales.dbf", "notes.txt", ".secret.dbf", "SUB1/inner.dbf"})
             MakeFile(root + "/data/tables/" + f);
         ASSERT_EQ(::chdir((root + "/data/tables").c_str()), 0);
     }
@@ -98,10 +97,8 @@ TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterNeedsAName) {
                 EXPECT_EQ(Row(9, 19, 6), "A.DBF ");
             }),
             Key(0x5000), Key(0x5000), Key(0x5000),
-            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }),
-            Key(0x1C0D), Key(0x4800),
-            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }),
-            Key(0x1C0D)});
+            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }), Key(0x1C0D), Key(0x4800),
+            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }), Key(0x1C0D)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), cur + "SALES.DBF");
 }
@@ -111,8 +108,7 @@ TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
     // file chooses it.
     char buf[FILDLG_PATHMAX] = "*.DBF";
     const std::string cur = CurDir();
-    Script({Key(0x5000), Key(0x5000), Key(0x5000), Key(0x3920),
-            Do([] {
+    Script({Key(0x5000), Key(0x5000), Key(0x5000), Key(0x3920), Do([] {
                 EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
                 EXPECT_EQ(Row(10, 19, 12), "..\\         ");
             }),

@@ -29,8 +29,10 @@ TEST_F(DlgTest, MessageBoxLaysOutItsButtonsAsACentredBlock) {
         const char* title;
         std::string row;  // screen row 14, columns 17 to 62 (box column -3 on)
     } cases[] = {
-        {0x0400, "Warning", "   \xBA" + std::string(14, ' ') + "[   OK   ]" + std::string(14, ' ') + "\xBA   "},
-        {0x0301, "Error", "   \xBA" + std::string(8, ' ') + "[  Yes   ]  [   No   ]" + std::string(8, ' ') + "\xBA   "},
+        {0x0400, "Warning",
+         "   \xBA" + std::string(14, ' ') + "[   OK   ]" + std::string(14, ' ') + "\xBA   "},
+        {0x0301, "Error",
+         "   \xBA" + std::string(8, ' ') + "[  Yes   ]  [   No   ]" + std::string(8, ' ') + "\xBA   "},
         {0x0F02, "Information", "[  Yes   ]  [   No   ]  [   OK   ]  [ Cancel ]"},
     };
     for (const Case& c : cases) {
@@ -137,8 +139,7 @@ TEST_F(DlgTest, FatalCodesEndTheProgram) {
     EXPECT_EXIT(
         {
             // The box shows first, and the program ends once it is closed.
-            Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }),
-                    Key(0x1C0D)});
+            Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }), Key(0x1C0D)});
             UICDLG::sError(142, nullptr, nullptr, nullptr);
             std::fprintf(stderr, "returned\n");
         },

@@ -8,7 +8,7 @@
 using namespace dlgtest;
 
 TEST_F(DlgTest, PrintBoxShowsAndCancelsByEscOrItsButton) {
-    UIINP::s_pfScriptIdle = nullptr;  // polling never waits
+    UIINP::s_pfScriptIdle = nullptr;             // polling never waits
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);  // no box: never cancelled
     UICDLG::sPrintRemove();
 

@@ -66,7 +66,8 @@ TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
     for (short y = 0; y < 25; ++y) UISCRN::sWriteChar(0, y, 'x', 1, 80);
     UIDLG* d = new UIDLG(RECT(0, 0, 20, 6), "Hello");  // at (30, 9)
     Script({Do([] {
-                EXPECT_EQ(Row(9, 30, 20), std::string("\xC9\xCD[\xFE]\xCD Hello \xCD\xCD\xCD\xCD\xCD\xCD\xBB"));
+                EXPECT_EQ(Row(9, 30, 20),
+                          std::string("\xC9\xCD[\xFE]\xCD Hello \xCD\xCD\xCD\xCD\xCD\xCD\xBB"));
                 // Rows built by appending, which optimised builds accept.
                 EXPECT_EQ(Row(10, 30, 20), std::string(1, '\xBA').append(18, ' ').append(1, '\xBA'));
                 EXPECT_EQ(Row(14, 30, 20), std::string(1, '\xC8').append(18, '\xCD').append(1, '\xBC'));
@@ -119,8 +120,8 @@ TEST_F(DlgTest, ModalRunShowsTheDialogLabelsBetweenDeActivateAndReActivate) {
     UIDLG::sExecTemplate(OkCancelDialog(), nullptr);
     Dlg_SetShellServices(old);
     const std::vector<std::string> want = {
-        "deactivate",         "~Tab~ Next conrol=3849", "~Shift-Tab~ Prev conrol=3840",
-        "~Enter~ Done=7181",  "~Esc~ Cancel=283",       "reactivate"};
+        "deactivate",        "~Tab~ Next conrol=3849", "~Shift-Tab~ Prev conrol=3840",
+        "~Enter~ Done=7181", "~Esc~ Cancel=283",       "reactivate"};
     EXPECT_EQ(calls, want);
 }
 
@@ -281,8 +282,7 @@ TEST_F(DlgTest, InputLineCursorShapeFollowsFocusAndInsertMode) {
     d->vSetCurChild(line);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_BLOCK);
     Script({Key(0x5200), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_UNDERLINE); }),
-            Key(0x0F09), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN); }),
-            Key(0x011B)});
+            Key(0x0F09), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN); }), Key(0x011B)});
     UIDLG::sExecTemplate(d, nullptr);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN);
 }

@@ -21,23 +21,19 @@ struct TF_TABLE {
 
     // Adds a record; each text is cut or padded with blanks to its field's
     // width (numbers right-aligned when `right` is set for that field type).
-    void add(const std::vector<std::string>& values, bool isDeleted = false)
-    {
+    void add(const std::vector<std::string>& values, bool isDeleted = false) {
         rows.push_back(values);
         deleted.push_back(isDeleted);
     }
 
-    int recLen() const
-    {
+    int recLen() const {
         int n = 1;
-        for (const auto& f : fields)
-            n += f.width;
+        for (const auto& f : fields) n += f.width;
         return n;
     }
 
     // Writes the table to `path`; returns the path.
-    std::string write(const std::string& path) const
-    {
+    std::string write(const std::string& path) const {
         std::string out;
         const int hdrLen = 32 + 32 * static_cast<int>(fields.size()) + 1;
         out.push_back(0x03);
@@ -45,8 +41,7 @@ struct TF_TABLE {
         out.push_back(12);
         out.push_back(20);
         const uint32_t n = static_cast<uint32_t>(rows.size());
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
         out.push_back(static_cast<char>(hdrLen & 0xFF));
         out.push_back(static_cast<char>(hdrLen >> 8));
         const int rl = recLen();
@@ -55,8 +50,7 @@ struct TF_TABLE {
         out.append(20, '\0');
         for (const auto& f : fields) {
             std::string d(32, '\0');
-            for (size_t i = 0; i < f.name.size() && i < 10; ++i)
-                d[i] = f.name[i];
+            for (size_t i = 0; i < f.name.size() && i < 10; ++i) d[i] = f.name[i];
             d[11] = f.type;
             if (f.type == 'C') {
                 d[16] = static_cast<char>(f.width & 0xFF);
@@ -73,8 +67,7 @@ struct TF_TABLE {
             for (size_t k = 0; k < fields.size(); ++k) {
                 std::string v = k < rows[r].size() ? rows[r][k] : "";
                 const size_t w = static_cast<size_t>(fields[k].width);
-                if (v.size() > w)
-                    v.resize(w);
+                if (v.size() > w) v.resize(w);
                 if (fields[k].type == 'N' || fields[k].type == 'F')
                     v = std::string(w - v.size(), ' ') + v;
                 else
@@ -95,8 +88,7 @@ struct TF_TABLE {
 inline std::string TF_Path(const std::string& name) { return std::string(TAVO_TEST_TMP) + "/" + name; }
 
 // The people table: NAME (C 20), AGE (N 3), BORN (D 8).
-inline TF_TABLE TF_People()
-{
+inline TF_TABLE TF_People() {
     TF_TABLE t;
     t.fields = {{"NAME", 'C', 20}, {"AGE", 'N', 3}, {"BORN", 'D', 8}};
     t.add({"Ada Lovelace", "36", "18151210"});

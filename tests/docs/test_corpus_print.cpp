@@ -19,22 +19,19 @@ public:
     void write(const char* s, size_t n) override { text.append(s, n); }
 };
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
-std::vector<std::string> Tables(const std::string& dir)
-{
+std::vector<std::string> Tables(const std::string& dir) {
     std::vector<std::string> out;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string n = e->d_name;
-            if (n.size() > 4 && n.substr(n.size() - 4) == ".dbf")
-                out.push_back(n.substr(0, n.size() - 4));
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".dbf") out.push_back(n.substr(0, n.size() - 4));
         }
         closedir(d);
     }
@@ -43,8 +40,7 @@ std::vector<std::string> Tables(const std::string& dir)
 
 int Quiet(int, const char*, const char*, const char*) { return 0; }
 
-TEST(CorpusPrint, EveryTablePrintsAsExpected)
-{
+TEST(CorpusPrint, EveryTablePrintsAsExpected) {
     P_ERRBOXFN old = P_SetErrBoxHook(Quiet);
     int checked = 0;
     for (const char* sub : {"real", "memo"}) {
@@ -63,8 +59,7 @@ TEST(CorpusPrint, EveryTablePrintsAsExpected)
         }
     }
     P_SetErrBoxHook(old);
-    if (checked == 0)
-        GTEST_SKIP() << "no corpus under " << TAVO_SHARED_DIR;
+    if (checked == 0) GTEST_SKIP() << "no corpus under " << TAVO_SHARED_DIR;
 }
 
-} // namespace
+}  // namespace

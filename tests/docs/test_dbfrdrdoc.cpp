@@ -15,8 +15,7 @@ namespace {
 class COUNTINGDOC : public DBFRDRDOC {
 public:
     int fetches = 0;
-    int vRecFetch(int32_t recno) override
-    {
+    int vRecFetch(int32_t recno) override {
         ++fetches;
         return DBFRDRDOC::vRecFetch(recno);
     }
@@ -24,8 +23,7 @@ public:
 
 int g_reports = 0;
 int g_lastCode = 0;
-int CountReports(int code, const char*, const char*, const char*)
-{
+int CountReports(int code, const char*, const char*, const char*) {
     ++g_reports;
     g_lastCode = code;
     return 0;
@@ -34,8 +32,7 @@ int CountReports(int code, const char*, const char*, const char*)
 class TableDoc : public ::testing::Test {
 protected:
     P_ERRBOXFN old = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         old = P_SetErrBoxHook(CountReports);
         g_reports = 0;
         g_lastCode = 0;
@@ -43,8 +40,7 @@ protected:
     void TearDown() override { P_SetErrBoxHook(old); }
 };
 
-TEST_F(TableDoc, PeopleColumnsAt0_21_25)
-{
+TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
     const std::string path = TF_People().write(TF_Path("people.dbf"));
     DBFRDRDOC doc;
     EXPECT_EQ(doc.mOpen(path.c_str()), 3);
@@ -67,8 +63,7 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25)
     EXPECT_EQ(g_reports, 0);
 }
 
-TEST_F(TableDoc, NameWiderThanItsField)
-{
+TEST_F(TableDoc, NameWiderThanItsField) {
     TF_TABLE t;
     t.fields = {{"MARRIEDYES", 'L', 1}, {"N", 'C', 2}};
     t.add({"T", "ab"});
@@ -80,11 +75,9 @@ TEST_F(TableDoc, NameWiderThanItsField)
     EXPECT_EQ(body.row(0), std::string("T").append(10, ' ').append("ab "));
 }
 
-TEST_F(TableDoc, FortyFieldsAtMost)
-{
+TEST_F(TableDoc, FortyFieldsAtMost) {
     TF_TABLE t;
-    for (int i = 0; i < 45; ++i)
-        t.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 4});
+    for (int i = 0; i < 45; ++i) t.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 4});
     t.add(std::vector<std::string>(45, "abcd"));
     DBFRDRDOC doc;
     doc.mOpen(t.write(TF_Path("fields45.dbf")).c_str());
@@ -94,8 +87,7 @@ TEST_F(TableDoc, FortyFieldsAtMost)
     EXPECT_EQ(hdr.row(0), "F38  F39            ");
 }
 
-TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut)
-{
+TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut) {
     // Two character fields of 16,383 make the longest record there is, but
     // their columns (16,384 each) add up to 32,768: only the first fits.
     TF_TABLE t;
@@ -120,8 +112,7 @@ TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut)
     EXPECT_EQ(g_reports, 0);
 }
 
-TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName)
-{
+TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName) {
     TF_TABLE t;
     t.fields = {{"LONGNAME", 'C', 8}, {"X", 'C', 3}};
     t.add({"12345678", "xyz"});
@@ -136,8 +127,7 @@ TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName)
     EXPECT_EQ(std::string(lb.m_pszBuf), "NAME X    ");
 }
 
-TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection)
-{
+TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection) {
     TF_TABLE t = TF_People();
     t.deleted = {true, false, true};
     DBFRDRDOC doc;
@@ -157,8 +147,7 @@ TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection)
     EXPECT_EQ(hdr.row(0).substr(0, 4), "NAME");
 }
 
-TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords)
-{
+TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords) {
     TF_TABLE t = TF_People();
     for (int i = 0; i < 97; ++i)
         t.add({std::string("Row ").append(std::to_string(i)), std::to_string(i % 1000), "20000101"});
@@ -184,8 +173,7 @@ TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords)
     EXPECT_EQ(doc.fetches, 0);
 }
 
-TEST_F(TableDoc, ClosedDocumentRendersBlankRows)
-{
+TEST_F(TableDoc, ClosedDocumentRendersBlankRows) {
     DBFRDRDOC doc;
     doc.mOpen(TF_People().write(TF_Path("closing.dbf")).c_str());
     doc.vDocClose();
@@ -194,12 +182,10 @@ TEST_F(TableDoc, ClosedDocumentRendersBlankRows)
     doc.vHdrRender(&hdr);
     doc.vRender(&body);
     EXPECT_EQ(hdr.row(0), std::string(34, ' '));
-    for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(body.row(y), std::string(34, ' '));
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(body.row(y), std::string(34, ' '));
 }
 
-TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName)
-{
+TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName) {
     const std::string path = TF_Path("short.dbf");
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fputs("\x03\x7e\x0c", f);  // shorter than a header
@@ -215,4 +201,4 @@ TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName)
     EXPECT_EQ(body.row(0), std::string(10, ' '));
 }
 
-} // namespace
+}  // namespace

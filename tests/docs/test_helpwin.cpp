@@ -17,17 +17,14 @@
 
 namespace {
 
-TEST(HelpDoc, BasicsText)
-{
+TEST(HelpDoc, BasicsText) {
     int lines = 0;
-    for (const char* p = P_HlpBasicsText; *p; ++p)
-        lines += *p == '\n';
+    for (const char* p = P_HlpBasicsText; *p; ++p) lines += *p == '\n';
     EXPECT_EQ(lines, 54);
     EXPECT_NE(std::strstr(P_HlpBasicsText, "\n   \x18 and \x19 arrows move cursor.\n"), nullptr);
 }
 
-TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
-{
+TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour) {
     HELPDOC doc;
     EXPECT_EQ(doc.m_Width, 78);
     EXPECT_EQ(doc.m_Lines, 60);
@@ -40,8 +37,7 @@ TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
     EXPECT_EQ(p.row(2), "three     ");
     EXPECT_EQ(p.row(3), std::string(10, ' '));  // a final line feed starts no line
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(p.attrAt(x, y), 13) << x << "," << y;
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(p.attrAt(x, y), 13) << x << "," << y;
     // A window onto the middle of the text, scrolled right.
     GRIDPORT mid(2, 2, 6, 3);
     doc.vRender(&mid);
@@ -49,8 +45,7 @@ TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
     EXPECT_EQ(mid.row(3), "     ");
     // A line longer than any copy buffer shows whole.
     std::string longLine;
-    for (int i = 0; i < 300; ++i)
-        longLine += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 300; ++i) longLine += static_cast<char>('a' + i % 26);
     const std::string text = longLine + "\n";
     doc.m_pszText = text.c_str();
     GRIDPORT far(250, 0, 309, 0);
@@ -58,8 +53,7 @@ TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour)
     EXPECT_EQ(far.row(0), longLine.substr(250) + std::string(10, ' '));
 }
 
-TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader)
-{
+TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader) {
     HELPDOC doc;
     doc.m_pszTitle = "THE BASICS";
     for (int32_t left : {0, 12}) {
@@ -74,30 +68,25 @@ TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader)
 class HelpWin : public ::testing::Test {
 protected:
     _DTOP* desk = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         UISCRN::sHeadless(80, 25);
         UIINP::sTestReset();
         desk = new _DTOP(RECT(0, 1, 80, 24));
         UIAPP::s_pDesktop = desk;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         UIVU::sDestroy(desk);
         UIAPP::s_pDesktop = nullptr;
     }
-    int Windows()
-    {
+    int Windows() {
         int n = 0;
-        if (UIVU* p = desk->last)
-            do {
+        if (UIVU* p = desk->last) do {
                 ++n;
                 p = p->next;
             } while (p != desk->last);
         return n;
     }
-    std::string Row(int y, int x, int n)
-    {
+    std::string Row(int y, int x, int n) {
         std::string s(static_cast<size_t>(n) + 1, '\0');
         UISCRN::sRowText(x, y, n, s.data());
         s.resize(static_cast<size_t>(n));
@@ -105,12 +94,11 @@ protected:
     }
 };
 
-TEST_F(HelpWin, BasicsTwiceOpensTwoWindows)
-{
+TEST_F(HelpWin, BasicsTwiceOpensTwoWindows) {
     P_HlpBasics();
     P_HlpBasics();
     ASSERT_EQ(Windows(), 2);
-    UIWIN* top = static_cast<UIWIN*>(desk->last);      // the older, top band
+    UIWIN* top = static_cast<UIWIN*>(desk->last);  // the older, top band
     UIWIN* bottom = static_cast<UIWIN*>(desk->last->next);
     EXPECT_STREQ(top->vQryTitle(), "HELP");
     EXPECT_STREQ(bottom->vQryTitle(), "HELP");
@@ -120,8 +108,7 @@ TEST_F(HelpWin, BasicsTwiceOpensTwoWindows)
     EXPECT_EQ(Row(y1 + 2, 1, 18), "HELP ON THE BASICS");
 }
 
-TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed)
-{
+TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed) {
     P_HlpBasics();
     ASSERT_EQ(Windows(), 1);
     UIWIN* w = static_cast<UIWIN*>(desk->last);
@@ -133,13 +120,11 @@ TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed)
     ev.m_Code = 0x7600;  // Ctrl-PgDn: the last six rows are blank
     w->vHandleEvent(ev);
     EXPECT_EQ(Row(3 + 13, 1, 50), "   Save settings - saves the selected colors, etc.");
-    for (int y = 3 + 14; y < 3 + 20; ++y)
-        EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;
+    for (int y = 3 + 14; y < 3 + 20; ++y) EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;
     EXPECT_EQ(Row(2, 1, 10), "THE BASICS");
 }
 
-TEST_F(HelpWin, NoTextOrNoMemoryForTheWindowOpensNothing)
-{
+TEST_F(HelpWin, NoTextOrNoMemoryForTheWindowOpensNothing) {
     P_HlpWin("EMPTY", nullptr);
     EXPECT_EQ(Windows(), 0);
     // The document is had, the window is not: nothing opens, nothing leaks.
@@ -149,4 +134,4 @@ TEST_F(HelpWin, NoTextOrNoMemoryForTheWindowOpensNothing)
     EXPECT_EQ(Windows(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -28,19 +28,16 @@ namespace {
 // holds "L<i>" at column 0 and at every 50th column.
 class GRIDDOC : public RAMDOC {
 public:
-    GRIDDOC(int32_t w, int32_t l)
-    {
+    GRIDDOC(int32_t w, int32_t l) {
         m_Width = w;
         m_Lines = l;
     }
     int renders = 0;
-    void vHdrRender(TEXTPORT* p) override
-    {
+    void vHdrRender(TEXTPORT* p) override {
         for (int32_t x = 0; x < m_Width; x += 10)
             p->vWriteStr(x, 0, std::string("H").append(std::to_string(x)).c_str(), 9);
     }
-    void vRender(TEXTPORT* p) override
-    {
+    void vRender(TEXTPORT* p) override {
         ++renders;
         for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y && y < m_Lines; ++y)
             for (int32_t x = 0; x < m_Width; x += 50)
@@ -55,8 +52,7 @@ public:
 };
 
 // Cuts a printout into its lines, each form feed being a line of its own.
-std::vector<std::string> Lines(const std::string& s)
-{
+std::vector<std::string> Lines(const std::string& s) {
     std::vector<std::string> out;
     std::string cur;
     for (char c : s) {
@@ -64,27 +60,23 @@ std::vector<std::string> Lines(const std::string& s)
             out.push_back(cur);
             cur.clear();
         } else if (c == '\f') {
-            if (!cur.empty())
-                out.push_back(cur);
+            if (!cur.empty()) out.push_back(cur);
             out.push_back("\f");
             cur.clear();
         } else {
             cur += c;
         }
     }
-    if (!cur.empty())
-        out.push_back(cur);
+    if (!cur.empty()) out.push_back(cur);
     return out;
 }
 
-std::string Pad(std::string s)
-{
+std::string Pad(std::string s) {
     s.resize(79, ' ');
     return s;
 }
 
-TEST(Print, OneStripOfANarrowDocument)
-{
+TEST(Print, OneStripOfANarrowDocument) {
     GRIDDOC doc(34, 3);
     STRINGOUT out;
     EXPECT_EQ(doc.mPrintTo(out, 0), 1);
@@ -93,8 +85,7 @@ TEST(Print, OneStripOfANarrowDocument)
     EXPECT_EQ(out.text, expect);
 }
 
-TEST(Print, StripsOf79Columns)
-{
+TEST(Print, StripsOf79Columns) {
     struct {
         int32_t width;
         int strips;
@@ -108,14 +99,12 @@ TEST(Print, StripsOf79Columns)
         for (int s = 0; s < c.strips; ++s) {
             EXPECT_EQ(lines[s * 5 + 1], "") << "blank line after the header";
             EXPECT_EQ(lines[s * 5 + 4], "\f");
-            for (int k : {0, 2, 3})
-                EXPECT_EQ(lines[s * 5 + k].size(), 79u) << c.width << " strip " << s;
+            for (int k : {0, 2, 3}) EXPECT_EQ(lines[s * 5 + k].size(), 79u) << c.width << " strip " << s;
         }
     }
 }
 
-TEST(Print, SecondStripCarriesTheColumnsThatStartOrContinueInIt)
-{
+TEST(Print, SecondStripCarriesTheColumnsThatStartOrContinueInIt) {
     GRIDDOC doc(100, 1);
     STRINGOUT out;
     doc.mPrintTo(out, 0);
@@ -129,8 +118,7 @@ TEST(Print, SecondStripCarriesTheColumnsThatStartOrContinueInIt)
     EXPECT_EQ(lines[6], std::string(79, ' '));
 }
 
-TEST(Print, EmptyDocumentPrintsNothing)
-{
+TEST(Print, EmptyDocumentPrintsNothing) {
     GRIDDOC doc(0, 5);
     STRINGOUT out;
     EXPECT_EQ(doc.mPrintTo(out, 0), 1);
@@ -138,8 +126,7 @@ TEST(Print, EmptyDocumentPrintsNothing)
     EXPECT_EQ(doc.renders, 0);
 }
 
-TEST(Print, HelpDocumentIsOneStripOf60Lines)
-{
+TEST(Print, HelpDocumentIsOneStripOf60Lines) {
     HELPDOC doc;
     doc.m_pszTitle = "THE BASICS";
     doc.m_pszText = P_HlpBasicsText;
@@ -150,8 +137,7 @@ TEST(Print, HelpDocumentIsOneStripOf60Lines)
     EXPECT_EQ(lines[0], Pad("THE BASICS"));
     EXPECT_EQ(lines[2], Pad("HELP ON THE BASICS"));
     EXPECT_EQ(lines[55], Pad("   Save settings - saves the selected colors, etc."));
-    for (int i = 56; i < 62; ++i)
-        EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(79, ' ')) << i;
+    for (int i = 56; i < 62; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(79, ' ')) << i;
     EXPECT_EQ(lines.back(), "\f");
 }
 
@@ -161,8 +147,7 @@ class PrnEnv : public ::testing::Test {
 protected:
     std::string oldPath, oldPrn;
     bool hadPath = false, hadPrn = false;
-    void SetUp() override
-    {
+    void SetUp() override {
         if (const char* p = std::getenv("PATH")) {
             hadPath = true;
             oldPath = p;
@@ -172,43 +157,36 @@ protected:
             oldPrn = p;
         }
     }
-    void TearDown() override
-    {
-        if (hadPath)
-            setenv("PATH", oldPath.c_str(), 1);
+    void TearDown() override {
+        if (hadPath) setenv("PATH", oldPath.c_str(), 1);
         if (hadPrn)
             setenv("TAVO_PRN", oldPrn.c_str(), 1);
         else
             unsetenv("TAVO_PRN");
     }
-    static std::string Slurp(const std::string& path)
-    {
+    static std::string Slurp(const std::string& path) {
         std::ifstream f(path, std::ios::binary);
         std::stringstream ss;
         ss << f.rdbuf();
         return ss.str();
     }
-    static std::string Tmp(const char* name)
-    {
+    static std::string Tmp(const char* name) {
         std::string p = std::string(TAVO_TEST_TMP) + "/" + name;
         std::remove(p.c_str());
         return p;
     }
 };
 
-std::string Crlf(const std::string& s)
-{
+std::string Crlf(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\n')
-            out += '\r';
+        if (c == '\n') out += '\r';
         out += c;
     }
     return out;
 }
 
-TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode)
-{
+TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode) {
     const std::string path = Tmp("prn-file.txt");
     {
         std::ofstream f(path, std::ios::binary);
@@ -222,8 +200,7 @@ TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode)
     EXPECT_EQ(Slurp(path), "before\n" + Crlf(plain.text));
 }
 
-TEST_F(PrnEnv, CommandDeviceReceivesThePrintout)
-{
+TEST_F(PrnEnv, CommandDeviceReceivesThePrintout) {
     const std::string path = Tmp("prn-cmd.txt");
     setenv("TAVO_PRN", ("|cat > '" + path + "'").c_str(), 1);
     GRIDDOC doc(34, 2);
@@ -233,13 +210,13 @@ TEST_F(PrnEnv, CommandDeviceReceivesThePrintout)
     EXPECT_EQ(Slurp(path), Crlf(plain.text));
 }
 
-TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram)
-{
+TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram) {
     // An inheritable descriptor, as an open table or the terminal would be.
     ASSERT_EQ(dup2(2, 57), 57);
     const std::string path = Tmp("prn-fds.txt");
     setenv("TAVO_PRN",
-           ("|cat > /dev/null; if [ -e /proc/self/fd/57 ]; then echo leaked; else echo closed; fi > '" + path + "'")
+           ("|cat > /dev/null; if [ -e /proc/self/fd/57 ]; then echo leaked; else echo closed; fi > '" +
+            path + "'")
                .c_str(),
            1);
     GRIDDOC doc(34, 1);
@@ -248,16 +225,14 @@ TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram)
     EXPECT_EQ(Slurp(path), "closed\n");
 }
 
-TEST_F(PrnEnv, CommandThatReadsNothingDoesNotEndTheProgram)
-{
+TEST_F(PrnEnv, CommandThatReadsNothingDoesNotEndTheProgram) {
     setenv("TAVO_PRN", "|true", 1);
     GRIDDOC doc(300, 2000);
     doc.mPrint();  // the pipe breaks early; SIGPIPE must not end the test
     SUCCEED();
 }
 
-TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice)
-{
+TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice) {
     unsetenv("TAVO_PRN");
     // A fake spooler named lp first on the PATH receives the printout.
     const std::string dir = std::string(TAVO_TEST_TMP) + "/fake-lp";
@@ -283,8 +258,7 @@ TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice)
     EXPECT_EQ(dev.mOpen(), 0);
 }
 
-TEST_F(PrnEnv, NoMemoryForTheLineBufferOpensNoDevice)
-{
+TEST_F(PrnEnv, NoMemoryForTheLineBufferOpensNoDevice) {
     const std::string path = Tmp("prn-nomem.txt");
     setenv("TAVO_PRN", path.c_str(), 1);
     GRIDDOC doc(34, 2);
@@ -299,8 +273,7 @@ TEST_F(PrnEnv, NoMemoryForTheLineBufferOpensNoDevice)
     EXPECT_EQ(out.text, "");
 }
 
-TEST_F(PrnEnv, UnopenableFileDeviceOpensNothing)
-{
+TEST_F(PrnEnv, UnopenableFileDeviceOpensNothing) {
     setenv("TAVO_PRN", "/nonexistent-dir/x/prn.txt", 1);
     PRNDEV dev;
     EXPECT_EQ(dev.mOpen(), 0);
@@ -315,13 +288,11 @@ public:
     int32_t at;
     void (*act)();
     std::string seen;
-    ACTINGDOC(int32_t lines, int32_t atLine, void (*fn)()) : at(atLine), act(fn)
-    {
+    ACTINGDOC(int32_t lines, int32_t atLine, void (*fn)()) : at(atLine), act(fn) {
         m_Width = 34;
         m_Lines = lines;
     }
-    void vRender(TEXTPORT* p) override
-    {
+    void vRender(TEXTPORT* p) override {
         const int32_t y = p->m_Extent.a.y;
         p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), 10);
         if (y == at) {
@@ -336,18 +307,13 @@ public:
 // The box is centred on 80 x 25: 39 x 10 at (20, 7); Cancel over
 // (34, 13)-(45, 15).
 void PressEsc() { UIINP::sScriptKey(0x011B); }
-void ClickCancel()
-{
-    UIINP::sScriptMouse(1, 38, 13);
-}
-void PressOtherKeys()
-{
+void ClickCancel() { UIINP::sScriptMouse(1, 38, 13); }
+void PressOtherKeys() {
     UIINP::sScriptKey(0x3B00);
     UIINP::sScriptKey(0x1C0D);
 }
 
-TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
-{
+TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput) {
     struct {
         const char* what;
         void (*act)();
@@ -386,8 +352,7 @@ TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput)
 // A device that takes nothing more must not hold the program: a FIFO
 // without a reader is no device, and Esc in the box abandons a command that
 // stopped reading (and ends it). The alarm turns a hang into a failure.
-TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
-{
+TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram) {
     alarm(60);
     const std::string fifo = Tmp("prn-fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -414,8 +379,7 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
     ASSERT_GT(capacity, 0);
     const int32_t fullAt = capacity / 81;
     ACTINGDOC doc(fullAt + 200, fullAt > 20 ? fullAt - 20 : 0, [] {
-        for (int i = 0; i < 40; ++i)
-            UIINP::sScriptKey(0x2D78);
+        for (int i = 0; i < 40; ++i) UIINP::sScriptKey(0x2D78);
         UIINP::sScriptKey(0x011B);
         UIINP::sScriptKey(0x011B);
     });
@@ -427,14 +391,12 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram)
     ASSERT_GT(sleeper, 0);
     // Ended with its shell; give the signal a moment to land.
     int tries = 0;
-    while (kill(sleeper, 0) == 0 && tries++ < 200)
-        usleep(10000);
+    while (kill(sleeper, 0) == 0 && tries++ < 200) usleep(10000);
     EXPECT_NE(kill(sleeper, 0), 0) << "the command the shell started is still running";
     alarm(0);
 }
 
-TEST_F(PrnEnv, NoDeviceShowsNoBox)
-{
+TEST_F(PrnEnv, NoDeviceShowsNoBox) {
     UISCRN::sHeadless(80, 25);
     UIINP::sTestReset();
     setenv("TAVO_PRN", "/nonexistent-dir/prn", 1);
@@ -446,4 +408,4 @@ TEST_F(PrnEnv, NoDeviceShowsNoBox)
     EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

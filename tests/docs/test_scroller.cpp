@@ -24,19 +24,16 @@ namespace {
 class LINESDOC : public RAMDOC {
 public:
     int32_t asked = 0;
-    LINESDOC(int32_t w, int32_t n)
-    {
+    LINESDOC(int32_t w, int32_t n) {
         m_Width = w;
         m_Lines = n;
     }
-    void vHdrRender(TEXTPORT* p) override
-    {
+    void vHdrRender(TEXTPORT* p) override {
         p->vWriteChar(p->m_Extent.a.x, 0, ' ', 9, p->m_Extent.b.x + 1);
         for (int32_t x = 0; x < m_Width; x += 10)
             p->vWriteStr(x, 0, std::string("C").append(std::to_string(x)).c_str(), 9);
     }
-    void vRender(TEXTPORT* p) override
-    {
+    void vRender(TEXTPORT* p) override {
         for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y; ++y) {
             p->vWriteChar(p->m_Extent.a.x, y, ' ', 10, p->m_Extent.b.x + 1);
             if (y < m_Lines) {
@@ -54,8 +51,7 @@ protected:
     UISEL1GRP* desk = nullptr;
     DOCWIN* win = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         UISCRN::sHeadless(80, 25);
         UIINP::sTestReset();
         Scroller_Install();
@@ -65,8 +61,7 @@ protected:
     void TearDown() override { UIVU::sDestroy(desk); }
 
     // A window of w x h cells at the desktop's top-left corner, current.
-    DOCWIN* Open(RAMDOC* doc, int w, int h)
-    {
+    DOCWIN* Open(RAMDOC* doc, int w, int h) {
         win = new DOCWIN(RECT(0, 0, w, h));
         win->mSetDoc(doc);
         desk->mInsertChild(win->m_pDW);
@@ -77,24 +72,21 @@ protected:
         return win;
     }
     _SCROLLER* Scroller() { return static_cast<_SCROLLER*>(win->m_pDW->m_pScroller); }
-    void Key(unsigned short code)
-    {
+    void Key(unsigned short code) {
         UIEVENT ev;
         ev.m_What = UIEV_KEY;
         ev.m_Code = code;
         win->m_pDW->vHandleEvent(ev);
     }
     // Screen text of the window's interior row `row` (1 = header row).
-    std::string Row(int row, int from, int n)
-    {
+    std::string Row(int row, int from, int n) {
         char buf[256];
         UISCRN::sRowText(from, 1 + row, n, buf);
         return buf;
     }
 };
 
-TEST_F(DocWindow, VerticalLimitsAndSteps)
-{
+TEST_F(DocWindow, VerticalLimitsAndSteps) {
     LINESDOC doc(30, 100);
     Open(&doc, 40, 23);  // scroller: 38 columns, 20 rows
     _SCROLLER* sc = Scroller();
@@ -124,8 +116,7 @@ TEST_F(DocWindow, VerticalLimitsAndSteps)
     EXPECT_EQ(Row(21, 1, 3), "L99");
 }
 
-TEST_F(DocWindow, SmallDocumentDoesNotScroll)
-{
+TEST_F(DocWindow, SmallDocumentDoesNotScroll) {
     LINESDOC doc(20, 10);
     Open(&doc, 40, 23);
     EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 0);
@@ -137,14 +128,12 @@ TEST_F(DocWindow, SmallDocumentDoesNotScroll)
     EXPECT_EQ(Row(12, 1, 5), "     ");
 }
 
-TEST_F(DocWindow, HeaderFollowsHorizontalScrolling)
-{
+TEST_F(DocWindow, HeaderFollowsHorizontalScrolling) {
     LINESDOC doc(120, 5);
     Open(&doc, 40, 23);
     EXPECT_EQ(Row(1, 1, 7), "C0     ");
     EXPECT_EQ(win->m_pDW->m_pHBar->m_Max, 120 - 38);
-    for (int i = 0; i < 30; ++i)
-        Key(0x4D00);
+    for (int i = 0; i < 30; ++i) Key(0x4D00);
     EXPECT_EQ(Scroller()->m_Offset.x, 30);
     EXPECT_EQ(Row(1, 1, 12), "C30       C4");
     EXPECT_EQ(Row(2, 31, 3), "R0 ");
@@ -161,8 +150,7 @@ TEST_F(DocWindow, HeaderFollowsHorizontalScrolling)
     EXPECT_EQ(Scroller()->m_Offset.x, 0);
 }
 
-TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack)
-{
+TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack) {
     LINESDOC doc(30, 30);
     Open(&doc, 40, 13);  // 10 rows
     Key(0x7600);
@@ -179,8 +167,7 @@ TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack)
     EXPECT_EQ(Row(2, 1, 3), "L10");
 }
 
-TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop)
-{
+TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop) {
     LINESDOC doc(30, 15);
     Open(&doc, 40, 13);  // 10 rows
     Key(0x7600);
@@ -194,8 +181,7 @@ TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop)
     EXPECT_EQ(Row(17, 1, 3), "   ");
 }
 
-TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines)
-{
+TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines) {
     LINESDOC doc(30, 100000);
     Open(&doc, 40, 23);
     Key(0x7600);
@@ -205,8 +191,7 @@ TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines)
     EXPECT_EQ(Row(21, 1, 6), "L99999");
 }
 
-TEST_F(DocWindow, TenMillionLinesReachTheLastOne)
-{
+TEST_F(DocWindow, TenMillionLinesReachTheLastOne) {
     LINESDOC doc(30, 10000000);
     Open(&doc, 40, 23);
     Key(0x7600);
@@ -216,12 +201,10 @@ TEST_F(DocWindow, TenMillionLinesReachTheLastOne)
     EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20 - 19);
 }
 
-TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord)
-{
+TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord) {
     TF_TABLE t;
     t.fields = {{"N", 'N', 6}};
-    for (int i = 0; i < 70000; ++i)
-        t.add({std::to_string(i)});
+    for (int i = 0; i < 70000; ++i) t.add({std::to_string(i)});
     DBFRDRDOC doc;
     ASSERT_EQ(doc.mOpen(t.write(TF_Path("seventyk.dbf")).c_str()), 70000);
     Open(&doc, 40, 23);
@@ -232,8 +215,7 @@ TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord)
     EXPECT_EQ(Row(2, 1, 6), " 69961");
 }
 
-TEST_F(DocWindow, TitleIsTheDocumentName)
-{
+TEST_F(DocWindow, TitleIsTheDocumentName) {
     LINESDOC doc(30, 3);
     Open(&doc, 40, 23);
     EXPECT_STREQ(win->m_pDW->vQryTitle(), "LINES");
@@ -249,20 +231,17 @@ TEST_F(DocWindow, TitleIsTheDocumentName)
 // screen and leaves the screen pointed at itself.
 UIVU* g_box = nullptr;
 int g_boxes = 0;
-int DrawBox(int, const char*, const char*, const char*)
-{
+int DrawBox(int, const char*, const char*, const char*) {
     ++g_boxes;
     UISCRN::sSetForView(g_box);
     UISCRN::sWriteStr(0, 0, "BOX", 10);
     return 0;
 }
 
-TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace)
-{
+TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace) {
     TF_TABLE t;
     t.fields = {{"N", 'N', 6}};
-    for (int i = 0; i < 30; ++i)
-        t.add({std::to_string(i)});
+    for (int i = 0; i < 30; ++i) t.add({std::to_string(i)});
     DBFRDRDOC doc;
     ASSERT_EQ(doc.mOpen(t.write(TF_Path("reportdraw.dbf")).c_str()), 30);
     g_box = new UIVU(RECT(50, 10, 60, 12));
@@ -303,8 +282,7 @@ TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace)
     UIVU::sDestroy(g_box);
 }
 
-TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin)
-{
+TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin) {
     UISCRN::sHeadless(80, 25);
     UIVU* v = new UIVU(RECT(5, 3, 15, 8));
     v->state |= UISF_VISIBLE;
@@ -328,4 +306,4 @@ TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin)
     UIVU::sDestroy(v);
 }
 
-} // namespace
+}  // namespace

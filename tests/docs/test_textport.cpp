@@ -12,8 +12,7 @@ namespace {
 
 std::string Buf(const TP_LINBUF& lb) { return std::string(lb.m_pszBuf, static_cast<size_t>(lb.m_BufLen)); }
 
-TEST(LinBuf, InitClearsToBlanksWithATerminator)
-{
+TEST(LinBuf, InitClearsToBlanksWithATerminator) {
     TP_LINBUF lb(79);
     ASSERT_NE(lb.m_pszBuf, nullptr);
     EXPECT_EQ(lb.m_BufLen, 79);
@@ -36,8 +35,7 @@ struct StrCase {
     std::string expectHead;  // the buffer's first characters afterwards
 };
 
-TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks)
-{
+TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks) {
     const StrCase cases[] = {
         // A string that starts left of the buffer keeps only its tail.
         {"tail after the origin", 79, 70, 0, "abcdefghijklmnopqrst", "jklmnopqrst "},
@@ -56,16 +54,14 @@ TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks)
     }
 }
 
-TEST(LinBuf, WriteStrStopsAtTheLastColumn)
-{
+TEST(LinBuf, WriteStrStopsAtTheLastColumn) {
     TP_LINBUF lb(5);
     lb.vWriteStr(3, 0, "abcdef", 10);
     EXPECT_EQ(Buf(lb), "   ab");
     EXPECT_EQ(lb.m_pszBuf[5], '\0');
 }
 
-TEST(LinBuf, WriteCharClipsTheCount)
-{
+TEST(LinBuf, WriteCharClipsTheCount) {
     struct {
         const char* what;
         int32_t origin, x, count;
@@ -87,14 +83,12 @@ TEST(LinBuf, WriteCharClipsTheCount)
 }
 
 int g_reports = 0;
-int CountReports(int, const char*, const char*, const char*)
-{
+int CountReports(int, const char*, const char*, const char*) {
     ++g_reports;
     return 0;
 }
 
-TEST(LinBuf, WithoutBufferReportsAndWritesNothing)
-{
+TEST(LinBuf, WithoutBufferReportsAndWritesNothing) {
     P_ERRBOXFN old = P_SetErrBoxHook(CountReports);
     g_reports = 0;
     P_TestFailAllocAfter(0, 1);
@@ -108,4 +102,4 @@ TEST(LinBuf, WithoutBufferReportsAndWritesNothing)
     P_SetErrBoxHook(old);
 }
 
-} // namespace
+}  // namespace

@@ -146,7 +146,7 @@ TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
     Start();
     ToDesktop();
     const auto before = term->cells()[12][40].fg;  // the desktop's pattern
-    SystemMenu(9);  // "Colors..."
+    SystemMenu(9);                                 // "Colors..."
     ASSERT_TRUE(term->waitForText("APPLICATION PALETTE")) << term->text();
     EXPECT_TRUE(RowHas(10, "Subdued"));
     // Colorful -> Black and White, Enter.
@@ -158,8 +158,7 @@ TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
     EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x02\0", 6));
     // The desktop's pattern changes from blue on grey (0x71) to black on
     // grey (0x70).
-    EXPECT_TRUE(term->waitFor([&](TmuxTerm& t) { return t.cells()[12][40].fg != before; }))
-        << "repainted";
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm& t) { return t.cells()[12][40].fg != before; })) << "repainted";
     Quit();
 
     // The next run starts with the saved palette.
@@ -167,8 +166,9 @@ TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
     ToDesktop();
     SystemMenu(9);
     ASSERT_TRUE(term->waitForText("APPLICATION PALETTE")) << term->text();
-    EXPECT_TRUE(term->waitFor([](TmuxTerm& t) { return t.row(11).find("(\u2022) Black") != std::string::npos; }))
-        << term->text();
+    EXPECT_TRUE(term->waitFor([](TmuxTerm& t) {
+        return t.row(11).find("(\u2022) Black") != std::string::npos;
+    })) << term->text();
     term->sendBytes(TmuxTerm::kEsc);
     Quit();
 }
@@ -247,8 +247,9 @@ TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
         int status = -1;
         if (c.retry) {
             ASSERT_TRUE(t.waitForText("PROBE read 3 [abc]")) << t.text();
-            EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.text().find("Critical") == std::string::npos; }))
-                << t.text();
+            EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) {
+                return tt.text().find("Critical") == std::string::npos;
+            })) << t.text();
             t.sendBytes("q");
             ASSERT_TRUE(t.waitExit(&status)) << t.text();
             EXPECT_EQ(status, 0);

@@ -21,8 +21,7 @@
 
 namespace {
 
-std::string WorkDir()
-{
+std::string WorkDir() {
     const std::string dir = std::string(TAVO_TEST_TMP) + "/explore_e2e";
     mkdir(dir.c_str(), 0755);
     return dir;
@@ -30,8 +29,7 @@ std::string WorkDir()
 
 // Writes a table under a name of this process and renames it into place,
 // so that a test running beside this one never reads a half-written file.
-void Put(const tavo_test::DbfWriter& w, const std::string& path)
-{
+void Put(const tavo_test::DbfWriter& w, const std::string& path) {
     const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
     ASSERT_TRUE(w.write(tmp));
     ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
@@ -39,8 +37,7 @@ void Put(const tavo_test::DbfWriter& w, const std::string& path)
 
 // True when process pid has ended: it no longer exists, or it is a zombie
 // that its new parent has not reaped yet.
-bool Gone(long pid)
-{
+bool Gone(long pid) {
     if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
@@ -49,10 +46,7 @@ bool Gone(long pid)
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
 }
 
-bool Has(TmuxTerm& t, const std::string& s)
-{
-    return t.text().find(s) != std::string::npos;
-}
+bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
 class ExploreE2E : public ::testing::Test {
 protected:
@@ -60,8 +54,7 @@ protected:
     // environment variables, and closes the About box; waits until `ready`
     // shows.
     void Start(const std::vector<std::string>& args, const std::string& ready,
-               const std::vector<std::pair<std::string, std::string>>& extraEnv = {})
-    {
+               const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
         TmuxTerm::Options o;
         o.program = TAVO_BINARY;
         o.args = args;
@@ -80,8 +73,7 @@ protected:
         ASSERT_TRUE(term->waitForText(ready)) << term->text();
         ASSERT_TRUE(term->waitStable());
     }
-    void ExitZero()
-    {
+    void ExitZero() {
         term->sendBytes(TmuxTerm::alt('x'));
         int status = -1;
         ASSERT_TRUE(term->waitExit(&status)) << term->text();
@@ -94,12 +86,10 @@ protected:
 // A resize while the file dialog runs used to redraw the menu titles on the
 // row that the dialog had given over to help lines; after the dialog closed,
 // the screen beneath it must be the new picture, not pieces of the old one.
-TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows)
-{
+TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows) {
     tavo_test::DbfWriter w;
     w.field("NAME", 'C', 20).field("CITY", 'C', 12);
-    for (int i = 0; i < 30; ++i)
-        w.record({"Name " + std::to_string(i), "City " + std::to_string(i)});
+    for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i), "City " + std::to_string(i)});
     Put(w, WorkDir() + "/rsz.dbf");
 
     Start({"rsz.dbf"}, "RSZ.DBF");
@@ -110,9 +100,11 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows)
         << t.text();
 
     ASSERT_TRUE(t.resize(100, 30));
-    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" Tab Next conrol", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" Tab Next conrol", 0) == 0; }))
+        << t.text();
     ASSERT_TRUE(t.waitStable());
-    EXPECT_EQ(t.row(0).find("File  Windows"), std::string::npos) << "menu titles while a dialog runs:\n" << t.text();
+    EXPECT_EQ(t.row(0).find("File  Windows"), std::string::npos) << "menu titles while a dialog runs:\n"
+                                                                 << t.text();
     EXPECT_NE(t.row(0).find("selects item"), std::string::npos) << t.text();
 
     // Closing the dialog brings back the menu and the speed bar, and the
@@ -125,20 +117,19 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows)
     EXPECT_FALSE(Has(t, "Drives:")) << t.text();
     EXPECT_FALSE(Has(t, "Cancel")) << t.text();
     for (int y = 3; y <= 26; ++y)
-        EXPECT_NE(t.row(y).find("Name " + std::to_string(y - 3) + " "), std::string::npos) << "row " << y << "\n"
-                                                                                           << t.text();
+        EXPECT_NE(t.row(y).find("Name " + std::to_string(y - 3) + " "), std::string::npos)
+            << "row " << y << "\n"
+            << t.text();
     ExitZero();
 }
 
 // A resize that leaves a running dialog partly off the screen moves it back
 // onto it, so no dialog holds the input out of sight; after it closes, the
 // rows it covered show the application's own menu row and speed bar again.
-TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen)
-{
+TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
     tavo_test::DbfWriter w;
     w.field("NAME", 'C', 20);
-    for (int i = 0; i < 30; ++i)
-        w.record({"Name " + std::to_string(i)});
+    for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i)});
     Put(w, WorkDir() + "/cut.dbf");
 
     Start({"cut.dbf"}, "CUT.DBF");
@@ -154,7 +145,8 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen)
     })) << t.text();
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Open file"); })) << t.text();
-    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(19).rfind(" F1 Help  F3 Open", 0) == 0; })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(19).rfind(" F1 Help  F3 Open", 0) == 0; }))
+        << t.text();
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.row(19).find("conrol"), std::string::npos) << t.text();
     EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
@@ -163,8 +155,7 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen)
 
 // Two tables whose names differ only in case each open in their own window
 // when named on the command line (the names are not folded to one file).
-TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
-{
+TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables) {
     tavo_test::DbfWriter lower;
     lower.field("LOWERCOL", 'C', 10).record({"small"});
     Put(lower, WorkDir() + "/k.dbf");
@@ -185,12 +176,10 @@ TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables)
 // (nothing is printed); a command that reads nothing leaves the print box
 // up, Esc still stops the print at once, and the command ends with it,
 // also a process the command started (the stuck spooler's helper).
-TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
-{
+TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
     tavo_test::DbfWriter w;
     w.field("TXT", 'C', 30);
-    for (int i = 0; i < 3000; ++i)
-        w.record({"line " + std::to_string(i)});
+    for (int i = 0; i < 3000; ++i) w.record({"line " + std::to_string(i)});
     Put(w, WorkDir() + "/prn.dbf");
     const std::string fifo = WorkDir() + "/prn.fifo." + std::to_string(getpid());
     unlink(fifo.c_str());
@@ -229,8 +218,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram)
 // TAVO_LOG names a file that the program appends its reports to (the
 // manual page and --help promise it): an error report shown in a box is
 // also in the log.
-TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports)
-{
+TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     const std::string log = WorkDir() + "/tavo.log." + std::to_string(getpid());
     unlink(log.c_str());
     Start({"nosuch.dbf"}, "NOSUCH.DBF", {{"TAVO_LOG", log}});
@@ -252,16 +240,14 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports)
 // 6-line minimum, so each top window's bottom frame covers the top line of
 // the window below it. A click on what is drawn there (the top window's
 // scroll arrow) must reach that window, not the one hidden beneath.
-TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop)
-{
+TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop) {
     std::vector<std::string> args;
     for (int k = 1; k <= 12; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "t%02d.dbf", k);
         tavo_test::DbfWriter w;
         w.field("ABCDEFGH", 'C', 40);
-        for (int i = 0; i < 10; ++i)
-            w.record({"row " + std::to_string(i)});
+        for (int i = 0; i < 10; ++i) w.record({"row " + std::to_string(i)});
         Put(w, WorkDir() + "/" + name);
         args.push_back(name);
     }
@@ -283,12 +269,10 @@ TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop)
 // The print box is not run modally, yet a resize while it shows must draw
 // it again on top of the redrawn screen (the printer here is a command that
 // takes nothing, so the box stays up until Esc).
-TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox)
-{
+TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox) {
     tavo_test::DbfWriter w;
     w.field("TXT", 'C', 30);
-    for (int i = 0; i < 3000; ++i)
-        w.record({"line " + std::to_string(i)});
+    for (int i = 0; i < 3000; ++i) w.record({"line " + std::to_string(i)});
     Put(w, WorkDir() + "/prnrsz.dbf");
     Start({"prnrsz.dbf"}, "PRNRSZ.DBF", {{"TAVO_PRN", "|sleep 20"}});
     TmuxTerm& t = *term;

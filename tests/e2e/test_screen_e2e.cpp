@@ -15,8 +15,7 @@
 
 namespace {
 
-TmuxTerm::Options demo(const std::string& term = "xterm-256color")
-{
+TmuxTerm::Options demo(const std::string& term = "xterm-256color") {
     TmuxTerm::Options o;
     o.program = TAVO_SCREEN_DEMO;
     o.cols = 80;
@@ -27,8 +26,7 @@ TmuxTerm::Options demo(const std::string& term = "xterm-256color")
     return o;
 }
 
-::testing::AssertionResult ready(TmuxTerm& t)
-{
+::testing::AssertionResult ready(TmuxTerm& t) {
     if (!t.started()) return ::testing::AssertionFailure() << "tmux did not start: " << t.startError();
     if (!t.waitForText("SIZE ")) return ::testing::AssertionFailure() << "no SIZE line:\n" << t.text();
     if (!t.waitStable()) return ::testing::AssertionFailure() << "the screen did not settle:\n" << t.text();
@@ -36,15 +34,13 @@ TmuxTerm::Options demo(const std::string& term = "xterm-256color")
 }
 
 // The echo line of decoded key words.
-std::string keysLine(TmuxTerm& t)
-{
+std::string keysLine(TmuxTerm& t) {
     std::string r = t.row(17);
     while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
 }
 
-TEST(ScreenE2E, GlyphsOfEveryCellCharacter)
-{
+TEST(ScreenE2E, GlyphsOfEveryCellCharacter) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     // Frames in code page 437 box drawing; 0x00-0x1F and 0x7F as glyphs.
@@ -58,8 +54,7 @@ TEST(ScreenE2E, GlyphsOfEveryCellCharacter)
     for (const auto& c : t.cells()) EXPECT_EQ(c.size(), 80u);
 }
 
-TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns)
-{
+TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns) {
     TmuxTerm::Options o = demo();
     o.env = {{"LANG", "C"}, {"LC_ALL", "C"}};
     TmuxTerm t(o);
@@ -79,8 +74,7 @@ TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns)
     EXPECT_EQ(cells[7][2].text, "@");  // 0x01 as an ASCII stand-in
 }
 
-TEST(ScreenE2E, ClassicColoursAsExactRgb)
-{
+TEST(ScreenE2E, ClassicColoursAsExactRgb) {
     for (const char* term : {"xterm-256color", "tmux-256color"}) {
         TmuxTerm t(demo(term));
         ASSERT_TRUE(ready(t)) << term;
@@ -89,9 +83,8 @@ TEST(ScreenE2E, ClassicColoursAsExactRgb)
         // The colour table: column 35 + fg, row 7 + bg.
         struct {
             int fg, bg, rgbFg, rgbBg;
-        } cases[] = {{6, 0, 0xAA5500, 0x000000}, {14, 1, 0xFFFF55, 0x0000AA},
-                     {7, 4, 0xAAAAAA, 0xAA0000}, {8, 7, 0x555555, 0xAAAAAA},
-                     {9, 3, 0x5555FF, 0x00AAAA}, {15, 6, 0xFFFFFF, 0xAA5500}};
+        } cases[] = {{6, 0, 0xAA5500, 0x000000}, {14, 1, 0xFFFF55, 0x0000AA}, {7, 4, 0xAAAAAA, 0xAA0000},
+                     {8, 7, 0x555555, 0xAAAAAA}, {9, 3, 0x5555FF, 0x00AAAA},  {15, 6, 0xFFFFFF, 0xAA5500}};
         for (const auto& c : cases) {
             const TmuxTerm::Cell& cell = cells[7 + c.bg][35 + c.fg];
             EXPECT_EQ(cell.text, "#");
@@ -106,8 +99,7 @@ TEST(ScreenE2E, ClassicColoursAsExactRgb)
     }
 }
 
-TEST(ScreenE2E, PaletteTerminalsGetTheNearestColours)
-{
+TEST(ScreenE2E, PaletteTerminalsGetTheNearestColours) {
     // Brown (PC 6) and blue (PC 1) on a 16-colour terminal and on one with
     // 256 colours that takes no 24-bit colour.
     struct {
@@ -119,13 +111,14 @@ TEST(ScreenE2E, PaletteTerminalsGetTheNearestColours)
         ASSERT_TRUE(ready(t)) << c.term;
         const auto cells = t.cells();
         ASSERT_GE(cells.size(), 15u);
-        EXPECT_EQ(cells[7][35 + 6].fg, TmuxTerm::Colour::index(c.brown)) << c.term << " " << cells[7][41].fg.str();
-        EXPECT_EQ(cells[8][35 + 1].bg, TmuxTerm::Colour::index(c.blue)) << c.term << " " << cells[8][36].bg.str();
+        EXPECT_EQ(cells[7][35 + 6].fg, TmuxTerm::Colour::index(c.brown))
+            << c.term << " " << cells[7][41].fg.str();
+        EXPECT_EQ(cells[8][35 + 1].bg, TmuxTerm::Colour::index(c.blue))
+            << c.term << " " << cells[8][36].bg.str();
     }
 }
 
-TEST(ScreenE2E, NoColourOrDumbTerminalGivesTheMonochromeDisplay)
-{
+TEST(ScreenE2E, NoColourOrDumbTerminalGivesTheMonochromeDisplay) {
     for (int dumb = 0; dumb <= 1; ++dumb) {
         TmuxTerm::Options o = demo(dumb ? "dumb" : "xterm-256color");
         if (!dumb) o.env.push_back({"NO_COLOR", "1"});
@@ -151,18 +144,31 @@ TEST(ScreenE2E, NoColourOrDumbTerminalGivesTheMonochromeDisplay)
     }
 }
 
-TEST(ScreenE2E, KeyWordsOfTerminalSequences)
-{
+TEST(ScreenE2E, KeyWordsOfTerminalSequences) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     struct {
         const char* bytes;
         const char* word;
     } cases[] = {
-        {"x", "2D78"},          {"\r", "1C0D"},         {"\x1bOR", "3D00"},     {"\x1b[21~", "4400"},
-        {"\x1b[1;5D", "7300"},  {"\x1b[6;5~", "7600"},  {"\x1b[Z", "0F00"},     {"\x1bx", "2D00"},
-        {"\x1b" "3", "3D00"},   {"\x7f", "0E08"},       {"\x1b[1~", "4700"},    {"\x1b[24;3~", "8C00"},
-        {"\x1b[[A", "3B00"},    {"\x1b[99~", nullptr},  {"\x05", "1205"},       {"\xc3\xa9", "0082"},
+        {"x", "2D78"},
+        {"\r", "1C0D"},
+        {"\x1bOR", "3D00"},
+        {"\x1b[21~", "4400"},
+        {"\x1b[1;5D", "7300"},
+        {"\x1b[6;5~", "7600"},
+        {"\x1b[Z", "0F00"},
+        {"\x1bx", "2D00"},
+        {"\x1b"
+         "3",
+         "3D00"},
+        {"\x7f", "0E08"},
+        {"\x1b[1~", "4700"},
+        {"\x1b[24;3~", "8C00"},
+        {"\x1b[[A", "3B00"},
+        {"\x1b[99~", nullptr},
+        {"\x05", "1205"},
+        {"\xc3\xa9", "0082"},
     };
     for (const auto& c : cases) {
         const std::string before = keysLine(t);
@@ -174,15 +180,15 @@ TEST(ScreenE2E, KeyWordsOfTerminalSequences)
             const std::string now = keysLine(tt);
             return now != before && now.size() >= want.size() &&
                    now.compare(now.size() - want.size(), want.size(), want) == 0;
-        })) << (c.word ? c.word : "dropped") << ": " << keysLine(t);
+        })) << (c.word ? c.word : "dropped")
+            << ": " << keysLine(t);
     }
     // A lone Esc becomes Esc after the escape delay.
     ASSERT_TRUE(t.sendBytes("\x1b"));
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt).find("011B") != std::string::npos; }));
 }
 
-TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay)
-{
+TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay) {
     // Esc and the digit arrive in two reads; ESCDELAY gives the time to
     // type them, and the sequence is still put together.
     TmuxTerm::Options o = demo();
@@ -197,8 +203,7 @@ TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay)
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt) == " KEYS 3F00 7300"; })) << keysLine(t);
 }
 
-TEST(ScreenE2E, MouseClicksReachTheProgramClamped)
-{
+TEST(ScreenE2E, MouseClicksReachTheProgramClamped) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     ASSERT_TRUE(t.click(10, 5));
@@ -208,8 +213,7 @@ TEST(ScreenE2E, MouseClicksReachTheProgramClamped)
     EXPECT_TRUE(t.waitForText("MOUSE 1 79 24 0")) << t.row(18);
 }
 
-TEST(ScreenE2E, FollowsAResize)
-{
+TEST(ScreenE2E, FollowsAResize) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     ASSERT_TRUE(t.resize(100, 40));
@@ -222,22 +226,22 @@ TEST(ScreenE2E, FollowsAResize)
     EXPECT_TRUE(t.waitForText("SIZE 60x20 MODE 003")) << t.row(16);
 }
 
-TEST(ScreenE2E, CursorShownOnlyWhenAsked)
-{
+TEST(ScreenE2E, CursorShownOnlyWhenAsked) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     // Each state is polled for: the emulator may have taken in only part of
     // a presentation (the cursor shown but not yet moved) when it is asked.
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
     ASSERT_TRUE(t.sendBytes("c"));
-    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.cursorVisible() && tt.cursor() == std::make_pair(5, 17); }))
-        << t.cursorVisible() << " at " << t.cursor().first << "," << t.cursor().second;
+    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) {
+        return tt.cursorVisible() && tt.cursor() == std::make_pair(5, 17);
+    })) << t.cursorVisible()
+        << " at " << t.cursor().first << "," << t.cursor().second;
     ASSERT_TRUE(t.sendBytes("h"));
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
 }
 
-TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder)
-{
+TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     std::string paste;
@@ -254,8 +258,7 @@ TEST(ScreenE2E, ALongPasteArrivesWholeAndInOrder)
     EXPECT_TRUE(t.waitForText(want, 60000)) << want << " / " << t.row(16);
 }
 
-TEST(ScreenE2E, StopAndContinueGiveTheScreenBack)
-{
+TEST(ScreenE2E, StopAndContinueGiveTheScreenBack) {
     TmuxTerm t(demo());
     ASSERT_TRUE(ready(t));
     // A stop request from outside: the terminal is handed back for the stop
@@ -277,8 +280,7 @@ TEST(ScreenE2E, StopAndContinueGiveTheScreenBack)
 // Every way out hands the terminal back: main screen, visible cursor, and
 // nothing of the full-screen picture left on it (also after a resize, which
 // tmux would otherwise carry over into its main screen).
-TEST(ScreenE2E, TerminalRestoredOnEveryExit)
-{
+TEST(ScreenE2E, TerminalRestoredOnEveryExit) {
     struct {
         const char* how;
         int status;

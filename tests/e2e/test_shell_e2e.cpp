@@ -17,34 +17,29 @@ namespace {
 const std::string kShade = "\u2591";  // the desktop's light shade
 const std::string kBarText = " F1 Help  F3 Open  Alt-P Print  Shift-Tab Next window  Alt-X Exit  F10 Menu ";
 
-std::string WorkDir()
-{
+std::string WorkDir() {
     const std::string dir = std::string(TAVO_TEST_TMP) + "/shell_e2e";
     mkdir(dir.c_str(), 0755);
     return dir;
 }
 
 // The characters of a row from column x, n cells, as UTF-8.
-std::string Cells(TmuxTerm& t, int y, int x, int n)
-{
+std::string Cells(TmuxTerm& t, int y, int x, int n) {
     auto c = t.cells();
     std::string s;
     if (y < 0 || y >= static_cast<int>(c.size())) return s;
-    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i) s += c[y][i].text.empty() ? " " : c[y][i].text;
+    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
+        s += c[y][i].text.empty() ? " " : c[y][i].text;
     return s;
 }
 
-std::string At(TmuxTerm& t, int x, int y)
-{
-    return Cells(t, y, x, 1);
-}
+std::string At(TmuxTerm& t, int x, int y) { return Cells(t, y, x, 1); }
 
 class ShellE2E : public ::testing::Test {
 protected:
     // Starts tavo and dismisses the About box and the start-up file dialog,
     // leaving the empty desktop.
-    void Start(int cols = 80, int rows = 25)
-    {
+    void Start(int cols = 80, int rows = 25) {
         TmuxTerm::Options o;
         o.program = TAVO_BINARY;
         o.cwd = WorkDir();
@@ -59,16 +54,15 @@ protected:
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText("Open file")) << term->text();
         term->sendBytes(TmuxTerm::kEsc);
-        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("Open file") == std::string::npos; }))
-            << term->text();
+        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) {
+            return t.text().find("Open file") == std::string::npos;
+        })) << term->text();
         ASSERT_TRUE(term->waitStable());
     }
-    bool WaitCell(int x, int y, const std::string& s)
-    {
+    bool WaitCell(int x, int y, const std::string& s) {
         return term->waitFor([&](TmuxTerm& t) { return At(t, x, y) == s; });
     }
-    void ExpectExitZero()
-    {
+    void ExpectExitZero() {
         int status = -1;
         ASSERT_TRUE(term->waitExit(&status)) << term->text();
         EXPECT_EQ(status, 0);
@@ -78,8 +72,7 @@ protected:
     std::unique_ptr<TmuxTerm> term;
 };
 
-TEST_F(ShellE2E, StartUpScreen)
-{
+TEST_F(ShellE2E, StartUpScreen) {
     Start();
     TmuxTerm& t = *term;
     // The system menu's bars, then File, Windows and Help, each title
@@ -109,11 +102,14 @@ TEST_F(ShellE2E, StartUpScreen)
     EXPECT_EQ(c[12][40].fg, blue) << c[12][40].fg.str();
     EXPECT_EQ(c[12][40].bg, grey);
     // The desktop is shaded from row 1 to row 23.
-    for (int y = 1; y <= 23; ++y) EXPECT_EQ(Cells(t, y, 0, 80), [] {
-            std::string s;
-            for (int i = 0; i < 80; ++i) s += kShade;
-            return s;
-        }()) << "row " << y;
+    for (int y = 1; y <= 23; ++y)
+        EXPECT_EQ(Cells(t, y, 0, 80),
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 80; ++i) s += kShade;
+                      return s;
+                  }())
+            << "row " << y;
     // The speed bar's labels, key names in their own colour.
     EXPECT_EQ(Cells(t, 24, 0, static_cast<int>(kBarText.size())), kBarText);
     EXPECT_EQ(c[24][1].fg, red);
@@ -124,8 +120,7 @@ TEST_F(ShellE2E, StartUpScreen)
     ExpectExitZero();
 }
 
-TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft)
-{
+TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft) {
     Start();
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::kF[10]);
@@ -153,8 +148,7 @@ TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft)
     ExpectExitZero();
 }
 
-TEST_F(ShellE2E, KeyboardInTheMenus)
-{
+TEST_F(ShellE2E, KeyboardInTheMenus) {
     Start();
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('f'));
@@ -165,7 +159,8 @@ TEST_F(ShellE2E, KeyboardInTheMenus)
     const auto printBg = t.cells()[3][6].bg;
     EXPECT_NE(openBg, printBg) << "the current entry is highlighted";
     t.sendBytes(TmuxTerm::kDown);
-    ASSERT_TRUE(t.waitFor([&](TmuxTerm& tt) { return tt.cells()[3][6].bg == openBg; })) << "Print now current";
+    ASSERT_TRUE(t.waitFor([&](TmuxTerm& tt) { return tt.cells()[3][6].bg == openBg; }))
+        << "Print now current";
     // Right opens Windows, Left comes back to File.
     t.sendBytes(TmuxTerm::kRight);
     ASSERT_TRUE(t.waitForText("Zoom")) << t.text();
@@ -188,8 +183,7 @@ TEST_F(ShellE2E, KeyboardInTheMenus)
     ExpectExitZero();
 }
 
-TEST_F(ShellE2E, MouseOnTitlesAndSpeedBar)
-{
+TEST_F(ShellE2E, MouseOnTitlesAndSpeedBar) {
     Start();
     TmuxTerm& t = *term;
     t.click(6, 0);  // "File"
@@ -205,8 +199,7 @@ TEST_F(ShellE2E, MouseOnTitlesAndSpeedBar)
     ExpectExitZero();
 }
 
-TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed)
-{
+TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed) {
     Start();
     TmuxTerm& t = *term;
     ASSERT_TRUE(t.resize(100, 30));

@@ -24,15 +24,13 @@
 
 namespace {
 
-std::string WorkDir()
-{
+std::string WorkDir() {
     const std::string dir = std::string(TAVO_TEST_TMP) + "/viewer_e2e";
     mkdir(dir.c_str(), 0755);
     return dir;
 }
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -41,19 +39,16 @@ std::string Slurp(const std::string& path)
 
 // Writes a table under a name of this process and renames it into place,
 // so that a test running beside this one never reads a half-written file.
-void Put(const tavo_test::DbfWriter& w, const std::string& path)
-{
+void Put(const tavo_test::DbfWriter& w, const std::string& path) {
     const std::string tmp = path + "." + std::to_string(getpid());
     ASSERT_TRUE(w.write(tmp));
     ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
 }
 
 // The tables of these tests, written once into the work folder.
-void WriteTables()
-{
+void WriteTables() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     const std::string d = WorkDir() + "/";
     tavo_test::DbfWriter a;
@@ -71,17 +66,14 @@ void WriteTables()
 
     tavo_test::DbfWriter rows;
     rows.field("ROW", 'C', 10);
-    for (int i = 0; i < 100; ++i)
-        rows.record({"Row " + std::to_string(i)});
+    for (int i = 0; i < 100; ++i) rows.record({"Row " + std::to_string(i)});
     Put(rows, d + "rows.dbf");
 
     // Ten columns of 15: 160 columns in all.
     tavo_test::DbfWriter wide;
-    for (int k = 0; k < 10; ++k)
-        wide.field("COL" + std::to_string(k), 'C', 15);
+    for (int k = 0; k < 10; ++k) wide.field("COL" + std::to_string(k), 'C', 15);
     std::vector<std::string> v;
-    for (int k = 0; k < 10; ++k)
-        v.push_back(std::string("c").append(std::to_string(k)).append("-first"));
+    for (int k = 0; k < 10; ++k) v.push_back(std::string("c").append(std::to_string(k)).append("-first"));
     wide.record(v);
     Put(wide, d + "wide.dbf");
 
@@ -95,20 +87,17 @@ void WriteTables()
     ctrl.rawRecord(seq);
     for (int base = 0; base < 256; base += 32) {
         std::string s;
-        for (int c = base; c < base + 32; ++c)
-            s += c == 0 ? '.' : static_cast<char>(c);
+        for (int c = base; c < base + 32; ++c) s += c == 0 ? '.' : static_cast<char>(c);
         ctrl.rawRecord(s + std::string(8, ' '));
     }
     Put(ctrl, d + "ctrl.dbf");
 }
 
 // The characters of a row from column x, n cells, as UTF-8.
-std::string Cells(TmuxTerm& t, int y, int x, int n)
-{
+std::string Cells(TmuxTerm& t, int y, int x, int n) {
     auto c = t.cells();
     std::string s;
-    if (y < 0 || y >= static_cast<int>(c.size()))
-        return s;
+    if (y < 0 || y >= static_cast<int>(c.size())) return s;
     for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
         s += c[y][i].text.empty() ? " " : c[y][i].text;
     return s;
@@ -119,8 +108,7 @@ protected:
     std::unique_ptr<TmuxTerm> term;
 
     // Starts tavo on the tables and takes the About box away with Enter.
-    void Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {})
-    {
+    void Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
         WriteTables();
         TmuxTerm::Options o;
         o.program = TAVO_BINARY;
@@ -138,29 +126,24 @@ protected:
         ASSERT_TRUE(term->waitStable());
     }
     // Sends keys and waits until row y from column x reads s.
-    ::testing::AssertionResult KeyUntil(const std::string& keys, int y, int x, const std::string& s)
-    {
+    ::testing::AssertionResult KeyUntil(const std::string& keys, int y, int x, const std::string& s) {
         term->sendBytes(keys);
         return Shows(y, x, s);
     }
-    ::testing::AssertionResult ClickUntil(int cx, int cy, int y, int x, const std::string& s)
-    {
+    ::testing::AssertionResult ClickUntil(int cx, int cy, int y, int x, const std::string& s) {
         term->click(cx, cy);
         return Shows(y, x, s);
     }
     // Waits until row y from column x reads s (s counted in cells).
-    ::testing::AssertionResult Shows(int y, int x, const std::string& s)
-    {
+    ::testing::AssertionResult Shows(int y, int x, const std::string& s) {
         int n = 0;
-        for (unsigned char c : s)
-            n += (c & 0xC0) != 0x80;
+        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
         if (term->waitFor([&](TmuxTerm& t) { return Cells(t, y, x, n) == s; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "row " << y << " reads \"" << Cells(*term, y, x, n) << "\"\n"
                                              << term->text();
     }
-    void ExitCleanly()
-    {
+    void ExitCleanly() {
         term->sendBytes(TmuxTerm::alt('x'));
         int status = -1;
         ASSERT_TRUE(term->waitExit(&status)) << term->text();
@@ -174,8 +157,7 @@ protected:
 // the older over rows 1-11 (records from row 3), the newer over 12-23
 // (title 12, header 13, records from 14).
 
-TEST_F(ViewerE2E, TwoTablesInTiledWindows)
-{
+TEST_F(ViewerE2E, TwoTablesInTiledWindows) {
     Start({"a.dbf", "b.dbf"});
     EXPECT_NE(term->row(1).find("A.DBF"), std::string::npos) << term->text();
     EXPECT_EQ(Cells(*term, 2, 1, 29), "NAME                 AGE BORN");
@@ -189,22 +171,20 @@ TEST_F(ViewerE2E, TwoTablesInTiledWindows)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, ScrollingKeys)
-{
+TEST_F(ViewerE2E, ScrollingKeys) {
     Start({"rows.dbf"});
     ASSERT_EQ(Cells(*term, 3, 1, 6), "Row 0 ");
     EXPECT_TRUE(KeyUntil(TmuxTerm::kDown, 3, 1, "Row 1 "));
-    EXPECT_TRUE(KeyUntil(TmuxTerm::kPgDn, 3, 1, "Row 20"));       // 20 rows: a page of 19
-    EXPECT_TRUE(KeyUntil(TmuxTerm::kCtrlPgDn, 3, 1, "Row 80"));   // the last screenful
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kPgDn, 3, 1, "Row 20"));      // 20 rows: a page of 19
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kCtrlPgDn, 3, 1, "Row 80"));  // the last screenful
     EXPECT_EQ(Cells(*term, 22, 1, 6), "Row 99");
     EXPECT_TRUE(KeyUntil(TmuxTerm::kPgUp, 3, 1, "Row 61"));
     EXPECT_TRUE(KeyUntil(TmuxTerm::kUp, 3, 1, "Row 60"));
-    EXPECT_TRUE(KeyUntil("\x1b[5;5~", 3, 1, "Row 0 "));           // Ctrl-PgUp
+    EXPECT_TRUE(KeyUntil("\x1b[5;5~", 3, 1, "Row 0 "));  // Ctrl-PgUp
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, SidewaysScrollingKeepsTheHeaderAbove)
-{
+TEST_F(ViewerE2E, SidewaysScrollingKeepsTheHeaderAbove) {
     Start({"wide.dbf"});
     ASSERT_EQ(Cells(*term, 2, 1, 21), "COL0            COL1 ");
     EXPECT_TRUE(KeyUntil(TmuxTerm::kRight, 2, 1, "OL0            COL1 "));
@@ -217,8 +197,7 @@ TEST_F(ViewerE2E, SidewaysScrollingKeepsTheHeaderAbove)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, ZoomNextWindowAndClose)
-{
+TEST_F(ViewerE2E, ZoomNextWindowAndClose) {
     Start({"a.dbf", "b.dbf"});
     // Shift-Tab: the older window becomes current.
     ASSERT_TRUE(Shows(1, 0, "\u2552"));
@@ -237,8 +216,7 @@ TEST_F(ViewerE2E, ZoomNextWindowAndClose)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons)
-{
+TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons) {
     Start({"b.dbf", "rows.dbf"});
     // The newer window (rows, below) is current; its zoom icon (columns
     // 75-77 of its top line) gives it the whole desktop.
@@ -263,8 +241,7 @@ TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath)
-{
+TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath) {
     Start({"rows.dbf", "b.dbf"});
     // The older window (rows, above) current and zoomed: its scroll bar
     // now lies over the tile of b.dbf (rows 12-23).
@@ -277,8 +254,7 @@ TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows)
-{
+TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows) {
     Start({"b.dbf"});
     term->sendBytes(TmuxTerm::kF[1]);
     ASSERT_TRUE(term->waitForText("THE BASICS")) << term->text();
@@ -290,14 +266,12 @@ TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows)
     })) << term->text();
     const std::string s = term->text();
     size_t helps = 0;
-    for (size_t p = s.find(" HELP "); p != std::string::npos; p = s.find(" HELP ", p + 1))
-        ++helps;
+    for (size_t p = s.find(" HELP "); p != std::string::npos; p = s.find(" HELP ", p + 1)) ++helps;
     EXPECT_EQ(helps, 2u) << s;
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow)
-{
+TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow) {
     Start({"missing.dbf", "b.dbf"}, {});
     // The About box went with Enter; the open of missing.dbf reports 101.
     ASSERT_TRUE(term->waitForText("ERROR")) << term->text();
@@ -311,8 +285,7 @@ TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn)
-{
+TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn) {
     const std::string out = WorkDir() + "/printout.txt";
     std::remove(out.c_str());
     const std::string eire = std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.dbf";
@@ -320,8 +293,7 @@ TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn)
     term->sendBytes(TmuxTerm::alt('p'));
     std::string expect;
     for (char c : Slurp(std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.print.txt")) {
-        if (c == '\n')
-            expect += '\r';
+        if (c == '\n') expect += '\r';
         expect += c;
     }
     ASSERT_TRUE(term->waitFor([&](TmuxTerm&) { return Slurp(out).size() >= expect.size(); }, 10000));
@@ -332,8 +304,7 @@ TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn)
     ExitCleanly();
 }
 
-TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone)
-{
+TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone) {
     Start({"ctrl.dbf"});
     const std::string title = term->query("#{pane_title}");
     ASSERT_TRUE(term->waitForText("END")) << term->text();
@@ -358,13 +329,13 @@ TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone)
 // The program itself, without a terminal: the printouts on standard
 // output, one line on standard error for the table that cannot be opened,
 // and a failing exit status.
-TEST(ViewerCommandLine, PrintWithoutATerminal)
-{
+TEST(ViewerCommandLine, PrintWithoutATerminal) {
     const std::string real = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
     const std::string out = WorkDir() + "/print-" + std::to_string(getpid()) + ".out";
     const std::string err = WorkDir() + "/print-" + std::to_string(getpid()) + ".err";
-    const std::string cmd = "env -u TERM " + std::string(TAVO_BINARY) + " --print '" + real + "eire.dbf' '" + real +
-                            "storms_xyz.dbf' '" + real + "wheat.dbf' < /dev/null > '" + out + "' 2> '" + err + "'";
+    const std::string cmd = "env -u TERM " + std::string(TAVO_BINARY) + " --print '" + real + "eire.dbf' '" +
+                            real + "storms_xyz.dbf' '" + real + "wheat.dbf' < /dev/null > '" + out +
+                            "' 2> '" + err + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -379,4 +350,4 @@ TEST(ViewerCommandLine, PrintWithoutATerminal)
     std::remove(err.c_str());
 }
 
-} // namespace
+}  // namespace

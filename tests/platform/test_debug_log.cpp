@@ -13,16 +13,14 @@
 
 namespace {
 
-std::string Slurp(const std::string& path)
-{
+std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
-TEST(DebugLog, WritesPlainLinesOnlyWhereTavoLogPoints)
-{
+TEST(DebugLog, WritesPlainLinesOnlyWhereTavoLogPoints) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/debug-log.txt";
     std::remove(path.c_str());
 
@@ -48,4 +46,4 @@ TEST(DebugLog, WritesPlainLinesOnlyWhereTavoLogPoints)
     EXPECT_NE(log.find("] second\n"), std::string::npos) << log;
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ClockTest, OverrideFreezesAndAdvancesBothClocks)
-{
+TEST(ClockTest, OverrideFreezesAndAdvancesBothClocks) {
     Plat_ClockOverride(1, 5000, 100);
     EXPECT_EQ(Plat_ClockSeconds(), 5000);
     EXPECT_EQ(Plat_ClockMillis(), 100);
@@ -14,14 +13,13 @@ TEST(ClockTest, OverrideFreezesAndAdvancesBothClocks)
     Plat_ClockAdvance(1);
     EXPECT_EQ(Plat_ClockSeconds(), 5001);
     Plat_ClockAdvance(250);
-    Plat_SleepUntilNextSecond();   // moves on to the start of the next second
+    Plat_SleepUntilNextSecond();  // moves on to the start of the next second
     EXPECT_EQ(Plat_ClockSeconds(), 5002);
     EXPECT_EQ(Plat_ClockMillis(), 2100);
     Plat_ClockOverride(0);
 }
 
-TEST(ClockTest, RealClocksMoveForward)
-{
+TEST(ClockTest, RealClocksMoveForward) {
     long long s = Plat_ClockSeconds();
     EXPECT_GT(s, 1600000000LL);
     long long a = Plat_ClockMillis();

@@ -9,8 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TEST(ConsoleTest, HoldCollectsUntilReleasedAndASecondReleaseIsHarmless)
-{
+TEST(ConsoleTest, HoldCollectsUntilReleasedAndASecondReleaseIsHarmless) {
     testing::internal::CaptureStdout();
     Plat_ConsoleWrite("one\n", 4);
     EXPECT_EQ(Plat_ConsoleIsHeld(), 0);
@@ -33,9 +32,11 @@ TEST(ConsoleTest, HoldCollectsUntilReleasedAndASecondReleaseIsHarmless)
 // Held output reaches standard output when the program ends: through the
 // exit handlers, or through the fatal-signal path (written at once, and only
 // once when called again).
-TEST(ConsoleTest, HeldOutputIsWrittenWhenTheProgramEnds)
-{
-    struct Case { const char* name; bool bySignal; };
+TEST(ConsoleTest, HeldOutputIsWrittenWhenTheProgramEnds) {
+    struct Case {
+        const char* name;
+        bool bySignal;
+    };
     for (const Case& c : {Case{"exit", false}, Case{"fatal signal", true}}) {
         SCOPED_TRACE(c.name);
         int p[2];
@@ -67,8 +68,7 @@ TEST(ConsoleTest, HeldOutputIsWrittenWhenTheProgramEnds)
     }
 }
 
-TEST(ConsoleTest, SinkReceivesWritesInPlaceOfStandardOutput)
-{
+TEST(ConsoleTest, SinkReceivesWritesInPlaceOfStandardOutput) {
     static std::string got;
     got.clear();
     PLAT_CONSOLESINK mine = [](const char* s, size_t n) { got.append(s, n); };

@@ -10,25 +10,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TEST(WildMatchTest, DosStyleCaseInsensitiveMatching)
-{
+TEST(WildMatchTest, DosStyleCaseInsensitiveMatching) {
     struct Case {
         const char* pattern;
         const char* name;
         int match;
     } cases[] = {
-        {"*.DBF", "people.dbf", 1}, {"*.DBF", "PEOPLE.DBT", 0}, {"*.dbf", "a.b.DBF", 1},
-        {"*.*", "README", 1},       {"*.*", "x.y", 1},          {"*", "anything.at.all", 1},
-        {"P?OPLE.*", "people", 1},  {"P?OPLE.*", "people.dbf", 1}, {"?.DBF", "ab.dbf", 0},
-        {"A*B*C", "aXXbYYc", 1},    {"A*B*C", "aXXbYY", 0},     {"", "", 1},
+        {"*.DBF", "people.dbf", 1}, {"*.DBF", "PEOPLE.DBT", 0},
+        {"*.dbf", "a.b.DBF", 1},    {"*.*", "README", 1},
+        {"*.*", "x.y", 1},          {"*", "anything.at.all", 1},
+        {"P?OPLE.*", "people", 1},  {"P?OPLE.*", "people.dbf", 1},
+        {"?.DBF", "ab.dbf", 0},     {"A*B*C", "aXXbYYc", 1},
+        {"A*B*C", "aXXbYY", 0},     {"", "", 1},
         {"*.DBF", ".dbf", 1},       {"X", "", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Plat_WildMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Plat_WildMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
     EXPECT_EQ(Plat_WildMatch(nullptr, "x"), 0);
 }
 
-TEST(DirListTest, ListsEntriesWithFlagsAndSizes)
-{
+TEST(DirListTest, ListsEntriesWithFlagsAndSizes) {
     std::string dir = std::string(TAVO_TEST_TMP) + "/dir-XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     ASSERT_EQ(mkdir((dir + "/Sub").c_str(), 0755), 0);
@@ -49,7 +50,7 @@ TEST(DirListTest, ListsEntriesWithFlagsAndSizes)
     ASSERT_EQ(seen.count(".."), 1u);
     EXPECT_EQ(seen[".."].m_fDir, 1);
     EXPECT_EQ(seen["Sub"].m_fDir, 1);
-    EXPECT_EQ(seen["link"].m_fDir, 1);   // links are followed
+    EXPECT_EQ(seen["link"].m_fDir, 1);  // links are followed
     EXPECT_EQ(seen["t.dbf"].m_fDir, 0);
     EXPECT_EQ(seen["t.dbf"].m_Size, 5);
     EXPECT_EQ(seen.size(), 4u);

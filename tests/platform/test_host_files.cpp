@@ -15,8 +15,7 @@ namespace {
 
 class ResolveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         m_old = cwd;
@@ -30,19 +29,16 @@ protected:
         ASSERT_GE(fd, 0);
         close(fd);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ASSERT_EQ(chdir(m_old.c_str()), 0);
         ASSERT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0);
     }
-    std::string resolve(const std::string& p, int forCreate = 0)
-    {
+    std::string resolve(const std::string& p, int forCreate = 0) {
         char out[PATH_MAX];
         if (Plat_ResolvePath(p.c_str(), out, sizeof out, forCreate) != 0) return "<fail>";
         return out;
     }
-    std::string dos() const
-    {
+    std::string dos() const {
         std::string s = "C:";
         for (char c : m_dir) s += c == '/' ? '\\' : static_cast<char>(toupper(static_cast<unsigned char>(c)));
         return s;
@@ -52,8 +48,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ResolveTest, ComponentsMatchExactlyOrIgnoringCase)
-{
+TEST_F(ResolveTest, ComponentsMatchExactlyOrIgnoringCase) {
     struct Case {
         std::string in;
         int forCreate;
@@ -76,8 +71,7 @@ TEST_F(ResolveTest, ComponentsMatchExactlyOrIgnoringCase)
     for (const Case& c : cases) EXPECT_EQ(resolve(c.in, c.forCreate), c.want) << c.in;
 }
 
-TEST_F(ResolveTest, SmallBuffersAndMissingArgumentsFail)
-{
+TEST_F(ResolveTest, SmallBuffersAndMissingArgumentsFail) {
     char tiny[4];
     errno = 0;
     EXPECT_EQ(Plat_ResolvePath("Data/Sales.dbf", tiny, sizeof tiny, 0), -1);
@@ -85,8 +79,7 @@ TEST_F(ResolveTest, SmallBuffersAndMissingArgumentsFail)
     EXPECT_EQ(Plat_ResolvePath(nullptr, tiny, sizeof tiny, 0), -1);
 }
 
-TEST_F(ResolveTest, ExistenceFreeSpaceAndWorkingDirectory)
-{
+TEST_F(ResolveTest, ExistenceFreeSpaceAndWorkingDirectory) {
     int isDir = -1;
     EXPECT_EQ(Plat_PathExists("Data", &isDir), 1);
     EXPECT_EQ(isDir, 1);

@@ -21,13 +21,11 @@ namespace {
 struct Pty {
     int master = -1, slave = -1;
     Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-    ~Pty()
-    {
+    ~Pty() {
         close(master);
         close(slave);
     }
-    std::string drain() const
-    {
+    std::string drain() const {
         std::string s;
         char buf[256];
         struct pollfd p = {master, POLLIN, 0};
@@ -40,16 +38,14 @@ struct Pty {
     }
 };
 
-void makeRaw(int fd)
-{
+void makeRaw(int fd) {
     struct termios t;
     ASSERT_EQ(tcgetattr(fd, &t), 0);
     cfmakeraw(&t);
     ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
 }
 
-TEST(TtyRestore, PutsTheModesBackAndWritesTheLeaveString)
-{
+TEST(TtyRestore, PutsTheModesBackAndWritesTheLeaveString) {
     Pty pty;
     struct termios before;
     ASSERT_EQ(tcgetattr(pty.slave, &before), 0);
@@ -69,8 +65,7 @@ TEST(TtyRestore, PutsTheModesBackAndWritesTheLeaveString)
     EXPECT_EQ(pty.drain(), "");
 }
 
-TEST(TtyRestore, KeepArmedForAStop)
-{
+TEST(TtyRestore, KeepArmedForAStop) {
     Pty pty;
     Plat_TtyArm(pty.slave, "L");
     Plat_TtyRestoreNow(1);
@@ -80,8 +75,7 @@ TEST(TtyRestore, KeepArmedForAStop)
     EXPECT_EQ(pty.drain(), "L");
 }
 
-TEST(TtyRestore, AFatalSignalRestoresThenDies)
-{
+TEST(TtyRestore, AFatalSignalRestoresThenDies) {
     Pty pty;
     EXPECT_EXIT(
         {
@@ -97,8 +91,7 @@ TEST(TtyRestore, AFatalSignalRestoresThenDies)
     EXPECT_TRUE(t.c_lflag & ICANON);
 }
 
-TEST(Signals, ResizeIsNotedAndWakesThePipe)
-{
+TEST(Signals, ResizeIsNotedAndWakesThePipe) {
     ASSERT_EQ(Plat_SignalsInstall(nullptr), 0);
     Plat_SignalsTake();
     raise(SIGWINCH);

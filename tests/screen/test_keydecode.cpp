@@ -12,8 +12,7 @@ namespace {
 
 // Decodes all of `bytes` as if the escape delay passed at the end, giving
 // the key words, and mouse reports as 0xFFFF followed by button, press, x, y.
-std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1)
-{
+std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
     std::vector<unsigned> out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t n = bytes.size();
@@ -47,8 +46,7 @@ struct Case {
 
 class Decode : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Decode, GivesTheKeyWords)
-{
+TEST_P(Decode, GivesTheKeyWords) {
     EXPECT_EQ(decodeAll(GetParam().bytes), GetParam().keys) << GetParam().name;
 }
 
@@ -61,15 +59,26 @@ const Case kCases[] = {
     {"lone esc", "\x1b", {0x011B}},
     {"esc esc", "\x1b\x1b", {0x011B, 0x011B}},
     // Alt from the ESC prefix; Esc + digit is a function key.
-    {"alt letters", "\x1bx\x1b" "f\x1bX", {0x2D00, 0x2100, 0x2D00}},
-    {"esc digit", "\x1b" "1\x1b" "3\x1b" "9\x1b" "0", {0x3B00, 0x3D00, 0x4300, 0x4400}},
+    {"alt letters",
+     "\x1bx\x1b"
+     "f\x1bX",
+     {0x2D00, 0x2100, 0x2D00}},
+    {"esc digit",
+     "\x1b"
+     "1\x1b"
+     "3\x1b"
+     "9\x1b"
+     "0",
+     {0x3B00, 0x3D00, 0x4300, 0x4400}},
     {"alt punctuation", "\x1b-\x1b=\x1b,", {0x8200, 0x8300, 0x3300}},
     {"alt backspace enter", "\x1b\x7f\x1b\r", {0x0E00, 0x1C00}},
-    {"modified other keys", "\x1b[27;3;49~\x1b[27;3;13~\x1b[127;3u\x1b[97;5u\x1b[27;5;9~",
+    {"modified other keys",
+     "\x1b[27;3;49~\x1b[27;3;13~\x1b[127;3u\x1b[97;5u\x1b[27;5;9~",
      {0x7800, 0x1C00, 0x0E00, 0x1E01, 0x0F09}},
     // Function keys: xterm/VTE/tmux, rxvt, the Linux console.
     {"F1-F4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-    {"F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+    {"F5-F12",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
      {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
     {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
     {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
@@ -82,7 +91,8 @@ const Case kCases[] = {
     // Cursor and editing keys in both cursor modes, with modifiers.
     {"arrows csi", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
     {"arrows ss3", "\x1bOA\x1bOB\x1bOC\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-    {"home end forms", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+    {"home end forms",
+     "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
      {0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00}},
     {"editing pad", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0x5200, 0x5300, 0x4900, 0x5100}},
     {"ctrl arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {0x8D00, 0x9100, 0x7400, 0x7300}},
@@ -112,16 +122,21 @@ const Case kCases[] = {
     // UTF-8 text becomes code page 437 characters; unknown ones vanish.
     {"utf8 latin", "\xc3\xa9\xc3\x84", {0x0082, 0x008E}},
     {"utf8 box", "\xe2\x94\x80", {0x00C4}},
-    {"utf8 none", "\xe2\x82\xac" "a", {0x1E61}},
-    {"utf8 broken", "\xc3" "a\x80" "b", {0x1E61, 0x3062}},
+    {"utf8 none",
+     "\xe2\x82\xac"
+     "a",
+     {0x1E61}},
+    {"utf8 broken",
+     "\xc3"
+     "a\x80"
+     "b",
+     {0x1E61, 0x3062}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(kCases));
 
-TEST(DecodeTiming, PrefixesWaitUntilSettled)
-{
-    const std::string prefixes[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[<0;1", "\xc3",
-                                    "\x1b[M!"};
+TEST(DecodeTiming, PrefixesWaitUntilSettled) {
+    const std::string prefixes[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[<0;1", "\xc3", "\x1b[M!"};
     for (const std::string& p : prefixes) {
         KEYDEC_UNIT u;
         EXPECT_EQ(KeyDec_Next(reinterpret_cast<const unsigned char*>(p.data()), p.size(), 0, 1, &u), 0u)
@@ -130,13 +145,11 @@ TEST(DecodeTiming, PrefixesWaitUntilSettled)
     }
 }
 
-TEST(DecodeMeta, HighBytesAreAltWithoutUtf8)
-{
+TEST(DecodeMeta, HighBytesAreAltWithoutUtf8) {
     EXPECT_EQ(decodeAll("\xe1\xf8", 0), (std::vector<unsigned>{0x1E00, 0x2D00}));
 }
 
-TEST(DecodeTables, EveryControlByteAndPrintableHasAKey)
-{
+TEST(DecodeTables, EveryControlByteAndPrintableHasAKey) {
     for (int c = 0; c < 0x80; ++c) {
         if (c == 0x1B) continue;
         EXPECT_NE(KeyDec_Ascii(static_cast<unsigned char>(c)), 0) << c;

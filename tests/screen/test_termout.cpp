@@ -10,14 +10,12 @@
 
 namespace {
 
-std::vector<unsigned short> screen(int w, int h, unsigned short cell = 0x0720)
-{
+std::vector<unsigned short> screen(int w, int h, unsigned short cell = 0x0720) {
     return std::vector<unsigned short>(static_cast<size_t>(w) * h, cell);
 }
 
 // The output with every escape sequence taken out.
-std::string textOnly(const std::string& out)
-{
+std::string textOnly(const std::string& out) {
     std::string t;
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i] != '\x1b') {
@@ -35,8 +33,7 @@ std::string textOnly(const std::string& out)
     return t;
 }
 
-TERMOUT_CONF conf(int colours, int utf8 = 1, int direct = 1)
-{
+TERMOUT_CONF conf(int colours, int utf8 = 1, int direct = 1) {
     TERMOUT_CONF c;
     c.colours = colours;
     c.direct = direct;
@@ -44,8 +41,7 @@ TERMOUT_CONF conf(int colours, int utf8 = 1, int direct = 1)
     return c;
 }
 
-TEST(Termout, OnlyChangedCellsGoOut)
-{
+TEST(Termout, OnlyChangedCellsGoOut) {
     TERMOUT t;
     t.configure(conf(256));
     auto cells = screen(80, 25);
@@ -75,8 +71,7 @@ TEST(Termout, OnlyChangedCellsGoOut)
     EXPECT_EQ(textOnly(out).size(), 80u * 25u);
 }
 
-TEST(Termout, NoCellBecomesAControlCharacter)
-{
+TEST(Termout, NoCellBecomesAControlCharacter) {
     for (int utf8 = 0; utf8 <= 1; ++utf8) {
         TERMOUT t;
         t.configure(conf(16, utf8, 0));
@@ -103,8 +98,7 @@ TEST(Termout, NoCellBecomesAControlCharacter)
     }
 }
 
-TEST(Termout, ColourFormsOfEachTerminal)
-{
+TEST(Termout, ColourFormsOfEachTerminal) {
     struct {
         int colours, direct, mono;
         unsigned char attr;
@@ -137,8 +131,7 @@ TEST(Termout, ColourFormsOfEachTerminal)
     EXPECT_EQ(r << 16 | g << 8 | b, 0x555555);
 }
 
-TEST(Termout, CursorShownInItsShapeOnlyWhenAsked)
-{
+TEST(Termout, CursorShownInItsShapeOnlyWhenAsked) {
     TERMOUT t;
     t.configure(conf(256));
     auto cells = screen(20, 5);

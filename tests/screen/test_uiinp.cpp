@@ -13,14 +13,12 @@ namespace {
 
 class Input : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UISCRN::sHeadless(80, 25);
         UIINP::sTestReset();
     }
 
-    static UIEVENT peek()
-    {
+    static UIEVENT peek() {
         UIEVENT e;
         e.m_What = 0xFF;
         UIINP::sPeekEvent(e);
@@ -28,16 +26,14 @@ protected:
     }
 
     // A left click (press and release) at tick t.
-    static void click(short x, short y, unsigned long t)
-    {
+    static void click(short x, short y, unsigned long t) {
         UIINP::sScriptTicks(t);
         UIINP::sScriptMouse(1, x, y);
         UIINP::sScriptMouse(0, x, y);
     }
 };
 
-TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt)
-{
+TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt) {
     UIINP::sScriptKey(0x1E61);
     UIEVENT a;
     a.m_What = UIEV_KEY;
@@ -54,8 +50,7 @@ TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt)
     EXPECT_EQ(peek().m_What, 0);
 }
 
-TEST_F(Input, MousePressBeforeAWaitingKey)
-{
+TEST_F(Input, MousePressBeforeAWaitingKey) {
     UIINP::sScriptKey(0x011B);
     UIINP::sScriptMouse(1, 4, 7);
     UIEVENT e = peek();
@@ -68,13 +63,12 @@ TEST_F(Input, MousePressBeforeAWaitingKey)
     EXPECT_EQ(e.m_Code, 0x011B);
 }
 
-TEST_F(Input, DoubleClicksByCellButtonAndTime)
-{
+TEST_F(Input, DoubleClicksByCellButtonAndTime) {
     struct {
         unsigned long t1, t2;
         short x2;
         unsigned short wantDouble;
-    } cases[] = {{100, 105, 10, 1}, {100, 109, 10, 0}, {100, 105, 11, 0},
+    } cases[] = {{100, 105, 10, 1}, {100, 109, 10, 0},        {100, 105, 11, 0},
                  {100, 108, 10, 1}, {0xFFFE, 0x10002, 10, 1}, {0xFFFE, 0x1000A, 10, 0}};
     for (const auto& c : cases) {
         UIINP::sTestReset();
@@ -98,8 +92,7 @@ TEST_F(Input, DoubleClicksByCellButtonAndTime)
     EXPECT_EQ(peek().m_fDouble, 1);
 }
 
-TEST_F(Input, PressWhileAnotherButtonIsHeldGivesNothing)
-{
+TEST_F(Input, PressWhileAnotherButtonIsHeldGivesNothing) {
     // Right held (not reported: the driver only tells about the left button),
     // then the left goes down: the state goes from 0 to 3, a press of 3.
     UIINP::sScriptMouse(2, 5, 5);
@@ -115,8 +108,7 @@ TEST_F(Input, PressWhileAnotherButtonIsHeldGivesNothing)
     EXPECT_EQ(peek().m_What, 0);
 }
 
-TEST_F(Input, ReversedButtons)
-{
+TEST_F(Input, ReversedButtons) {
     UIINP::mouseReverse = 1;
     UIINP::sScriptMouse(1, 0, 0);
     UIINP::sScriptMouse(0, 0, 0);
@@ -125,8 +117,7 @@ TEST_F(Input, ReversedButtons)
     EXPECT_EQ(peek().m_Buttons, 3);
 }
 
-TEST_F(Input, FullQueueLosesTheOldestReplacedStates)
-{
+TEST_F(Input, FullQueueLosesTheOldestReplacedStates) {
     // Ten clicks are twenty reports; the queue keeps sixteen replaced
     // states, so eight presses come out of it and the rest are lost.
     for (short i = 0; i < 10; ++i) click(i, 0, 100 + 20 * i);
@@ -136,15 +127,13 @@ TEST_F(Input, FullQueueLosesTheOldestReplacedStates)
     EXPECT_EQ(presses, 8);
 }
 
-TEST_F(Input, ReportsOutsideTheScreenAreClamped)
-{
+TEST_F(Input, ReportsOutsideTheScreenAreClamped) {
     UIINP::sScriptMouse(1, 500, -3);
     const UIEVENT e = peek();
     EXPECT_EQ(e.m_Where, POINT(79, 0));
 }
 
-TEST_F(Input, WithoutAMouseOnlyKeys)
-{
+TEST_F(Input, WithoutAMouseOnlyKeys) {
     UIINP::sTestReset(0);
     EXPECT_EQ(UIINP::sMouseQryPresent(), 0);
     UIINP::sScriptMouse(1, 1, 1);
@@ -156,9 +145,10 @@ TEST_F(Input, WithoutAMouseOnlyKeys)
     EXPECT_EQ(peek().m_What, 0);
 }
 
-TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder)
-{
-    const std::string bytes = "a\x1b[A\x1bOR\x1b" "1\x1b";
+TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
+    const std::string bytes =
+        "a\x1b[A\x1bOR\x1b"
+        "1\x1b";
     UIINP::sScriptBytes(bytes.data(), bytes.size());
     const unsigned short want[] = {0x1E61, 0x4800, 0x3D00, 0x3B00, 0x011B};
     for (unsigned short w : want) {
@@ -176,8 +166,7 @@ TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder)
     EXPECT_EQ(peek().m_Code, 0x2C7A);
 }
 
-TEST_F(Input, ALongPasteKeepsItsOrder)
-{
+TEST_F(Input, ALongPasteKeepsItsOrder) {
     // Fed in pieces, as the terminal hands it over, while keys are read.
     std::string paste;
     for (int i = 0; i < 100000; ++i) paste += static_cast<char>('a' + i % 26);
@@ -198,16 +187,14 @@ TEST_F(Input, ALongPasteKeepsItsOrder)
     EXPECT_EQ(read, paste.size());
 }
 
-TEST_F(Input, TicksCountAtEighteenPointTwoPerSecond)
-{
+TEST_F(Input, TicksCountAtEighteenPointTwoPerSecond) {
     UIINP::sScriptMillis(10000);
     EXPECT_EQ(UIINP::sQryTicks(), 182u);
     UIINP::sScriptTicks(0x12345);
     EXPECT_EQ(UIINP::sQryTicks(), 0x12345u);
 }
 
-TEST_F(Input, ScriptedWaitAsksTheTestThenGivesUp)
-{
+TEST_F(Input, ScriptedWaitAsksTheTestThenGivesUp) {
     static int calls;
     calls = 0;
     UIINP::s_pfScriptIdle = [] {

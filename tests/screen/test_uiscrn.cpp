@@ -16,16 +16,14 @@ namespace {
 unsigned char ch(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
 unsigned char at(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
 
-std::string row(int x, int y, int n)
-{
+std::string row(int x, int y, int n) {
     char buf[300];
     UISCRN::sRowText(x, y, n, buf);
     return buf;
 }
 
 // The view with half-open bounds r in screen coordinates becomes current.
-void setView(int ax, int ay, int bx, int by)
-{
+void setView(int ax, int ay, int bx, int by) {
     UISCRN::sSetForArea(POINT(ax, ay), RECT(0, 0, bx - ax - 1, by - ay - 1), POINT(bx - ax, by - ay));
 }
 
@@ -34,8 +32,7 @@ protected:
     void SetUp() override { UISCRN::sHeadless(80, 25); }
 };
 
-TEST_F(Screen, HeadlessStartsBlankAndWhole)
-{
+TEST_F(Screen, HeadlessStartsBlankAndWhole) {
     EXPECT_EQ(UISCRN::s_Wid, 80);
     EXPECT_EQ(UISCRN::s_Hgt, 25);
     EXPECT_EQ(UISCRN::s_Mode, 3);
@@ -47,8 +44,7 @@ TEST_F(Screen, HeadlessStartsBlankAndWhole)
     EXPECT_EQ(UISCRN::s_Mode, 0x103);
 }
 
-TEST_F(Screen, ClippingAtTheEdges)
-{
+TEST_F(Screen, ClippingAtTheEdges) {
     // A view at column -3 loses its first three columns.
     setView(-3, 2, 7, 4);
     EXPECT_EQ(UISCRN::rectClip, RECT(0, 2, 6, 3));
@@ -71,13 +67,12 @@ TEST_F(Screen, ClippingAtTheEdges)
     EXPECT_EQ(row(0, 10, 3), "   ");
 }
 
-TEST_F(Screen, ColourIndexBecomesThePaletteAttribute)
-{
+TEST_F(Screen, ColourIndexBecomesThePaletteAttribute) {
     struct {
         unsigned short palette;
         unsigned char index, attr;
     } cases[] = {{0, 1, 0x71}, {0, 10, 0x1E}, {0, 35, 0x31}, {1, 13, 0x30},
-                 {2, 4, 0x7F}, {3, 2, 0x07}, {3, 5, 0x70}, {3, 35, 0x07}};
+                 {2, 4, 0x7F}, {3, 2, 0x07},  {3, 5, 0x70},  {3, 35, 0x07}};
     for (const auto& c : cases) {
         UISCRN::s_Palette = c.palette;
         UISCRN::sWriteChar(3, 3, 'q', c.index, 1);
@@ -87,8 +82,7 @@ TEST_F(Screen, ColourIndexBecomesThePaletteAttribute)
     EXPECT_EQ(_cpMonochrome[MAXCOLOR], 0);
 }
 
-TEST_F(Screen, HotKeysTakeTheNextIndex)
-{
+TEST_F(Screen, HotKeysTakeTheNextIndex) {
     setView(10, 1, 30, 2);
     UISCRN::sWriteCStr(0, 0, "~O~pen", 2);
     EXPECT_EQ(row(10, 1, 5), "Open ");
@@ -100,8 +94,7 @@ TEST_F(Screen, HotKeysTakeTheNextIndex)
     EXPECT_EQ(cstrlen(""), 0);
 }
 
-TEST_F(Screen, FillCoversTheViewOnly)
-{
+TEST_F(Screen, FillCoversTheViewOnly) {
     setView(5, 5, 8, 7);
     UISCRN::sFill(9);
     EXPECT_EQ(UISCRN::sCell(5, 5), 0x1F20);
@@ -110,14 +103,12 @@ TEST_F(Screen, FillCoversTheViewOnly)
     EXPECT_EQ(UISCRN::sCell(5, 7), 0x0720);
 }
 
-TEST_F(Screen, FramesInEachStyle)
-{
+TEST_F(Screen, FramesInEachStyle) {
     setView(0, 0, 4, 3);
     UISCRN::sWriteChar(1, 1, 'i', 1, 2);  // the interior stays as it is
     UISCRN::sWriteFrame(9, 2);
-    const unsigned char want[3][4] = {{0xC9, 0xCD, 0xCD, 0xBB},
-                                      {0xBA, 'i', 'i', 0xBA},
-                                      {0xC8, 0xCD, 0xCD, 0xBC}};
+    const unsigned char want[3][4] = {
+        {0xC9, 0xCD, 0xCD, 0xBB}, {0xBA, 'i', 'i', 0xBA}, {0xC8, 0xCD, 0xCD, 0xBC}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(ch(x, y), want[y][x]) << x << "," << y;
     EXPECT_EQ(at(0, 0), 0x1F);
@@ -146,8 +137,7 @@ TEST_F(Screen, FramesInEachStyle)
     EXPECT_EQ(ch(42, 0), ' ');
 }
 
-TEST_F(Screen, TitleIsCutAndCentred)
-{
+TEST_F(Screen, TitleIsCutAndCentred) {
     setView(0, 0, 20, 3);
     UISCRN::sWriteChar(0, 0, '=', 2, 20);
     UISCRN::sWriteTitle(9, "ABCDEFGHIJKLMNO");
@@ -164,8 +154,7 @@ TEST_F(Screen, TitleIsCutAndCentred)
     EXPECT_EQ(row(0, 8, 6), "==  ==");
 }
 
-TEST_F(Screen, SavedAreaComesBackExactly)
-{
+TEST_F(Screen, SavedAreaComesBackExactly) {
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) UISCRN::s_pBuf[y * 80 + x] = static_cast<unsigned short>(x + y * 80);
     // Partly off the screen: that part is neither saved nor restored.
@@ -185,16 +174,14 @@ TEST_F(Screen, SavedAreaComesBackExactly)
     UISCRN::sRestoreBuf(nullptr);
 }
 
-TEST_F(Screen, SavingGivesNullWhenMemoryIsShort)
-{
+TEST_F(Screen, SavingGivesNullWhenMemoryIsShort) {
     P_TestFailAllocAfter(0);
     unsigned char* saved = UISCRN::sStashBuf(RECT(0, 0, 9, 9));
     P_TestAllocReset();
     EXPECT_EQ(saved, nullptr);
 }
 
-TEST_F(Screen, RestoreAfterTheScreenShrankStaysInside)
-{
+TEST_F(Screen, RestoreAfterTheScreenShrankStaysInside) {
     unsigned char* saved = UISCRN::sStashBuf(RECT(70, 20, 79, 24));
     ASSERT_NE(saved, nullptr);
     UISCRN::sSimulateResize(40, 10);
@@ -203,8 +190,7 @@ TEST_F(Screen, RestoreAfterTheScreenShrankStaysInside)
     EXPECT_EQ(UISCRN::rectClip, RECT(0, 0, 39, 9));
 }
 
-TEST_F(Screen, ModesSetThePalette)
-{
+TEST_F(Screen, ModesSetThePalette) {
     struct {
         int mono;
         unsigned short mode, rows;
@@ -223,8 +209,7 @@ TEST_F(Screen, ModesSetThePalette)
     }
 }
 
-TEST_F(Screen, ResizeTellsTheApplication)
-{
+TEST_F(Screen, ResizeTellsTheApplication) {
     static int calls;
     calls = 0;
     UISCRN::s_pfResized = [] { ++calls; };
@@ -239,8 +224,7 @@ TEST_F(Screen, ResizeTellsTheApplication)
     EXPECT_EQ(UISCRN::sCell(99, 29), 0x0720);
 }
 
-TEST_F(Screen, CursorShapeAndPlace)
-{
+TEST_F(Screen, CursorShapeAndPlace) {
     UISCRN::sSetCursorType(UISCRN_CURSOR_BLOCK);
     UISCRN::sSetCursorPos(12, 3);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_BLOCK);
@@ -253,14 +237,12 @@ TEST_F(Screen, CursorShapeAndPlace)
 using ScreenDeath = Screen;
 
 // The error box's report goes to standard error so the test can read it.
-int reportToStderr(int code, const char* message, const char*, const char*)
-{
+int reportToStderr(int code, const char* message, const char*, const char*) {
     std::fprintf(stderr, "%d %s\n", code, message ? message : "");
     return 0;
 }
 
-TEST_F(ScreenDeath, BadArgumentsAreFatal)
-{
+TEST_F(ScreenDeath, BadArgumentsAreFatal) {
     struct {
         void (*call)();
         const char* text;
@@ -280,8 +262,7 @@ TEST_F(ScreenDeath, BadArgumentsAreFatal)
     }
 }
 
-TEST_F(Screen, ClippedWritesCheckNoColour)
-{
+TEST_F(Screen, ClippedWritesCheckNoColour) {
     // Nothing to write: the colour index is not looked at.
     setView(0, 0, 5, 1);
     UISCRN::sWriteChar(10, 0, 'x', 0, 1);

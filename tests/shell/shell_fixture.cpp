@@ -8,20 +8,16 @@ namespace shelltest {
 std::vector<unsigned short> ShellApp::s_handled;
 std::deque<Step> ShellApp::s_steps;
 
-UIPULLDN* MakePulldown(const char* title, unsigned short hotKey, std::initializer_list<EntryDef> entries)
-{
+UIPULLDN* MakePulldown(const char* title, unsigned short hotKey, std::initializer_list<EntryDef> entries) {
     UIPULLDN* p = new UIPULLDN(title, hotKey);
     for (const EntryDef& e : entries) *p + *new UIMENUITEM_LLE(e.text, e.command);
     return p;
 }
 
-UIPULLDN* MakeTestMenu()
-{
-    UIPULLDN* file = MakePulldown("~F~ile", 0x2100,
-                                  {{"~O~pen...\tF3", 0x3D00},
-                                   {"~P~rint...\tAlt-P", 0x1900},
-                                   {nullptr, 0},
-                                   {"E~x~it\tAlt-X", 0x2D00}});
+UIPULLDN* MakeTestMenu() {
+    UIPULLDN* file = MakePulldown(
+        "~F~ile", 0x2100,
+        {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
     UIPULLDN* help = MakePulldown("~H~elp", 0x2300,
                                   {{"~O~verview...", 0xFE02},
                                    {"~B~asics...\tF1", 0x3B00},
@@ -30,22 +26,17 @@ UIPULLDN* MakeTestMenu()
     return &(*file + *P_MenuWin() + *help);
 }
 
-UISPEEDITEM_LLE* MakeTestLabels()
-{
+UISPEEDITEM_LLE* MakeTestLabels() {
     UISPEEDITEM_LLE* first = new UISPEEDITEM_LLE("~F1~ Help", 0x3B00);
     *first + *new UISPEEDITEM_LLE("~F3~ Open", 0x3D00) + *new UISPEEDITEM_LLE("~Alt-P~ Print", 0x1900) +
-        *new UISPEEDITEM_LLE("~Shift-Tab~ Next window", 0x0F00) + *new UISPEEDITEM_LLE("~Alt-X~ Exit", 0x2D00) +
-        *new UISPEEDITEM_LLE("~F10~ Menu", 0x4400);
+        *new UISPEEDITEM_LLE("~Shift-Tab~ Next window", 0x0F00) +
+        *new UISPEEDITEM_LLE("~Alt-X~ Exit", 0x2D00) + *new UISPEEDITEM_LLE("~F10~ Menu", 0x4400);
     return first;
 }
 
-void ShellApp::Handler(UIEVENT& ev)
-{
-    s_handled.push_back(ev.m_Code);
-}
+void ShellApp::Handler(UIEVENT& ev) { s_handled.push_back(ev.m_Code); }
 
-void ShellApp::Idle()
-{
+void ShellApp::Idle() {
     while (!s_steps.empty() && s_steps.front().kind == Step::DO) {
         const Step s = s_steps.front();
         s_steps.pop_front();
@@ -62,15 +53,13 @@ void ShellApp::Idle()
     }
 }
 
-void ShellApp::SetUp()
-{
+void ShellApp::SetUp() {
     s_handled.clear();
     s_steps.clear();
     _DTOP::s_fZoom = 0;
 }
 
-void ShellApp::TearDown()
-{
+void ShellApp::TearDown() {
     UIVU::sDestroy(UIAPP::s_pSelf);
     UIINP::s_pfScriptIdle = nullptr;
     UIAPPF::s_pInitMenu = nullptr;
@@ -79,8 +68,7 @@ void ShellApp::TearDown()
     _DTOP::s_fZoom = 0;
 }
 
-void ShellApp::Start(int w, int h)
-{
+void ShellApp::Start(int w, int h) {
     UISCRN::sHeadless(w, h);
     UIINP::sTestReset(2);
     UIINP::s_pfScriptIdle = &ShellApp::Idle;
@@ -91,13 +79,11 @@ void ShellApp::Start(int w, int h)
     UIAPP::sInit();
 }
 
-void ShellApp::Script(std::initializer_list<Step> steps)
-{
+void ShellApp::Script(std::initializer_list<Step> steps) {
     for (const Step& s : steps) s_steps.push_back(s);
 }
 
-void ShellApp::Run(std::initializer_list<Step> steps)
-{
+void ShellApp::Run(std::initializer_list<Step> steps) {
     Script(steps);
     s_steps.push_back(Key(0x2D00));
     UIAPP::sRun();

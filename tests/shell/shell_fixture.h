@@ -31,12 +31,13 @@ struct Step {
     std::function<void()> fn;
 };
 inline Step Key(unsigned short k) { return Step{Step::KEY, k, 0, 0, {}}; }
-inline Step Click(int x, int y) { return Step{Step::CLICK, 0, static_cast<short>(x), static_cast<short>(y), {}}; }
+inline Step Click(int x, int y) {
+    return Step{Step::CLICK, 0, static_cast<short>(x), static_cast<short>(y), {}};
+}
 inline Step Do(std::function<void()> fn) { return Step{Step::DO, 0, 0, 0, std::move(fn)}; }
 
 // The characters of screen row y from column x, n cells.
-inline std::string Row(int y, int x = 0, int n = -1)
-{
+inline std::string Row(int y, int x = 0, int n = -1) {
     if (n < 0) n = UISCRN::s_Wid - x;
     std::string s(static_cast<size_t>(n) + 1, '\0');
     UISCRN::sRowText(x, y, n, s.data());

@@ -42,7 +42,7 @@ TEST(Calculator, KeySequences) {
         {Keys("200+10%"), " 220"},
         {Keys("200-10%"), " 180"},
         {Keys("200*10%"), " 20"},
-        {Keys("50%"), " 50"},  // no pending operation: the display stays as typed
+        {Keys("50%"), " 50"},   // no pending operation: the display stays as typed
         {Keys("2++3="), " 5"},  // a second operator only replaces the pending one
         {Keys("2+*3="), " 6"},
         {Keys("2+3=4"), " 4"},  // after "=" a digit starts a new number
@@ -55,7 +55,7 @@ TEST(Calculator, KeySequences) {
         {Keys("5__"), " 5"},
         {{'7', 8}, " 0"},  // backspace on one digit
         {{'1', '2', 8}, " 1"},
-        {{'1', '2', 27}, " 1"},  // the arrow button acts as backspace
+        {{'1', '2', 27}, " 1"},           // the arrow button acts as backspace
         {{'2', '+', '3', '=', 8}, " 0"},  // backspace right after a result
         {Keys("0.5+1="), " 1.5"},
         {Keys("1/3="), " 0.333333"},
@@ -72,8 +72,7 @@ TEST(Calculator, KeySequences) {
         {Keys(Repeat("999999999999999*", 22).append("=").c_str()), " Error"},
         {Keys(Repeat("999999999999999*", 22).append("0=").c_str()), " Error"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Calc(c.keys), c.shown) << std::string(c.keys.begin(), c.keys.end());
+    for (const Case& c : cases) EXPECT_EQ(Calc(c.keys), c.shown) << std::string(c.keys.begin(), c.keys.end());
 }
 
 TEST(Calculator, DisplayAndKeypadLayout) {
@@ -111,17 +110,14 @@ TEST_F(CalculatorRun, FromTheSystemCommandWithKeysAndClicks) {
     Start();
     // Keys 200 + 10 %, then clicks on 7 and 7 (button row 2 at screen row
     // 11, "7" at columns 30 to 34), then Enter closes the calculator.
-    Script({Key(0x0332), Key(0x0B30), Key(0x0B30), Key(0x0D2B), Key(0x0231), Key(0x0B30),
-            Key(0x0625),
-            Do([] {
+    Script({Key(0x0332), Key(0x0B30), Key(0x0B30), Key(0x0D2B), Key(0x0231), Key(0x0B30), Key(0x0625), Do([] {
                 EXPECT_EQ(Row(7, 29, 22), std::string(18, ' ') + "220 ");
                 EXPECT_NE(Row(24).find("Next conrol"), std::string::npos);
             }),
-            Click(31, 11), Click(32, 11),
-            Do([] { EXPECT_EQ(Row(7, 29, 22), std::string(19, ' ') + "77 "); }),
+            Click(31, 11), Click(32, 11), Do([] { EXPECT_EQ(Row(7, 29, 22), std::string(19, ' ') + "77 "); }),
             Key(0x1C0D)});
     UIAPP::sSysHandleSysCommand(SYSCMD_CALCULATOR);
     EXPECT_TRUE(s_steps.empty());
-    EXPECT_NE(Row(24).find("F1"), std::string::npos);  // the program's labels are back
+    EXPECT_NE(Row(24).find("F1"), std::string::npos);          // the program's labels are back
     EXPECT_EQ(Row(7, 29, 22).find("220"), std::string::npos);  // the screen under it restored
 }

@@ -11,9 +11,9 @@ using namespace shelltest;
 
 namespace {
 
-TEST(DesktopArithmetic, SquareRootAndDividers)
-{
-    const short roots[][2] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3}, {15, 3}, {16, 4}, {12, 3}, {-4, 0}};
+TEST(DesktopArithmetic, SquareRootAndDividers) {
+    const short roots[][2] = {{0, 0}, {1, 1},  {3, 1},  {4, 2},  {8, 2},
+                              {9, 3}, {15, 3}, {16, 4}, {12, 3}, {-4, 0}};
     for (const auto& r : roots) EXPECT_EQ(iSqr(r[0]), r[1]) << r[0];
     EXPECT_EQ(dividerLoc(0, 80, 3, 1), 26);
     EXPECT_EQ(dividerLoc(0, 80, 3, 2), 53);
@@ -25,8 +25,7 @@ TEST(DesktopArithmetic, SquareRootAndDividers)
 
 // For n windows on 80 x 23: columns (left to right) and, for each column,
 // the number of windows in it.
-TEST(DesktopArithmetic, GridShapesForOneToTwelveWindows)
-{
+TEST(DesktopArithmetic, GridShapesForOneToTwelveWindows) {
     const std::vector<int> shapes[] = {
         {1}, {2}, {3}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}, {3, 3, 3}, {3, 3, 4}, {3, 4, 4}, {4, 4, 4},
     };
@@ -51,8 +50,7 @@ TEST(DesktopArithmetic, GridShapesForOneToTwelveWindows)
     }
 }
 
-TEST(DesktopArithmetic, TwelveTilesOn80By23)
-{
+TEST(DesktopArithmetic, TwelveTilesOn80By23) {
     const int lefts[] = {0, 26, 53, 80};
     const int tops[] = {0, 5, 11, 17, 23};
     for (int i = 0; i < 12; ++i) {
@@ -71,14 +69,12 @@ TEST(DesktopArithmetic, TwelveTilesOn80By23)
 
 class Desktop : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
         dt = UIAPP::s_pDesktop;
     }
-    UIWIN* open()
-    {
+    UIWIN* open() {
         UIWIN* w = new UIWIN(RECT(0, 0, 30, 10));
         dt->mInsertChild(w);
         wins.push_back(w);
@@ -90,8 +86,7 @@ protected:
     std::vector<UIWIN*> wins;  // oldest first
 };
 
-TEST_F(Desktop, EmptyDesktopIsShaded)
-{
+TEST_F(Desktop, EmptyDesktopIsShaded) {
     for (int y = 1; y <= 23; ++y)
         for (int x = 0; x < 80; x += 13) {
             EXPECT_EQ(CharAt(x, y), 0xB0);
@@ -101,8 +96,7 @@ TEST_F(Desktop, EmptyDesktopIsShaded)
     EXPECT_EQ(dt->size, POINT(80, 23));
 }
 
-TEST_F(Desktop, OneTwoThreeAndFiveWindows)
-{
+TEST_F(Desktop, OneTwoThreeAndFiveWindows) {
     UIWIN* a = open();
     EXPECT_EQ(bounds(a), RECT(0, 0, 80, 23));
     EXPECT_EQ(dt->current, a);
@@ -127,8 +121,7 @@ TEST_F(Desktop, OneTwoThreeAndFiveWindows)
     EXPECT_EQ(AttrAt(0, 1), Attr(8));
 }
 
-TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight)
-{
+TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight) {
     for (int i = 0; i < 12; ++i) open();
     // Top row tiles are 5 high; windows are at least 24 x 6.
     EXPECT_EQ(bounds(wins[0]), RECT(0, 0, 26, 6));
@@ -140,8 +133,7 @@ TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight)
 // Tiles overlap where windows are held at their minimum height: a press
 // there goes to the window whose cells are seen there, and the current
 // window stays on top through full redraws.
-TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere)
-{
+TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere) {
     for (int i = 0; i < 12; ++i) open();
     auto press = [](int x, int y) {
         UIINP::sScriptMouse(1, static_cast<short>(x), static_cast<short>(y));
@@ -167,8 +159,7 @@ TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere)
 
 // Windows held at their minimum height can reach below the desktop, over
 // the speed bar; once they are gone, the speed bar shows whole again.
-TEST_F(Desktop, WindowsThatReachedOverTheSpeedBarLeaveNothingThere)
-{
+TEST_F(Desktop, WindowsThatReachedOverTheSpeedBarLeaveNothingThere) {
     std::vector<std::pair<int, int>> bar;
     for (int x = 0; x < 80; ++x) bar.push_back({CharAt(x, 24), AttrAt(x, 24)});
     for (int i = 0; i < 24; ++i) open();
@@ -176,7 +167,8 @@ TEST_F(Desktop, WindowsThatReachedOverTheSpeedBarLeaveNothingThere)
     for (UIWIN* w : wins) below = below || bounds(w).b.y > dt->size.y;
     ASSERT_TRUE(below);
     int covered = 0;
-    for (int x = 0; x < 80; ++x) covered += std::pair<int, int>(CharAt(x, 24), AttrAt(x, 24)) != bar[size_t(x)];
+    for (int x = 0; x < 80; ++x)
+        covered += std::pair<int, int>(CharAt(x, 24), AttrAt(x, 24)) != bar[size_t(x)];
     EXPECT_GT(covered, 0) << "the lowest windows overlap the speed bar";
     while (!wins.empty()) {
         wins.back()->close();
@@ -188,8 +180,7 @@ TEST_F(Desktop, WindowsThatReachedOverTheSpeedBarLeaveNothingThere)
     }
 }
 
-TEST_F(Desktop, ClosingReTilesAndSelectsAnother)
-{
+TEST_F(Desktop, ClosingReTilesAndSelectsAnother) {
     UIWIN* a = open();
     UIWIN* b = open();
     b->close();
@@ -201,8 +192,7 @@ TEST_F(Desktop, ClosingReTilesAndSelectsAnother)
     EXPECT_EQ(CharAt(40, 12), 0xB0);
 }
 
-TEST_F(Desktop, SelectionKeysWalkTheList)
-{
+TEST_F(Desktop, SelectionKeysWalkTheList) {
     UIWIN* a = open();
     UIWIN* b = open();
     UIWIN* c = open();  // list: c, b, a
@@ -221,8 +211,7 @@ TEST_F(Desktop, SelectionKeysWalkTheList)
     }
 }
 
-TEST_F(Desktop, ZoomModeGivesTheCurrentWindowTheWholeDesktop)
-{
+TEST_F(Desktop, ZoomModeGivesTheCurrentWindowTheWholeDesktop) {
     UIWIN* a = open();
     UIWIN* b = open();
     message(dt, UIEV_BROADCAST, UIBC_ZOOM, b);
@@ -246,15 +235,13 @@ TEST_F(Desktop, ZoomModeGivesTheCurrentWindowTheWholeDesktop)
     EXPECT_EQ(bounds(c), RECT(0, 11, 80, 23));
 }
 
-TEST_F(Desktop, F5WithoutWindowsReachesTheProgramAndChangesNothing)
-{
+TEST_F(Desktop, F5WithoutWindowsReachesTheProgramAndChangesNothing) {
     Run({Key(0x3F00)});
     EXPECT_EQ(_DTOP::s_fZoom, 0);
     EXPECT_EQ(s_handled.back(), 0x3F00);
 }
 
-TEST_F(Desktop, F5InAWindowTogglesZoom)
-{
+TEST_F(Desktop, F5InAWindowTogglesZoom) {
     open();
     UIWIN* b = open();
     Run({Key(0x3F00)});
@@ -272,19 +259,18 @@ namespace {
 class LetterWin : public UIWIN {
 public:
     explicit LetterWin(char c) : UIWIN(RECT(0, 0, 30, 10)), letter(c) {}
-    void vDraw() override
-    {
+    void vDraw() override {
         UIWIN::vDraw();
         UISCRN::sSetForView(this);
-        for (int y = 1; y < size.y - 1; ++y) UISCRN::sWriteChar(1, static_cast<short>(y), letter, 13, size.x - 2);
+        for (int y = 1; y < size.y - 1; ++y)
+            UISCRN::sWriteChar(1, static_cast<short>(y), letter, 13, size.x - 2);
     }
     char letter;
 };
 
 class ZoomPictures : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
         dt = UIAPP::s_pDesktop;
@@ -292,8 +278,7 @@ protected:
     _DTOP* dt = nullptr;
 };
 
-TEST_F(ZoomPictures, ClosingOrSwitchingInZoomModeLeavesNoStalePicture)
-{
+TEST_F(ZoomPictures, ClosingOrSwitchingInZoomModeLeavesNoStalePicture) {
     LetterWin* a = new LetterWin('A');
     LetterWin* b = new LetterWin('B');
     dt->mInsertChild(a);
@@ -316,8 +301,7 @@ TEST_F(ZoomPictures, ClosingOrSwitchingInZoomModeLeavesNoStalePicture)
     EXPECT_EQ(CharAt(0, 1), 0xB0);
 }
 
-TEST_F(ZoomPictures, TheZoomedWindowStaysOnTopAndTakesThePresses)
-{
+TEST_F(ZoomPictures, TheZoomedWindowStaysOnTopAndTakesThePresses) {
     // Tiled as A (rows 1-7), B (8-15) and C (16-23); C is the first child.
     LetterWin* a = new LetterWin('A');
     LetterWin* b = new LetterWin('B');

@@ -18,22 +18,20 @@ constexpr unsigned short kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 
 constexpr unsigned short kHome = 0x4700, kEnd = 0x4F00;
 
 // A frame or menu row: one left character, n middle ones, then the rest.
-std::string Line(char left, int n, char mid, const std::string& rest = "")
-{
+std::string Line(char left, int n, char mid, const std::string& rest = "") {
     std::string s(1, left);
     s.append(static_cast<size_t>(n), mid);
     s.append(rest);
     return s;
 }
 
-TEST(AltTables, KeyWordsToCharacters)
-{
+TEST(AltTables, KeyWordsToCharacters) {
     struct Case {
         unsigned short key;
         unsigned char ch;
     } cases[] = {
-        {0x1000, 'Q'}, {0x1900, 'P'}, {0x1A00, 0},   {0x1E00, 'A'}, {0x2100, 'F'}, {0x2600, 'L'},
-        {0x2700, 0},   {0x2C00, 'Z'}, {0x2D00, 'X'}, {0x3200, 'M'}, {0x3300, 0},   {0x7800, '1'},
+        {0x1000, 'Q'}, {0x1900, 'P'}, {0x1A00, 0},   {0x1E00, 'A'}, {0x2100, 'F'},  {0x2600, 'L'},
+        {0x2700, 0},   {0x2C00, 'Z'}, {0x2D00, 'X'}, {0x3200, 'M'}, {0x3300, 0},    {0x7800, '1'},
         {0x8100, '0'}, {0x8200, '-'}, {0x8300, '='}, {0x8400, 0},   {0x0200, 0xF0}, {0x4400, 0},
         {0x7100, 0},   {0x2166, 0},  // 'f' typed: a character, not an Alt key
     };
@@ -41,8 +39,7 @@ TEST(AltTables, KeyWordsToCharacters)
         EXPECT_EQ(static_cast<unsigned char>(getAltChar(c.key)), c.ch) << std::hex << c.key;
 }
 
-TEST(AltTables, CodesAreTheInverse)
-{
+TEST(AltTables, CodesAreTheInverse) {
     for (const char* s : {"QWERTYUIOPASDFGHJKLZXCVBNM", "1234567890-="})
         for (const char* p = s; *p; ++p) EXPECT_EQ(getAltChar(getAltCode(*p)), *p) << *p;
     EXPECT_EQ(getAltCode('f'), 0x2100);
@@ -51,8 +48,7 @@ TEST(AltTables, CodesAreTheInverse)
     EXPECT_EQ(getAltCode('!'), 0);
 }
 
-TEST(MenuRecords, PlusChainsInWritingOrder)
-{
+TEST(MenuRecords, PlusChainsInWritingOrder) {
     UIPULLDN* a = MakePulldown("~A~", 0, {{"one", 1}, {nullptr, 0}, {"three", 3}});
     UIPULLDN* b = MakePulldown("~B~", 0, {});
     UIPULLDN* c = MakePulldown("~C~", 0, {});
@@ -76,8 +72,7 @@ TEST(MenuRecords, PlusChainsInWritingOrder)
     // The menu destroys the whole chain.
 }
 
-TEST(MenuRecords, TextIsCopied)
-{
+TEST(MenuRecords, TextIsCopied) {
     char text[] = "~O~pen";
     UIMENUITEM_LLE e(text, 7);
     text[1] = 'X';
@@ -85,8 +80,7 @@ TEST(MenuRecords, TextIsCopied)
     EXPECT_EQ(e.m_fDisabled, 0);
 }
 
-TEST(MenuRecords, HotKeyLookup)
-{
+TEST(MenuRecords, HotKeyLookup) {
     // A pull-down with a hot key answers for itself; one with hot key 0 is
     // searched for an entry; untitled and disabled ones are skipped.
     UIPULLDN* file = MakePulldown("~F~ile", kAltF, {{"~O~pen\tF3", kF3}});
@@ -106,13 +100,13 @@ TEST(MenuRecords, HotKeyLookup)
     EXPECT_EQ(file->vLookupHotKey(kF3), file->m_pFirst);  // disabled entries included
 }
 
-TEST(MenuRecords, StandardWindowMenu)
-{
+TEST(MenuRecords, StandardWindowMenu) {
     UIPULLDN* w = P_MenuWin();
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w->m_pszText, "~W~indows");
     EXPECT_EQ(w->m_Command, 0x1100);
-    const EntryDef expected[] = {{"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}};
+    const EntryDef expected[] = {
+        {"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}};
     UIMENUITEM_LLE* e = w->m_pFirst;
     for (const EntryDef& x : expected) {
         ASSERT_NE(e, nullptr);
@@ -128,8 +122,7 @@ TEST(MenuRecords, StandardWindowMenu)
 
 class Menus : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
         bar = UIAPP::s_pMenuBar;
@@ -147,8 +140,7 @@ protected:
     int fileX = 0;
 };
 
-TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent)
-{
+TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent) {
     // Titles from column 1, each a blank, the text and a blank; until the
     // menu is used the first title is current.
     int x = 1;
@@ -176,8 +168,7 @@ TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent)
     EXPECT_EQ(AttrAt(79, 0), Attr(2));
 }
 
-TEST_F(Menus, FilePulldownGeometryAndDrawing)
-{
+TEST_F(Menus, FilePulldownGeometryAndDrawing) {
     std::vector<std::string> rows;
     Run({Key(kAltF), Do([&] {
              for (int y = 1; y <= 7; ++y) rows.push_back(Row(y, fileX, 18));
@@ -199,13 +190,14 @@ TEST_F(Menus, FilePulldownGeometryAndDrawing)
     EXPECT_EQ(rows[1], "\xB3Open...       F3\xB3");
     EXPECT_EQ(rows[2], "\xB3Print...   Alt-P\xB3");
     EXPECT_EQ(rows[3], Line('\xB3', 16, '-', "\xB3"));
-    EXPECT_EQ(rows[4], "\xB3" "Exit       Alt-X\xB3");
+    EXPECT_EQ(rows[4],
+              "\xB3"
+              "Exit       Alt-X\xB3");
     EXPECT_EQ(rows[5], Line('\xC0', 16, '\xC4', "\xD9"));
     EXPECT_EQ(rows[6], std::string(18, '\xB0'));
 }
 
-TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle)
-{
+TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle) {
     std::vector<std::string> before;
     for (int y = 0; y < 8; ++y) before.push_back(Row(y));
     Run({Key(kAltF), Key(kEsc)});
@@ -217,8 +209,7 @@ TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle)
     EXPECT_EQ(bar->m_pMenu->m_pLastUsed, file);
 }
 
-TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand)
-{
+TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand) {
     struct Case {
         const char* name;
         std::vector<unsigned short> keys;
@@ -249,8 +240,7 @@ TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand)
     }
 }
 
-TEST_F(Menus, F10FirstOpensTheFirstPulldownAndRightWrapsFromTheLast)
-{
+TEST_F(Menus, F10FirstOpensTheFirstPulldownAndRightWrapsFromTheLast) {
     const unsigned short firstCmd = firstPulldown()->m_pFirst->m_Command;
     Run({Key(kF10), Key(kEnter)});
     EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
@@ -263,8 +253,7 @@ TEST_F(Menus, F10FirstOpensTheFirstPulldownAndRightWrapsFromTheLast)
     EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
 }
 
-TEST_F(Menus, ChoosingExitEndsTheProgram)
-{
+TEST_F(Menus, ChoosingExitEndsTheProgram) {
     Script({Key(kAltF), Key(kEnd), Key(kEnter), Key(0x1E61)});
     UIAPP::sRun();
     EXPECT_EQ(UIAPP::s_ExitCode, kAltX);
@@ -272,8 +261,7 @@ TEST_F(Menus, ChoosingExitEndsTheProgram)
     EXPECT_EQ(s_steps.size(), 1u);  // the key after the choice was never read
 }
 
-TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere)
-{
+TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere) {
     // A click on a title opens it; a click on an entry chooses it.
     Run({Click(fileX + 2, 0), Click(fileX + 4, 3)});
     EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
@@ -295,8 +283,7 @@ TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere)
     EXPECT_EQ(handled(), (std::vector<unsigned short>{0xFE02}));
 }
 
-TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt)
-{
+TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt) {
     std::string top;
     Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(60, 15); }), Do([&] { top = Row(1, fileX, 18); }),
          Key(kDown), Key(kEnter)});
@@ -305,8 +292,7 @@ TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt)
     EXPECT_EQ(Row(14, 0, 8), " F1 Help");
 }
 
-TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath)
-{
+TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath) {
     // Two tiled windows, whose frames move with the new size.
     for (int i = 0; i < 2; ++i) UIAPP::s_pDesktop->mInsertChild(new UIWIN(RECT(0, 0, 30, 10)));
     std::vector<std::string> closed, fresh;
@@ -318,15 +304,13 @@ TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath)
     EXPECT_EQ(closed, fresh);
 }
 
-TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown)
-{
+TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown) {
     // "~F3~ Open" is the second label: columns 9 to 17 of the last row.
     Run({Key(kAltF), Click(10, 24)});
     EXPECT_EQ(handled(), (std::vector<unsigned short>{kF3}));
 }
 
-TEST_F(Menus, AltF10OpensTheSystemMenuOnce)
-{
+TEST_F(Menus, AltF10OpensTheSystemMenuOnce) {
     UIPULLDN* sys = firstPulldown();
     if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
     bool open = false;
@@ -335,8 +319,7 @@ TEST_F(Menus, AltF10OpensTheSystemMenuOnce)
     EXPECT_EQ(handled(), (std::vector<unsigned short>{kEsc}));
 }
 
-TEST_F(Menus, SystemMenuIs19By12AtTheLeft)
-{
+TEST_F(Menus, SystemMenuIs19By12AtTheLeft) {
     UIPULLDN* sys = firstPulldown();
     if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
     Run({Key(kF10), Do([&] {
@@ -356,16 +339,14 @@ namespace {
 
 class NarrowMenus : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start(30, 12);
         s_handled.clear();
     }
 };
 
-TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved)
-{
+TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved) {
     _MENUBAR* bar = UIAPP::s_pMenuBar;
     const int helpX = bar->mItemRect(bar->findItem('H')).a.x;
     ASSERT_GT(helpX + 18, 30) << "Help's pull-down must reach past the edge";
@@ -377,8 +358,7 @@ TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved)
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x011B}));
 }
 
-TEST_F(NarrowMenus, TitlesThatDoNotFitAreNotDrawn)
-{
+TEST_F(NarrowMenus, TitlesThatDoNotFitAreNotDrawn) {
     // On 30 columns Help (19 to 24) still fits; on 22 it would not.
     UISCRN::sSimulateResize(22, 12);
     EXPECT_EQ(Row(0), std::string("  \xF0  File  Windows") + std::string(4, ' '));
@@ -386,16 +366,14 @@ TEST_F(NarrowMenus, TitlesThatDoNotFitAreNotDrawn)
 
 class LongEntries : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
         s_handled.clear();
     }
 };
 
-TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut)
-{
+TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut) {
     // A pull-down as wide as its 60-character entry (reaching past the
     // screen's edge); the drawing keeps to the first 49 characters.
     const std::string text(60, 'x');

@@ -10,8 +10,7 @@ namespace {
 
 const char kBarText[] = " F1 Help  F3 Open  Alt-P Print  Shift-Tab Next window  Alt-X Exit  F10 Menu ";
 
-TEST(SpeedItems, PlusAppendsElementsAndPayloads)
-{
+TEST(SpeedItems, PlusAppendsElementsAndPayloads) {
     UISPEEDITEM_LLE a("~A~ one", 1);
     UISPEEDITEM_LLE b("~B~ two", 2);
     const char* text = "~C~ three";
@@ -28,8 +27,7 @@ TEST(SpeedItems, PlusAppendsElementsAndPayloads)
 
 class SpeedBar : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
         sb = UIAPP::s_pSpeedBar;
@@ -38,13 +36,12 @@ protected:
     _SPEEDBAR* sb = nullptr;
 };
 
-TEST_F(SpeedBar, DrawsLabelsWithKeysHighlighted)
-{
+TEST_F(SpeedBar, DrawsLabelsWithKeysHighlighted) {
     EXPECT_EQ(Row(24), std::string(kBarText) + std::string(80 - (sizeof kBarText - 1), ' '));
     EXPECT_EQ(AttrAt(0, 24), Attr(2));
-    EXPECT_EQ(AttrAt(1, 24), Attr(3));   // "F1"
+    EXPECT_EQ(AttrAt(1, 24), Attr(3));  // "F1"
     EXPECT_EQ(AttrAt(2, 24), Attr(3));
-    EXPECT_EQ(AttrAt(3, 24), Attr(2));   // " Help"
+    EXPECT_EQ(AttrAt(3, 24), Attr(2));  // " Help"
     EXPECT_EQ(AttrAt(79, 24), Attr(2));
     sb->drawSelect(sb->m_pItems->next);  // "~F3~ Open" selected
     EXPECT_EQ(AttrAt(9, 24), Attr(5));
@@ -53,8 +50,7 @@ TEST_F(SpeedBar, DrawsLabelsWithKeysHighlighted)
     EXPECT_EQ(AttrAt(3, 24), Attr(2));
 }
 
-TEST_F(SpeedBar, HitTest)
-{
+TEST_F(SpeedBar, HitTest) {
     // Labels are adjacent, each n + 2 columns: 0-8, 9-17, 18-30, 31-53, 54-65, 66-75.
     struct Case {
         int x, y;
@@ -68,8 +64,7 @@ TEST_F(SpeedBar, HitTest)
     }
 }
 
-TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn)
-{
+TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
     UIINP::sScriptMouse(1, 10, 24);
     UIINP::sScriptMouse(0, 10, 24);
     UIEVENT ev;
@@ -93,15 +88,13 @@ TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn)
     EXPECT_EQ(ev.m_pInfo, nullptr);
 }
 
-TEST_F(SpeedBar, ClickingExitEndsTheProgram)
-{
+TEST_F(SpeedBar, ClickingExitEndsTheProgram) {
     Run({Click(60, 24)});
     EXPECT_EQ(UIAPP::s_ExitCode, 0x2D00);
     EXPECT_EQ(s_steps.size(), 1u) << "the scripted Alt-X was not needed";
 }
 
-TEST_F(SpeedBar, EmptyChainIsABlankRow)
-{
+TEST_F(SpeedBar, EmptyChainIsABlankRow) {
     UIAPP::sSetSpeedbar(nullptr);
     EXPECT_EQ(Row(24), std::string(80, ' '));
     for (int x = 0; x < 80; x += 7) EXPECT_EQ(AttrAt(x, 24), Attr(2));
@@ -112,15 +105,13 @@ TEST_F(SpeedBar, EmptyChainIsABlankRow)
 
 class NarrowSpeedBar : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start(40, 12);
     }
 };
 
-TEST_F(NarrowSpeedBar, LabelsThatWouldReachTheEdgeAreNotDrawnButStillAnswer)
-{
+TEST_F(NarrowSpeedBar, LabelsThatWouldReachTheEdgeAreNotDrawnButStillAnswer) {
     // "Shift-Tab Next window" would reach column 52: not drawn; the later
     // labels keep their (off-screen) places.
     EXPECT_EQ(Row(11), std::string(kBarText, 31) + std::string(9, ' '));

@@ -66,10 +66,9 @@ TEST_F(SysMenuTest, SystemPulldownEntries) {
     for (UIMENUITEM_LLE* e = m->m_pFirst; e; e = e->next)
         got.emplace_back(e->m_pszText ? e->m_pszText : "-", e->m_Command);
     const std::vector<std::pair<std::string, unsigned short>> want = {
-        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", 0x2000}, {"E~x~it", 0x2D00},
-        {"-", 0},                  {"~D~OS Shell", 0x0452},     {"~C~alculator", 0x0451},
-        {"-", 0},                  {"C~o~lors...", 0x0456},     {"~S~ave config", 0x0459},
-        {"~R~etrieve config", 0x045A}};
+        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", 0x2000},  {"E~x~it", 0x2D00}, {"-", 0},
+        {"~D~OS Shell", 0x0452},   {"~C~alculator", 0x0451},     {"-", 0},           {"C~o~lors...", 0x0456},
+        {"~S~ave config", 0x0459}, {"~R~etrieve config", 0x045A}};
     EXPECT_EQ(got, want);
     delete m;
 }
@@ -123,8 +122,7 @@ TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {
                 const std::string title = "TAVO - Database Viewer v1.0b (BETA 1)";
                 EXPECT_EQ(Row(8, 17, 45), title + std::string(45 - title.size(), ' '));
                 EXPECT_NE(Row(6, 15, 49).find(" About "), std::string::npos);
-                EXPECT_NE((Row(10) + Row(11) + Row(12) + Row(13)).find("issue tracker"),
-                          std::string::npos);
+                EXPECT_NE((Row(10) + Row(11) + Row(12) + Row(13)).find("issue tracker"), std::string::npos);
                 EXPECT_NE(Row(16, 15, 49).find("OK"), std::string::npos);
             }),
             Key(0x1C0D)});
@@ -134,8 +132,7 @@ TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {
 
 TEST_F(SysMenuTest, ErrorReportsShowTheBoxWhileTheApplicationRuns) {
     Start();
-    Script({Do([] { EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos); }),
-            Key(0x1C0D)});
+    Script({Do([] { EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos); }), Key(0x1C0D)});
     Util_ErrBox(200, "C:\\BAD.DBF", nullptr, nullptr);
     EXPECT_TRUE(s_steps.empty());
     EXPECT_EQ(Console(), "ERROR\n200\n");

@@ -16,15 +16,13 @@ namespace {
 
 class App : public ShellApp {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ShellApp::SetUp();
         Start();
     }
 };
 
-TEST_F(App, StartUpLaysOutBarDesktopAndSpeedBarAndSendsTheStartCommand)
-{
+TEST_F(App, StartUpLaysOutBarDesktopAndSpeedBarAndSendsTheStartCommand) {
     EXPECT_EQ(UIAPP::s_pSelf->size, POINT(80, 25));
     EXPECT_EQ(UIAPP::s_pSelf->state, UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL);
     EXPECT_EQ(UIAPP::s_pMenuBar->origin, POINT(0, 0));
@@ -37,8 +35,7 @@ TEST_F(App, StartUpLaysOutBarDesktopAndSpeedBarAndSendsTheStartCommand)
     EXPECT_EQ(UIAPPF::sDeskExtent(), RECT(0, 0, 80, 23));
 }
 
-TEST_F(App, EveryUnconsumedKeyReachesTheProgramOnceAndAltXEndsTheLoop)
-{
+TEST_F(App, EveryUnconsumedKeyReachesTheProgramOnceAndAltXEndsTheLoop) {
     Run({Key(0x1E61), Key(0x3D00), Key(0x1E61)});
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0xFE01, 0x1E61, 0x3D00, 0x1E61}));
     EXPECT_EQ(UIAPP::s_ExitCode, 0x2D00);
@@ -48,17 +45,17 @@ TEST_F(App, EveryUnconsumedKeyReachesTheProgramOnceAndAltXEndsTheLoop)
 class SpyWin : public UIWIN {
 public:
     SpyWin() : UIWIN(RECT(0, 0, 30, 10)) {}
-    void vHandleKeyEvent(UIEVENT& e) override
-    {
+    void vHandleKeyEvent(UIEVENT& e) override {
         seen.push_back(e.m_Code);
-        if (e.m_Code == 0x2C7A) clearEvent(e);
-        else UIWIN::vHandleKeyEvent(e);
+        if (e.m_Code == 0x2C7A)
+            clearEvent(e);
+        else
+            UIWIN::vHandleKeyEvent(e);
     }
     std::vector<unsigned short> seen;
 };
 
-TEST_F(App, RoutingOrderMenuBarDesktopApplication)
-{
+TEST_F(App, RoutingOrderMenuBarDesktopApplication) {
     SpyWin* w = new SpyWin;
     UIAPP::s_pDesktop->mInsertChild(w);
     s_handled.clear();
@@ -69,8 +66,7 @@ TEST_F(App, RoutingOrderMenuBarDesktopApplication)
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1E61, 0x011B}));
 }
 
-TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys)
-{
+TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys) {
     SpyWin* w = new SpyWin;
     UIAPP::s_pDesktop->mInsertChild(w);
     s_handled.clear();
@@ -79,8 +75,7 @@ TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys)
     EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x3D00}));
 }
 
-TEST_F(App, ThePendingSlotHoldsOneEvent)
-{
+TEST_F(App, ThePendingSlotHoldsOneEvent) {
     UIEVENT a, b, got;
     a.m_What = UIEV_KEY;
     a.m_Code = 0x1111;
@@ -98,8 +93,7 @@ TEST_F(App, ThePendingSlotHoldsOneEvent)
 class ModalProbe : public UIVU {
 public:
     ModalProbe() : UIVU(RECT(0, 0, 4, 2)) { options = UIOF_SELECTABLE | UIOF_FIRSTCLICK; }
-    unsigned short vExecModal() override
-    {
+    unsigned short vExecModal() override {
         optionsDuring = options;
         stateDuring = state;
         state |= UISF_MODAL;
@@ -108,8 +102,7 @@ public:
     unsigned short optionsDuring = 0, stateDuring = 0;
 };
 
-TEST_F(App, ExecViewRunsAViewModally)
-{
+TEST_F(App, ExecViewRunsAViewModally) {
     EXPECT_EQ(UIAPP::execView(nullptr), 0x011B);
     ModalProbe* p = new ModalProbe;
     EXPECT_EQ(UIAPP::execView(p), 0x4242);
@@ -122,8 +115,7 @@ TEST_F(App, ExecViewRunsAViewModally)
     UIVU::sDestroy(p);
 }
 
-TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar)
-{
+TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar) {
     const std::string menu = Row(0);
     const std::string labels = Row(24);
     UIAPP::sDeActivate();
@@ -137,8 +129,7 @@ TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar)
     EXPECT_EQ(UIAPP::s_pCurStat, UIAPPF::s_pInitStat);
 }
 
-TEST_F(App, DocumentWindowsOnTheDesktop)
-{
+TEST_F(App, DocumentWindowsOnTheDesktop) {
     EXPECT_EQ(UIAPPF::sQryTopWin(), nullptr);
     DOCWIN* d = new DOCWIN(RECT(5, 5, 40, 15));
     ASSERT_NE(d->m_pDW, nullptr);
@@ -156,8 +147,7 @@ TEST_F(App, DocumentWindowsOnTheDesktop)
     EXPECT_EQ(d->m_pDW->size, POINT(80, 23));
 }
 
-TEST_F(App, ResizeGivesEveryPartTheNewSize)
-{
+TEST_F(App, ResizeGivesEveryPartTheNewSize) {
     UIWIN* a = new UIWIN(RECT(0, 0, 30, 10));
     UIWIN* b = new UIWIN(RECT(0, 0, 30, 10));
     UIAPP::s_pDesktop->mInsertChild(a);

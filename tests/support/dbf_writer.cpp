@@ -12,43 +12,35 @@ namespace tavo_test {
 
 namespace {
 
-void put16(std::string& s, size_t at, uint32_t v)
-{
+void put16(std::string& s, size_t at, uint32_t v) {
     s[at] = char(v & 0xFF);
     s[at + 1] = char((v >> 8) & 0xFF);
 }
 
-void put32(std::string& s, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s[at + i] = char((v >> (8 * i)) & 0xFF);
+void put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-std::string fit(const std::string& v, int width, bool right)
-{
+std::string fit(const std::string& v, int width, bool right) {
     const size_t w = size_t(width);
-    if (v.size() >= w)
-        return v.substr(0, w);
+    if (v.size() >= w) return v.substr(0, w);
     const std::string pad(w - v.size(), ' ');
     return right ? pad + v : v + pad;
 }
 
 }  // namespace
 
-DbfWriter& DbfWriter::version(unsigned char v)
-{
+DbfWriter& DbfWriter::version(unsigned char v) {
     m_version = v;
     return *this;
 }
 
-DbfWriter& DbfWriter::field(const std::string& name, char type, int width, int decimals)
-{
+DbfWriter& DbfWriter::field(const std::string& name, char type, int width, int decimals) {
     m_fields.push_back({name, type, width, decimals});
     return *this;
 }
 
-DbfWriter& DbfWriter::record(const std::vector<std::string>& values, bool deleted)
-{
+DbfWriter& DbfWriter::record(const std::vector<std::string>& values, bool deleted) {
     std::string r;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const DbfField& f = m_fields[i];
@@ -58,64 +50,53 @@ DbfWriter& DbfWriter::record(const std::vector<std::string>& values, bool delete
     return rawRecord(r, deleted);
 }
 
-DbfWriter& DbfWriter::rawRecord(const std::string& bytes, bool deleted)
-{
+DbfWriter& DbfWriter::rawRecord(const std::string& bytes, bool deleted) {
     m_records.push_back(std::string(1, deleted ? '*' : ' ') + bytes);
     return *this;
 }
 
-DbfWriter& DbfWriter::headerCount(int32_t n)
-{
+DbfWriter& DbfWriter::headerCount(int32_t n) {
     m_countSet = true;
     m_count = n;
     return *this;
 }
 
-DbfWriter& DbfWriter::headerLength(uint32_t n)
-{
+DbfWriter& DbfWriter::headerLength(uint32_t n) {
     m_lenSet = true;
     m_hdrLen = n;
     return *this;
 }
 
-DbfWriter& DbfWriter::headerExtra(const std::string& bytes)
-{
+DbfWriter& DbfWriter::headerExtra(const std::string& bytes) {
     m_extra = bytes;
     return *this;
 }
 
-DbfWriter& DbfWriter::noTerminator()
-{
+DbfWriter& DbfWriter::noTerminator() {
     m_terminator = false;
     return *this;
 }
 
-DbfWriter& DbfWriter::eofMarker(bool on)
-{
+DbfWriter& DbfWriter::eofMarker(bool on) {
     m_eof = on;
     return *this;
 }
 
-int DbfWriter::recordLength() const
-{
+int DbfWriter::recordLength() const {
     int n = 1;
-    for (const DbfField& f : m_fields)
-        n += f.width;
+    for (const DbfField& f : m_fields) n += f.width;
     return n;
 }
 
-uint32_t DbfWriter::headerLen() const
-{
-    if (m_lenSet)
-        return m_hdrLen;
+uint32_t DbfWriter::headerLen() const {
+    if (m_lenSet) return m_hdrLen;
     return uint32_t(32 + 32 * m_fields.size() + (m_terminator ? 1 : 0) + m_extra.size());
 }
 
-std::string DbfWriter::bytes() const
-{
+std::string DbfWriter::bytes() const {
     std::string h(32, '\0');
     h[0] = char(m_version);
-    h[1] = char(93);   // last update 1993-04-15
+    h[1] = char(93);  // last update 1993-04-15
     h[2] = char(4);
     h[3] = char(15);
     put32(h, 4, uint32_t(m_countSet ? m_count : int32_t(m_records.size())));
@@ -123,8 +104,7 @@ std::string DbfWriter::bytes() const
     put16(h, 10, uint32_t(recordLength()) & 0xFFFF);
     for (const DbfField& f : m_fields) {
         std::string d(32, '\0');
-        for (size_t i = 0; i < f.name.size() && i < 11; ++i)
-            d[i] = f.name[i];
+        for (size_t i = 0; i < f.name.size() && i < 11; ++i) d[i] = f.name[i];
         d[11] = f.type;
         if (f.type == 'C') {
             put16(d, 16, uint32_t(f.width));
@@ -134,15 +114,12 @@ std::string DbfWriter::bytes() const
         }
         h += d;
     }
-    if (m_terminator)
-        h += '\x0D';
+    if (m_terminator) h += '\x0D';
     h += m_extra;
     // The header as long as it says: cut, or padded with zeros.
     h.resize(headerLen(), '\0');
-    for (const std::string& r : m_records)
-        h += r;
-    if (m_eof)
-        h += '\x1A';
+    for (const std::string& r : m_records) h += r;
+    if (m_eof) h += '\x1A';
     return h;
 }
 
@@ -150,42 +127,35 @@ bool DbfWriter::write(const std::string& path) const { return WriteFile(path, by
 
 DbtWriter::DbtWriter(int blockLen) : m_blockLen(blockLen) {}
 
-DbtWriter& DbtWriter::tableName(const std::string& base)
-{
+DbtWriter& DbtWriter::tableName(const std::string& base) {
     m_name = base;
     return *this;
 }
 
-int32_t DbtWriter::raw(const std::string& bytes)
-{
+int32_t DbtWriter::raw(const std::string& bytes) {
     const int32_t block = int32_t(1 + m_body.size() / size_t(m_blockLen));
     m_body += bytes;
     const size_t rest = m_body.size() % size_t(m_blockLen);
-    if (rest)
-        m_body.append(size_t(m_blockLen) - rest, '\0');
+    if (rest) m_body.append(size_t(m_blockLen) - rest, '\0');
     return block;
 }
 
 int32_t DbtWriter::plain(const std::string& text) { return raw(text + "\x1A\x1A"); }
 
-int32_t DbtWriter::marked(const std::string& text, int offset, int64_t length)
-{
+int32_t DbtWriter::marked(const std::string& text, int offset, int64_t length) {
     std::string b(8, '\0');
     b[0] = b[1] = char(0xFF);
     put16(b, 2, uint32_t(offset));
     put32(b, 4, uint32_t(length == kLengthOfText ? int64_t(8 + text.size()) : length));
-    if (offset > 8)
-        b.append(size_t(offset - 8), '\0');
+    if (offset > 8) b.append(size_t(offset - 8), '\0');
     return raw(b + text);
 }
 
-std::string DbtWriter::bytes() const
-{
+std::string DbtWriter::bytes() const {
     std::string h(size_t(m_blockLen), '\0');
     put32(h, 0, uint32_t(1 + m_body.size() / size_t(m_blockLen)));
     if (!m_name.empty()) {
-        for (size_t i = 0; i < m_name.size() && i < 8; ++i)
-            h[8 + i] = m_name[i];
+        for (size_t i = 0; i < m_name.size() && i < 8; ++i) h[8 + i] = m_name[i];
         put16(h, 18, 0x0102);
         put16(h, 20, uint32_t(m_blockLen));
     }
@@ -194,37 +164,31 @@ std::string DbtWriter::bytes() const
 
 bool DbtWriter::write(const std::string& path) const { return WriteFile(path, bytes()); }
 
-bool WriteFile(const std::string& path, const std::string& bytes)
-{
+bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out);
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-TempDir::TempDir(const std::string& tag)
-{
+TempDir::TempDir(const std::string& tag) {
     const std::string root = std::filesystem::temp_directory_path().string();
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
     std::string templ = root + "/" + tag + "-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
-    if (::mkdtemp(buf.data()))
-        m_path = buf.data();
+    if (::mkdtemp(buf.data())) m_path = buf.data();
 }
 
-TempDir::~TempDir()
-{
-    if (m_path.empty())
-        return;
+TempDir::~TempDir() {
+    if (m_path.empty()) return;
     std::error_code ec;
     // Tests may leave read-only files behind; make them removable first.
     for (auto& e : std::filesystem::recursive_directory_iterator(m_path, ec))

@@ -50,7 +50,7 @@ public:
 private:
     unsigned char m_version = 0x03;
     std::vector<DbfField> m_fields;
-    std::vector<std::string> m_records;   // flag byte + field bytes
+    std::vector<std::string> m_records;  // flag byte + field bytes
     bool m_countSet = false;
     int32_t m_count = 0;
     bool m_lenSet = false;
@@ -84,7 +84,7 @@ public:
 private:
     int m_blockLen;
     std::string m_name;
-    std::string m_body;   // whole blocks after the header block
+    std::string m_body;  // whole blocks after the header block
 };
 
 bool WriteFile(const std::string& path, const std::string& bytes);

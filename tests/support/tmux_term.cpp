@@ -23,9 +23,7 @@ namespace {
 // The pane title set once the program has ended (see the command line).
 const char kExitMarker[] = "tavo-test-exited";
 
-
-std::string quote(const std::string& s)
-{
+std::string quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
         if (c == '\'') {
@@ -37,19 +35,14 @@ std::string quote(const std::string& s)
     return q + "'";
 }
 
-long long nowMs()
-{
+long long nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void pause25()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-}
+void pause25() { std::this_thread::sleep_for(std::chrono::milliseconds(25)); }
 
-bool readFile(const std::string& path, std::string* out)
-{
+bool readFile(const std::string& path, std::string* out) {
     std::ifstream f(path);
     if (!f) return false;
     std::stringstream ss;
@@ -59,8 +52,7 @@ bool readFile(const std::string& path, std::string* out)
 }
 
 // Length of the UTF-8 sequence starting with byte b.
-size_t utf8Len(unsigned char b)
-{
+size_t utf8Len(unsigned char b) {
     if (b < 0x80) return 1;
     if ((b & 0xE0) == 0xC0) return 2;
     if ((b & 0xF0) == 0xE0) return 3;
@@ -68,8 +60,7 @@ size_t utf8Len(unsigned char b)
     return 1;
 }
 
-void applySgr(const std::vector<int>& p, TmuxTerm::Cell* st)
-{
+void applySgr(const std::vector<int>& p, TmuxTerm::Cell* st) {
     if (p.empty()) {
         *st = TmuxTerm::Cell();
         return;
@@ -125,32 +116,54 @@ void applySgr(const std::vector<int>& p, TmuxTerm::Cell* st)
 std::atomic<int> g_counter{0};
 
 // The DEC line-drawing set (selected by SO in tmux's captures) as Unicode.
-std::string lineDrawing(char c)
-{
+std::string lineDrawing(char c) {
     switch (c) {
-    case 'j': return "\u2518";
-    case 'k': return "\u2510";
-    case 'l': return "\u250C";
-    case 'm': return "\u2514";
-    case 'n': return "\u253C";
-    case 'q': return "\u2500";
-    case 't': return "\u251C";
-    case 'u': return "\u2524";
-    case 'v': return "\u2534";
-    case 'w': return "\u252C";
-    case 'x': return "\u2502";
-    case 'a': return "\u2592";
-    case '0': return "\u2588";
-    case '`': return "\u25C6";
-    case '~': return "\u00B7";
-    case 'f': return "\u00B0";
-    case 'g': return "\u00B1";
-    case 'y': return "\u2264";
-    case 'z': return "\u2265";
-    case '{': return "\u03C0";
-    case '|': return "\u2260";
-    case '}': return "\u00A3";
-    default: return std::string(1, c);
+        case 'j':
+            return "\u2518";
+        case 'k':
+            return "\u2510";
+        case 'l':
+            return "\u250C";
+        case 'm':
+            return "\u2514";
+        case 'n':
+            return "\u253C";
+        case 'q':
+            return "\u2500";
+        case 't':
+            return "\u251C";
+        case 'u':
+            return "\u2524";
+        case 'v':
+            return "\u2534";
+        case 'w':
+            return "\u252C";
+        case 'x':
+            return "\u2502";
+        case 'a':
+            return "\u2592";
+        case '0':
+            return "\u2588";
+        case '`':
+            return "\u25C6";
+        case '~':
+            return "\u00B7";
+        case 'f':
+            return "\u00B0";
+        case 'g':
+            return "\u00B1";
+        case 'y':
+            return "\u2264";
+        case 'z':
+            return "\u2265";
+        case '{':
+            return "\u03C0";
+        case '|':
+            return "\u2260";
+        case '}':
+            return "\u00A3";
+        default:
+            return std::string(1, c);
     }
 }
 
@@ -169,12 +182,11 @@ const char* const TmuxTerm::kEnd = "\x1b[F";
 const char* const TmuxTerm::kPgUp = "\x1b[5~";
 const char* const TmuxTerm::kPgDn = "\x1b[6~";
 const char* const TmuxTerm::kCtrlPgDn = "\x1b[6;5~";
-const char* const TmuxTerm::kF[13] = {"",         "\x1bOP",     "\x1bOQ",     "\x1bOR",    "\x1bOS",
-                                      "\x1b[15~", "\x1b[17~",   "\x1b[18~",   "\x1b[19~",  "\x1b[20~",
-                                      "\x1b[21~", "\x1b[23~",   "\x1b[24~"};
+const char* const TmuxTerm::kF[13] = {"",         "\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                      "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~",
+                                      "\x1b[21~", "\x1b[23~", "\x1b[24~"};
 
-std::string TmuxTerm::Colour::str() const
-{
+std::string TmuxTerm::Colour::str() const {
     char buf[32];
     if (kind == Default) return "default";
     if (kind == Indexed) {
@@ -185,8 +197,7 @@ std::string TmuxTerm::Colour::str() const
     return buf;
 }
 
-TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows)
-{
+TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows) {
     char dir[] = "/tmp/tavo-tmux-XXXXXX";
     if (!mkdtemp(dir)) return;
     m_dir = dir;
@@ -213,8 +224,8 @@ TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows)
     // emulator takes in the pane's output in order, so once it shows the
     // marker it has taken in all that the program wrote.
     cmd += "sh -c " + quote(inner) + "; echo $? > " + quote(m_dir + "/status.tmp") + " && mv " +
-           quote(m_dir + "/status.tmp") + " " + quote(m_dir + "/status") +
-           "; printf '\\033]2;" + kExitMarker + "\\033\\\\'; exec sleep 100000";
+           quote(m_dir + "/status.tmp") + " " + quote(m_dir + "/status") + "; printf '\\033]2;" +
+           kExitMarker + "\\033\\\\'; exec sleep 100000";
     // A server that could not start (a busy machine running many at once)
     // is tried again a few times before the test is told.
     // The pause doubles each time, from 25 ms, so a machine busy for a
@@ -242,13 +253,13 @@ TmuxTerm::TmuxTerm(const Options& o) : m_cols(o.cols), m_rows(o.rows)
     // without its line end is not read yet.
     const long long end = nowMs() + 10000;
     std::string pid;
-    while (nowMs() < end && !(readFile(m_dir + "/pid", &pid) && !pid.empty() && pid.back() == '\n')) pause25();
+    while (nowMs() < end && !(readFile(m_dir + "/pid", &pid) && !pid.empty() && pid.back() == '\n'))
+        pause25();
     m_started = !pid.empty() && pid.back() == '\n';
     if (!m_started) m_startError += "the program's shell did not start within 10 s\n";
 }
 
-TmuxTerm::~TmuxTerm()
-{
+TmuxTerm::~TmuxTerm() {
     if (!m_socket.empty()) tmux({"kill-server"});
     if (!m_dir.empty()) {
         // The status files and the server's socket folder.
@@ -257,8 +268,7 @@ TmuxTerm::~TmuxTerm()
     }
 }
 
-int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out, std::string* err)
-{
+int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out, std::string* err) {
     // Standard error, when asked for, goes to a file in the private folder
     // (read after the command ends, so one pipe suffices).
     const std::string errPath = m_dir + "/tmux.err";
@@ -319,8 +329,7 @@ int TmuxTerm::tmux(const std::vector<std::string>& args, std::string* out, std::
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool TmuxTerm::sendBytes(const std::string& bytes)
-{
+bool TmuxTerm::sendBytes(const std::string& bytes) {
     if (!m_started) return false;
     // In chunks, so that a long paste does not exceed the argument limits.
     for (size_t at = 0; at < bytes.size(); at += 2000) {
@@ -336,25 +345,21 @@ bool TmuxTerm::sendBytes(const std::string& bytes)
     return true;
 }
 
-bool TmuxTerm::mousePress(int x, int y, int button)
-{
+bool TmuxTerm::mousePress(int x, int y, int button) {
     return sendBytes("\x1b[<" + std::to_string(button) + ";" + std::to_string(x + 1) + ";" +
                      std::to_string(y + 1) + "M");
 }
 
-bool TmuxTerm::mouseRelease(int x, int y, int button)
-{
+bool TmuxTerm::mouseRelease(int x, int y, int button) {
     return sendBytes("\x1b[<" + std::to_string(button) + ";" + std::to_string(x + 1) + ";" +
                      std::to_string(y + 1) + "m");
 }
 
-bool TmuxTerm::click(int x, int y, int button)
-{
+bool TmuxTerm::click(int x, int y, int button) {
     return mousePress(x, y, button) && mouseRelease(x, y, button);
 }
 
-std::vector<std::string> TmuxTerm::rows()
-{
+std::vector<std::string> TmuxTerm::rows() {
     std::vector<std::string> r;
     std::string out;
     if (tmux({"capture-pane", "-p", "-N", "-t", "tavo"}, &out) != 0) return r;
@@ -364,22 +369,19 @@ std::vector<std::string> TmuxTerm::rows()
     return r;
 }
 
-std::string TmuxTerm::row(int y)
-{
+std::string TmuxTerm::row(int y) {
     const std::vector<std::string> r = rows();
     if (y < 0 || y >= static_cast<int>(r.size())) return "";
     return r[static_cast<size_t>(y)];
 }
 
-std::string TmuxTerm::text()
-{
+std::string TmuxTerm::text() {
     std::string all;
     for (const std::string& r : rows()) all += r + "\n";
     return all;
 }
 
-std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
-{
+std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells() {
     std::vector<std::vector<Cell>> grid;
     std::string out;
     if (tmux({"capture-pane", "-p", "-e", "-N", "-t", "tavo"}, &out) != 0) return grid;
@@ -400,8 +402,8 @@ std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
                 size_t j = i + 2;
                 std::vector<int> params;
                 int cur = -1;
-                while (j < line.size() && ((line[j] >= '0' && line[j] <= '9') || line[j] == ';' ||
-                                           line[j] == ':')) {
+                while (j < line.size() &&
+                       ((line[j] >= '0' && line[j] <= '9') || line[j] == ';' || line[j] == ':')) {
                     if (line[j] == ';' || line[j] == ':') {
                         params.push_back(cur < 0 ? 0 : cur);
                         cur = -1;
@@ -437,8 +439,7 @@ std::vector<std::vector<TmuxTerm::Cell>> TmuxTerm::cells()
     return grid;
 }
 
-bool TmuxTerm::waitFor(const std::function<bool(TmuxTerm&)>& pred, int timeoutMs)
-{
+bool TmuxTerm::waitFor(const std::function<bool(TmuxTerm&)>& pred, int timeoutMs) {
     const long long end = nowMs() + timeoutMs;
     for (;;) {
         if (pred(*this)) return true;
@@ -447,13 +448,11 @@ bool TmuxTerm::waitFor(const std::function<bool(TmuxTerm&)>& pred, int timeoutMs
     }
 }
 
-bool TmuxTerm::waitForText(const std::string& s, int timeoutMs)
-{
+bool TmuxTerm::waitForText(const std::string& s, int timeoutMs) {
     return waitFor([&](TmuxTerm& t) { return t.text().find(s) != std::string::npos; }, timeoutMs);
 }
 
-bool TmuxTerm::waitStable(int quietMs, int timeoutMs)
-{
+bool TmuxTerm::waitStable(int quietMs, int timeoutMs) {
     const long long end = nowMs() + timeoutMs;
     std::string last;
     tmux({"capture-pane", "-p", "-e", "-N", "-t", "tavo"}, &last);
@@ -472,10 +471,9 @@ bool TmuxTerm::waitStable(int quietMs, int timeoutMs)
     return false;
 }
 
-bool TmuxTerm::resize(int cols, int rows)
-{
-    if (!m_started || tmux({"resize-window", "-t", "tavo", "-x", std::to_string(cols), "-y",
-                            std::to_string(rows)}) != 0) {
+bool TmuxTerm::resize(int cols, int rows) {
+    if (!m_started ||
+        tmux({"resize-window", "-t", "tavo", "-x", std::to_string(cols), "-y", std::to_string(rows)}) != 0) {
         return false;
     }
     m_cols = cols;
@@ -483,8 +481,7 @@ bool TmuxTerm::resize(int cols, int rows)
     return true;
 }
 
-bool TmuxTerm::waitExit(int* status, int timeoutMs)
-{
+bool TmuxTerm::waitExit(int* status, int timeoutMs) {
     std::string s;
     const long long end = nowMs() + timeoutMs;
     while (!readFile(m_dir + "/status", &s)) {
@@ -500,40 +497,30 @@ bool TmuxTerm::waitExit(int* status, int timeoutMs)
     return true;
 }
 
-bool TmuxTerm::running()
-{
+bool TmuxTerm::running() {
     std::string s;
     return m_started && !readFile(m_dir + "/status", &s);
 }
 
-bool TmuxTerm::signal(int sig)
-{
+bool TmuxTerm::signal(int sig) {
     std::string pid;
     if (!readFile(m_dir + "/pid", &pid)) return false;
     const int p = std::atoi(pid.c_str());
     return p > 0 && kill(p, sig) == 0;
 }
 
-std::string TmuxTerm::query(const std::string& format)
-{
+std::string TmuxTerm::query(const std::string& format) {
     std::string out;
     tmux({"display-message", "-p", "-t", "tavo", format}, &out);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
 
-bool TmuxTerm::alternateScreen()
-{
-    return query("#{alternate_on}") == "1";
-}
+bool TmuxTerm::alternateScreen() { return query("#{alternate_on}") == "1"; }
 
-bool TmuxTerm::cursorVisible()
-{
-    return query("#{cursor_flag}") == "1";
-}
+bool TmuxTerm::cursorVisible() { return query("#{cursor_flag}") == "1"; }
 
-std::pair<int, int> TmuxTerm::cursor()
-{
+std::pair<int, int> TmuxTerm::cursor() {
     const std::string s = query("#{cursor_x} #{cursor_y}");
     int x = -1, y = -1;
     std::sscanf(s.c_str(), "%d %d", &x, &y);

@@ -46,8 +46,8 @@ public:
         std::vector<std::string> unsetEnv;                     // variables to remove
         int cols = 80;
         int rows = 25;
-        std::string term = "xterm-256color";                   // TERM inside the pane
-        std::string cwd;                                       // working folder ("" = inherit)
+        std::string term = "xterm-256color";  // TERM inside the pane
+        std::string cwd;                      // working folder ("" = inherit)
     };
 
     // A colour as tmux reports it: the terminal default, an index of the
@@ -151,8 +151,7 @@ public:
     // Runs tmux with these arguments against this server; its standard
     // output in *out and its standard error in *err. Returns the exit
     // status (128 + n when signal n ended it).
-    int tmux(const std::vector<std::string>& args, std::string* out = nullptr,
-             std::string* err = nullptr);
+    int tmux(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr);
 
 private:
     std::string m_socket;

@@ -30,8 +30,7 @@ public:
 int g_vals[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 void* P(int i) { return &g_vals[i]; }
 
-std::vector<std::string> strings(TNSCollection& c)
-{
+std::vector<std::string> strings(TNSCollection& c) {
     std::vector<std::string> v;
     for (short i = 0; i < c.m_Count; ++i) v.push_back(static_cast<const char*>(c.at(i)));
     return v;
@@ -39,46 +38,44 @@ std::vector<std::string> strings(TNSCollection& c)
 
 }  // namespace
 
-TEST(CollectionTest, GrowsByItsDeltaAndKeepsTheCapacityBounds)
-{
+TEST(CollectionTest, GrowsByItsDeltaAndKeepsTheCapacityBounds) {
     Recording c(10, 5);
     EXPECT_EQ(c.m_Limit, 10);
     EXPECT_EQ(c.m_fShouldDelete, 1);
     std::vector<short> limits;
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(c.insert(P(i)), i);   // the old count is the new position
+        EXPECT_EQ(c.insert(P(i)), i);  // the old count is the new position
         limits.push_back(c.m_Limit);
     }
     EXPECT_EQ(limits[9], 10);
-    EXPECT_EQ(limits[10], 15);   // the eleventh insertion
-    EXPECT_EQ(limits[15], 20);   // the sixteenth
+    EXPECT_EQ(limits[10], 15);  // the eleventh insertion
+    EXPECT_EQ(limits[15], 20);  // the sixteenth
     for (int i = 0; i < 16; ++i) EXPECT_EQ(c.at(static_cast<short>(i)), P(i));
 
-    c.setLimit(5);   // never below the count
+    c.setLimit(5);  // never below the count
     EXPECT_EQ(c.m_Limit, 16);
     c.setLimit(20000);
     EXPECT_EQ(c.m_Limit, TNSC_MAXLIMIT);
     c.m_fShouldDelete = 0;
     c.vShutDown();
     EXPECT_TRUE(c.freed.empty());
-    EXPECT_EQ(c.m_Limit, 16);   // shrunk to the items, not released
+    EXPECT_EQ(c.m_Limit, 16);  // shrunk to the items, not released
 
     TNSCollection empty;
     EXPECT_EQ(empty.m_pItems, nullptr);
     EXPECT_EQ(empty.m_Limit, 0);
-    EXPECT_EQ(empty.insert(P(1)), -1);   // growth step 0: cannot hold it
+    EXPECT_EQ(empty.insert(P(1)), -1);  // growth step 0: cannot hold it
     EXPECT_EQ(empty.m_Count, 0);
     c.removeAll();
     c.vShutDown();
     EXPECT_EQ(c.m_pItems, nullptr);
 }
 
-TEST(CollectionTest, InsertRemovePutPackAndSearches)
-{
+TEST(CollectionTest, InsertRemovePutPackAndSearches) {
     Recording c(4, 4);
     c.atInsert(0, P(2));
     c.atInsert(0, P(1));
-    c.atInsert(2, P(4));   // at the count: appends
+    c.atInsert(2, P(4));  // at the count: appends
     c.atInsert(2, P(3));
     ASSERT_EQ(c.m_Count, 4);
     for (short i = 0; i < 4; ++i) EXPECT_EQ(c.at(i), P(i + 1));
@@ -86,13 +83,13 @@ TEST(CollectionTest, InsertRemovePutPackAndSearches)
 
     c.atPut(1, nullptr);
     c.atPut(3, nullptr);
-    c.pack();   // (1, null, 3, null) -> (1, 3)
+    c.pack();  // (1, null, 3, null) -> (1, 3)
     ASSERT_EQ(c.m_Count, 2);
     EXPECT_EQ(c.at(0), P(1));
     EXPECT_EQ(c.at(1), P(3));
 
     c.insert(P(5));
-    c.remove(P(1));   // not released
+    c.remove(P(1));  // not released
     EXPECT_TRUE(c.freed.empty());
     c.free(P(3));
     c.atFree(0);
@@ -103,7 +100,7 @@ TEST(CollectionTest, InsertRemovePutPackAndSearches)
     auto isOdd = [](void* p, void*) { return *static_cast<int*>(p) % 2; };
     EXPECT_EQ(c.firstThat(isOdd, nullptr), P(1));
     EXPECT_EQ(c.lastThat(isOdd, nullptr), P(5));
-    auto two = [](void*, void*) { return 2; };   // only exactly 1 counts
+    auto two = [](void*, void*) { return 2; };  // only exactly 1 counts
     EXPECT_EQ(c.firstThat(two, nullptr), nullptr);
     EXPECT_EQ(c.lastThat(two, nullptr), nullptr);
     int sum = 0;
@@ -111,13 +108,12 @@ TEST(CollectionTest, InsertRemovePutPackAndSearches)
     EXPECT_EQ(sum, 15);
 
     c.freed.clear();
-    c.vShutDown();   // owns its items: all released, then the array
+    c.vShutDown();  // owns its items: all released, then the array
     EXPECT_EQ(c.freed.size(), 6u);
     EXPECT_EQ(c.m_pItems, nullptr);
 }
 
-TEST(CollectionTest, ArrayThatCannotGrowKeepsItsItems)
-{
+TEST(CollectionTest, ArrayThatCannotGrowKeepsItsItems) {
     Recording c(2, 2);
     c.insert(P(1));
     c.insert(P(2));
@@ -130,8 +126,7 @@ TEST(CollectionTest, ArrayThatCannotGrowKeepsItsItems)
     c.vShutDown();
 }
 
-TEST(CollectionTest, IndexErrorsEndWithStatus211)
-{
+TEST(CollectionTest, IndexErrorsEndWithStatus211) {
     auto run = [](void (*f)(Recording&)) {
         Recording c(4, 4);
         c.insert(P(1));
@@ -145,11 +140,10 @@ TEST(CollectionTest, IndexErrorsEndWithStatus211)
     EXPECT_EXIT(run([](Recording& c) { c.remove(P(2)); }), ::testing::ExitedWithCode(211), "");
 }
 
-TEST(SortedCollectionTest, SearchFindsPositionsWithAndWithoutDuplicates)
-{
+TEST(SortedCollectionTest, SearchFindsPositionsWithAndWithoutDuplicates) {
     IntSorted c(8, 8);
     short i = -5;
-    EXPECT_EQ(c.search(P(3), i), 0);   // empty
+    EXPECT_EQ(c.search(P(3), i), 0);  // empty
     EXPECT_EQ(i, 0);
     for (int v : {5, 1, 9, 3, 7}) c.insert(P(v));
     for (short k = 0; k < 5; ++k) EXPECT_EQ(*static_cast<int*>(c.at(k)), 1 + 2 * k);
@@ -169,7 +163,7 @@ TEST(SortedCollectionTest, SearchFindsPositionsWithAndWithoutDuplicates)
     EXPECT_EQ(c.insert(&otherThree), 1);
     EXPECT_EQ(c.m_Count, 5);
     EXPECT_EQ(c.indexOf(P(7)), 3);
-    EXPECT_EQ(c.indexOf(P(4)), -1);   // sorted indexOf: no index error
+    EXPECT_EQ(c.indexOf(P(4)), -1);  // sorted indexOf: no index error
 
     // With duplicates the new item goes before the present equal ones, and
     // indexOf finds the very pointer.
@@ -186,8 +180,7 @@ TEST(SortedCollectionTest, SearchFindsPositionsWithAndWithoutDuplicates)
     c.vShutDown();
 }
 
-TEST(StringCollectionTest, OrdersBytewiseAndOwnsItsStrings)
-{
+TEST(StringCollectionTest, OrdersBytewiseAndOwnsItsStrings) {
     auto* c = new (std::nothrow) TStringCollection(2, 2);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->m_fDuplicates, 0);
@@ -195,14 +188,14 @@ TEST(StringCollectionTest, OrdersBytewiseAndOwnsItsStrings)
     EXPECT_EQ(strings(*c), (std::vector<std::string>{"A", "B", "C", "a", "b"}));
 
     char* again = newStr("B");
-    EXPECT_EQ(c->insert(again), 1);   // refused: the caller keeps it
+    EXPECT_EQ(c->insert(again), 1);  // refused: the caller keeps it
     EXPECT_EQ(c->m_Count, 5);
     ::operator delete(again);
 
     c->m_fDuplicates = 1;
     char* dup = newStr("B");
     EXPECT_EQ(c->insert(dup), 1);
-    EXPECT_EQ(c->at(1), dup);   // before the present "B"
+    EXPECT_EQ(c->at(1), dup);  // before the present "B"
     EXPECT_EQ(c->m_Count, 6);
 
     c->atFree(0);

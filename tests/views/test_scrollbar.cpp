@@ -44,9 +44,10 @@ TEST_F(ScrollBarTest, ThumbPositionAndStep) {
         int32_t value, min, max;
         short pos;
     } cases[] = {
-        {37, 0, 100, 8},   // (20 * 37 + 50) / 100 + 1
-        {0, 0, 100, 1},    {100, 0, 100, 21},  // runs 1 ... length - 2
-        {-5, -10, 10, 6},  // negative ranges
+        {37, 0, 100, 8},  // (20 * 37 + 50) / 100 + 1
+        {0, 0, 100, 1},
+        {100, 0, 100, 21},  // runs 1 ... length - 2
+        {-5, -10, 10, 6},   // negative ranges
         {9999999, 0, 9999999, 21},
         {5000000, 0, 9999999, 11},
         {INT32_MAX, INT32_MIN, INT32_MAX, 21},  // the widest range does not overflow
@@ -136,9 +137,9 @@ TEST_F(ScrollBarTest, KeysOfEachBar) {
         unsigned short key;
         int32_t expect;  // from value 50 in 0 ... 1000, page 20, arrow 1
     } cases[] = {
-        {false, 0x4B00, 49}, {false, 0x4D00, 51}, {false, 0x7300, 30}, {false, 0x7400, 70},
-        {false, 0x4700, 0},  {false, 0x4F00, 1000}, {true, 0x4800, 49}, {true, 0x5000, 51},
-        {true, 0x4900, 30},  {true, 0x5100, 70},  {true, 0x8400, 0},  {true, 0x7600, 1000},
+        {false, 0x4B00, 49}, {false, 0x4D00, 51},   {false, 0x7300, 30}, {false, 0x7400, 70},
+        {false, 0x4700, 0},  {false, 0x4F00, 1000}, {true, 0x4800, 49},  {true, 0x5000, 51},
+        {true, 0x4900, 30},  {true, 0x5100, 70},    {true, 0x8400, 0},   {true, 0x7600, 1000},
     };
     for (const auto& c : cases) {
         BarHost h = c.vertical ? BarHost::make<UIW_VBAR>(RECT(0, 0, 1, 20))
@@ -184,7 +185,7 @@ TEST_F(ScrollBarTest, PressesOnArrowsTrackAndThumb) {
         short part;
         int32_t after;
     } cases[] = {
-        {0, UIBAR_UPARROW, 36}, {22, UIBAR_DOWNARROW, 38}, {3, UIBAR_PAGEUP, 15},
+        {0, UIBAR_UPARROW, 36},   {22, UIBAR_DOWNARROW, 38}, {3, UIBAR_PAGEUP, 15},
         {15, UIBAR_PAGEDOWN, 59}, {8, UIBAR_THUMB, 35},  // snaps to (100 * 7 + 10) / 20
     };
     for (const auto& c : cases) {

@@ -16,9 +16,7 @@ UIVU* g_pApp = nullptr;
 UIVU* appView() { return g_pApp; }
 
 struct CountingWidget : TWIDGET {
-    explicit CountingWidget(const RECT& r) : TWIDGET(r, "ignored", 7) {
-        options = UIOF_SELECTABLE;
-    }
+    explicit CountingWidget(const RECT& r) : TWIDGET(r, "ignored", 7) { options = UIOF_SELECTABLE; }
     int draws = 0;
     void vDraw() override { ++draws; }
 };

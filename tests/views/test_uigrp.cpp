@@ -84,10 +84,9 @@ TEST_F(UigrpTest, TabWalksBackwardsShiftTabForwards) {
         unsigned short key;
         RecVu* Abc::*expect;
     } steps[] = {
-        {UIKEY_TAB, &Abc::b},       // the child inserted after A
-        {UIKEY_TAB, &Abc::c},
-        {UIKEY_TAB, &Abc::a},       // wraps
-        {UIKEY_SHIFTTAB, &Abc::c},  // the one inserted before A, wrapping
+        {UIKEY_TAB, &Abc::b},                             // the child inserted after A
+        {UIKEY_TAB, &Abc::c},      {UIKEY_TAB, &Abc::a},  // wraps
+        {UIKEY_SHIFTTAB, &Abc::c},                        // the one inserted before A, wrapping
         {UIKEY_SHIFTTAB, &Abc::b},
     };
     for (const auto& s : steps) {
@@ -97,9 +96,7 @@ TEST_F(UigrpTest, TabWalksBackwardsShiftTabForwards) {
         EXPECT_EQ(t.g->current, t.*s.expect);
     }
     // Exactly one child is focused.
-    EXPECT_EQ(t.a->mGetState(UISF_FOCUSED) + t.b->mGetState(UISF_FOCUSED) +
-                  t.c->mGetState(UISF_FOCUSED),
-              1);
+    EXPECT_EQ(t.a->mGetState(UISF_FOCUSED) + t.b->mGetState(UISF_FOCUSED) + t.c->mGetState(UISF_FOCUSED), 1);
 
     // Other keys go to the current child only.
     UIEVENT k = keyEvent(0x1E61);
@@ -192,8 +189,7 @@ TEST_F(UigrpTest, InsertingRulesAndTheOneChildList) {
 TEST_F(UigrpTest, WalkingHelpers) {
     Abc t;
     std::vector<UIVU*> seen;
-    t.g->mForEach([](UIVU* v, void* arg) { static_cast<std::vector<UIVU*>*>(arg)->push_back(v); },
-                  &seen);
+    t.g->mForEach([](UIVU* v, void* arg) { static_cast<std::vector<UIVU*>*>(arg)->push_back(v); }, &seen);
     EXPECT_EQ(seen, (std::vector<UIVU*>{t.c, t.b, t.a}));
 
     // The action may remove the child it is given.
@@ -284,7 +280,7 @@ TEST_F(UigrpTest, ModalLoopEndsOnAnEndCodeOrTheModalBit) {
     const unsigned short keys[] = {0x1E61, 0x3062, UIKEY_ENTER, 0x2E63};
     UIINP::sScriptKeys(keys, 4);
     EXPECT_EQ(g->vExecModal(), UIKEY_ENTER);
-    EXPECT_EQ(g->seen, 3);  // ends after the event in hand
+    EXPECT_EQ(g->seen, 3);                  // ends after the event in hand
     EXPECT_TRUE(g->mGetState(UISF_MODAL));  // the caller clears it
     EXPECT_EQ(UIINP::sReadKey(), 0x2E63);
 

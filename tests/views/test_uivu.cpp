@@ -169,8 +169,8 @@ TEST_F(UivuTest, BaseMouseHandlingSelectsAndConsumes) {
     } cases[] = {
         {UIOF_SELECTABLE, UISF_VISIBLE, true},
         {UIOF_SELECTABLE | UIOF_FIRSTCLICK, UISF_VISIBLE, false},  // acts on it too
-        {0, UISF_VISIBLE, false},                                 // not selectable
-        {UIOF_SELECTABLE, UISF_VISIBLE | UISF_FOCUSED, false},    // already current
+        {0, UISF_VISIBLE, false},                                  // not selectable
+        {UIOF_SELECTABLE, UISF_VISIBLE | UISF_FOCUSED, false},     // already current
         {UIOF_SELECTABLE, UISF_VISIBLE | UISF_DISABLED, false},
     };
     for (const auto& c : cases) {

@@ -30,7 +30,10 @@ struct FakeArea : UIVU, UIDOCAREA {
     const char* vAreaDocName() override { return name; }
     void vAreaDocClose() override { ++g_docCloses; }
     void vAreaScrollDraw() override { ++g_scrolls; }
-    void vDraw() override { UISCRN::sFill(10); UISCRN::sWriteChar(0, 0, '.', 10, size.x); }
+    void vDraw() override {
+        UISCRN::sFill(10);
+        UISCRN::sWriteChar(0, 0, '.', 10, size.x);
+    }
     void vHandleKeyEvent(UIEVENT& e) override {
         g_areaKeys.push_back(e.m_Code);
         clearEvent(e);
@@ -140,8 +143,8 @@ TEST_F(UiwinTest, FramesTitlesAndIcons) {
     EXPECT_EQ(rowText(14, top, 12), " PEOPLE.DBF ");  // (40 - 10) / 2 = 15
     EXPECT_TRUE(colorAt(15, top, 8));
     EXPECT_EQ(chAt(2, top), 0xCD);
-    EXPECT_EQ(chAt(1, top + 1), 'h');   // header row
-    EXPECT_EQ(chAt(1, top + 2), '.');   // document area
+    EXPECT_EQ(chAt(1, top + 1), 'h');    // header row
+    EXPECT_EQ(chAt(1, top + 2), '.');    // document area
     EXPECT_EQ(chAt(39, top + 2), 0x1E);  // vertical bar in the right frame line
     EXPECT_EQ(chAt(1, top + 9), 0x11);   // horizontal bar in the bottom line
 
@@ -201,12 +204,10 @@ TEST_F(UiwinTest, ZoomRequests) {
         UIEVENT e;
         int zooms;
     } cases[] = {
-        {keyEvent(UIKEY_F5), 1},
-        {mouseEvent(35, 1), 1},     // zoom icon, columns w - 5 ... w - 3
-        {mouseEvent(37, 1), 1},
-        {mouseEvent(20, 1, 1), 1},  // double click on the top line
-        {mouseEvent(20, 1, 0), 0},  // single click there: nothing
-        {mouseEvent(20, 2, 1), 0},  // not the top line
+        {keyEvent(UIKEY_F5), 1},   {mouseEvent(35, 1), 1},     // zoom icon, columns w - 5 ... w - 3
+        {mouseEvent(37, 1), 1},    {mouseEvent(20, 1, 1), 1},  // double click on the top line
+        {mouseEvent(20, 1, 0), 0},                             // single click there: nothing
+        {mouseEvent(20, 2, 1), 0},                             // not the top line
     };
     for (const auto& c : cases) {
         m_pDesk->brd.clear();

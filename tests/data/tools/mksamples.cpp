@@ -17,11 +17,14 @@ namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-std::string People()
-{
+std::string People() {
     DbfWriter w;
-    w.field("NAME", 'C', 20).field("BORN", 'D', 8).field("CITY", 'C', 14)
-        .field("SALARY", 'N', 9, 2).field("MARRIED", 'L', 1).field("KIDS", 'N', 2);
+    w.field("NAME", 'C', 20)
+        .field("BORN", 'D', 8)
+        .field("CITY", 'C', 14)
+        .field("SALARY", 'N', 9, 2)
+        .field("MARRIED", 'L', 1)
+        .field("KIDS", 'N', 2);
     const char* rows[][6] = {
         {"Ada Lovelace", "18151210", "London", "5200.00", "T", "3"},
         {"Blaise Pascal", "16230619", "Clermont", "3100.50", "F", "0"},
@@ -37,13 +40,11 @@ std::string People()
         {"Lynn Conway", "19380102", "Mount Vernon", "6300.00", "?", "2"},
         {"Unknown", "        ", "", "", " ", ""},
     };
-    for (const auto& r : rows)
-        w.record({r[0], r[1], r[2], r[3], r[4], r[5]});
+    for (const auto& r : rows) w.record({r[0], r[1], r[2], r[3], r[4], r[5]});
     return w.bytes();
 }
 
-Files Notes()
-{
+Files Notes() {
     DbtWriter dbt;
     dbt.tableName("NOTES");
     DbfWriter w;
@@ -60,17 +61,24 @@ Files Notes()
     return {{"notes.dbf", w.bytes()}, {"notes.dbt", dbt.bytes()}};
 }
 
-std::string Wide()
-{
+std::string Wide() {
     DbfWriter w;
     for (int i = 1; i <= 45; ++i) {
         char name[11];
         std::snprintf(name, sizeof name, "COL%02d", i);
         switch (i % 4) {
-        case 0: w.field(name, 'N', 6, 1); break;
-        case 1: w.field(name, 'C', 8); break;
-        case 2: w.field(name, 'D', 8); break;
-        default: w.field(name, 'L', 1); break;
+            case 0:
+                w.field(name, 'N', 6, 1);
+                break;
+            case 1:
+                w.field(name, 'C', 8);
+                break;
+            case 2:
+                w.field(name, 'D', 8);
+                break;
+            default:
+                w.field(name, 'L', 1);
+                break;
         }
     }
     for (int r = 0; r < 6; ++r) {
@@ -78,10 +86,18 @@ std::string Wide()
         for (int i = 1; i <= 45; ++i) {
             char t[16];
             switch (i % 4) {
-            case 0: std::snprintf(t, sizeof t, "%.1f", r * 10 + i / 10.0); break;
-            case 1: std::snprintf(t, sizeof t, "r%dc%d", r, i); break;
-            case 2: std::snprintf(t, sizeof t, "%04d%02d%02d", 1990 + r, 1 + i % 12, 1 + i % 28); break;
-            default: std::snprintf(t, sizeof t, "%c", (r + i) % 2 ? 'T' : 'F'); break;
+                case 0:
+                    std::snprintf(t, sizeof t, "%.1f", r * 10 + i / 10.0);
+                    break;
+                case 1:
+                    std::snprintf(t, sizeof t, "r%dc%d", r, i);
+                    break;
+                case 2:
+                    std::snprintf(t, sizeof t, "%04d%02d%02d", 1990 + r, 1 + i % 12, 1 + i % 28);
+                    break;
+                default:
+                    std::snprintf(t, sizeof t, "%c", (r + i) % 2 ? 'T' : 'F');
+                    break;
             }
             v.push_back(t);
         }
@@ -90,8 +106,7 @@ std::string Wide()
     return w.bytes();
 }
 
-std::string Deleted()
-{
+std::string Deleted() {
     DbfWriter w;
     w.field("CODE", 'C', 6).field("QTY", 'N', 5).field("STATUS", 'C', 10);
     const char* status[] = {"open", "shipped", "returned", "lost"};
@@ -105,18 +120,15 @@ std::string Deleted()
     return w.bytes();
 }
 
-Files All()
-{
+Files All() {
     Files f = {{"people.dbf", People()}, {"wide.dbf", Wide()}, {"deleted.dbf", Deleted()}};
-    for (auto& n : Notes())
-        f.push_back(n);
+    for (auto& n : Notes()) f.push_back(n);
     return f;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
     if (!(argc == 2 || check)) {
         std::fprintf(stderr, "usage: tavo_mksamples [--check] DIR\n");

@@ -32,13 +32,11 @@ char g_mouse[40] = "MOUSE -";
 // long paste can be checked whole.
 unsigned g_count = 0, g_sum = 0;
 
-void area(int x, int y, int w, int h)
-{
+void area(int x, int y, int w, int h) {
     UISCRN::sSetForArea(POINT(x, y), RECT(0, 0, w - 1, h - 1), POINT(w, h));
 }
 
-void draw()
-{
+void draw() {
     const int W = UISCRN::s_Wid, H = UISCRN::s_Hgt;
     const unsigned short keep = UISCRN::s_Palette;
     area(0, 0, W, H);
@@ -72,8 +70,8 @@ void draw()
         }
     // The echo lines.
     char line[128];
-    std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X COUNT %u SUM %08X", W, H, UISCRN::s_Mode,
-                  g_count, g_sum);
+    std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X COUNT %u SUM %08X", W, H, UISCRN::s_Mode, g_count,
+                  g_sum);
     area(0, 16, W, 3);
     UISCRN::sWriteStr(1, 0, line, 1);
     std::strcpy(line, "KEYS");
@@ -89,8 +87,7 @@ void draw()
     UISCRN::sWriteChar(static_cast<short>(W - 1), static_cast<short>(H - 1), static_cast<char>(0xD9), 2, 1);
 }
 
-void resized()
-{
+void resized() {
     UIINP::sMouseSetRange(static_cast<unsigned short>(UISCRN::s_Wid - 1),
                           static_cast<unsigned short>(UISCRN::s_Hgt - 1));
     draw();
@@ -98,8 +95,7 @@ void resized()
 
 }  // namespace
 
-int main()
-{
+int main() {
     UISCRN::sSetMode(0x100);
     UISCRN::s_pfResized = resized;
     draw();
@@ -107,8 +103,8 @@ int main()
         UIEVENT e;
         UIINP::sGetEvent(e);
         if (e.m_What == UIEV_MOUSE) {
-            std::snprintf(g_mouse, sizeof g_mouse, "MOUSE %d %d %d %d", e.m_Buttons, e.m_Where.x,
-                          e.m_Where.y, e.m_fDouble);
+            std::snprintf(g_mouse, sizeof g_mouse, "MOUSE %d %d %d %d", e.m_Buttons, e.m_Where.x, e.m_Where.y,
+                          e.m_fDouble);
         } else if (e.m_What == UIEV_KEY) {
             if (g_keyCount == 8) {
                 std::memmove(g_keys[0], g_keys[1], sizeof g_keys - sizeof g_keys[0]);
@@ -118,26 +114,38 @@ int main()
             ++g_count;
             g_sum = g_sum * 31 + (e.m_Code & 0xFF);
             switch (e.m_Code & 0xFF) {
-            case 'q': return 0;
-            case 'a': P_ASSERT(e.m_Code == 0); break;
-            case 's': {
-                void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
-                break;
-            }
-            case 'c':
-                UISCRN::sSetCursorType(UISCRN_CURSOR_BLOCK);
-                UISCRN::sSetCursorPos(5, 17);
-                break;
-            case 'u':
-                UISCRN::sSetCursorType(UISCRN_CURSOR_UNDERLINE);
-                UISCRN::sSetCursorPos(6, 17);
-                break;
-            case 'h': UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN); break;
-            case 'm': UISCRN::sSetMode(7); break;
-            case 'n': UISCRN::sSetMode(3); break;
-            case 'w': Plat_ConsoleWrite("HELD LINE\n", 10); break;
-            default: break;
+                case 'q':
+                    return 0;
+                case 'a':
+                    P_ASSERT(e.m_Code == 0);
+                    break;
+                case 's': {
+                    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                    if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 1;
+                    break;
+                }
+                case 'c':
+                    UISCRN::sSetCursorType(UISCRN_CURSOR_BLOCK);
+                    UISCRN::sSetCursorPos(5, 17);
+                    break;
+                case 'u':
+                    UISCRN::sSetCursorType(UISCRN_CURSOR_UNDERLINE);
+                    UISCRN::sSetCursorPos(6, 17);
+                    break;
+                case 'h':
+                    UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN);
+                    break;
+                case 'm':
+                    UISCRN::sSetMode(7);
+                    break;
+                case 'n':
+                    UISCRN::sSetMode(3);
+                    break;
+                case 'w':
+                    Plat_ConsoleWrite("HELD LINE\n", 10);
+                    break;
+                default:
+                    break;
             }
         }
         draw();
