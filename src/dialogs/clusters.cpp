@@ -45,13 +45,13 @@ UIW_CLUSTER::UIW_CLUSTER(const RECT& r, CLUSTITEM_LLE* items)
     // The chain is consumed: each text moves into the collection (in chain
     // order, not sorted) and the element goes.
     while (items) {
-        CLUSTITEM_LLE* next = items->m_pNext;
+        CLUSTITEM_LLE* following = items->m_pNext;
         if (m_pStrings && items->m_pszText &&
             m_pStrings->atInsert(m_pStrings->m_Count, items->m_pszText) >= 0)
             items->m_pszText = nullptr;
         delete[] items->m_pszText;
         delete items;
-        items = next;
+        items = following;
     }
 }
 

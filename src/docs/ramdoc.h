@@ -16,9 +16,7 @@ public:
     // 1 once the output has been given up (the user cancelled while the
     // device could take nothing); the print then ends as if cancelled.
     virtual int mQryAbandoned() { return 0; }
-
-protected:
-    ~PRINTOUT() = default;
+    virtual ~PRINTOUT() = default;
 };
 
 class RAMDOC {

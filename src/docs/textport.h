@@ -31,10 +31,10 @@ public:
     // The characters of `str` (without its zero) at row y from column x;
     // a null string writes nothing.
     virtual void vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) = 0;
+    virtual ~TEXTPORT() = default;
 
 protected:
     TEXTPORT() = default;
-    ~TEXTPORT() = default;
 };
 
 // A port that collects one row of a document into a character buffer, used

@@ -32,7 +32,7 @@ int OpenFds() {
 // A buffer with guard bytes on both sides, to see that a read stays within
 // the len bytes it was given.
 struct Guarded {
-    explicit Guarded(int len) : len(len), bytes(size_t(len) + 32, '\x5A') {}
+    explicit Guarded(int n) : len(n), bytes(size_t(n) + 32, '\x5A') {}
     char* buf() { return &bytes[16]; }
     bool intact() const {
         for (int i = 0; i < 16; ++i)
