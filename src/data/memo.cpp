@@ -131,15 +131,17 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
         const int o = le16(head + 2);
         const int32_t L = le32(head + 4);
         // A length that cannot even cover the block header is as corrupt
-        // as one beyond the limit.
-        if (L > MEMO_MAXLEN || L < o) {
+        // as one beyond the limit; so is a text that would start within
+        // the 8-byte block header.
+        if (L > MEMO_MAXLEN || L < o || o < 8) {
             Util_ErrBox(640, Memo_name(rd), nullptr, nullptr);
             return -1;
         }
         const int t = L - o;
         int have = inBuf > o ? inBuf - o : 0;
         if (have) std::memmove(buffer, buffer + o, size_t(have));
-        if (have >= t) {
+        // The terminator, like the text, stays within the len bytes given.
+        if (have >= t && t < len) {
             buffer[t] = 0;
             return t;
         }

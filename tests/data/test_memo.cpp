@@ -199,15 +199,21 @@ TEST_F(Memo, MalformedBlockHeadersAreRefused) {
         {8, -20},        // negative
         {16, 12},        // shorter than its offset
         {60000, 32767},  // offset beyond the length
+        // Offsets inside the block header: the text would start on the
+        // marker itself, and a length of the buffer's size ran one byte past.
+        {0, 4},
+        {0, 10},
+        {0, 100},
+        {7, 10},
     };
     for (const auto& l : lengths)
         blocks.push_back(std::to_string(dbt.marked("some text here", int(l[0]) > 200 ? 8 : int(l[0]), l[1])));
     DBFRDR r;
     Make(r, blocks, dbt);
-    // The last block gets its offset patched: the writer pads offsets.
+    // The far offset is patched in afterwards: the writer pads offsets.
     {
         std::string bytes = ReadFile(dir.file("notes.dbt"));
-        const size_t at = size_t(std::stol(blocks.back())) * 512;
+        const size_t at = size_t(std::stol(blocks[3])) * 512;
         bytes[at + 2] = char(60000 & 0xFF);
         bytes[at + 3] = char(60000 >> 8);
         ASSERT_TRUE(WriteFile(dir.file("notes.dbt"), bytes));
