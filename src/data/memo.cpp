@@ -213,8 +213,9 @@ int Memo_renamed(const char* name) {
     }
     char base[9];
     baseName(base, name);
-    std::memset(hdr + 8, 0, 9);
-    std::memcpy(hdr + 8, base, std::strlen(base));
+    // The name and its zero; the header bytes after them are left as they
+    // were.
+    std::memcpy(hdr + 8, base, std::strlen(base) + 1);
     if (P_FilLseek(h, 0, 0) != 0 || P_FilWrite(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
         Util_ErrBox(104, "Memo File: ", name, nullptr);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -340,6 +341,29 @@ TEST_F(Memo, ConvertAndRenameWriteTheHeader) {
     EXPECT_EQ(Memo_convert(dir.file("tiny.dbf").c_str()), -1);
     EXPECT_EQ(err.codes(), (std::vector<int>{102, 102}));
     EXPECT_EQ(err.reports()[0].message, "Memo File: ");
+}
+
+TEST_F(Memo, RenameWritesOnlyTheNameAndItsZero) {
+    DbtWriter dbt(64);
+    dbt.tableName("NOTES");
+    dbt.marked("kept as it was");
+    std::string original = dbt.bytes();
+    // Every header byte distinct, so that any byte written besides the name
+    // and its zero shows.
+    for (size_t i = 0; i < 24; ++i) original[i] = char(0xA0 + i);
+    for (const std::string base : {"x", "fresh", "eightchr", "longer_than_eight"}) {
+        SCOPED_TRACE(base);
+        ASSERT_TRUE(WriteFile(dir.file(base + ".DBT"), original));
+        EXPECT_EQ(Memo_renamed(dir.file(base).c_str()), 0);
+        std::string want = original;
+        std::string upper;
+        for (size_t i = 0; i < base.size() && i < 8; ++i) upper += char(std::toupper(base[i]));
+        want.replace(8, upper.size() + 1, upper + '\0');
+        const std::string got = ReadFile(dir.file(base + ".DBT"));
+        EXPECT_EQ(got.substr(0, 24), want.substr(0, 24));
+        EXPECT_TRUE(got.substr(24) == want.substr(24));  // the memos untouched
+    }
+    EXPECT_TRUE(err.reports().empty());
 }
 
 }  // namespace
