@@ -117,7 +117,9 @@ char* Conv_dtoa(double x, int width, int decimals) {
     // The digits of |x| rounded to `decimals` places: integer part without
     // leading zeros (its length is the point position; 0 or less when the
     // integer part is 0), then the fraction.
-    const bool neg = x < 0;
+    // The sign bit, not x < 0: negative zero keeps its '-' as the C
+    // library's formatting gives it.
+    const bool neg = std::signbit(x);
     char digits[400];
     if (!std::isfinite(x) ||
         std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(x)) >= int(sizeof digits)) {

@@ -1,5 +1,6 @@
 // Tests of the value conversions: fixed-width numbers, decimal text, the
 // calendar and day numbers, date pictures and trimming.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -70,6 +71,27 @@ TEST(Conv, DtoaRoundsAndAligns) {
         EXPECT_STREQ(r, c.want) << c.x << " " << c.width << " " << c.decimals;
     }
     EXPECT_EQ(std::strlen(Conv_dtoa(1.5, 500, 1)), 128u);
+}
+
+// A negative value that rounds to zero, negative zero among them, keeps its
+// sign as the C library's fixed-point formatting does.
+TEST(Conv, DtoaKeepsTheSignOfANegativeZero) {
+    struct {
+        double x;
+        int width, decimals;
+        const char* want;
+    } cases[] = {
+        {-0.0, 5, 2, "-0.00"},    {-0.0, 3, 0, " -0"},         {-0.0, 6, 1, "  -0.0"},
+        {-0.001, 6, 2, " -0.00"}, {-0.004, 5, 2, "-0.00"},     {-0.04, 5, 1, " -0.0"},
+        {-0.4, 3, 0, " -0"},      {-1e-300, 8, 3, "  -0.000"}, {0.0, 5, 2, " 0.00"},
+    };
+    for (const auto& c : cases) {
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%*.*f", c.width, c.decimals, c.x);
+        ASSERT_STREQ(printed, c.want);
+        EXPECT_STREQ(Conv_dtoa(c.x, c.width, c.decimals), c.want)
+            << c.x << " " << c.width << " " << c.decimals;
+    }
 }
 
 TEST(Conv, DecimalTextStopsAtItsLength) {
