@@ -14,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>  // the open(2) flags of P_FilOpen
 
 namespace {
 
@@ -129,7 +127,7 @@ int P_FilOpen(const char* path, int flags, unsigned permission) {
     bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
     long r = withCritErr(P_FOP_OPEN, writing, injected(P_FOP_OPEN), [&]() -> long {
         if (Plat_ResolvePath(path, host, sizeof host, (flags & O_CREAT) != 0) != 0) return -1;
-        return ::open(host, flags | O_CLOEXEC, permission);
+        return Plat_FdOpen(host, flags, permission);
     });
     return static_cast<int>(r);
 }
@@ -144,7 +142,7 @@ int P_FilRead(int handle, void* buffer, unsigned count) {
     // after a short answer so that callers can compare the count.
     while (done < count || fail) {
         long r = withCritErr(P_FOP_READ, false, fail,
-                             [&]() -> long { return ::read(handle, p + done, count - done); });
+                             [&]() -> long { return Plat_FdRead(handle, p + done, count - done); });
         fail = false;
         if (r < 0) return done ? static_cast<int>(done) : -1;
         if (r == 0) break;
@@ -160,7 +158,7 @@ int P_FilWrite(int handle, const void* buffer, unsigned count) {
     bool fail = injected(P_FOP_WRITE);
     while (done < count || fail) {
         long r = withCritErr(P_FOP_WRITE, true, fail,
-                             [&]() -> long { return ::write(handle, p + done, count - done); });
+                             [&]() -> long { return Plat_FdWrite(handle, p + done, count - done); });
         fail = false;
         if (r < 0) return -1;
         if (r == 0) break;
@@ -186,7 +184,7 @@ long P_FilLseek(int handle, long offset, int origin) {
             return -1;
     }
     return withCritErr(P_FOP_SEEK, false, injected(P_FOP_SEEK), [&]() -> long {
-        off_t r = ::lseek(handle, offset, whence);
+        long long r = Plat_FdSeek(handle, offset, whence);
         if (r > LONG_MAX) {
             errno = EOVERFLOW;
             return -1;
@@ -195,24 +193,27 @@ long P_FilLseek(int handle, long offset, int origin) {
     });
 }
 
-int P_FilClose(int handle) { return ::close(handle) == 0 ? 0 : -1; }
+int P_FilClose(int handle) { return Plat_FdClose(handle); }
 
 int P_FilChsize(int handle, long size) {
     long r = withCritErr(P_FOP_WRITE, true, injected(P_FOP_WRITE),
-                         [&]() -> long { return ::ftruncate(handle, size); });
+                         [&]() -> long { return Plat_FdTruncate(handle, size); });
     return r < 0 ? -1 : 0;
 }
 
 int P_filRemove(const char* path) {
     char host[P_FIL_MAXPATH];
     if (Plat_ResolvePath(path, host, sizeof host, 0) != 0) return -1;
-    return ::unlink(host) == 0 ? 0 : -1;
+    return Plat_Unlink(host);
 }
 
 long P_FilLength(int handle) {
-    struct stat st {};
-    if (::fstat(handle, &st) != 0) return -1;
-    return static_cast<long>(st.st_size);
+    const long long n = Plat_FdSize(handle);
+    if (n > LONG_MAX) {
+        errno = EOVERFLOW;
+        return -1;
+    }
+    return static_cast<long>(n);
 }
 
 // ---- reporting operations ----
@@ -250,20 +251,20 @@ int P_filOpen(const char* path, int mode) {
             code = 100;
             break;
     }
-    // Opened without blocking: a named pipe chosen as a table would
-    // otherwise hang the program until some writer appears.
-    int fd = P_FilOpen(path, flags | O_NONBLOCK, 0666);
+    // Only a regular file (symbolic links followed) opens. A named pipe, a
+    // terminal or another device read as a table would hold the program in
+    // open or in read, or hand it the user's keys as data; so the open
+    // itself never blocks nor takes a controlling terminal, and whatever is
+    // not a regular file is closed again at once.
+    int fd = P_FilOpen(path, flags | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd >= 0) {
-        // A directory, pipe or socket is not a file (the host opens a
-        // directory read-only).
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-            int err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-            ::close(fd);
-            errno = err;
+        const int kind = Plat_FdKind(fd);
+        if (kind != PLAT_FD_REGULAR) {
+            Plat_FdClose(fd);
+            errno = kind == PLAT_FD_DIRECTORY ? EISDIR : ENODEV;
             fd = -1;
         } else {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            Plat_FdSetBlocking(fd, 1);
         }
     }
     if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", nullptr, nullptr);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -196,3 +198,93 @@ int Plat_PathExists(const char* hostPath, int* isDir) {
     if (isDir) *isDir = S_ISDIR(st.st_mode) ? 1 : 0;
     return 1;
 }
+
+// ---- descriptors ----
+
+int Plat_FdOpen(const char* hostPath, int flags, unsigned permission) {
+    return ::open(hostPath, flags | O_CLOEXEC, static_cast<mode_t>(permission));
+}
+
+long Plat_FdRead(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
+
+long Plat_FdWrite(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
+
+int Plat_FdWriteAll(int fd, const void* buffer, size_t count) {
+    const char* p = static_cast<const char*>(buffer);
+    while (count > 0) {
+        ssize_t w = ::write(fd, p, count);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return -1;
+        p += w;
+        count -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+long long Plat_FdSeek(int fd, long long offset, int whence) {
+    return static_cast<long long>(::lseek(fd, static_cast<off_t>(offset), whence));
+}
+
+int Plat_FdClose(int fd) { return ::close(fd) == 0 ? 0 : -1; }
+
+int Plat_FdTruncate(int fd, long long size) { return ::ftruncate(fd, static_cast<off_t>(size)); }
+
+long long Plat_FdSize(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+namespace {
+int kindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return PLAT_FD_REGULAR;
+    if (S_ISDIR(st.st_mode)) return PLAT_FD_DIRECTORY;
+    return PLAT_FD_OTHER;
+}
+}  // namespace
+
+int Plat_FdKind(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return PLAT_FD_NONE;
+    return kindOf(st);
+}
+
+int Plat_FdSetBlocking(int fd, int blocking) {
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0) return -1;
+    fl = blocking ? (fl & ~O_NONBLOCK) : (fl | O_NONBLOCK);
+    return ::fcntl(fd, F_SETFL, fl) == 0 ? 0 : -1;
+}
+
+int Plat_FdIsTerminal(int fd) { return ::isatty(fd) == 1 ? 1 : 0; }
+
+int Plat_Pipe(int fds[2]) { return ::pipe2(fds, O_CLOEXEC); }
+
+int Plat_FdWaitWritable(int fd, int ms) {
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & POLLOUT) ? 1 : 0;
+}
+
+// ---- paths ----
+
+int Plat_PathKind(const char* hostPath) {
+    struct stat st {};
+    if (!hostPath || ::stat(hostPath, &st) != 0) return PLAT_FD_NONE;
+    return kindOf(st);
+}
+
+int Plat_PathIsExecutable(const char* hostPath) {
+    return Plat_PathKind(hostPath) == PLAT_FD_REGULAR && ::access(hostPath, X_OK) == 0 ? 1 : 0;
+}
+
+int Plat_Unlink(const char* hostPath) { return ::unlink(hostPath) == 0 ? 0 : -1; }
+
+int Plat_MakeDir(const char* hostPath, unsigned permission) {
+    if (::mkdir(hostPath, static_cast<mode_t>(permission)) == 0) return 0;
+    if (errno == EEXIST && Plat_PathKind(hostPath) == PLAT_FD_DIRECTORY) return 0;
+    return -1;
+}
+
+int Plat_ChangeDir(const char* hostPath) { return ::chdir(hostPath) == 0 ? 0 : -1; }
+
+const char* Plat_Env(const char* name) { return std::getenv(name); }

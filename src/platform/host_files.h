@@ -1,6 +1,8 @@
 // Host side of the base layer's file functions: resolution of DOS-style and
-// host paths to host paths, and the few host calls that need care (byte
-// range locks, drive free space, the working directory).
+// host paths to host paths, the descriptor calls (open, read, write, seek,
+// close, size, kind), the few host calls that need care (byte range locks,
+// drive free space, the working directory), and the directory operations of
+// the upper layers (changing into one, making one).
 #pragma once
 
 #include <cstddef>
@@ -25,3 +27,55 @@ int Plat_GetCwd(char* out, size_t outSize);
 
 // 1 when hostPath exists, with *isDir set; 0 when not.
 int Plat_PathExists(const char* hostPath, int* isDir);
+
+// What a path or an open descriptor names (symbolic links followed).
+enum {
+    PLAT_FD_NONE = 0,  // no such file, or it cannot be looked at
+    PLAT_FD_REGULAR,
+    PLAT_FD_DIRECTORY,
+    PLAT_FD_OTHER,  // a device, a named pipe, a socket
+};
+
+// ---- descriptors ----
+// Opens hostPath with open(2) flags (close-on-exec always added); the
+// descriptor, or -1 with errno.
+int Plat_FdOpen(const char* hostPath, int flags, unsigned permission);
+// One read or write of the host: the byte count, 0 at the end, or -1 with
+// errno (EINTR included: the caller decides whether to go on).
+long Plat_FdRead(int fd, void* buffer, size_t count);
+long Plat_FdWrite(int fd, const void* buffer, size_t count);
+// Writes all n bytes, going on after short writes and interruptions; 0, or
+// -1 when the descriptor refuses more.
+int Plat_FdWriteAll(int fd, const void* buffer, size_t count);
+// lseek(2) with SEEK_SET, SEEK_CUR or SEEK_END; the new offset or -1.
+long long Plat_FdSeek(int fd, long long offset, int whence);
+int Plat_FdClose(int fd);
+int Plat_FdTruncate(int fd, long long size);
+// Size in bytes of an open file, or -1 with errno.
+long long Plat_FdSize(int fd);
+// One of PLAT_FD_REGULAR, PLAT_FD_DIRECTORY, PLAT_FD_OTHER; PLAT_FD_NONE
+// when the descriptor cannot be looked at.
+int Plat_FdKind(int fd);
+// Makes reads and writes on fd block (blocking != 0) or not; 0, or -1.
+int Plat_FdSetBlocking(int fd, int blocking);
+// 1 when fd is a terminal.
+int Plat_FdIsTerminal(int fd);
+// A pipe: fds[0] the read end, fds[1] the write end, both close-on-exec;
+// 0, or -1 with errno.
+int Plat_Pipe(int fds[2]);
+// Waits up to ms milliseconds until fd can take a write; 1 when it can, 0
+// when the time ran out (or the wait failed).
+int Plat_FdWaitWritable(int fd, int ms);
+
+// ---- paths ----
+int Plat_PathKind(const char* hostPath);
+// 1 when hostPath is a regular file the process may execute.
+int Plat_PathIsExecutable(const char* hostPath);
+int Plat_Unlink(const char* hostPath);
+// Makes the directory hostPath (permission bits as given); 0 also when it
+// exists already as a directory, else -1 with errno.
+int Plat_MakeDir(const char* hostPath, unsigned permission);
+// Makes hostPath the working directory; 0, or -1 with errno.
+int Plat_ChangeDir(const char* hostPath);
+// The value of the environment variable name, or null when it is not set.
+const char* Plat_Env(const char* name);

@@ -141,6 +141,37 @@ TEST(CmdLine, ReportsShowNoControlCharacters) {
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
+// A table name that leads to a device ends with the open failure instead
+// of reading the device: a terminal (here a pseudo-terminal nobody types
+// on) would hold the print in its first read for ever, so each run has an
+// alarm that ends a blocked child as a failure.
+TEST(CmdLineDeathTest, PrintOfALinkToADeviceFailsInsteadOfBlocking) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string base = std::string(TAVO_TEST_TMP) + "/cmdline-dev-" + std::to_string(getpid());
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    for (const char* target : {"/dev/null", "/dev/zero", static_cast<const char*>(ptsname(master))}) {
+        SCOPED_TRACE(target);
+        const std::string link = base + ".dbf";
+        std::remove(link.c_str());
+        ASSERT_EQ(symlink(target, link.c_str()), 0);
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                RUN r = Preflight({"--print", link});
+                const bool refused =
+                    r.status != 0 && r.out.empty() && r.err.rfind("tavo: error 101:", 0) == 0;
+                std::fprintf(stderr, "%s", r.err.c_str());
+                std::_Exit(refused ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "error 101");
+        std::remove(link.c_str());
+    }
+    close(master);
+}
+
 // A table of control bytes printed onto a terminal arrives without them;
 // into a file (above) the printout is exact.
 TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes) {

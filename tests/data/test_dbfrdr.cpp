@@ -219,6 +219,40 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
     EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
 }
 
+// Only a regular file is a table: a link to a device would be read as
+// endless bytes or, for a terminal, take the user's keys as table data; a
+// named pipe would hold the open until a writer came. Each is refused at
+// open with the open failure and the table's name.
+TEST_F(Reader, OnlyRegularFilesOpenAsTables) {
+    ASSERT_EQ(::symlink("/dev/null", dir.file("null.dbf").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.dbf").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.dbf").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.file("dir.dbf").c_str(), 0755), 0);
+    // A link to a regular table still opens.
+    Put("people.dbf", People().bytes());
+    ASSERT_EQ(::symlink("people.dbf", dir.file("link.dbf").c_str()), 0);
+
+    const int fds = OpenFds();
+    for (const std::string name : {"null", "zero", "fifo", "dir"}) {
+        SCOPED_TRACE(name);
+        std::string upper = name;
+        for (char& ch : upper) ch = char(ch - 'a' + 'A');
+        err.clear();
+        DBFRDR r;
+        EXPECT_EQ(r.mOpen(dir.file(name).c_str(), P_FIL_RDONLY), 0);
+        EXPECT_EQ(r.m_hFile, -1);
+        ASSERT_EQ(err.codes(), std::vector<int>{101});
+        EXPECT_NE(err.reports()[0].message.find("/" + upper + ".DBF"), std::string::npos)
+            << err.reports()[0].message;
+        EXPECT_EQ(OpenFds(), fds);
+    }
+    err.clear();
+    DBFRDR r;
+    EXPECT_EQ(r.mOpen(dir.file("link").c_str(), P_FIL_RDONLY), 1);
+    EXPECT_EQ(r.mCnt(), 3u);
+    EXPECT_TRUE(err.reports().empty());
+}
+
 TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes) {
     struct Case {
         const char* what;

@@ -283,6 +283,39 @@ TEST_F(Memo, OpenFailuresAreReported) {
     }
 }
 
+// A memo file is read only when it is a regular file: a link to a device
+// or a named pipe in its place is refused at open (101 with its name), by
+// both variants, and leaves nothing open.
+TEST_F(Memo, OnlyRegularFilesOpenAsMemoFiles) {
+    const struct {
+        const char* base;
+        const char* target;  // null: a named pipe
+    } cases[] = {{"null", "/dev/null"}, {"zero", "/dev/zero"}, {"fifo", nullptr}};
+    for (const auto& c : cases) {
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(c.base) + (plain ? " plain" : " checked"));
+            err.clear();
+            DBFRDR r;
+            Make(r, {"1"}, DbtWriter(), c.base);
+            const std::string dbt = dir.file(std::string(c.base) + ".dbt");
+            ASSERT_EQ(::unlink(dbt.c_str()), 0);
+            if (c.target) {
+                ASSERT_EQ(::symlink(c.target, dbt.c_str()), 0);
+            } else {
+                ASSERT_EQ(::mkfifo(dbt.c_str(), 0644), 0);
+            }
+            const int fds = OpenFds();
+            char buf[10];
+            EXPECT_EQ(plain ? Memo__read(&r, 1, 0, buf, sizeof buf) : r.mMemoRead(1, 0, buf, sizeof buf), -1);
+            ASSERT_EQ(err.codes(), std::vector<int>{101});
+            EXPECT_EQ(err.reports()[0].message, Memo_name(&r));
+            EXPECT_EQ(r.m_hMemo, -1);
+            EXPECT_EQ(OpenFds(), fds);
+            ASSERT_EQ(::unlink(dbt.c_str()), 0);
+        }
+    }
+}
+
 TEST_F(Memo, ReadsWriteProtectedMemoFileAndLeavesNoLock) {
     DbtWriter dbt;
     dbt.tableName("NOTES");
