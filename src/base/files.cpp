@@ -272,21 +272,30 @@ int P_filOpen(const char* path, int mode) {
 }
 
 namespace {
+// A range within the file's possible offsets. Any other range is the
+// caller's error; the host would refuse it with the same EINVAL that a file
+// system without locks gives, so it is told apart before asking.
+bool validRange(long offset, long length) {
+    return offset >= 0 && length >= 0 && length <= LONG_MAX - offset;
+}
 bool noLockSupport(int err) { return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP; }
+
+int lockFailed(int err) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%d", err);
+    Util_ErrBox(120, "errno", num, nullptr);
+    return -1;
+}
 }  // namespace
 
 int P_FilLock(int handle, long offset, long length, int wait) {
+    if (!validRange(offset, length)) return lockFailed(EINVAL);
     for (;;) {
         errno = 0;
         if (Plat_FileLockRange(handle, offset, length, 1) == 0) return 0;
         int err = errno;
         if (noLockSupport(err)) return 0;
-        if (err != EACCES && err != EAGAIN) {
-            char num[16];
-            std::snprintf(num, sizeof num, "%d", err);
-            Util_ErrBox(120, "errno", num, nullptr);
-            return -1;
-        }
+        if (err != EACCES && err != EAGAIN) return lockFailed(err);
         if (!wait) return -2;
         Plat_SleepUntilNextSecond();
     }
@@ -294,8 +303,10 @@ int P_FilLock(int handle, long offset, long length, int wait) {
 
 int P_filUnlock(int handle, long offset, long length) {
     errno = 0;
-    if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
-    if (noLockSupport(errno)) return 0;
+    if (validRange(offset, length)) {
+        if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
+        if (noLockSupport(errno)) return 0;
+    }
     Util_ErrBox(121, nullptr, nullptr, nullptr);
     return -1;
 }

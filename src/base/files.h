@@ -50,10 +50,12 @@ long P_FilLength(int handle);
 // path as message) unless P_FIL_QUIET is set.
 int P_filOpen(const char* path, int mode);
 // 0 locked (or no lock support on the file system); -2 held by another
-// process and wait == 0; -1 after reporting 120 ("errno", number). With wait
-// the call sleeps until the next second between attempts, without limit.
+// process and wait == 0; -1 after reporting 120 ("errno", number), which a
+// negative offset or length gets (EINVAL) at once. With wait the call sleeps
+// until the next second between attempts, without limit.
 int P_FilLock(int handle, long offset, long length, int wait);
-// 0 unlocked (or no lock support); -1 after reporting 121.
+// 0 unlocked (or no lock support); -1 after reporting 121 (also for a
+// negative offset or length).
 int P_filUnlock(int handle, long offset, long length);
 // Creates a new temporary file in the current directory: name (at least 9
 // bytes) holds a two-character prefix; the rest is filled with digits.

@@ -5,6 +5,7 @@
 #include "platform/host_clock.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <csignal>
@@ -358,6 +359,35 @@ TEST_F(FilesTest, LockFailuresAreReported) {
     ASSERT_EQ(errReports().size(), 1u);
     EXPECT_EQ(errReports()[0].code, 121);
     EXPECT_EQ(errReports()[0].message, "");
+}
+
+// A range the host cannot express is the caller's error, reported as such,
+// not taken for a file system without locks.
+TEST_F(FilesTest, InvalidLockRangesAreReported) {
+    makeFile("r.dat", std::string(100, 'x'));
+    const int fd = P_filOpen("r.dat", P_FIL_RW);
+    ASSERT_GE(fd, 0);
+    const long ranges[][2] = {{-1, 10}, {0, -5}, {-20, -5}, {-1, 0}, {LONG_MAX, 10}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(std::to_string(r[0]) + " " + std::to_string(r[1]));
+        errReports().clear();
+        EXPECT_EQ(P_FilLock(fd, r[0], r[1], 0), -1);
+        EXPECT_EQ(P_FilLock(fd, r[0], r[1], 1), -1);  // waiting does not retry it
+        EXPECT_EQ(P_filUnlock(fd, r[0], r[1]), -1);
+        ASSERT_EQ(errReports().size(), 3u);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(errReports()[size_t(i)].code, 120);
+            EXPECT_EQ(errReports()[size_t(i)].message, "errno");
+            EXPECT_EQ(errReports()[size_t(i)].detail1, std::to_string(EINVAL));
+        }
+        EXPECT_EQ(errReports()[2].code, 121);
+    }
+    // The valid range next to them still locks.
+    errReports().clear();
+    EXPECT_EQ(P_FilLock(fd, 0, 10, 0), 0);
+    EXPECT_EQ(P_filUnlock(fd, 0, 10), 0);
+    EXPECT_TRUE(errReports().empty());
+    P_FilClose(fd);
 }
 
 TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName) {
