@@ -16,6 +16,7 @@
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
+#include "screen/keys.h"
 
 const char TAVO_AppTitle[] = "\x03TAVO - Database Viewer v1.0b (BETA 1)";
 
@@ -48,31 +49,31 @@ UIPULLDN* makePulldown(const char* title, unsigned short hotKey, const EntryDef*
 }
 
 const EntryDef kFileEntries[] = {
-    {"~O~pen...\tF3", 0x3D00},
-    {"~P~rint...\tAlt-P", 0x1900},
+    {"~O~pen...\tF3", kbF3},
+    {"~P~rint...\tAlt-P", kbAltP},
     {nullptr, 0},
-    {"E~x~it\tAlt-X", 0x2D00},
+    {"E~x~it\tAlt-X", kbAltX},
 };
 
 const EntryDef kHelpEntries[] = {
     {"~O~verview...", TAVO_CMD_OVERVIEW},
-    {"~B~asics...\tF1", 0x3B00},
+    {"~B~asics...\tF1", kbF1},
     {"~F~eedback...", TAVO_CMD_FEEDBACK},
     {"~A~bout...", TAVO_CMD_ABOUT},
 };
 
 const UISPEEDITEM kLabels[] = {
-    {"~F1~ Help", 0x3B00},     {"~F3~ Open", 0x3D00},
-    {"~Alt-P~ Print", 0x1900}, {"~Shift-Tab~ Next window", 0x0F00},
-    {"~Alt-X~ Exit", 0x2D00},  {"~F10~ Menu", 0x4400},
+    {"~F1~ Help", kbF1},       {"~F3~ Open", kbF3},
+    {"~Alt-P~ Print", kbAltP}, {"~Shift-Tab~ Next window", kbShiftTab},
+    {"~Alt-X~ Exit", kbAltX},  {"~F10~ Menu", kbF10},
 };
 
 }  // namespace
 
 UIPULLDN* BuildInitMenu() {
-    UIPULLDN* file = makePulldown("~F~ile", 0x2100, kFileEntries, 4);
+    UIPULLDN* file = makePulldown("~F~ile", kbAltF, kFileEntries, 4);
     UIPULLDN* windows = P_MenuWin();
-    UIPULLDN* help = makePulldown("~H~elp", 0x2300, kHelpEntries, 4);
+    UIPULLDN* help = makePulldown("~H~elp", kbAltH, kHelpEntries, 4);
     if (!file || !windows || !help) {
         delete file;
         delete windows;
@@ -120,13 +121,13 @@ void printTopWindow() {
 void HandleKeyEvent(UIEVENT& ev) {
     if (ev.m_What != UIEV_KEY) return;
     switch (ev.m_Code) {
-        case 0x1900:
+        case kbAltP:
             printTopWindow();
             break;
-        case 0x3B00:
+        case kbF1:
             P_HlpBasics();
             break;
-        case 0x3D00:
+        case kbF3:
             openTable();
             break;
         case TAVO_CMD_ABOUT:

@@ -8,6 +8,7 @@
 #include "base/memory.h"
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
+#include "screen/keys.h"
 
 const char _clusterHelp[] = "\x18 and \x19 arrows move cursor, <space> selects item under cursor";
 
@@ -105,9 +106,9 @@ int UIW_CLUSTER::mFindSel(POINT p) {
 void UIW_CLUSTER::vHandleKeyEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED) || e.m_What != UIEV_KEY) return;
     const short n = mCount();
-    if (e.m_Code == 0x4800 || e.m_Code == 0x5000) {
+    if (e.m_Code == kbUp || e.m_Code == kbDown) {
         if (n == 0) return;
-        if (e.m_Code == 0x4800)
+        if (e.m_Code == kbUp)
             m_Sel = static_cast<short>(m_Sel <= 0 ? n - 1 : m_Sel - 1);
         else
             m_Sel = static_cast<short>(m_Sel >= n - 1 ? 0 : m_Sel + 1);
@@ -256,28 +257,28 @@ void UIW_LISTVU::vHandleKeyEvent(UIEVENT& e) {
     }
     int item;
     switch (e.m_Code) {
-        case 0x4700:
+        case kbHome:
             item = m_Top;
             break;
-        case 0x4800:
+        case kbUp:
             item = m_Focused - 1;
             break;
-        case 0x4900:
+        case kbPgUp:
             item = m_Focused - size.y;
             break;
-        case 0x4F00:
+        case kbEnd:
             item = m_Top + size.y - 1;
             break;
-        case 0x5000:
+        case kbDown:
             item = m_Focused + 1;
             break;
-        case 0x5100:
+        case kbPgDn:
             item = m_Focused + size.y;
             break;
-        case 0x7600:
+        case kbCtrlPgDn:
             item = m_Range - 1;
             break;
-        case 0x8400:
+        case kbCtrlPgUp:
             item = 0;
             break;
         default:

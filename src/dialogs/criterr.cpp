@@ -9,6 +9,7 @@
 #include "base/assert.h"
 #include "base/files.h"
 #include "dialogs/uidlg.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ int CRITERR_HANDLER::sAsk(int code) {
     // its caller reports as usual.
     if (!dlg) return ANSWER_FAIL;
     dlg->mNewWidget(3, RECT(2, 2, 47, 3), text, 0);
-    dlg->mNewWidget(2, RECT(10, 7, 21, 9), "Retry", 0x1C0D);
-    dlg->mNewWidget(2, RECT(25, 7, 36, 9), "Abort", 0x011B);
-    return UIDLG::sExecTemplate(dlg, nullptr) == UIKEY_ENTER ? ANSWER_RETRY : ANSWER_ABORT;
+    dlg->mNewWidget(2, RECT(10, 7, 21, 9), "Retry", kbEnter);
+    dlg->mNewWidget(2, RECT(25, 7, 36, 9), "Abort", kbEsc);
+    return UIDLG::sExecTemplate(dlg, nullptr) == kbEnter ? ANSWER_RETRY : ANSWER_ABORT;
 }
 
 int CRITERR_HANDLER::Handler24(int code) {

@@ -14,6 +14,7 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/uicdlg.h"
 #include "screen/uiscrn.h"
+#include "screen/keys.h"
 
 static_assert(static_cast<int>(FILDLG_PATHMAX) >= static_cast<int>(P_FIL_MAXPATH),
               "result buffers must hold every host path");
@@ -309,8 +310,8 @@ _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
     m_pDriveList = new (std::nothrow) _DRVLST(RECT(36, 10, 46, 17), driveBar);
     P_ASSERT(m_pDriveList);
     mInsertChild(m_pDriveList);
-    mNewWidget(2, RECT(35, 3, 46, 5), "OK", 0x1C0D);
-    mNewWidget(1, RECT(35, 6, 46, 8), "Cancel", 0x011B);
+    mNewWidget(2, RECT(35, 3, 46, 5), "OK", kbEnter);
+    mNewWidget(1, RECT(35, 6, 46, 8), "Cancel", kbEsc);
     mSelNext(0);
     mSelNext(0);
 }
@@ -376,8 +377,8 @@ void _FILDLG::mGetFileName(char* out) {
 }
 
 void _FILDLG::vHandleKeyEvent(UIEVENT& e) {
-    if (e.m_Code == UIKEY_ENTER) {
-        if (m_pName && m_pName->mText()[0]) vEndModal(UIKEY_ENTER);
+    if (e.m_Code == kbEnter) {
+        if (m_pName && m_pName->mText()[0]) vEndModal(kbEnter);
         clearEvent(e);
         return;
     }
@@ -401,7 +402,7 @@ void _FILDLG::vHandleBrdcastEvent(UIEVENT& e) {
         case BC_ITEMSELECTED:
             if (e.m_pInfo == m_pFiles && m_pFiles) {
                 e.m_What = UIEV_KEY;
-                e.m_Code = UIKEY_ENTER;
+                e.m_Code = kbEnter;
                 vHandleKeyEvent(e);
             }
             clearEvent(e);
@@ -431,7 +432,7 @@ int UICDLG::sOpenFile(const char* wildcard, char* fileName, const char* title, u
     static char buf[FILDLG_PATHMAX];
     copyText(buf, fileName, size < sizeof buf ? size : sizeof buf);
     unsigned short result = UIDLG::sExecTemplate(dlg, buf);
-    if (result == UIKEY_ESC) return 0;
+    if (result == kbEsc) return 0;
     if (std::strlen(buf) + 1 > size) return 0;
     std::strcpy(fileName, buf);
     return 1;

@@ -14,6 +14,7 @@
 #include "dialogs/uidlg.h"
 #include "platform/console_out.h"
 #include "views/appsvc.h"
+#include "screen/keys.h"
 
 const char* MsgBoxText::yesText = "~Y~es";
 const char* MsgBoxText::noText = "~N~o";
@@ -36,7 +37,7 @@ const char* const* boxTitles() {
                                           MsgBoxText::informationText, MsgBoxText::confirmText};
     return titles;
 }
-const unsigned short kButtonCommands[4] = {0x1C0D, 0x011B, 0x1C0D, 0x011B};
+const unsigned short kButtonCommands[4] = {kbEnter, kbEsc, kbEnter, kbEsc};
 
 }  // namespace
 
@@ -44,7 +45,7 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     UIDLG* dlg = new (std::nothrow) UIDLG(r, boxTitles()[options & 0x0003]);
     // Without memory for the box nothing can be shown; the caller sees a
     // cancelled box.
-    if (!dlg) return UIKEY_ESC;
+    if (!dlg) return kbEsc;
     const short w = dlg->size.x, h = dlg->size.y;
     dlg->mNewWidget(3, RECT(3, 2, w - 2, h - 3), msg, 0);
 
@@ -94,20 +95,20 @@ unsigned short messageBox(unsigned short options, const char* fmt, ...) {
 
 unsigned short inputBoxRect(const RECT& r, const char* title, const char* label, char* s,
                             unsigned char limit) {
-    if (limit == 0) return UIKEY_ESC;  // no room for even the terminating zero
+    if (limit == 0) return kbEsc;  // no room for even the terminating zero
     UIDLG* dlg = new (std::nothrow) UIDLG(r, title);
-    if (!dlg) return UIKEY_ESC;
+    if (!dlg) return kbEsc;
     const short w = dlg->size.x, h = dlg->size.y;
     const int lablen = label ? static_cast<int>(std::strlen(label)) : 0;
     UIW_INPLN* line = new (std::nothrow) UIW_INPLN(RECT(lablen + 4, 2, w - 3, 3), limit);
     if (line) dlg->mInsertChild(line);
     dlg->mNewWidget(3, RECT(2, 2, lablen + 3, 3), label, 0);
-    dlg->mNewWidget(1, RECT(w - 24, h - 4, w - 14, h - 2), MsgBoxText::okText, 0x1C0D);
-    dlg->mNewWidget(1, RECT(w - 12, h - 4, w - 2, h - 2), MsgBoxText::cancelText, 0x011B);
+    dlg->mNewWidget(1, RECT(w - 24, h - 4, w - 14, h - 2), MsgBoxText::okText, kbEnter);
+    dlg->mNewWidget(1, RECT(w - 12, h - 4, w - 2, h - 2), MsgBoxText::cancelText, kbEsc);
     dlg->mSelNext(0);
     if (line) line->vSetData(s);
     unsigned short result = AppSvc_ExecView(dlg);
-    if (result != UIKEY_ESC && line) line->vGetData(s);
+    if (result != kbEsc && line) line->vGetData(s);
     UIVU::sDestroy(dlg);
     return result;
 }
@@ -138,7 +139,7 @@ int UICDLG::sError(int code, const char* message, const char* detail1, const cha
     dlg->mNewWidget(3, RECT(2, 3, 47, 4), message, 0);
     dlg->mNewWidget(3, RECT(2, 4, 47, 5), detail1, 0);
     dlg->mNewWidget(3, RECT(2, 5, 47, 6), detail2, 0);
-    dlg->mNewWidget(1, RECT(19, 10, 30, 12), " OK", 0x1C0D);
+    dlg->mNewWidget(1, RECT(19, 10, 30, 12), " OK", kbEnter);
     UIDLG::sExecTemplate(dlg, nullptr);
     if (code == P_ERR_FATAL) std::exit(255);
     return 0;

@@ -1,7 +1,7 @@
 // Ready-made boxes: the message box (a title, a text and up to four
 // buttons) and the input box (a label, an input line, OK and Cancel). Each
 // call builds its dialog, runs it modally and destroys it; the result is the
-// key code that ended the run (0x1C0D accepted, 0x011B cancelled).
+// key code that ended the run (kbEnter accepted, kbEsc cancelled).
 #pragma once
 
 #include "screen/geometry.h"

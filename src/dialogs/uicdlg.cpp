@@ -9,6 +9,7 @@
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "views/appsvc.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void UICDLG::sAbout() {
     if (!dlg) return;
     dlg->mNewWidget(3, RECT(2, 2, 47, 3), appTitle(), 0);
     dlg->mNewWidget(3, RECT(2, 4, 47, 9), kAboutNotice, 0);
-    dlg->mNewWidget(2, RECT(19, 10, 30, 12), " OK", 0x1C0D);
+    dlg->mNewWidget(2, RECT(19, 10, 30, 12), " OK", kbEnter);
     UIDLG::sExecTemplate(dlg, nullptr);
 }
 
@@ -46,8 +47,8 @@ _COLRDLG::_COLRDLG() : UIDLG(RECT(0, 0, 49, 12), "APPLICATION PALETTE"), m_pSels
     m_pSels = new (std::nothrow) UIW_RADBUTS(RECT(2, 3, 47, 10), items);
     P_ASSERT(m_pSels);
     mInsertChild(m_pSels);
-    mNewWidget(2, RECT(11, 9, 21, 10), " OK", 0x1C0D);
-    mNewWidget(1, RECT(26, 9, 36, 10), " Cancel", 0x011B);
+    mNewWidget(2, RECT(11, 9, 21, 10), " OK", kbEnter);
+    mNewWidget(1, RECT(26, 9, 36, 10), " Cancel", kbEsc);
     vSetCurChild(m_pSels);
 }
 
@@ -68,7 +69,7 @@ void UICDLG::sColorsCfg() {
     if (!dlg) return;
     unsigned short choice = UISCRN::s_Palette;
     unsigned short result = UIDLG::sExecTemplate(dlg, &choice);
-    if (result == UIKEY_ESC) return;
+    if (result == kbEsc) return;
     // The radio buttons hold one of the four palettes; the record is taken
     // over only once it is known to name one of them.
     if (choice < 4) UISCRN::s_Palette = choice;
@@ -82,7 +83,7 @@ void UICDLG::sPrintOpen() {
     if (s_pPrintBox) return;
     UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 39, 10), "Printing");
     if (!dlg) return;  // printing goes on without a box
-    dlg->mNewWidget(2, RECT(14, 6, 25, 8), " Cancel", 0x011B);
+    dlg->mNewWidget(2, RECT(14, 6, 25, 8), " Cancel", kbEsc);
     dlg->state |= UISF_VISIBLE;
     dlg->drawView();
     s_pPrintBox = dlg;
@@ -95,7 +96,7 @@ unsigned short UICDLG::sPrintQryCancelled() {
     UIEVENT ev;
     UIINP::sPeekEvent(ev);
     if (ev.m_What == UIEV_NOTHING) return 0;
-    if (ev.m_What == UIEV_KEY && ev.m_Code == UIKEY_ESC) return 1;
+    if (ev.m_What == UIEV_KEY && ev.m_Code == kbEsc) return 1;
     s_pPrintBox->vHandleEvent(ev);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "screen/uiscrn.h"
 #include "views/appsvc.h"
 #include "views/scrollbar.h"
+#include "screen/keys.h"
 
 const char _specialChars[6] = {'\xAF', '\xAE', '\x1A', '\x1B', ' ', ' '};
 const char _markers[2] = {'[', ']'};
@@ -70,17 +71,17 @@ unsigned short UIDLG::sExecTemplate(UIDLG* _pD, void* record) {
     // and runs vExecModal; it also keeps the dialog on top when the
     // terminal changes size while it runs.
     unsigned short result = AppSvc_ExecView(_pD);
-    if (result != UIKEY_ESC && record) _pD->vGetData(record);
+    if (result != kbEsc && record) _pD->vGetData(record);
     UIVU::sDestroy(_pD);
     return result;
 }
 
 unsigned short UIDLG::vExecModal() {
     static const DLG_SPEEDLABEL kLabels[4] = {
-        {"~Tab~ Next conrol", 0x0F09},
-        {"~Shift-Tab~ Prev conrol", 0x0F00},
-        {"~Enter~ Done", 0x1C0D},
-        {"~Esc~ Cancel", 0x011B},
+        {"~Tab~ Next conrol", kbTab},
+        {"~Shift-Tab~ Prev conrol", kbShiftTab},
+        {"~Enter~ Done", kbEnter},
+        {"~Esc~ Cancel", kbEsc},
     };
     const DLG_SHELLSVC* svc = s_pShellSvc;
     if (svc && svc->deActivate) svc->deActivate();
@@ -120,7 +121,7 @@ void UIDLG::vDraw() {
 }
 
 void UIDLG::vHandleKeyEvent(UIEVENT& e) {
-    if ((e.m_Code == UIKEY_ESC || e.m_Code == UIKEY_ENTER) && mGetState(UISF_MODAL)) {
+    if ((e.m_Code == kbEsc || e.m_Code == kbEnter) && mGetState(UISF_MODAL)) {
         vEndModal(e.m_Code);
         clearEvent(e);
         return;
@@ -132,7 +133,7 @@ void UIDLG::vHandleMouseEvent(UIEVENT& e) {
     POINT p = makeLocal(e.m_Where);
     if (p.y == 0 && p.x >= 2 && p.x <= 4) {
         e.m_What = UIEV_KEY;
-        e.m_Code = UIKEY_ESC;
+        e.m_Code = kbEsc;
         vHandleKeyEvent(e);
     }
     UISEL1GRP::vHandleMouseEvent(e);
@@ -360,7 +361,7 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED) || !m_pData) return;
     int len = static_cast<int>(std::strlen(m_pData));
     switch (e.m_Code) {
-        case 0x0E08:  // Backspace
+        case kbBack:
             if (m_Caret > 0) {
                 if (m_Caret <= len)
                     std::memmove(m_pData + m_Caret - 1, m_pData + m_Caret,
@@ -369,23 +370,23 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
                 if (m_First > 0) --m_First;
             }
             break;
-        case 0x4700:
+        case kbHome:
             m_Caret = 0;
-            break;    // Home
-        case 0x4B00:  // Left
+            break;
+        case kbLeft:
             if (m_Caret > 0) --m_Caret;
             break;
-        case 0x4D00:  // Right
+        case kbRight:
             if (m_Caret < len) ++m_Caret;
             break;
-        case 0x4F00:
+        case kbEnd:
             m_Caret = static_cast<short>(len);
-            break;    // End
-        case 0x5200:  // Ins
+            break;
+        case kbIns:
             m_fInsert = !m_fInsert;
             mShowCursorShape();
             break;
-        case 0x5300:  // Del
+        case kbDel:
             if (m_Caret < len)
                 std::memmove(m_pData + m_Caret, m_pData + m_Caret + 1, static_cast<size_t>(len - m_Caret));
             break;

@@ -4,47 +4,29 @@
 #include "screen/keydecode.h"
 
 #include "screen/cp437.h"
+#include "screen/keys.h"
 
 namespace {
 
 const unsigned char ESC = 0x1B;
 
-// Scan codes of the printable ASCII characters 0x20-0x7E (US layout).
-const unsigned char kScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
-};
-
 // The cursor and editing keys: plain, Ctrl and Alt key words.
 enum { K_UP, K_DOWN, K_RIGHT, K_LEFT, K_HOME, K_END, K_PGUP, K_PGDN, K_INS, K_DEL, K_COUNT };
 const unsigned short kEdit[K_COUNT][3] = {
-    {0x4800, 0x8D00, 0x9800},  // Up
-    {0x5000, 0x9100, 0xA000},  // Down
-    {0x4D00, 0x7400, 0x9D00},  // Right
-    {0x4B00, 0x7300, 0x9B00},  // Left
-    {0x4700, 0x7700, 0x9700},  // Home
-    {0x4F00, 0x7500, 0x9F00},  // End
-    {0x4900, 0x8400, 0x9900},  // PgUp
-    {0x5100, 0x7600, 0xA100},  // PgDn
-    {0x5200, 0x9200, 0xA200},  // Ins
-    {0x5300, 0x9300, 0xA300},  // Del
+    {kbUp, kbCtrlUp, kbAltUp},       {kbDown, kbCtrlDown, kbAltDown}, {kbRight, kbCtrlRight, kbAltRight},
+    {kbLeft, kbCtrlLeft, kbAltLeft}, {kbHome, kbCtrlHome, kbAltHome}, {kbEnd, kbCtrlEnd, kbAltEnd},
+    {kbPgUp, kbCtrlPgUp, kbAltPgUp}, {kbPgDn, kbCtrlPgDn, kbAltPgDn}, {kbIns, kbCtrlIns, kbAltIns},
+    {kbDel, kbCtrlDel, kbAltDel},
 };
 
-// Function keys F1-F12: plain, Shift, Ctrl, Alt scan codes.
-const unsigned char kFn[12][4] = {
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+// Function keys F1-F12: plain, Shift, Ctrl, Alt.
+const unsigned short kFn[12][4] = {
+    {kbF1, kbShiftF1, kbCtrlF1, kbAltF1},     {kbF2, kbShiftF2, kbCtrlF2, kbAltF2},
+    {kbF3, kbShiftF3, kbCtrlF3, kbAltF3},     {kbF4, kbShiftF4, kbCtrlF4, kbAltF4},
+    {kbF5, kbShiftF5, kbCtrlF5, kbAltF5},     {kbF6, kbShiftF6, kbCtrlF6, kbAltF6},
+    {kbF7, kbShiftF7, kbCtrlF7, kbAltF7},     {kbF8, kbShiftF8, kbCtrlF8, kbAltF8},
+    {kbF9, kbShiftF9, kbCtrlF9, kbAltF9},     {kbF10, kbShiftF10, kbCtrlF10, kbAltF10},
+    {kbF11, kbShiftF11, kbCtrlF11, kbAltF11}, {kbF12, kbShiftF12, kbCtrlF12, kbAltF12},
 };
 
 // "CSI n ~" numbers: the editing key or function key each stands for.
@@ -170,13 +152,13 @@ unsigned short charWithMods(int code, int mods) {
     const unsigned char c = static_cast<unsigned char>(code);
     if (mods & 2) {
         // Alt with Enter and Backspace as their Esc-prefixed forms give them.
-        if (c == 0x0D) return 0x1C00;
-        if (c == 0x08) return 0x0E00;
+        if (c == 0x0D) return kbAltEnter;
+        if (c == 0x08) return kbAltBack;
         return KeyDec_Alt(c);
     }
     if ((mods & 4) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
         return KeyDec_Ascii(static_cast<unsigned char>(c & 0x1F));
-    if (code == 9 && (mods & 1)) return 0x0F00;
+    if (code == 9 && (mods & 1)) return kbShiftTab;
     return KeyDec_Ascii(c);
 }
 
@@ -225,7 +207,7 @@ unsigned short csiKey(const Seq& s) {
     if (const unsigned short k = cursorOrPfKey(s.final, mods, 1)) return k;  // rxvt: Shift-arrows
     switch (s.final) {
         case 'Z':
-            return 0x0F00;
+            return kbShiftTab;
         case 'u':
             return charWithMods(param(s, 0, 0), mods);
         case '~':
@@ -259,7 +241,7 @@ unsigned short ss3Key(const Seq& s) {
     if (const unsigned short k = cursorOrPfKey(s.final, mods, 4)) return k;  // rxvt: Ctrl-arrows
     switch (s.final) {
         case 'M':
-            return 0x1C0D;  // keypad Enter
+            return kbEnter;  // keypad Enter
         case 'j':
             return KeyDec_Ascii('*');
         case 'k':
@@ -326,41 +308,41 @@ size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* ou
 }  // namespace
 
 unsigned short KeyDec_Ascii(unsigned char c) {
-    if (c >= 0x20 && c <= 0x7E) return static_cast<unsigned short>(kScan[c - 0x20] << 8 | c);
+    if (c >= 0x20 && c <= 0x7E) return Key_Char(static_cast<char>(c));
     switch (c) {
         case 0x00:
-            return 0x0300;
+            return kbCtrlAt;
         case 0x08:
-            return 0x0E08;
+            return kbBack;
         case 0x09:
-            return 0x0F09;
+            return kbTab;
         case 0x0A:
-            return 0x240A;
+            return kbCtrlJ;
         case 0x0D:
-            return 0x1C0D;
+            return kbEnter;
         case 0x1B:
-            return 0x011B;
+            return kbEsc;
         case 0x1C:
-            return 0x2B1C;
+            return kbCtrlBackslash;
         case 0x1D:
-            return 0x1B1D;
+            return kbCtrlRightBracket;
         case 0x1E:
-            return 0x071E;
+            return kbCtrlCaret;
         case 0x1F:
-            return 0x0C1F;
+            return kbCtrlUnderscore;
         case 0x7F:
-            return 0x0E08;
+            return kbBack;
         default:
             break;
     }
-    if (c >= 0x01 && c <= 0x1A) return static_cast<unsigned short>(kScan['a' + c - 1 - 0x20] << 8 | c);
+    if (c >= 0x01 && c <= 0x1A) return static_cast<unsigned short>(kKeyScan['a' + c - 1 - 0x20] << 8 | c);
     return 0;
 }
 
 unsigned short KeyDec_Alt(unsigned char c) {
-    if (c == ' ') return 0x3920;
+    if (c == ' ') return kbSpace;
     if (c < 0x20 || c > 0x7E) return 0;
-    const unsigned scan = kScan[c - 0x20];
+    const unsigned scan = kKeyScan[c - 0x20];
     if (scan >= 0x02 && scan <= 0x0D) return static_cast<unsigned short>((0x76 + scan) << 8);
     return static_cast<unsigned short>(scan << 8);
 }
@@ -375,7 +357,7 @@ unsigned short KeyDec_FKey(int n, int mods) {
     } else if (mods & 1) {
         col = 1;
     }
-    return static_cast<unsigned short>(kFn[n - 1][col] << 8);
+    return kFn[n - 1][col];
 }
 
 size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out) {
@@ -393,7 +375,7 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
     }
     if (n == 1) {
         if (!settled) return 0;
-        key(out, 0x011B);
+        key(out, kbEsc);
         return 1;
     }
     const unsigned char c = p[1];
@@ -442,23 +424,23 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
     }
     switch (c) {
         case ' ':
-            key(out, 0x3920);
+            key(out, kbSpace);
             return 2;
         case 0x09:
-            key(out, 0x0F00);
+            key(out, kbShiftTab);
             return 2;  // Linux console Shift-Tab
         case 0x7F:
         case 0x08:
-            key(out, 0x0E00);
+            key(out, kbAltBack);
             return 2;  // Alt-Backspace
         case 0x0D:
-            key(out, 0x1C00);
+            key(out, kbAltEnter);
             return 2;  // Alt-Enter
         default:
             break;
     }
     // Esc before another control byte or Esc: the Esc key, and the next
     // byte is decoded on its own.
-    key(out, 0x011B);
+    key(out, kbEsc);
     return 1;
 }

@@ -34,29 +34,6 @@ struct KEYDEC_UNIT {
 // bits.
 size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out);
 
-// Key words used by the decoder and its users.
-enum : unsigned short {
-    KEY_ESC = 0x011B,
-    KEY_ENTER = 0x1C0D,
-    KEY_TAB = 0x0F09,
-    KEY_SHIFT_TAB = 0x0F00,
-    KEY_BACKSPACE = 0x0E08,
-    KEY_UP = 0x4800,
-    KEY_DOWN = 0x5000,
-    KEY_LEFT = 0x4B00,
-    KEY_RIGHT = 0x4D00,
-    KEY_HOME = 0x4700,
-    KEY_END = 0x4F00,
-    KEY_PGUP = 0x4900,
-    KEY_PGDN = 0x5100,
-    KEY_INS = 0x5200,
-    KEY_DEL = 0x5300,
-    KEY_F1 = 0x3B00,
-    KEY_F10 = 0x4400,
-    KEY_F11 = 0x8500,
-    KEY_F12 = 0x8600,
-};
-
 // The key word of a printable ASCII character or control byte (0 when the
 // byte has none); the Alt form of a printable ASCII character.
 unsigned short KeyDec_Ascii(unsigned char c);

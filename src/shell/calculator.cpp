@@ -11,6 +11,7 @@
 #include <new>
 
 #include "screen/uiscrn.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ struct KEYDEF {
     unsigned short code;
 };
 const KEYDEF kKeypad[20] = {
-    {"C", 0x0043}, {"\x1B", 0x001B}, {"%", 0x0025}, {"\xF1", 0xFFF1}, {"7", '7'}, {"8", '8'}, {"9", '9'},
-    {"/", '/'},    {"4", '4'},       {"5", '5'},    {"6", '6'},       {"*", '*'}, {"1", '1'}, {"2", '2'},
-    {"3", '3'},    {"-", '-'},       {"0", '0'},    {".", '.'},       {"=", '='}, {"+", '+'},
+    {"C", 'C'}, {"\x1B", '\x1B'}, {"%", '%'}, {"\xF1", 0xFFF1}, {"7", '7'}, {"8", '8'}, {"9", '9'},
+    {"/", '/'}, {"4", '4'},       {"5", '5'}, {"6", '6'},       {"*", '*'}, {"1", '1'}, {"2", '2'},
+    {"3", '3'}, {"-", '-'},       {"0", '0'}, {".", '.'},       {"=", '='}, {"+", '+'},
 };
 
 double displayValue() { return std::strtod(s_Display, nullptr) * (s_Sign == '-' ? kSignFactor : 1.0); }
@@ -60,8 +61,8 @@ void _CALCDLG::vHandleEvent(UIEVENT& ev) {
     // the key routine directly and never to a button: a button that a click
     // made current would otherwise press itself again on the very key its
     // press posted, without end.
-    if (ev.m_What == UIEV_KEY && ev.m_Code != 0x1C0D && ev.m_Code != 0x011B && ev.m_Code != 0x0F09 &&
-        ev.m_Code != 0x0F00) {
+    if (ev.m_What == UIEV_KEY && ev.m_Code != kbEnter && ev.m_Code != kbEsc && ev.m_Code != kbTab &&
+        ev.m_Code != kbShiftTab) {
         mDoKey(static_cast<unsigned char>(ev.m_Code & 0xFF));
         clearEvent(ev);
         return;

@@ -10,18 +10,9 @@
 #include "base/memory.h"
 #include "screen/uiscrn.h"
 #include "shell/uiapp.h"
+#include "screen/keys.h"
 
 namespace {
-
-constexpr unsigned short kEsc = 0x011B;
-constexpr unsigned short kEnter = 0x1C0D;
-constexpr unsigned short kF10 = 0x4400;
-constexpr unsigned short kLeft = 0x4B00;
-constexpr unsigned short kRight = 0x4D00;
-constexpr unsigned short kUp = 0x4800;
-constexpr unsigned short kDown = 0x5000;
-constexpr unsigned short kHome = 0x4700;
-constexpr unsigned short kEnd = 0x4F00;
 
 // Characters of the Alt-letter keys, indexed by scan code - 0x10, and of
 // the Alt-digit keys (scan codes 0x78 to 0x83), each ended by a zero byte.
@@ -119,7 +110,7 @@ UIMENUITEM_LLE& operator+(UIMENUITEM_LLE& first, UIMENUITEM_LLE& other) { return
 char getAltChar(unsigned short key) {
     if (key & 0x00FF) return 0;
     const unsigned s = key >> 8;
-    if (s == 2) return static_cast<char>(0xF0);
+    if (key == kbAltSpace) return static_cast<char>(0xF0);
     if (s >= 0x10 && s <= 0x32) return kAltLetters[s - 0x10];
     if (s >= 0x78 && s <= 0x83) return kAltDigits[s - 0x78];
     return 0;
@@ -128,7 +119,7 @@ char getAltChar(unsigned short key) {
 unsigned short getAltCode(char c) {
     if (c == 0) return 0;
     c = upper(c);
-    if (static_cast<unsigned char>(c) == 0xF0) return 0x0200;
+    if (static_cast<unsigned char>(c) == 0xF0) return kbAltSpace;
     for (int i = 0; i < 36; ++i)
         if (kAltLetters[i] == c) return static_cast<unsigned short>((i + 0x10) << 8);
     for (int i = 0; i < 13; ++i)
@@ -137,10 +128,10 @@ unsigned short getAltCode(char c) {
 }
 
 UIPULLDN* P_MenuWin() {
-    UIPULLDN* p = new (std::nothrow) UIPULLDN("~W~indows", 0x1100);
-    UIMENUITEM_LLE* zoom = new (std::nothrow) UIMENUITEM_LLE("~Z~oom\tF5", 0x3F00);
-    UIMENUITEM_LLE* next = new (std::nothrow) UIMENUITEM_LLE("~N~ext\tShift-Tab", 0x0F00);
-    UIMENUITEM_LLE* close = new (std::nothrow) UIMENUITEM_LLE("~C~lose\tAlt-F4", 0x6B00);
+    UIPULLDN* p = new (std::nothrow) UIPULLDN("~W~indows", kbAltW);
+    UIMENUITEM_LLE* zoom = new (std::nothrow) UIMENUITEM_LLE("~Z~oom\tF5", kbF5);
+    UIMENUITEM_LLE* next = new (std::nothrow) UIMENUITEM_LLE("~N~ext\tShift-Tab", kbShiftTab);
+    UIMENUITEM_LLE* close = new (std::nothrow) UIMENUITEM_LLE("~C~lose\tAlt-F4", kbAltF4);
     if (!p || !zoom || !next || !close || !p->m_pszText || !zoom->m_pszText || !next->m_pszText ||
         !close->m_pszText) {
         delete p;
@@ -336,7 +327,7 @@ void _MENUBAR::vDraw() {
 void _MENUBAR::vHandleKeyEvent(UIEVENT& ev) {
     if (!m_pMenu) return;
     const unsigned short k = ev.m_Code;
-    if (k == kF10 || findItem(getAltChar(k)) || hotKeyPulldown(m_pMenu, k)) {
+    if (k == kbF10 || findItem(getAltChar(k)) || hotKeyPulldown(m_pMenu, k)) {
         do_a_select(ev);
         clearEvent(ev);
     } else {
@@ -366,17 +357,17 @@ unsigned short _MENUBAR::vExecModal() {
             clearEvent(ev);
         } else if (ev.m_What == UIEV_KEY) {
             switch (ev.m_Code) {
-                case kEsc:
+                case kbEsc:
                     action = FINISH;
                     break;
-                case kEnter:
-                case kDown:
+                case kbEnter:
+                case kbDown:
                     action = OPEN;
                     break;
-                case kLeft:
+                case kbLeft:
                     mSeekItem(0);
                     break;
-                case kRight:
+                case kbRight:
                     mSeekItem(1);
                     break;
                 default: {
@@ -544,27 +535,27 @@ unsigned short _PULLDNVU::vExecModal() {
             }
         } else if (ev.m_What == UIEV_KEY) {
             switch (ev.m_Code) {
-                case kEsc:
+                case kbEsc:
                     finish = true;
                     break;
-                case kEnter:
+                case kbEnter:
                     chosen = m_pCurrent;
                     break;
-                case kHome:
+                case kbHome:
                     m_pCurrent = m_pPulldown->m_pFirst;
                     break;
-                case kEnd:
+                case kbEnd:
                     for (UIMENUITEM_LLE* e = m_pPulldown->m_pFirst; e; e = e->next)
                         if (e->m_pszText) m_pCurrent = e;
                     break;
-                case kUp:
+                case kbUp:
                     mSeekItem(0);
                     break;
-                case kDown:
+                case kbDown:
                     mSeekItem(1);
                     break;
-                case kLeft:
-                case kRight:
+                case kbLeft:
+                case kbRight:
                     // The bar moves to the neighbouring title and opens it.
                     UIAPP::sPutEvent(ev);
                     return 0;

@@ -25,6 +25,7 @@
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
+#include "screen/keys.h"
 
 // ------------------------------------------------------------- the menu
 
@@ -33,11 +34,11 @@ UIPULLDN* UIAPP::sSysMakeSysMenu() {
         const char* text;
         unsigned short command;
     } kEntries[] = {
-        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", 0x2000},   {"E~x~it", 0x2D00}, {nullptr, 0},
+        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", kbAltD},   {"E~x~it", kbAltX}, {nullptr, 0},
         {"~D~OS Shell", 0x0452},   {"~C~alculator", 0x0451},      {nullptr, 0},       {"C~o~lors...", 0x0456},
         {"~S~ave config", 0x0459}, {"~R~etrieve config", 0x045A},
     };
-    UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", 0x7100);
+    UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", kbAltF10);
     if (!menu) return nullptr;
     for (const auto& e : kEntries) {
         UIMENUITEM_LLE* item = new (std::nothrow) UIMENUITEM_LLE(e.text, e.command);

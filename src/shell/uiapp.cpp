@@ -22,6 +22,7 @@
 #include "views/appsvc.h"
 #include "views/twidget.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 UIAPP* UIAPP::s_pSelf = nullptr;
 _DTOP* UIAPP::s_pDesktop = nullptr;
@@ -244,7 +245,7 @@ void UIAPP::sPutEvent(UIEVENT& ev) { UIINP::s_Pending = ev; }
 
 unsigned short UIAPP::execView(UIVU* view) {
     P_ASSERT(s_pSelf);
-    if (!view) return 0x011B;
+    if (!view) return kbEsc;
     const unsigned short opts = view->options;
     view->options = static_cast<unsigned short>(view->options & ~UIOF_SELECTABLE);
     view->state |= UISF_VISIBLE;
@@ -362,7 +363,7 @@ void UIAPPF::sRun() {
     P_ASSERT(UIAPP::s_pSelf);
     UIAPP::sInit();
     UIAPP::sRun();
-    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == 0x1C0D)
+    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == kbEnter)
         UIAPP::sSysCfgSave();
     UIVU::sDestroy(UIAPP::s_pSelf);
 }

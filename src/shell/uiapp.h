@@ -8,6 +8,7 @@
 
 #include "screen/event.h"
 #include "screen/geometry.h"
+#include "screen/keys.h"
 #include "views/docwin.h"
 #include "views/uivu.h"
 
@@ -17,8 +18,8 @@ class _DTOP;
 class _MENUBAR;
 class _SPEEDBAR;
 
-// The exit code of the main loop: 0 while running, 0x2D00 after Alt-X.
-enum : unsigned short { UIAPP_EXIT_KEY = 0x2D00 };
+// The exit code of the main loop: 0 while running, kbAltX after Alt-X.
+enum : unsigned short { UIAPP_EXIT_KEY = kbAltX };
 
 class UIAPP : public UIVU {
 public:
@@ -53,7 +54,7 @@ public:
     static void sHandleEvent(UIEVENT& ev);
     // Copies ev into the one pending slot (a second put replaces the first).
     static void sPutEvent(UIEVENT& ev);
-    // Runs a view modally; a null view gives 0x011B (cancelled).
+    // Runs a view modally; a null view gives kbEsc (cancelled).
     static unsigned short execView(UIVU* view);
     // The view, or null (the view destroyed) when memory is low.
     static UIVU* validView(UIVU* view);

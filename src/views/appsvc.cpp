@@ -5,6 +5,7 @@
 #include "base/assert.h"
 #include "screen/uiinp.h"
 #include "views/uivu.h"
+#include "screen/keys.h"
 
 namespace {
 const UIAPPSVC* g_pSvc = nullptr;
@@ -21,7 +22,7 @@ void AppSvc_DefaultGetEvent(UIEVENT& e) { UIINP::sGetEvent(e); }
 void AppSvc_DefaultPutEvent(UIEVENT& e) { UIINP::s_Pending = e; }
 
 unsigned short AppSvc_PlainExecView(UIVU* v) {
-    if (!v) return UIKEY_ESC;
+    if (!v) return kbEsc;
     unsigned short saved = v->options;
     // Not selectable while modal: a press on it must not try to make it
     // the current child of whatever lies below.

@@ -31,7 +31,7 @@ unsigned short AppSvc_ExecView(UIVU* v);
 UIVU* AppSvc_AppView();
 
 // The defaults: UIINP::sGetEvent; a copy into UIINP::s_Pending; the plain
-// modal run (null gives 0x011B; else the selectable option is cleared for
+// modal run (null gives kbEsc; else the selectable option is cleared for
 // the run, the view made visible and drawn, vExecModal run, the modal bit
 // cleared and the options restored; answers the end code).
 void AppSvc_DefaultGetEvent(UIEVENT& e);

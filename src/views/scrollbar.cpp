@@ -9,6 +9,7 @@
 
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
+#include "screen/keys.h"
 
 const char _hChars[5] = {'\x11', '\x10', '\xB1', '\xFE', '\xB2'};
 const char _vChars[5] = {'\x1E', '\x1F', '\xB1', '\xFE', '\xB2'};
@@ -160,22 +161,22 @@ void UIW_HBAR::vHandleKeyEvent(UIEVENT& e) {
     KeyAction act = kStep;
     short part = 0;
     switch (e.m_Code) {
-        case 0x4B00:
+        case kbLeft:
             part = UIBAR_LEFTARROW;
             break;
-        case 0x4D00:
+        case kbRight:
             part = UIBAR_RIGHTARROW;
             break;
-        case 0x7300:
+        case kbCtrlLeft:
             part = UIBAR_PAGELEFT;
             break;
-        case 0x7400:
+        case kbCtrlRight:
             part = UIBAR_PAGERIGHT;
             break;
-        case 0x4700:
+        case kbHome:
             act = kToMin;
             break;
-        case 0x4F00:
+        case kbEnd:
             act = kToMax;
             break;
         default:
@@ -203,22 +204,22 @@ void UIW_VBAR::vHandleKeyEvent(UIEVENT& e) {
     KeyAction act = kStep;
     short part = 0;
     switch (e.m_Code) {
-        case 0x4800:
+        case kbUp:
             part = UIBAR_UPARROW;
             break;
-        case 0x5000:
+        case kbDown:
             part = UIBAR_DOWNARROW;
             break;
-        case 0x4900:
+        case kbPgUp:
             part = UIBAR_PAGEUP;
             break;
-        case 0x5100:
+        case kbPgDn:
             part = UIBAR_PAGEDOWN;
             break;
-        case 0x8400:
+        case kbCtrlPgUp:
             act = kToMin;
             break;
-        case 0x7600:
+        case kbCtrlPgDn:
             act = kToMax;
             break;
         default:

@@ -6,6 +6,7 @@
 
 #include "base/assert.h"
 #include "views/appsvc.h"
+#include "screen/keys.h"
 
 namespace {
 int containsMouseTest(UIVU* v, void* arg) { return v->containsMouse(*static_cast<const UIEVENT*>(arg)); }
@@ -236,10 +237,10 @@ void UISEL1GRP::vSetState(unsigned short bits, int enable) {
 }
 
 void UISEL1GRP::vHandleKeyEvent(UIEVENT& e) {
-    if (e.m_Code == UIKEY_TAB) {
+    if (e.m_Code == kbTab) {
         mSelNext(0);
         clearEvent(e);
-    } else if (e.m_Code == UIKEY_SHIFTTAB) {
+    } else if (e.m_Code == kbShiftTab) {
         mSelNext(1);
         clearEvent(e);
     } else if (current) {

@@ -6,6 +6,7 @@
 #include "base/assert.h"
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
+#include "screen/keys.h"
 
 void UISCRN::sSetForView(UIVU* view) {
     if (!view) return;
@@ -192,7 +193,7 @@ void UIVU::vHandleMouseEvent(UIEVENT& e) {
     if (!(options & UIOF_FIRSTCLICK)) clearEvent(e);
 }
 
-unsigned short UIVU::vExecModal() { return UIKEY_ESC; }
+unsigned short UIVU::vExecModal() { return kbEsc; }
 
 unsigned short UIVU::vDataSize() { return 0; }
 

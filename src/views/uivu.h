@@ -35,16 +35,6 @@ enum : unsigned short {
     UIBC_BARACTING = 0x041E,   // a scroll bar is about to act on a key or press
 };
 
-// Key words the framework acts on.
-enum : unsigned short {
-    UIKEY_ESC = 0x011B,
-    UIKEY_ENTER = 0x1C0D,
-    UIKEY_TAB = 0x0F09,
-    UIKEY_SHIFTTAB = 0x0F00,
-    UIKEY_F5 = 0x3F00,
-    UIKEY_ALTF4 = 0x6B00,
-};
-
 class UIVU {
 public:
     // Hidden, no owner, options 0; origin r.a, size r.b - r.a (half-open).

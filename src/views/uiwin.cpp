@@ -9,6 +9,7 @@
 #include "base/assert.h"
 #include "screen/uiscrn.h"
 #include "views/docwin.h"
+#include "screen/keys.h"
 
 const char _closeIcon[4] = {'[', '\xFE', ']', '\0'};
 const char _zoomIcon[4] = {'[', '\x18', ']', '\0'};
@@ -163,7 +164,7 @@ void UIWIN::vHandleEvent(UIEVENT& e) {
 }
 
 void UIWIN::vHandleKeyEvent(UIEVENT& e) {
-    if (e.m_Code == UIKEY_F5 && owner) {
+    if (e.m_Code == kbF5 && owner) {
         e.m_What = UIEV_BROADCAST;
         e.m_Code = UIBC_ZOOM;
         e.m_pInfo = this;
@@ -172,7 +173,7 @@ void UIWIN::vHandleKeyEvent(UIEVENT& e) {
         clearEvent(e);
         return;
     }
-    if (e.m_Code == UIKEY_ALTF4) {
+    if (e.m_Code == kbAltF4) {
         // Cleared before closing: nothing of the window may be touched once
         // close() has destroyed it.
         clearEvent(e);
@@ -191,11 +192,11 @@ void UIWIN::mHandleFrameEvent(UIEVENT& e) {
     if (p.y != 0 || p.x < 0 || p.x >= w) return;
     unsigned short key = 0;
     if (p.x >= 2 && p.x <= 4)
-        key = UIKEY_ALTF4;
+        key = kbAltF4;
     else if (p.x >= w - 5 && p.x <= w - 3)
-        key = UIKEY_F5;
+        key = kbF5;
     else if (e.m_fDouble)
-        key = UIKEY_F5;
+        key = kbF5;
     if (!key) return;
     void* self = this;
     e.m_What = UIEV_KEY;

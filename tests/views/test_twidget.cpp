@@ -8,6 +8,7 @@
 #include "views/appsvc.h"
 #include "views/twidget.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -113,7 +114,7 @@ unsigned short fixedExec(UIVU*) { return 0x4242; }
 struct EndOnEsc : UIGRP {
     explicit EndOnEsc(const RECT& r) : UIGRP(r) {}
     void vHandleKeyEvent(UIEVENT& e) override {
-        if (e.m_Code == UIKEY_ESC) vEndModal(UIKEY_ESC);
+        if (e.m_Code == kbEsc) vEndModal(kbEsc);
         clearEvent(e);
     }
 };
@@ -129,15 +130,15 @@ TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
     AppSvc_GetEvent(got);  // the posted event comes first
     EXPECT_EQ(got.m_Code, 0x2D00);
 
-    EXPECT_EQ(AppSvc_ExecView(nullptr), UIKEY_ESC);
+    EXPECT_EQ(AppSvc_ExecView(nullptr), kbEsc);
 
     // The plain modal run: visible, drawn, run, modal bit cleared, options
     // back as they were.
     EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
     g->options = UIOF_SELECTABLE | UIOF_FIRSTCLICK;
     UIINP::sScriptKey(0x1E61);
-    UIINP::sScriptKey(UIKEY_ESC);
-    EXPECT_EQ(AppSvc_ExecView(g), UIKEY_ESC);
+    UIINP::sScriptKey(kbEsc);
+    EXPECT_EQ(AppSvc_ExecView(g), kbEsc);
     EXPECT_TRUE(g->mGetState(UISF_VISIBLE));
     EXPECT_FALSE(g->mGetState(UISF_MODAL));
     EXPECT_EQ(g->options, UIOF_SELECTABLE | UIOF_FIRSTCLICK);
@@ -147,11 +148,11 @@ TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
 TEST_F(AppSvcTest, InstalledServicesAreUsed) {
     UIAPPSVC svc{scriptedGet, recordPut, fixedExec, nullptr};
     EXPECT_EQ(AppSvc_Install(&svc), nullptr);
-    g_script = {keyEvent(0x1E61), keyEvent(UIKEY_ESC)};
+    g_script = {keyEvent(0x1E61), keyEvent(kbEsc)};
     g_posted.clear();
 
     EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
-    EXPECT_EQ(g->vExecModal(), UIKEY_ESC);  // read through the service
+    EXPECT_EQ(g->vExecModal(), kbEsc);  // read through the service
     EXPECT_TRUE(g_script.empty());
     EXPECT_EQ(AppSvc_ExecView(g), 0x4242);
     UIEVENT e = keyEvent(0x3D00);

@@ -8,6 +8,7 @@
 
 #include "views/uigrp.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -37,7 +38,7 @@ struct EndOnEnter : UIGRP {
     int seen = 0;
     void vHandleKeyEvent(UIEVENT& e) override {
         ++seen;
-        if (e.m_Code == UIKEY_ENTER) vEndModal(UIKEY_ENTER);
+        if (e.m_Code == kbEnter) vEndModal(kbEnter);
         if (e.m_Code == 0x1F73) vSetState(UISF_MODAL, 0);  // 's' stops without code
         clearEvent(e);
     }
@@ -84,10 +85,10 @@ TEST_F(UigrpTest, TabWalksBackwardsShiftTabForwards) {
         unsigned short key;
         RecVu* Abc::*expect;
     } steps[] = {
-        {UIKEY_TAB, &Abc::b},                             // the child inserted after A
-        {UIKEY_TAB, &Abc::c},      {UIKEY_TAB, &Abc::a},  // wraps
-        {UIKEY_SHIFTTAB, &Abc::c},                        // the one inserted before A, wrapping
-        {UIKEY_SHIFTTAB, &Abc::b},
+        {kbTab, &Abc::b},                         // the child inserted after A
+        {kbTab, &Abc::c},      {kbTab, &Abc::a},  // wraps
+        {kbShiftTab, &Abc::c},                    // the one inserted before A, wrapping
+        {kbShiftTab, &Abc::b},
     };
     for (const auto& s : steps) {
         UIEVENT e = keyEvent(s.key);
@@ -277,9 +278,9 @@ TEST_F(UigrpTest, ShutdownDestroysAtMostAHundredChildren) {
 
 TEST_F(UigrpTest, ModalLoopEndsOnAnEndCodeOrTheModalBit) {
     EndOnEnter* g = new (std::nothrow) EndOnEnter(RECT(0, 0, 10, 5));
-    const unsigned short keys[] = {0x1E61, 0x3062, UIKEY_ENTER, 0x2E63};
+    const unsigned short keys[] = {0x1E61, 0x3062, kbEnter, 0x2E63};
     UIINP::sScriptKeys(keys, 4);
-    EXPECT_EQ(g->vExecModal(), UIKEY_ENTER);
+    EXPECT_EQ(g->vExecModal(), kbEnter);
     EXPECT_EQ(g->seen, 3);                  // ends after the event in hand
     EXPECT_TRUE(g->mGetState(UISF_MODAL));  // the caller clears it
     EXPECT_EQ(UIINP::sReadKey(), 0x2E63);

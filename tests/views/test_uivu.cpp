@@ -7,6 +7,7 @@
 
 #include "views/uivu.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -185,7 +186,7 @@ TEST_F(UivuTest, BaseMouseHandlingSelectsAndConsumes) {
 
 TEST_F(UivuTest, BaseOperationsAndMessage) {
     UIVU v(RECT(0, 0, 3, 2));
-    EXPECT_EQ(v.vExecModal(), UIKEY_ESC);
+    EXPECT_EQ(v.vExecModal(), kbEsc);
     EXPECT_EQ(v.vDataSize(), 0);
     POINT mn, mx;
     v.vSizeLimits(mn, mx);

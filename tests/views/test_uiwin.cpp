@@ -10,6 +10,7 @@
 #include "views/docwin.h"
 #include "views/uiwin.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -204,7 +205,7 @@ TEST_F(UiwinTest, ZoomRequests) {
         UIEVENT e;
         int zooms;
     } cases[] = {
-        {keyEvent(UIKEY_F5), 1},   {mouseEvent(35, 1), 1},     // zoom icon, columns w - 5 ... w - 3
+        {keyEvent(kbF5), 1},       {mouseEvent(35, 1), 1},     // zoom icon, columns w - 5 ... w - 3
         {mouseEvent(37, 1), 1},    {mouseEvent(20, 1, 1), 1},  // double click on the top line
         {mouseEvent(20, 1, 0), 0},                             // single click there: nothing
         {mouseEvent(20, 2, 1), 0},                             // not the top line
@@ -230,9 +231,9 @@ TEST_F(UiwinTest, ZoomRequests) {
 
     // Without an owner F5 goes on to the parts like any other key.
     m_pDesk->vRemoveChild(w);
-    UIEVENT f5 = keyEvent(UIKEY_F5);
+    UIEVENT f5 = keyEvent(kbF5);
     w->vHandleEvent(f5);
-    EXPECT_EQ(g_areaKeys, std::vector<unsigned short>{UIKEY_F5});
+    EXPECT_EQ(g_areaKeys, std::vector<unsigned short>{kbF5});
     delete rec;
 }
 
@@ -243,7 +244,7 @@ TEST_F(UiwinTest, CloseByKeyAndByIcon) {
     UIWIN* two = static_cast<UIWIN*>(m_pDesk->first());
     ASSERT_EQ(m_pDesk->current, two);
 
-    UIEVENT f4 = keyEvent(UIKEY_ALTF4);
+    UIEVENT f4 = keyEvent(kbAltF4);
     m_pDesk->vHandleEvent(f4);  // to the current window
     EXPECT_EQ(f4.m_What, UIEV_NOTHING);
     EXPECT_EQ(g_docCloses, 1);
