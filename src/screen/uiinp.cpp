@@ -2,15 +2,18 @@
 // the terminal's mouse reports, with the driver's callback, its ring
 // queue of 16 states and the press and double-click logic), the keyboard
 // (terminal bytes decoded into key words), the timer tick, and the wait.
+// Headless, a scripted terminal stands for the real one: reads that arrive
+// at chosen times of the scripted clock, and a wait that moves that clock.
 #include "screen/uiinp.h"
-
-#include <time.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "base/assert.h"
+#include "platform/host_clock.h"
 #include "screen/keydecode.h"
 #include "screen/scrnhost.h"
 #include "screen/uiscrn.h"
@@ -32,22 +35,41 @@ unsigned long long g_clockMs = 0;
 const size_t kInCap = 1 << 16;
 unsigned char g_in[kInCap];
 size_t g_inStart = 0, g_inEnd = 0;
-unsigned long long g_incompleteSince = 0;  // when the bytes left became a prefix
+// The bytes left undecoded are the start of a sequence, waiting since the
+// last read that added to them: the escape delay counts from the last byte
+// that came, not from the Esc, so a sequence the terminal hands over in
+// pieces is still one key.
+unsigned long long g_incompleteSince = 0;
 int g_incomplete = 0;
 // How long a lone Esc (or a sequence cut short) waits for the rest: 25 ms,
-// or the ESCDELAY of the environment (in ms, as curses programs read it),
-// for users who type Esc and a digit by hand for a function key.
+// or the ESCDELAY of the environment (in ms, as curses programs read it,
+// 0 for no wait), for users who type Esc and a digit by hand for a
+// function key. A value out of range or not a number is not used.
+const unsigned kEscDelayDefault = 25, kEscDelayMax = 5000;
+long g_escDelayMs = -1;  // -1: the environment not read yet
 unsigned escDelayMs() {
-    static unsigned delay = 0;
-    if (!delay) {
-        delay = 25;
-        if (const char* v = std::getenv("ESCDELAY")) {
-            const long ms = std::strtol(v, nullptr, 10);
-            if (ms >= 1 && ms <= 5000) delay = static_cast<unsigned>(ms);
-        }
+    if (g_escDelayMs < 0) {
+        g_escDelayMs = kEscDelayDefault;
+        const char* v = std::getenv("ESCDELAY");
+        char* end = nullptr;
+        const long ms = v ? std::strtol(v, &end, 10) : -1;
+        if (v && end != v && ms >= 0 && ms <= static_cast<long>(kEscDelayMax)) g_escDelayMs = ms;
     }
-    return delay;
+    return static_cast<unsigned>(g_escDelayMs);
 }
+
+// --- the scripted terminal (headless) ---
+struct ScriptRead {
+    unsigned long long at;  // when it arrives, on the scripted clock
+    std::string bytes;
+};
+std::deque<ScriptRead>& scriptReads() {
+    static std::deque<ScriptRead> reads;  // made on first use, after start-up
+    return reads;
+}
+const int kWaitLogCap = 16;
+int g_waitLog[kWaitLogCap];
+int g_waitCount = 0;
 
 const int kKeyCap = 256;
 unsigned short g_keys[kKeyCap];
@@ -101,6 +123,8 @@ void keyPush(unsigned short k) {
 }
 
 void bytesIn(const char* b, size_t n) {
+    // New bytes: a waiting prefix gets the whole delay again from now.
+    if (n > 0) g_incomplete = 0;
     if (g_inStart > 0 && g_inEnd + n > kInCap) {
         std::memmove(g_in, g_in + g_inStart, g_inEnd - g_inStart);
         g_inEnd -= g_inStart;
@@ -112,20 +136,23 @@ void bytesIn(const char* b, size_t n) {
 }
 
 // Decodes waiting bytes into keys and mouse reports, in order, until the
-// key buffer is full or the rest is an incomplete sequence.
+// key buffer is full or the rest is an incomplete sequence that is still
+// within the escape delay; once the delay has passed it is settled.
 void decode() {
     const int utf8 = UISCRN::sIsHeadless() ? 1 : (ScrnHost_Caps() ? ScrnHost_Caps()->utf8 : 1);
     while (g_inStart < g_inEnd && g_keyCount < kKeyCap) {
-        int settled = UISCRN::sIsHeadless();
-        if (g_incomplete && UIINP::sQryMillis() - g_incompleteSince >= escDelayMs()) settled = 1;
+        const unsigned char* p = g_in + g_inStart;
+        const size_t n = g_inEnd - g_inStart;
         KEYDEC_UNIT u;
-        const size_t used = KeyDec_Next(g_in + g_inStart, g_inEnd - g_inStart, settled, utf8, &u);
+        size_t used = KeyDec_Next(p, n, 0, utf8, &u);
         if (used == 0) {
+            const unsigned long long now = UIINP::sQryMillis();
             if (!g_incomplete) {
                 g_incomplete = 1;
-                g_incompleteSince = UIINP::sQryMillis();
+                g_incompleteSince = now;
             }
-            return;
+            if (now - g_incompleteSince < escDelayMs()) return;
+            used = KeyDec_Next(p, n, 1, utf8, &u);
         }
         g_incomplete = 0;
         g_inStart += used;
@@ -146,6 +173,41 @@ void decode() {
     if (g_inStart == g_inEnd) g_inStart = g_inEnd = 0;
 }
 
+// How long the wait may block: for ever (-1) unless a sequence is waiting
+// for its rest, then until its escape delay is over.
+int waitTimeoutMs() {
+    if (!g_incomplete) return -1;
+    const unsigned long long waited = UIINP::sQryMillis() - g_incompleteSince;
+    return waited >= escDelayMs() ? 0 : static_cast<int>(escDelayMs() - waited);
+}
+
+// Headless: the scripted reads whose time has come reach the decoder, each
+// as one read.
+void scriptedReadsIn() {
+    std::deque<ScriptRead>& reads = scriptReads();
+    while (!reads.empty() && reads.front().at <= UIINP::sQryMillis()) {
+        bytesIn(reads.front().bytes.data(), reads.front().bytes.size());
+        reads.pop_front();
+    }
+}
+
+// Headless stand-in for the terminal wait: the scripted clock moves on to
+// the next scripted read or to the time-out, whichever comes first. 0 when
+// the wait would block for ever (nothing scripted and no time-out).
+int scriptedWait(int timeoutMs) {
+    if (g_waitCount < kWaitLogCap) g_waitLog[g_waitCount] = timeoutMs;
+    ++g_waitCount;
+    const unsigned long long now = UIINP::sQryMillis();
+    const std::deque<ScriptRead>& reads = scriptReads();
+    if (!reads.empty() && (timeoutMs < 0 || reads.front().at <= now + static_cast<unsigned>(timeoutMs))) {
+        UIINP::sScriptMillis(reads.front().at > now ? reads.front().at : now);
+        return 1;
+    }
+    if (timeoutMs < 0) return 0;
+    UIINP::sScriptMillis(now + static_cast<unsigned>(timeoutMs));
+    return 1;
+}
+
 // Takes in what the terminal has, notes a resize, and decodes.
 void pump() {
     if (realTerminal()) {
@@ -160,6 +222,8 @@ void pump() {
             if (n <= 0) break;
             bytesIn(buf, static_cast<size_t>(n));
         }
+    } else {
+        scriptedReadsIn();
     }
     decode();
 }
@@ -182,7 +246,7 @@ UIEVENT nextState() {
 
 int anythingWaiting() {
     return UIINP::s_Pending.m_What != 0 || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
-           (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
+           !scriptReads().empty() || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
 }
 
 }  // namespace
@@ -235,9 +299,12 @@ void UIINP::sGetEvent(UIEVENT& e) {
     for (;;) {
         sPeekEvent(e);
         if (e.m_What != 0) break;
+        const int timeout = waitTimeoutMs();
         if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
-            // Scripted input: ask the test for more once, then give up
-            // loudly rather than wait for ever.
+            // Scripted input: the time passes to the next scripted read or
+            // the time-out. A wait for ever asks the test for more once,
+            // then gives up loudly rather than hang.
+            if (scriptedWait(timeout)) continue;
             if (!idleCalled && s_pfScriptIdle) {
                 idleCalled = 1;
                 s_pfScriptIdle();
@@ -247,11 +314,6 @@ void UIINP::sGetEvent(UIEVENT& e) {
             P_AssertFail("scripted input ran out", __FILE__, __LINE__);
         }
         idleCalled = 0;
-        int timeout = -1;
-        if (g_incomplete) {
-            const unsigned long long waited = sQryMillis() - g_incompleteSince;
-            timeout = waited >= escDelayMs() ? 0 : static_cast<int>(escDelayMs() - waited);
-        }
         // Whatever was drawn since the peek goes out before the wait.
         UISCRN::sPresent();
         if (ScrnHost_Wait(timeout) & 8) {
@@ -362,10 +424,7 @@ void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y)
 
 unsigned long long UIINP::sQryMillis() {
     if (g_clockScripted) return g_clockMs;
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<unsigned long long>(ts.tv_sec) * 1000ULL +
-           static_cast<unsigned long long>(ts.tv_nsec / 1000000);
+    return static_cast<unsigned long long>(Plat_ClockMillis());
 }
 
 unsigned long UIINP::sQryTicks() {
@@ -407,6 +466,9 @@ void UIINP::sTestReset(int mouseButtons) {
     s_Pending = UIEVENT();
     g_inStart = g_inEnd = 0;
     g_incomplete = 0;
+    g_escDelayMs = -1;
+    scriptReads().clear();
+    g_waitCount = 0;
     g_keyHead = g_keyCount = 0;
     g_qRead = g_qWrite = g_qCount = 0;
     g_current = g_previous = g_lastPress = UIEVENT();
@@ -435,6 +497,20 @@ void UIINP::sScriptKeys(const unsigned short* keys, int n) {
 }
 
 void UIINP::sScriptBytes(const char* bytes, size_t n) { sFeedBytes(bytes, n); }
+
+void UIINP::sScriptRead(unsigned long long atMs, const char* bytes, size_t n) {
+    // Kept in the order of their times; reads due at the same time keep
+    // the order they were scripted in.
+    std::deque<ScriptRead>& reads = scriptReads();
+    auto at = reads.end();
+    while (at != reads.begin() && (at - 1)->at > atMs) --at;
+    reads.insert(at, ScriptRead{atMs, std::string(bytes, n)});
+}
+
+int UIINP::sTestWaits(int* timeouts, int cap) {
+    for (int i = 0; i < cap && i < g_waitCount && i < kWaitLogCap; ++i) timeouts[i] = g_waitLog[i];
+    return g_waitCount;
+}
 
 void UIINP::sScriptMouse(unsigned buttons, short x, short y) {
     buttons &= 7;

@@ -10,7 +10,11 @@
 // blocks until something arrives; sPeekEvent presents and never blocks.
 //
 // Headless (tests): keys, raw terminal bytes, mouse reports and the clock are
-// scripted through the seams at the end of the class.
+// scripted through the seams at the end of the class. Terminal bytes keep
+// their timing there too: a sequence cut short waits for its rest until the
+// escape delay has passed on the scripted clock, as on a real terminal, and
+// sGetEvent's wait moves that clock on to the next scripted read or to the
+// end of the escape delay.
 #ifndef TAVO_SCREEN_UIINP_H
 #define TAVO_SCREEN_UIINP_H
 
@@ -81,17 +85,27 @@ public:
     static void sMouseReport(unsigned condition, unsigned buttons, short x, short y);
 
     // --- test seams (headless) ---
-    // Forgets every input state (pending event, keys, undecoded bytes, mouse
-    // queue and states, scripted clock), then pretends a mouse driver with
-    // `mouseButtons` buttons (0: no mouse) and runs resume().
+    // Forgets every input state (pending event, keys, undecoded bytes and
+    // scripted reads, mouse queue and states, scripted clock, the escape
+    // delay, which ESCDELAY gives again on next use), then pretends a mouse
+    // driver with `mouseButtons` buttons (0: no mouse) and runs resume().
     static void sTestReset(int mouseButtons = 2);
     // Appends key words to the keyboard buffer.
     static void sScriptKey(unsigned short key);
     static void sScriptKeys(const unsigned short* keys, int n);
-    // Raw terminal bytes through the decoder. In headless mode a sequence
-    // left incomplete at the end is settled as if the escape delay had
-    // passed when the keyboard is next asked.
+    // Raw terminal bytes through the decoder, as one read arriving now. A
+    // sequence left incomplete at the end waits for the rest until the
+    // escape delay (ESCDELAY) has passed after this read.
     static void sScriptBytes(const char* bytes, size_t n);
+    // A terminal read that arrives when the scripted clock reads `atMs`:
+    // the keyboard takes it in once the clock is there, and sGetEvent's
+    // wait moves the clock there (or to the end of the escape delay, if
+    // that comes first).
+    static void sScriptRead(unsigned long long atMs, const char* bytes, size_t n);
+    // The time-outs sGetEvent's headless wait was given since sTestReset
+    // (ms; -1 for a wait for ever), up to `cap` of them; returns how many
+    // waits there were.
+    static int sTestWaits(int* timeouts, int cap);
     // A mouse driver report built from the change of buttons: the condition
     // bits are derived from the buttons before and now.
     static void sScriptMouse(unsigned buttons, short x, short y);

@@ -1,11 +1,17 @@
 // The input service with scripted sources: the order of the three sources,
 // the mouse queue, presses and double clicks, reversed buttons, tick
-// wrap-around, no mouse, decoded terminal bytes and the scripted wait.
+// wrap-around, no mouse, decoded terminal bytes and the scripted wait; the
+// escape delay with terminal reads that arrive in pieces at scripted times.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/errbox.h"
+#include "screen/keydecode.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 
@@ -216,6 +222,192 @@ TEST_F(Input, ScriptedWaitAsksTheTestThenGivesUp) {
             UIINP::sGetEvent(x);
         },
         ::testing::ExitedWithCode(255), "scripted input ran out");
+}
+
+// --- the escape delay, on the scripted clock ---
+
+// Sets ESCDELAY (or unsets it, for nullptr) for one test and puts back the
+// value the test run started with afterwards.
+class EscDelayEnv {
+public:
+    explicit EscDelayEnv(const char* value) {
+        if (const char* old = std::getenv("ESCDELAY")) m_old = old;
+        set(value);
+    }
+    ~EscDelayEnv() { set(m_old ? m_old->c_str() : nullptr); }
+
+private:
+    static void set(const char* value) {
+        if (value) {
+            setenv("ESCDELAY", value, 1);
+        } else {
+            unsetenv("ESCDELAY");
+        }
+        UIINP::sTestReset();
+    }
+    std::optional<std::string> m_old;
+};
+
+// A terminal read at a time of the scripted clock.
+struct Read {
+    unsigned long long at;
+    std::string bytes;
+};
+
+// An event and the time it came, as one line a failure prints readably.
+std::string at(unsigned long long ms, unsigned short key) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%llu ms: key %04X", ms, key);
+    return b;
+}
+std::string pressAt(unsigned long long ms, short x, short y) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%llu ms: press at %d,%d", ms, x, y);
+    return b;
+}
+
+// Scripts the reads, then takes `count` events from sGetEvent, each with
+// the time it came; afterwards nothing may be left waiting.
+std::vector<std::string> eventsOf(const std::vector<Read>& reads, size_t count) {
+    for (const Read& r : reads) UIINP::sScriptRead(r.at, r.bytes.data(), r.bytes.size());
+    std::vector<std::string> out;
+    for (size_t i = 0; i < count; ++i) {
+        UIEVENT e;
+        UIINP::sGetEvent(e);
+        if (e.m_What == UIEV_KEY) {
+            out.push_back(at(UIINP::sQryMillis(), e.m_Code));
+        } else {
+            out.push_back(pressAt(UIINP::sQryMillis(), e.m_Where.x, e.m_Where.y));
+        }
+    }
+    UIEVENT e;
+    UIINP::sPeekEvent(e);
+    EXPECT_EQ(e.m_What, 0) << "an event more than expected";
+    return out;
+}
+
+class EscDelay : public ::testing::Test {
+protected:
+    void SetUp() override { UISCRN::sHeadless(80, 25); }
+    EscDelayEnv m_env{nullptr};  // the default delay, 25 ms
+};
+
+const unsigned short kCtrlRight = 0x7400;
+
+struct SplitCase {
+    const char* name;
+    std::vector<Read> reads;
+    std::vector<std::string> events;
+};
+
+TEST_F(EscDelay, SequencesSplitAcrossReads) {
+    const SplitCase cases[] = {
+        {"lone Esc after the delay", {{0, "\x1b"}}, {at(25, KEY_ESC)}},
+        {"rest in a second read", {{0, "\x1b"}, {10, "[1;5C"}}, {at(10, kCtrlRight)}},
+        // Each piece within the delay of the one before, though the whole
+        // sequence takes longer than the delay.
+        {"rest in two more reads", {{0, "\x1b"}, {20, "[1;5"}, {40, "C"}}, {at(40, kCtrlRight)}},
+        {"rest after the delay",
+         {{0, "\x1b"}, {30, "[A"}},
+         {at(25, KEY_ESC), at(30, KeyDec_Ascii('[')), at(30, KeyDec_Ascii('A'))}},
+        {"cut short sequence dropped", {{0, "\x1b[1;5"}, {30, "C"}}, {at(30, KeyDec_Ascii('C'))}},
+        {"Esc [ typed by hand",
+         {{0, "\x1b["}, {40, "A"}},
+         {at(25, KeyDec_Alt('[')), at(40, KeyDec_Ascii('A'))}},
+        {"timed out Esc, then a whole sequence",
+         {{0, "\x1b"}, {30, "\x1b[A"}},
+         {at(25, KEY_ESC), at(30, KEY_UP)}},
+        {"key and Esc in one read", {{0, "a\x1b"}, {10, "[B"}}, {at(0, KeyDec_Ascii('a')), at(10, KEY_DOWN)}},
+        {"Alt-x", {{0, "\x1b"}, {10, "x"}}, {at(10, KeyDec_Alt('x'))}},
+        {"Esc, then x too late", {{0, "\x1b"}, {26, "x"}}, {at(25, KEY_ESC), at(26, KeyDec_Ascii('x'))}},
+        {"Esc digit", {{0, "\x1b"}, {24, "3"}}, {at(24, KeyDec_FKey(3, 0))}},
+        // Mouse reports: the release (no event of its own) must not swallow
+        // the key after it.
+        {"SGR report in three reads",
+         {{0, "\x1b"}, {5, "[<0;10"}, {10, ";5M"}, {12, "\x1b[<0;10;5m"}, {14, "z"}},
+         {pressAt(10, 9, 4), at(14, KeyDec_Ascii('z'))}},
+        {"SGR report cut short",
+         {{0, "\x1b[<0;10"}, {30, ";5M"}},
+         {at(30, KeyDec_Ascii(';')), at(30, KeyDec_Ascii('5')), at(30, KeyDec_Ascii('M'))}},
+        {"legacy report in three reads",
+         {{0, "\x1b[M"}, {5, " "}, {10, "*%"}, {12, "\x1b[M#*%z"}},
+         {pressAt(10, 9, 4), at(12, KeyDec_Ascii('z'))}},
+        {"legacy report cut short",
+         {{0, "\x1b[M "}, {30, "*%"}},
+         {at(30, KeyDec_Ascii('*')), at(30, KeyDec_Ascii('%'))}},
+        // UTF-8 text whose bytes come apart.
+        {"UTF-8 in two reads", {{0, "\xc3"}, {10, "\xa9"}}, {at(10, 0x0082)}},
+        {"UTF-8 in three reads", {{0, "\xe2"}, {5, "\x94"}, {10, "\x80"}}, {at(10, 0x00C4)}},
+        {"UTF-8 cut short", {{0, "\xc3"}, {30, "\xa9z"}}, {at(30, KeyDec_Ascii('z'))}},
+    };
+    for (const SplitCase& c : cases) {
+        UIINP::sTestReset();
+        EXPECT_EQ(eventsOf(c.reads, c.events.size()), c.events) << c.name;
+    }
+}
+
+TEST_F(EscDelay, PeekSeesALoneEscOnlyOnceTheDelayHasPassed) {
+    UIINP::sScriptBytes("\x1b", 1);
+    UIEVENT e;
+    for (unsigned long long ms : {0ULL, 24ULL}) {
+        UIINP::sScriptMillis(ms);
+        UIINP::sPeekEvent(e);
+        EXPECT_EQ(e.m_What, 0) << ms;
+    }
+    UIINP::sScriptMillis(25);
+    UIINP::sPeekEvent(e);
+    EXPECT_EQ(e.m_What, UIEV_KEY);
+    EXPECT_EQ(e.m_Code, KEY_ESC);
+}
+
+TEST_F(EscDelay, TheWaitEndsWithTheDelayAndBlocksWhenNothingIsPending) {
+    // A partial sequence: the wait times out at the delay, counted again
+    // from the read that added to it. Then nothing is pending: the wait
+    // has no time-out (idle, it must not poll), and the test is asked.
+    UIINP::sScriptRead(0, "\x1b", 1);
+    UIINP::sScriptRead(10, "[1;", 3);
+    UIINP::s_pfScriptIdle = [] { UIINP::sScriptBytes("q", 1); };
+    UIEVENT e;
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(e.m_Code, KeyDec_Ascii('q'));
+    EXPECT_EQ(UIINP::sQryMillis(), 35u);
+    int waits[8];
+    const int n = UIINP::sTestWaits(waits, 8);
+    EXPECT_EQ(std::vector<int>(waits, waits + std::min(n, 8)), (std::vector<int>{25, 25, -1}));
+    // A settled Esc leaves no time-out behind either.
+    UIINP::sTestReset();
+    UIINP::sScriptBytes("\x1b", 1);
+    UIINP::s_pfScriptIdle = [] { UIINP::sScriptBytes("q", 1); };
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(e.m_Code, KEY_ESC);
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(e.m_Code, KeyDec_Ascii('q'));
+    EXPECT_EQ(UIINP::sTestWaits(waits, 8), 2);
+    EXPECT_EQ(std::vector<int>(waits, waits + 2), (std::vector<int>{25, -1}));
+}
+
+TEST(EscDelayValue, FromTheEnvironment) {
+    UISCRN::sHeadless(80, 25);
+    const struct {
+        const char* value;
+        unsigned long long delay;
+    } cases[] = {{nullptr, 25}, {"0", 0},   {"1", 1}, {"100", 100}, {"5000", 5000},
+                 {"5001", 25},  {"-1", 25}, {"", 25}, {"abc", 25},  {"99999999999999999999", 25}};
+    for (const auto& c : cases) {
+        EscDelayEnv env(c.value);
+        // A lone Esc comes when the delay is over, and not before.
+        UIINP::sScriptBytes("\x1b", 1);
+        UIEVENT e;
+        UIINP::sGetEvent(e);
+        EXPECT_EQ(e.m_Code, KEY_ESC) << (c.value ? c.value : "unset");
+        EXPECT_EQ(UIINP::sQryMillis(), c.delay) << (c.value ? c.value : "unset");
+    }
+    // No delay: a sequence read whole is still one key; one cut between
+    // reads is Esc and the rest.
+    EscDelayEnv env("0");
+    EXPECT_EQ(eventsOf({{0, "\x1b[A"}, {5, "\x1b"}, {6, "[A"}}, 4),
+              (std::vector<std::string>{at(0, KEY_UP), at(5, KEY_ESC), at(6, KeyDec_Ascii('[')),
+                                        at(6, KeyDec_Ascii('A'))}));
 }
 
 }  // namespace
