@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/errbox.h"
-#include "screen/keydecode.h"
+#include "screen/cp437.h"
+#include "screen/keys.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 
@@ -256,9 +257,7 @@ struct Read {
 
 // An event and the time it came, as one line a failure prints readably.
 std::string at(unsigned long long ms, unsigned short key) {
-    char b[48];
-    std::snprintf(b, sizeof b, "%llu ms: key %04X", ms, key);
-    return b;
+    return std::to_string(ms) + " ms: " + Key_Name(key);
 }
 std::string pressAt(unsigned long long ms, short x, short y) {
     char b[48];
@@ -292,8 +291,6 @@ protected:
     EscDelayEnv m_env{nullptr};  // the default delay, 25 ms
 };
 
-const unsigned short kCtrlRight = 0x7400;
-
 struct SplitCase {
     const char* name;
     std::vector<Read> reads;
@@ -302,43 +299,43 @@ struct SplitCase {
 
 TEST_F(EscDelay, SequencesSplitAcrossReads) {
     const SplitCase cases[] = {
-        {"lone Esc after the delay", {{0, "\x1b"}}, {at(25, KEY_ESC)}},
-        {"rest in a second read", {{0, "\x1b"}, {10, "[1;5C"}}, {at(10, kCtrlRight)}},
+        {"lone Esc after the delay", {{0, "\x1b"}}, {at(25, kbEsc)}},
+        {"rest in a second read", {{0, "\x1b"}, {10, "[1;5C"}}, {at(10, kbCtrlRight)}},
         // Each piece within the delay of the one before, though the whole
         // sequence takes longer than the delay.
-        {"rest in two more reads", {{0, "\x1b"}, {20, "[1;5"}, {40, "C"}}, {at(40, kCtrlRight)}},
+        {"rest in two more reads", {{0, "\x1b"}, {20, "[1;5"}, {40, "C"}}, {at(40, kbCtrlRight)}},
         {"rest after the delay",
          {{0, "\x1b"}, {30, "[A"}},
-         {at(25, KEY_ESC), at(30, KeyDec_Ascii('[')), at(30, KeyDec_Ascii('A'))}},
-        {"cut short sequence dropped", {{0, "\x1b[1;5"}, {30, "C"}}, {at(30, KeyDec_Ascii('C'))}},
-        {"Esc [ typed by hand",
-         {{0, "\x1b["}, {40, "A"}},
-         {at(25, KeyDec_Alt('[')), at(40, KeyDec_Ascii('A'))}},
+         {at(25, kbEsc), at(30, Key_Char('[')), at(30, Key_Char('A'))}},
+        {"cut short sequence dropped", {{0, "\x1b[1;5"}, {30, "C"}}, {at(30, Key_Char('C'))}},
+        {"Esc [ typed by hand", {{0, "\x1b["}, {40, "A"}}, {at(25, kbAltLeftBracket), at(40, Key_Char('A'))}},
         {"timed out Esc, then a whole sequence",
          {{0, "\x1b"}, {30, "\x1b[A"}},
-         {at(25, KEY_ESC), at(30, KEY_UP)}},
-        {"key and Esc in one read", {{0, "a\x1b"}, {10, "[B"}}, {at(0, KeyDec_Ascii('a')), at(10, KEY_DOWN)}},
-        {"Alt-x", {{0, "\x1b"}, {10, "x"}}, {at(10, KeyDec_Alt('x'))}},
-        {"Esc, then x too late", {{0, "\x1b"}, {26, "x"}}, {at(25, KEY_ESC), at(26, KeyDec_Ascii('x'))}},
-        {"Esc digit", {{0, "\x1b"}, {24, "3"}}, {at(24, KeyDec_FKey(3, 0))}},
+         {at(25, kbEsc), at(30, kbUp)}},
+        {"key and Esc in one read", {{0, "a\x1b"}, {10, "[B"}}, {at(0, Key_Char('a')), at(10, kbDown)}},
+        {"Alt-x", {{0, "\x1b"}, {10, "x"}}, {at(10, kbAltX)}},
+        {"Esc, then x too late", {{0, "\x1b"}, {26, "x"}}, {at(25, kbEsc), at(26, Key_Char('x'))}},
+        {"Esc digit", {{0, "\x1b"}, {24, "3"}}, {at(24, kbF3)}},
         // Mouse reports: the release (no event of its own) must not swallow
         // the key after it.
         {"SGR report in three reads",
          {{0, "\x1b"}, {5, "[<0;10"}, {10, ";5M"}, {12, "\x1b[<0;10;5m"}, {14, "z"}},
-         {pressAt(10, 9, 4), at(14, KeyDec_Ascii('z'))}},
+         {pressAt(10, 9, 4), at(14, Key_Char('z'))}},
         {"SGR report cut short",
          {{0, "\x1b[<0;10"}, {30, ";5M"}},
-         {at(30, KeyDec_Ascii(';')), at(30, KeyDec_Ascii('5')), at(30, KeyDec_Ascii('M'))}},
+         {at(30, Key_Char(';')), at(30, Key_Char('5')), at(30, Key_Char('M'))}},
         {"legacy report in three reads",
          {{0, "\x1b[M"}, {5, " "}, {10, "*%"}, {12, "\x1b[M#*%z"}},
-         {pressAt(10, 9, 4), at(12, KeyDec_Ascii('z'))}},
+         {pressAt(10, 9, 4), at(12, Key_Char('z'))}},
         {"legacy report cut short",
          {{0, "\x1b[M "}, {30, "*%"}},
-         {at(30, KeyDec_Ascii('*')), at(30, KeyDec_Ascii('%'))}},
+         {at(30, Key_Char('*')), at(30, Key_Char('%'))}},
         // UTF-8 text whose bytes come apart.
-        {"UTF-8 in two reads", {{0, "\xc3"}, {10, "\xa9"}}, {at(10, 0x0082)}},
-        {"UTF-8 in three reads", {{0, "\xe2"}, {5, "\x94"}, {10, "\x80"}}, {at(10, 0x00C4)}},
-        {"UTF-8 cut short", {{0, "\xc3"}, {30, "\xa9z"}}, {at(30, KeyDec_Ascii('z'))}},
+        {"UTF-8 in two reads", {{0, "\xc3"}, {10, "\xa9"}}, {at(10, Cp437_FromUnicode(0xE9))}},
+        {"UTF-8 in three reads",
+         {{0, "\xe2"}, {5, "\x94"}, {10, "\x80"}},
+         {at(10, Cp437_FromUnicode(0x2500))}},
+        {"UTF-8 cut short", {{0, "\xc3"}, {30, "\xa9z"}}, {at(30, Key_Char('z'))}},
     };
     for (const SplitCase& c : cases) {
         UIINP::sTestReset();
@@ -357,7 +354,7 @@ TEST_F(EscDelay, PeekSeesALoneEscOnlyOnceTheDelayHasPassed) {
     UIINP::sScriptMillis(25);
     UIINP::sPeekEvent(e);
     EXPECT_EQ(e.m_What, UIEV_KEY);
-    EXPECT_EQ(e.m_Code, KEY_ESC);
+    EXPECT_EQ(e.m_Code, kbEsc);
 }
 
 TEST_F(EscDelay, TheWaitEndsWithTheDelayAndBlocksWhenNothingIsPending) {
@@ -369,7 +366,7 @@ TEST_F(EscDelay, TheWaitEndsWithTheDelayAndBlocksWhenNothingIsPending) {
     UIINP::s_pfScriptIdle = [] { UIINP::sScriptBytes("q", 1); };
     UIEVENT e;
     UIINP::sGetEvent(e);
-    EXPECT_EQ(e.m_Code, KeyDec_Ascii('q'));
+    EXPECT_EQ(e.m_Code, Key_Char('q'));
     EXPECT_EQ(UIINP::sQryMillis(), 35u);
     int waits[8];
     const int n = UIINP::sTestWaits(waits, 8);
@@ -379,9 +376,9 @@ TEST_F(EscDelay, TheWaitEndsWithTheDelayAndBlocksWhenNothingIsPending) {
     UIINP::sScriptBytes("\x1b", 1);
     UIINP::s_pfScriptIdle = [] { UIINP::sScriptBytes("q", 1); };
     UIINP::sGetEvent(e);
-    EXPECT_EQ(e.m_Code, KEY_ESC);
+    EXPECT_EQ(e.m_Code, kbEsc);
     UIINP::sGetEvent(e);
-    EXPECT_EQ(e.m_Code, KeyDec_Ascii('q'));
+    EXPECT_EQ(e.m_Code, Key_Char('q'));
     EXPECT_EQ(UIINP::sTestWaits(waits, 8), 2);
     EXPECT_EQ(std::vector<int>(waits, waits + 2), (std::vector<int>{25, -1}));
 }
@@ -399,15 +396,15 @@ TEST(EscDelayValue, FromTheEnvironment) {
         UIINP::sScriptBytes("\x1b", 1);
         UIEVENT e;
         UIINP::sGetEvent(e);
-        EXPECT_EQ(e.m_Code, KEY_ESC) << (c.value ? c.value : "unset");
+        EXPECT_EQ(e.m_Code, kbEsc) << (c.value ? c.value : "unset");
         EXPECT_EQ(UIINP::sQryMillis(), c.delay) << (c.value ? c.value : "unset");
     }
     // No delay: a sequence read whole is still one key; one cut between
     // reads is Esc and the rest.
     EscDelayEnv env("0");
-    EXPECT_EQ(eventsOf({{0, "\x1b[A"}, {5, "\x1b"}, {6, "[A"}}, 4),
-              (std::vector<std::string>{at(0, KEY_UP), at(5, KEY_ESC), at(6, KeyDec_Ascii('[')),
-                                        at(6, KeyDec_Ascii('A'))}));
+    EXPECT_EQ(
+        eventsOf({{0, "\x1b[A"}, {5, "\x1b"}, {6, "[A"}}, 4),
+        (std::vector<std::string>{at(0, kbUp), at(5, kbEsc), at(6, Key_Char('[')), at(6, Key_Char('A'))}));
 }
 
 }  // namespace
