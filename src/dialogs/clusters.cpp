@@ -13,13 +13,6 @@
 const char _clusterHelp[] = "\x18 and \x19 arrows move cursor, <space> selects item under cursor";
 
 namespace {
-enum : unsigned char {
-    C_DIALOG = 14,
-    C_CLUSTER = 25,
-    C_CLUSTER_CURSOR = 26,
-    C_LIST_FOCUSED = 31,
-    C_LIST_MARKED = 33,
-};
 // Items are drawn from a 256-byte buffer: at most 255 characters each.
 enum { ITEM_TEXTMAX = 255 };
 }  // namespace
@@ -86,7 +79,7 @@ void UIW_CLUSTER::mDrawBox(const char* icon, char marker) {
     const short n = mCount();
     const int focused = (state & UISF_FOCUSED) != 0;
     for (short i = 0; i < size.y && i < n; ++i) {
-        unsigned char c = (i == m_Sel && focused) ? C_CLUSTER_CURSOR : C_CLUSTER;
+        unsigned char c = (i == m_Sel && focused) ? UICLR_CLUSTER_FOCUSED : UICLR_CLUSTER;
         UISCRN::sWriteChar(0, i, ' ', c, w);
         UISCRN::sWriteCStr(0, i, icon, c);
         if (vMark(i)) UISCRN::sWriteChar(2, i, marker, c, 1);
@@ -194,17 +187,17 @@ void UIW_LISTVU::vSetState(unsigned short bits, int on) {
 void UIW_LISTVU::vDraw() {
     UISCRN::sSetForView(this);
     const int focused = (state & UISF_FOCUSED) != 0;
-    const unsigned char normal = focused ? C_LIST_FOCUSED : C_DIALOG;
+    const unsigned char normal = focused ? UICLR_LIST_SELECTED : UICLR_LIST;
     const short w = size.x;
     for (short y = 0; y < size.y; ++y) {
         const int item = m_Top + y;
         unsigned char c = normal;
         const char* pair = "  ";
         if (focused && item == m_Focused && m_Range > 0) {
-            c = C_LIST_MARKED;
+            c = UICLR_LIST_MARKED;
             pair = "\xAF\xAE";
         } else if (item < m_Range && vQryItemSelected(static_cast<short>(item))) {
-            c = C_LIST_MARKED;
+            c = UICLR_LIST_MARKED;
             pair = "\x1A\x1B";
         }
         UISCRN::sWriteChar(0, y, ' ', c, w);

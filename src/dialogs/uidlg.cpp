@@ -26,19 +26,6 @@ void freeText(char*& p) {
     p = nullptr;
 }
 
-// Colours of the palette used below.
-enum : unsigned char {
-    C_DIALOG = 14,
-    C_CLOSEICON = 15,
-    C_STATIC = 18,
-    C_BUTTON = 19,
-    C_BUTTON_DEFAULT = 20,
-    C_BUTTON_FOCUSED = 21,
-    C_BUTTON_DISABLED = 22,
-    C_INPUT_FOCUSED = 28,
-    C_INPUT_ARROWS = 30,
-};
-
 const char kInputHelp[] = "Input line - use left/right arrows, backspace, delete, Ins key";
 
 }  // namespace
@@ -113,10 +100,10 @@ void UIDLG::vDraw() {
         RECT r(makeGlobal(POINT(0, 0)), makeGlobal(POINT(size.x - 1, size.y - 1)));
         m_pSaved = UISCRN::sStashBuf(r);
     }
-    UISCRN::sFill(C_DIALOG);
-    UISCRN::sWriteFrame(C_DIALOG, 2);
-    UISCRN::sWriteTitle(C_DIALOG, m_pszTitle);
-    UISCRN::sWriteStr(2, 0, "[\xFE]", C_CLOSEICON);
+    UISCRN::sFill(UICLR_DIALOG);
+    UISCRN::sWriteFrame(UICLR_DIALOG, 2);
+    UISCRN::sWriteTitle(UICLR_DIALOG, m_pszTitle);
+    UISCRN::sWriteStr(2, 0, "[\xFE]", UICLR_DIALOG_CLOSEICON);
     UIGRP::vDraw();
 }
 
@@ -186,14 +173,14 @@ void UIW_BTN::press() {
 
 void UIW_BTN::drawState(int down) {
     UISCRN::sSetForView(this);
-    unsigned char c = C_BUTTON;
+    unsigned char c = UICLR_BUTTON;
     if (state & UISF_DISABLED)
-        c = C_BUTTON_DISABLED;
+        c = UICLR_BUTTON_DISABLED;
     else if (state & UISF_ACTIVE) {
         if (state & UISF_FOCUSED)
-            c = C_BUTTON_FOCUSED;
+            c = UICLR_BUTTON_FOCUSED;
         else if (m_fDefault)
-            c = C_BUTTON_DEFAULT;
+            c = UICLR_BUTTON_DEFAULT;
     }
     short w = size.x;
     UISCRN::sWriteChar(0, 0, '[', c, 1);
@@ -344,15 +331,15 @@ void UIW_INPLN::vSetData(void* record) {
 
 void UIW_INPLN::vDraw() {
     UISCRN::sSetForView(this);
-    unsigned char c = (state & UISF_FOCUSED) ? C_INPUT_FOCUSED : C_DIALOG;
+    unsigned char c = (state & UISF_FOCUSED) ? UICLR_INPUT_SELECTED : UICLR_INPUT;
     short w = size.x;
     UISCRN::sWriteChar(0, 0, ' ', c, w);
     const char* t = mText();
     int len = static_cast<int>(std::strlen(t));
     short col = 1;
     for (int i = m_First; i < len && col <= w - 2; ++i, ++col) UISCRN::sWriteChar(col, 0, t[i], c, 1);
-    if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, C_INPUT_ARROWS, 1);
-    if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, C_INPUT_ARROWS, 1);
+    if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, UICLR_INPUT_ARROWS, 1);
+    if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, UICLR_INPUT_ARROWS, 1);
     // The terminal shows one cursor: only the focused line places it.
     if (state & UISF_FOCUSED) mSetCaret(static_cast<short>(m_Caret - m_First + 1), 0, 0, 0);
 }
@@ -450,7 +437,7 @@ void UIW_STAT::vDraw() {
     int p = 0;
     bool centre = false;
     for (short y = 0; y < size.y; ++y) {
-        UISCRN::sWriteChar(0, y, ' ', C_STATIC, static_cast<short>(w));
+        UISCRN::sWriteChar(0, y, ' ', UICLR_STATIC_TEXT, static_cast<short>(w));
         if (p >= len) continue;
         if (buf[p] == 0x03) {
             centre = true;
@@ -465,7 +452,8 @@ void UIW_STAT::vDraw() {
         } while (p < len && p < s + w && buf[p] != '\n');
         if (p > s + w) p = lastBreak > s ? lastBreak : s + w;
         int x = centre ? (w - (p - s)) / 2 : 0;
-        for (int i = s; i < p; ++i, ++x) UISCRN::sWriteChar(static_cast<short>(x), y, buf[i], C_STATIC, 1);
+        for (int i = s; i < p; ++i, ++x)
+            UISCRN::sWriteChar(static_cast<short>(x), y, buf[i], UICLR_STATIC_TEXT, 1);
         while (p < len && buf[p] == ' ') ++p;
         if (p < len && buf[p] == '\n') {
             centre = false;

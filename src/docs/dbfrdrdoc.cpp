@@ -3,6 +3,7 @@
 #include "docs/dbfrdrdoc.h"
 
 #include "base/assert.h"
+#include "screen/colour_roles.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
     P_ASSERT(_pTP);
     TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
-    port->vWriteChar(e.a.x, 0, ' ', DBFDOC_HDRATTR, e.b.x + 1);
+    port->vWriteChar(e.a.x, 0, ' ', UICLR_TABLE_HEADER, e.b.x + 1);
     if (!mIsOpen()) return;
     int32_t x = 0;
     FLDENUM FE;
@@ -43,7 +44,7 @@ void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
         if (x + w > m_Width) break;
         P_ASSERT(FE.m_pField);
         P_CHECK(FE.m_pField->name[0]);
-        if (x <= e.b.x && x + w > e.a.x) port->vWriteStr(x, 0, FE.m_pField->name, DBFDOC_HDRATTR);
+        if (x <= e.b.x && x + w > e.a.x) port->vWriteStr(x, 0, FE.m_pField->name, UICLR_TABLE_HEADER);
         x += w;
         P_HeapChk();
     }
@@ -56,7 +57,7 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     const int64_t limit = mIsOpen() ? static_cast<int64_t>(mCnt()) : 0;
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
         const int32_t row = static_cast<int32_t>(y);
-        port->vWriteChar(e.a.x, row, ' ', DBFDOC_ROWATTR, e.b.x + 1);
+        port->vWriteChar(e.a.x, row, ' ', UICLR_TABLE_ROWS, e.b.x + 1);
         if (mIsOpen() && y < limit) mDrawLine(row, port);
     }
 }
@@ -72,7 +73,7 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
         const int32_t w = ColumnWidth(fe);
         if (x + w > m_Width) break;
-        port->vWriteStr(x, row, mFieldstr(i), DBFDOC_ROWATTR);
+        port->vWriteStr(x, row, mFieldstr(i), UICLR_TABLE_ROWS);
         x += w;
         P_ASSERT(x >= 0);
     }

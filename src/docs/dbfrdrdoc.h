@@ -13,10 +13,6 @@
 // columns that fit.
 constexpr int32_t DBFDOC_MAXWIDTH = 32767;
 
-// Colour indices of the table's header row and body rows.
-constexpr unsigned char DBFDOC_HDRATTR = 9;
-constexpr unsigned char DBFDOC_ROWATTR = 10;
-
 class DBFRDRDOC : public RAMDOC, public DBFRDR {
 public:
     DBFRDRDOC() = default;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "screen/colour_roles.h"
+
 HELPDOC::HELPDOC() {
     m_Width = HELPDOC_WIDTH;
     m_Lines = HELPDOC_LINES;
@@ -13,10 +15,10 @@ const char* HELPDOC::vDocQryName() { return "HELP"; }
 void HELPDOC::vHdrRender(TEXTPORT* port) {
     if (!port) return;
     const int32_t left = port->m_Extent.a.x;
-    port->vWriteChar(left, 0, ' ', HELPDOC_HDRATTR, 500);
+    port->vWriteChar(left, 0, ' ', UICLR_HELP_HEADER, 500);
     // At the extent's left column: the title stays at the left edge of the
     // header however far the text is scrolled sideways.
-    if (m_pszTitle) port->vWriteStr(left, 0, m_pszTitle, HELPDOC_TITLEATTR);
+    if (m_pszTitle) port->vWriteStr(left, 0, m_pszTitle, UICLR_HELP_TITLE);
 }
 
 void HELPDOC::vRender(TEXTPORT* port) {
@@ -37,14 +39,14 @@ void HELPDOC::vRender(TEXTPORT* port) {
                 const size_t n = len - at < sizeof line - 1 ? len - at : sizeof line - 1;
                 std::memcpy(line, p + at, n);
                 line[n] = '\0';
-                port->vWriteStr(static_cast<int32_t>(at), y, line, HELPDOC_TEXTATTR);
+                port->vWriteStr(static_cast<int32_t>(at), y, line, UICLR_HELP_TEXT);
             }
-            port->vWriteChar(static_cast<int32_t>(len), y, ' ', HELPDOC_TEXTATTR, e.b.x + 1);
+            port->vWriteChar(static_cast<int32_t>(len), y, ' ', UICLR_HELP_TEXT, e.b.x + 1);
         }
         ++row;
         p = nl ? nl + 1 : p + len;
     }
     if (row < e.a.y) row = e.a.y;
     for (; row <= e.b.y; ++row)
-        port->vWriteChar(e.a.x, static_cast<int32_t>(row), ' ', HELPDOC_TEXTATTR, e.b.x + 1);
+        port->vWriteChar(e.a.x, static_cast<int32_t>(row), ' ', UICLR_HELP_TEXT, e.b.x + 1);
 }

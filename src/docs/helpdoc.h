@@ -8,11 +8,6 @@
 constexpr int32_t HELPDOC_WIDTH = 78;
 constexpr int32_t HELPDOC_LINES = 60;
 
-// Colour indices of the help header (title and its blanks) and the text.
-constexpr unsigned char HELPDOC_TITLEATTR = 11;
-constexpr unsigned char HELPDOC_HDRATTR = 12;
-constexpr unsigned char HELPDOC_TEXTATTR = 13;
-
 class HELPDOC : public RAMDOC {
 public:
     // Neither string is owned: both are constant texts of the program.

@@ -23,11 +23,13 @@
 
 #include <cstddef>
 
+#include "screen/colour_roles.h"
 #include "screen/geometry.h"
 
 class UIVU;
 
-// Colour indices run from 1 to MAXCOLOR into the active palette.
+// Colour indices run from 1 to MAXCOLOR into the active palette; the views
+// name them by role (screen/colour_roles.h).
 #define MAXCOLOR 35
 
 // The four palettes: 35 attribute bytes each (index c is byte c - 1) and a

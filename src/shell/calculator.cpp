@@ -28,8 +28,6 @@ char s_Display[26] = "0";  // at most 25 characters, without the sign
 const double kSignFactor = -1.0;
 const double kPercent = 100.0;
 
-const char DISPLAY_COLOR = 18;
-
 struct KEYDEF {
     const char* label;
     unsigned short code;
@@ -83,9 +81,9 @@ void _CALCDLG::mDrawNum() {
     UISCRN::sSetForView(this);
     short w = size.x;
     short n = static_cast<short>(std::strlen(s_Display));
-    UISCRN::sWriteChar(1, 2, ' ', DISPLAY_COLOR, static_cast<short>(w - 2));
-    UISCRN::sWriteChar(static_cast<short>(w - n - 3), 2, s_Sign, DISPLAY_COLOR, 1);
-    UISCRN::sWriteStr(static_cast<short>(w - n - 2), 2, s_Display, DISPLAY_COLOR);
+    UISCRN::sWriteChar(1, 2, ' ', UICLR_CALC_DISPLAY, static_cast<short>(w - 2));
+    UISCRN::sWriteChar(static_cast<short>(w - n - 3), 2, s_Sign, UICLR_CALC_DISPLAY, 1);
+    UISCRN::sWriteStr(static_cast<short>(w - n - 2), 2, s_Display, UICLR_CALC_DISPLAY);
 }
 
 void _CALCDLG::clear() {

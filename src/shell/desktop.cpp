@@ -146,7 +146,7 @@ void _DTOP::vDraw() {
     UISCRN::sSetForView(this);
     const RECT c = getClipRect();
     for (int y = c.a.y; y <= c.b.y; ++y)
-        UISCRN::sWriteChar(c.a.x, static_cast<short>(y), static_cast<char>(0xB0), 1,
+        UISCRN::sWriteChar(c.a.x, static_cast<short>(y), static_cast<char>(0xB0), UICLR_DESKTOP,
                            static_cast<short>(c.b.x - c.a.x + 1));
     UISEL1GRP::vDraw();
     // The other windows keep their tiles beneath a zoomed window, and tiles

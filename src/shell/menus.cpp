@@ -303,19 +303,19 @@ unsigned short _MENUBAR::mSpawnPulldown() {
 void _MENUBAR::vDraw() {
     UISCRN::sSetForView(this);
     const int w = size.x;
-    UISCRN::sWriteChar(0, 0, ' ', 2, static_cast<short>(w));
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_MENU, static_cast<short>(w));
     if (!m_pMenu) return;
     int x = 1;
     for (UIPULLDN* p = m_pMenu->m_pFirst; p; p = p->next) {
-        UISCRN::sWriteChar(static_cast<short>(x + 1), 0, ' ', 2, static_cast<short>(w - (x + 1)));
+        UISCRN::sWriteChar(static_cast<short>(x + 1), 0, ' ', UICLR_MENU, static_cast<short>(w - (x + 1)));
         if (!p->m_pszText) continue;
         const int n = cstrlen(p->m_pszText);
         if (x + n < w) {
-            unsigned char c = 2;
+            unsigned char c = UICLR_MENU;
             if (p->m_fDisabled)
-                c = (p == m_pCurrent) ? 7 : 4;
+                c = (p == m_pCurrent) ? UICLR_MENU_SELECTED_DISABLED : UICLR_MENU_DISABLED;
             else if (p == m_pCurrent)
-                c = 5;
+                c = UICLR_MENU_SELECTED;
             UISCRN::sWriteChar(static_cast<short>(x), 0, ' ', c, 1);
             UISCRN::sWriteCStr(static_cast<short>(x + 1), 0, p->m_pszText, c);
             UISCRN::sWriteChar(static_cast<short>(x + n + 1), 0, ' ', c, 1);
@@ -483,20 +483,20 @@ void _PULLDNVU::mSeekItem(int forward) {
 
 void _PULLDNVU::vDraw() {
     UISCRN::sSetForView(this);
-    UISCRN::sFill(2);
-    UISCRN::sWriteFrame(2, 0);
+    UISCRN::sFill(UICLR_MENU);
+    UISCRN::sWriteFrame(UICLR_MENU, 0);
     if (!m_pPulldown) return;
     int row = 1;
     for (UIMENUITEM_LLE* e = m_pPulldown->m_pFirst; e; e = e->next, ++row) {
         if (!e->m_pszText) {
-            UISCRN::sWriteChar(1, static_cast<short>(row), '-', 2, static_cast<short>(size.x - 2));
+            UISCRN::sWriteChar(1, static_cast<short>(row), '-', UICLR_MENU, static_cast<short>(size.x - 2));
             continue;
         }
-        unsigned char c = 2;
+        unsigned char c = UICLR_MENU;
         if (e->m_fDisabled)
-            c = (e == m_pCurrent) ? 7 : 4;
+            c = (e == m_pCurrent) ? UICLR_MENU_SELECTED_DISABLED : UICLR_MENU_DISABLED;
         else if (e == m_pCurrent)
-            c = 5;
+            c = UICLR_MENU_SELECTED;
         // Entry texts are short; a longer one is cut to the buffer.
         char buf[50];
         std::strncpy(buf, e->m_pszText, sizeof buf - 1);

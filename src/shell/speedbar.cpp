@@ -60,13 +60,13 @@ void _SPEEDBAR::drawSelect(UISPEEDITEM_LLE* selected) {
     P_ASSERT(pSpeedBar);
     UISCRN::sSetForView(this);
     const int w = UISCRN::s_Wid;
-    UISCRN::sWriteChar(0, 0, ' ', 2, static_cast<short>(w));
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_SPEEDBAR, static_cast<short>(w));
     int x = 0;
     for (UISPEEDITEM_LLE* e = m_pItems; e; e = e->next) {
         if (!e->m_pszText) continue;
         const int n = cstrlen(e->m_pszText);
         if (x + n < w) {
-            const unsigned char c = (e == selected) ? 5 : 2;
+            const unsigned char c = (e == selected) ? UICLR_SPEEDBAR_SELECTED : UICLR_SPEEDBAR;
             UISCRN::sWriteChar(static_cast<short>(x), 0, ' ', c, 1);
             UISCRN::sWriteCStr(static_cast<short>(x + 1), 0, e->m_pszText, c);
             UISCRN::sWriteChar(static_cast<short>(x + n + 1), 0, ' ', c, 1);

@@ -56,7 +56,7 @@ public:
 
     // sFindItems, then redraw.
     void update();
-    // Draws the labels, `selected` in colour 5 and the others in colour 2.
+    // Draws the labels, `selected` in UICLR_SPEEDBAR_SELECTED and the others in UICLR_SPEEDBAR.
     void drawSelect(UISPEEDITEM_LLE* selected);
     // The label under the bar-relative point p, or null.
     UISPEEDITEM_LLE* itemMouseIsIn(POINT p);

@@ -55,12 +55,12 @@ bool s_fDeActivated = false;
 
 void blankMenuRow() {
     UISCRN::sSetForView(UIAPP::s_pSelf);
-    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_HELPLINE, UISCRN::s_Wid);
 }
 
 void drawInactiveMenuRow() {
     blankMenuRow();
-    if (*TWIDGET::sHelpLine()) UISCRN::sWriteStr(0, 0, TWIDGET::sHelpLine(), 2);
+    if (*TWIDGET::sHelpLine()) UISCRN::sWriteStr(0, 0, TWIDGET::sHelpLine(), UICLR_HELPLINE);
 }
 
 void onResized() { UIAPP::sResized(); }

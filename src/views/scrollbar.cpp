@@ -188,10 +188,10 @@ void UIW_HBAR::vHandleKeyEvent(UIEVENT& e) {
 
 void UIW_HBAR::vDrawPos(short pos) {
     const short len = getSize();
-    UISCRN::sWriteChar(0, 0, m_Chars[0], 2, 1);
-    UISCRN::sWriteChar(1, 0, m_Chars[2], 1, static_cast<short>(len - 2));
-    if (m_Max != m_Min) UISCRN::sWriteChar(pos, 0, m_Chars[3], 3, 1);
-    UISCRN::sWriteChar(static_cast<short>(len - 1), 0, m_Chars[1], 2, 1);
+    UISCRN::sWriteChar(0, 0, m_Chars[0], UICLR_SCROLL_ARROWS, 1);
+    UISCRN::sWriteChar(1, 0, m_Chars[2], UICLR_SCROLL_PAGE, static_cast<short>(len - 2));
+    if (m_Max != m_Min) UISCRN::sWriteChar(pos, 0, m_Chars[3], UICLR_SCROLL_THUMB, 1);
+    UISCRN::sWriteChar(static_cast<short>(len - 1), 0, m_Chars[1], UICLR_SCROLL_ARROWS, 1);
 }
 
 UIW_VBAR::UIW_VBAR(const RECT& r) : UIW_BAR(r) {
@@ -231,8 +231,8 @@ void UIW_VBAR::vHandleKeyEvent(UIEVENT& e) {
 
 void UIW_VBAR::vDrawPos(short pos) {
     const short len = getSize();
-    UISCRN::sWriteChar(0, 0, m_Chars[0], 2, 1);
-    for (short y = 1; y < len - 1; ++y) UISCRN::sWriteChar(0, y, m_Chars[2], 1, 1);
-    if (m_Max != m_Min) UISCRN::sWriteChar(0, pos, m_Chars[3], 3, 1);
-    UISCRN::sWriteChar(0, static_cast<short>(len - 1), m_Chars[1], 2, 1);
+    UISCRN::sWriteChar(0, 0, m_Chars[0], UICLR_SCROLL_ARROWS, 1);
+    for (short y = 1; y < len - 1; ++y) UISCRN::sWriteChar(0, y, m_Chars[2], UICLR_SCROLL_PAGE, 1);
+    if (m_Max != m_Min) UISCRN::sWriteChar(0, pos, m_Chars[3], UICLR_SCROLL_THUMB, 1);
+    UISCRN::sWriteChar(0, static_cast<short>(len - 1), m_Chars[1], UICLR_SCROLL_ARROWS, 1);
 }

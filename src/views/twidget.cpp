@@ -29,7 +29,7 @@ void TWIDGET::mHelpLine(const char* text) {
     UIVU* app = AppSvc_AppView();
     if (!app) return;
     UISCRN::sSetForView(app);
-    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
-    if (text) UISCRN::sWriteStr(0, 0, text, 2);
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_HELPLINE, UISCRN::s_Wid);
+    if (text) UISCRN::sWriteStr(0, 0, text, UICLR_HELPLINE);
     std::snprintf(s_helpLine, sizeof s_helpLine, "%s", text ? text : "");
 }

@@ -18,7 +18,7 @@ public:
     void vHandleBrdcastEvent(UIEVENT& e) override;
 
     // When the control has a visible owner, is itself focused and visible
-    // and the application exists: blanks the top screen row in colour 2 and
+    // and the application exists: blanks the top screen row in UICLR_HELPLINE and
     // writes text (if not null) there, tildes as they stand.
     void mHelpLine(const char* text);
     // The help line last shown ("" when none), kept so that the application

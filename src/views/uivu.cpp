@@ -153,7 +153,7 @@ void UIVU::drawView() {
 void UIVU::vDraw() {
     RECT c = getClipRect();
     for (short y = c.a.y; y <= c.b.y; ++y)
-        UISCRN::sWriteChar(c.a.x, y, ' ', 1, static_cast<short>(c.b.x - c.a.x + 1));
+        UISCRN::sWriteChar(c.a.x, y, ' ', UICLR_BACKGROUND, static_cast<short>(c.b.x - c.a.x + 1));
 }
 
 void UIVU::clearEvent(UIEVENT& e) {

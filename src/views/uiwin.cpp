@@ -134,7 +134,7 @@ void UIWIN::vSetState(unsigned short bits, int enable) {
 void UIWIN::mDrawFrame() {
     UISCRN::sSetForView(this);
     const bool active = (state & UISF_ACTIVE) != 0;
-    const unsigned char color = active ? UIWIN_ACTIVECOLOR : UIWIN_PASSIVECOLOR;
+    const unsigned char color = active ? UICLR_WINDOW_ACTIVE : UICLR_WINDOW_PASSIVE;
     UISCRN::sWriteFrame(color, active ? 2 : 1);
     UISCRN::sWriteTitle(color, vQryTitle());
     if (active) {
@@ -151,7 +151,7 @@ void UIWIN::vDraw() {
     if (!owner) return;
     UISCRN::sSetForView(this);
     // Without a document area nothing else would paint the interior.
-    if (!m_pScroller) UISCRN::sFill(UIWIN_PASSIVECOLOR);
+    if (!m_pScroller) UISCRN::sFill(UICLR_WINDOW_PASSIVE);
     mDrawFrame();
     if (m_pScroller) m_pScroller->drawView();
     if (m_pHdr) m_pHdr->drawView();

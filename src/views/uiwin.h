@@ -19,9 +19,6 @@ class RAMDOC;
 // The smallest window.
 enum : short { UIWIN_MINWIDTH = 24, UIWIN_MINHEIGHT = 6 };
 
-// Colour indices of the frame.
-enum : unsigned char { UIWIN_ACTIVECOLOR = 9, UIWIN_PASSIVECOLOR = 8 };
-
 // Icon texts (three characters and a zero).
 extern const char _closeIcon[4];   // [■]
 extern const char _zoomIcon[4];    // [↑] while smaller than the maximum

@@ -81,7 +81,7 @@ TEST_F(DlgTest, CheckBoxesToggleWithSpaceAndArrowsMoveOnlyTheCursor) {
 
 TEST_F(DlgTest, ClusterDrawsItsItemsOnly) {
     UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
-    for (short y = 0; y < 5; ++y) UISCRN::sWriteChar(0, y, '.', 1, 20);
+    for (short y = 0; y < 5; ++y) UISCRN::sWriteChar(0, y, '.', UICLR_BACKGROUND, 20);
     auto* r = new UIW_RADBUTS(RECT(0, 0, 20, 5), Items({"~O~ne", "Two"}));
     r->state |= UISF_FOCUSED;
     unsigned short v = 1;
@@ -89,10 +89,10 @@ TEST_F(DlgTest, ClusterDrawsItsItemsOnly) {
     r->vDraw();
     EXPECT_EQ(Row(0, 0, 20), " ( ) One            ");
     EXPECT_EQ(Row(1, 0, 20), " (\x07) Two            ");
-    EXPECT_EQ(Row(2, 0, 20), std::string(20, '.'));  // below the items: untouched
-    EXPECT_EQ(AttrAt(5, 0), Attr(26));               // hot letter of a plain item
-    EXPECT_EQ(AttrAt(6, 0), Attr(25));
-    EXPECT_EQ(AttrAt(6, 1), Attr(26));  // the cursor item while focused
+    EXPECT_EQ(Row(2, 0, 20), std::string(20, '.'));       // below the items: untouched
+    EXPECT_EQ(AttrAt(5, 0), Attr(UICLR_CLUSTER_HOTKEY));  // hot letter of a plain item
+    EXPECT_EQ(AttrAt(6, 0), Attr(UICLR_CLUSTER));
+    EXPECT_EQ(AttrAt(6, 1), Attr(UICLR_CLUSTER_FOCUSED));  // the cursor item while focused
     auto* c = new UIW_CHKBOXES(RECT(0, 3, 20, 4), Items({"x"}));
     unsigned short bits = 1;
     c->vSetData(&bits);
@@ -211,12 +211,12 @@ TEST_F(DlgTest, ListViewerDrawsTheFocusedItemWithMarkers) {
     EXPECT_EQ(Row(0, 0, 10), " item 0   ");
     EXPECT_EQ(Row(1, 0, 10), "\x1Aitem 1  \x1B");
     EXPECT_EQ(Row(2, 0, 10), std::string(10, ' '));
-    EXPECT_EQ(AttrAt(3, 1), Attr(33));
-    EXPECT_EQ(AttrAt(3, 0), Attr(14));
+    EXPECT_EQ(AttrAt(3, 1), Attr(UICLR_LIST_MARKED));
+    EXPECT_EQ(AttrAt(3, 0), Attr(UICLR_LIST));
     l->state |= UISF_FOCUSED;
     l->vDraw();
     EXPECT_EQ(Row(1, 0, 10), "\xAFitem 1  \xAE");
-    EXPECT_EQ(AttrAt(3, 0), Attr(31));
+    EXPECT_EQ(AttrAt(3, 0), Attr(UICLR_LIST_SELECTED));
     TObject::sDestroy(l->mList());
     UIVU::sDestroy(l);
 }

@@ -63,7 +63,7 @@ TEST_F(DlgTest, CloseIconEndsTheRunAsEscButItsNeighboursDoNot) {
 
 TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
     UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
-    for (short y = 0; y < 25; ++y) UISCRN::sWriteChar(0, y, 'x', 1, 80);
+    for (short y = 0; y < 25; ++y) UISCRN::sWriteChar(0, y, 'x', UICLR_BACKGROUND, 80);
     UIDLG* d = new UIDLG(RECT(0, 0, 20, 6), "Hello");  // at (30, 9)
     Script({Do([] {
                 EXPECT_EQ(Row(9, 30, 20),
@@ -71,15 +71,15 @@ TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
                 // Rows built by appending, which optimised builds accept.
                 EXPECT_EQ(Row(10, 30, 20), std::string(1, '\xBA').append(18, ' ').append(1, '\xBA'));
                 EXPECT_EQ(Row(14, 30, 20), std::string(1, '\xC8').append(18, '\xCD').append(1, '\xBC'));
-                EXPECT_EQ(AttrAt(30, 9), Attr(14));
-                EXPECT_EQ(AttrAt(33, 9), Attr(15));
-                EXPECT_EQ(AttrAt(40, 10), Attr(14));
+                EXPECT_EQ(AttrAt(30, 9), Attr(UICLR_DIALOG));
+                EXPECT_EQ(AttrAt(33, 9), Attr(UICLR_DIALOG_CLOSEICON));
+                EXPECT_EQ(AttrAt(40, 10), Attr(UICLR_DIALOG));
                 EXPECT_EQ(Row(8, 30, 20), std::string(20, 'x'));
             }),
             Key(0x011B)});
     UIDLG::sExecTemplate(d, nullptr);
     for (int y : {9, 12, 14}) EXPECT_EQ(Row(y), std::string(80, 'x')) << y;
-    EXPECT_EQ(AttrAt(35, 12), Attr(1));
+    EXPECT_EQ(AttrAt(35, 12), Attr(UICLR_BACKGROUND));
 }
 
 TEST_F(DlgTest, RecordGoesInBeforeTheRunAndComesBackOnlyWhenAccepted) {
@@ -134,11 +134,11 @@ TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
                 EXPECT_EQ(Row(10, 27, 10), "[   OK   ]");
                 EXPECT_EQ(Row(10, 39, 10), "[ Go     ]");
                 // Dialogs never set the active bit: the focused button keeps
-                // the plain button colour, its hot letter the next one.
-                EXPECT_EQ(AttrAt(27, 10), Attr(19));
-                EXPECT_EQ(AttrAt(31, 10), Attr(19));
-                EXPECT_EQ(AttrAt(32, 10), Attr(20));
-                EXPECT_EQ(AttrAt(27, 11), Attr(14));  // second row: dialog background
+                // the plain button colour, its hot letter the button hot key's.
+                EXPECT_EQ(AttrAt(27, 10), Attr(UICLR_BUTTON));
+                EXPECT_EQ(AttrAt(31, 10), Attr(UICLR_BUTTON));
+                EXPECT_EQ(AttrAt(32, 10), Attr(UICLR_BUTTON_HOTKEY));
+                EXPECT_EQ(AttrAt(27, 11), Attr(UICLR_DIALOG));  // second row: dialog background
             }),
             Key(0x011B)});
     UIDLG::sExecTemplate(d, nullptr);
@@ -266,8 +266,8 @@ TEST_F(DlgTest, InputLineScrollsAndShowsItsArrows) {
     UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
     l.v->vDraw();
     EXPECT_EQ(Row(0, 0, 10), "\x11nopqrst  ");
-    EXPECT_EQ(AttrAt(0, 0), Attr(30));
-    EXPECT_EQ(AttrAt(1, 0), Attr(28));
+    EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_INPUT_ARROWS));
+    EXPECT_EQ(AttrAt(1, 0), Attr(UICLR_INPUT_SELECTED));
     EXPECT_EQ(UISCRN::sQryCursorPos(), POINT(8, 0));
     l.key(0x4700);
     EXPECT_EQ(l.v->mFirst(), 0);
@@ -322,7 +322,7 @@ TEST_F(DlgTest, StaticTextLayout) {
         s->vDraw();
         for (size_t y = 0; y < c.rows.size(); ++y)
             EXPECT_EQ(Row(static_cast<int>(y), 0, c.width), c.rows[y]) << c.name << " row " << y;
-        EXPECT_EQ(AttrAt(0, 0), Attr(18)) << c.name;
+        EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_STATIC_TEXT)) << c.name;
         UIVU::sDestroy(s);
     }
 }

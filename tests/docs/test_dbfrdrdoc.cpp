@@ -6,6 +6,7 @@
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
+#include "screen/colour_roles.h"
 #include "gridport.h"
 #include "tablefile.h"
 
@@ -50,8 +51,8 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
     GRIDPORT hdr(0, 0, 39, 0);
     doc.vHdrRender(&hdr);
     EXPECT_EQ(hdr.row(0), std::string("NAME").append(17, ' ').append("AGE BORN").append(11, ' '));
-    EXPECT_EQ(hdr.attrAt(0, 0), 9);
-    EXPECT_EQ(hdr.attrAt(39, 0), 9);
+    EXPECT_EQ(hdr.attrAt(0, 0), UICLR_TABLE_HEADER);
+    EXPECT_EQ(hdr.attrAt(39, 0), UICLR_TABLE_HEADER);
 
     GRIDPORT body(0, 0, 39, 4);
     doc.vRender(&body);
@@ -59,7 +60,7 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
     EXPECT_EQ(body.row(2).substr(0, 33), std::string("Grace Hopper").append(9, ' ').append(" 85 19061209"));
     // Rows past the last record are blank in the row colour.
     EXPECT_EQ(body.row(3), std::string(40, ' '));
-    EXPECT_EQ(body.attrAt(5, 4), 10);
+    EXPECT_EQ(body.attrAt(5, 4), UICLR_TABLE_ROWS);
     EXPECT_EQ(g_reports, 0);
 }
 

@@ -37,7 +37,7 @@ TEST(HelpDoc, RendersLinesAndBlankRowsInTheTextColour) {
     EXPECT_EQ(p.row(2), "three     ");
     EXPECT_EQ(p.row(3), std::string(10, ' '));  // a final line feed starts no line
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(p.attrAt(x, y), 13) << x << "," << y;
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(p.attrAt(x, y), UICLR_HELP_TEXT) << x << "," << y;
     // A window onto the middle of the text, scrolled right.
     GRIDPORT mid(2, 2, 6, 3);
     doc.vRender(&mid);
@@ -60,8 +60,8 @@ TEST(HelpDoc, TitleStaysAtTheLeftOfTheHeader) {
         GRIDPORT p(left, 0, left + 19, 0);
         doc.vHdrRender(&p);
         EXPECT_EQ(p.row(0), "THE BASICS          ") << left;
-        EXPECT_EQ(p.attrAt(left, 0), 11);
-        EXPECT_EQ(p.attrAt(left + 15, 0), 12);
+        EXPECT_EQ(p.attrAt(left, 0), UICLR_HELP_TITLE);
+        EXPECT_EQ(p.attrAt(left + 15, 0), UICLR_HELP_HEADER);
     }
 }
 

@@ -35,13 +35,13 @@ public:
     int renders = 0;
     void vHdrRender(TEXTPORT* p) override {
         for (int32_t x = 0; x < m_Width; x += 10)
-            p->vWriteStr(x, 0, std::string("H").append(std::to_string(x)).c_str(), 9);
+            p->vWriteStr(x, 0, std::string("H").append(std::to_string(x)).c_str(), UICLR_TABLE_HEADER);
     }
     void vRender(TEXTPORT* p) override {
         ++renders;
         for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y && y < m_Lines; ++y)
             for (int32_t x = 0; x < m_Width; x += 50)
-                p->vWriteStr(x, y, std::string("L").append(std::to_string(y)).c_str(), 10);
+                p->vWriteStr(x, y, std::string("L").append(std::to_string(y)).c_str(), UICLR_TABLE_ROWS);
     }
 };
 
@@ -294,7 +294,7 @@ public:
     }
     void vRender(TEXTPORT* p) override {
         const int32_t y = p->m_Extent.a.y;
-        p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), 10);
+        p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), UICLR_TABLE_ROWS);
         if (y == at) {
             char row[81];
             UISCRN::sRowText(0, 7, 80, row);

@@ -29,17 +29,17 @@ public:
         m_Lines = n;
     }
     void vHdrRender(TEXTPORT* p) override {
-        p->vWriteChar(p->m_Extent.a.x, 0, ' ', 9, p->m_Extent.b.x + 1);
+        p->vWriteChar(p->m_Extent.a.x, 0, ' ', UICLR_TABLE_HEADER, p->m_Extent.b.x + 1);
         for (int32_t x = 0; x < m_Width; x += 10)
-            p->vWriteStr(x, 0, std::string("C").append(std::to_string(x)).c_str(), 9);
+            p->vWriteStr(x, 0, std::string("C").append(std::to_string(x)).c_str(), UICLR_TABLE_HEADER);
     }
     void vRender(TEXTPORT* p) override {
         for (int32_t y = p->m_Extent.a.y; y <= p->m_Extent.b.y; ++y) {
-            p->vWriteChar(p->m_Extent.a.x, y, ' ', 10, p->m_Extent.b.x + 1);
+            p->vWriteChar(p->m_Extent.a.x, y, ' ', UICLR_TABLE_ROWS, p->m_Extent.b.x + 1);
             if (y < m_Lines) {
                 ++asked;
-                p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), 10);
-                p->vWriteStr(60, y, std::string("R").append(std::to_string(y)).c_str(), 10);
+                p->vWriteStr(0, y, std::string("L").append(std::to_string(y)).c_str(), UICLR_TABLE_ROWS);
+                p->vWriteStr(60, y, std::string("R").append(std::to_string(y)).c_str(), UICLR_TABLE_ROWS);
             }
         }
     }
@@ -234,7 +234,7 @@ int g_boxes = 0;
 int DrawBox(int, const char*, const char*, const char*) {
     ++g_boxes;
     UISCRN::sSetForView(g_box);
-    UISCRN::sWriteStr(0, 0, "BOX", 10);
+    UISCRN::sWriteStr(0, 0, "BOX", UICLR_TABLE_ROWS);
     return 0;
 }
 
@@ -293,9 +293,9 @@ TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin) {
     EXPECT_EQ(port.m_Extent.b.y, 2000004);
     // A cell far left of the view is dropped and the part of a run that
     // reaches into the view is drawn.
-    port.vWriteStr(101, 2000001, "abc", 10);
-    port.vWriteChar(-2000000000, 2000000, 'x', 10, 5);
-    port.vWriteChar(98, 2000002, 'y', 10, 4);
+    port.vWriteStr(101, 2000001, "abc", UICLR_TABLE_ROWS);
+    port.vWriteChar(-2000000000, 2000000, 'x', UICLR_TABLE_ROWS, 5);
+    port.vWriteChar(98, 2000002, 'y', UICLR_TABLE_ROWS, 4);
     char buf[16];
     UISCRN::sRowText(5, 4, 4, buf);
     EXPECT_STREQ(buf, " abc");

@@ -7,6 +7,7 @@
 #include "base/errbox.h"
 #include "base/memory.h"
 #include "docs/textport.h"
+#include "screen/colour_roles.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks) {
     for (const StrCase& c : cases) {
         TP_LINBUF lb(79);
         lb.m_XOrigin = c.origin;
-        lb.vWriteStr(c.x, c.y, c.str, 10);
+        lb.vWriteStr(c.x, c.y, c.str, UICLR_TABLE_ROWS);
         EXPECT_EQ(Buf(lb).substr(0, c.expectHead.size()), c.expectHead) << c.what;
         EXPECT_EQ(std::string(lb.m_pszBuf).size(), 79u) << c.what << ": no zero before the end";
     }
@@ -56,7 +57,7 @@ TEST(LinBuf, WriteStrClipsAndKeepsTheBlanks) {
 
 TEST(LinBuf, WriteStrStopsAtTheLastColumn) {
     TP_LINBUF lb(5);
-    lb.vWriteStr(3, 0, "abcdef", 10);
+    lb.vWriteStr(3, 0, "abcdef", UICLR_TABLE_ROWS);
     EXPECT_EQ(Buf(lb), "   ab");
     EXPECT_EQ(lb.m_pszBuf[5], '\0');
 }
@@ -77,7 +78,7 @@ TEST(LinBuf, WriteCharClipsTheCount) {
     for (const auto& c : cases) {
         TP_LINBUF lb(10);
         lb.m_XOrigin = c.origin;
-        lb.vWriteChar(c.x, 0, 'x', 9, c.count);
+        lb.vWriteChar(c.x, 0, 'x', UICLR_TABLE_HEADER, c.count);
         EXPECT_EQ(Buf(lb), c.expect) << c.what;
     }
 }
@@ -95,8 +96,8 @@ TEST(LinBuf, WithoutBufferReportsAndWritesNothing) {
     TP_LINBUF lb(79);
     P_TestAllocReset();
     EXPECT_EQ(lb.m_pszBuf, nullptr);
-    lb.vWriteStr(0, 0, "abc", 10);
-    lb.vWriteChar(0, 0, 'x', 10, 3);
+    lb.vWriteStr(0, 0, "abc", UICLR_TABLE_ROWS);
+    lb.vWriteChar(0, 0, 'x', UICLR_TABLE_ROWS, 3);
     lb.mClear();
     EXPECT_EQ(g_reports, 2);
     P_SetErrBoxHook(old);

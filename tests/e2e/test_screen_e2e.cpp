@@ -93,7 +93,7 @@ TEST(ScreenE2E, ClassicColoursAsExactRgb) {
             EXPECT_EQ(cell.bg, TmuxTerm::Colour::rgb(c.rgbBg >> 16, c.rgbBg >> 8 & 255, c.rgbBg & 255))
                 << term << " " << c.fg << "/" << c.bg << " " << cell.bg.str();
         }
-        // The active window frame of the colour palette: index 9 = white on blue.
+        // The active window frame (UICLR_WINDOW_ACTIVE) of the colour palette: white on blue.
         EXPECT_EQ(cells[1][1].fg, TmuxTerm::Colour::rgb(0xFF, 0xFF, 0xFF)) << term;
         EXPECT_EQ(cells[1][1].bg, TmuxTerm::Colour::rgb(0, 0, 0xAA)) << term;
     }
@@ -131,8 +131,8 @@ TEST(ScreenE2E, NoColourOrDumbTerminalGivesTheMonochromeDisplay) {
                 EXPECT_EQ(c.fg.kind, TmuxTerm::Colour::Default);
                 EXPECT_EQ(c.bg.kind, TmuxTerm::Colour::Default);
             }
-        // Palette 3: index 2 (menu bar, attribute 07) is plain; index 1 (70)
-        // is reverse.
+        // Palette 3: the menu bar (UICLR_MENU, attribute 07) is plain; the
+        // background (UICLR_BACKGROUND, 70) is reverse.
         ASSERT_GE(cells.size(), 17u);
         EXPECT_FALSE(cells[0][3].reverse) << dumb;
         EXPECT_TRUE(cells[16][0].reverse) << dumb;

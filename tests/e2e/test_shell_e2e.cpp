@@ -79,9 +79,10 @@ TEST_F(ShellE2E, StartUpScreen) {
     // between blanks from column 1.
     EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
     auto c = t.cells();
-    // Colour indices of the colour palette: 2 (black on light grey) for the
-    // bar and its titles, 3 (red on light grey) for hot letters, 5 (black on
-    // red) and 6 (dark grey on green) for the current title and its letter.
+    // The colour palette: the menu colour (black on light grey) for the bar
+    // and its titles, its hot-key colour (red on light grey) for hot letters,
+    // the selected colours (black on red, dark grey on green) for the
+    // current title and its letter.
     const auto black = TmuxTerm::Colour::rgb(0, 0, 0), grey = TmuxTerm::Colour::rgb(0xAA, 0xAA, 0xAA);
     const auto red = TmuxTerm::Colour::rgb(0xAA, 0, 0), green = TmuxTerm::Colour::rgb(0, 0xAA, 0);
     const auto darkGrey = TmuxTerm::Colour::rgb(0x55, 0x55, 0x55), blue = TmuxTerm::Colour::rgb(0, 0, 0xAA);
@@ -98,7 +99,7 @@ TEST_F(ShellE2E, StartUpScreen) {
     EXPECT_EQ(c[0][2].bg, green) << c[0][2].bg.str();
     EXPECT_EQ(c[0][3].bg, red);
     EXPECT_EQ(c[0][4].bg, grey);
-    // The desktop's shade in index 1: blue on light grey.
+    // The desktop's shade (UICLR_DESKTOP): blue on light grey.
     EXPECT_EQ(c[12][40].fg, blue) << c[12][40].fg.str();
     EXPECT_EQ(c[12][40].bg, grey);
     // The desktop is shaded from row 1 to row 23.

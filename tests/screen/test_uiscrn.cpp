@@ -48,20 +48,20 @@ TEST_F(Screen, ClippingAtTheEdges) {
     // A view at column -3 loses its first three columns.
     setView(-3, 2, 7, 4);
     EXPECT_EQ(UISCRN::rectClip, RECT(0, 2, 6, 3));
-    UISCRN::sWriteStr(0, 0, "abcdefghij", 1);
+    UISCRN::sWriteStr(0, 0, "abcdefghij", UICLR_BACKGROUND);
     EXPECT_EQ(row(0, 2, 8), "defghij ");
     // Past the right edge: cut at column 79, nothing wraps into the next row.
     setView(75, 5, 90, 7);
-    UISCRN::sWriteChar(0, 0, 'x', 1, 15);
+    UISCRN::sWriteChar(0, 0, 'x', UICLR_BACKGROUND, 15);
     EXPECT_EQ(row(74, 5, 6), " xxxxx");
     EXPECT_EQ(ch(0, 6), ' ');
     // Rows outside the clip rectangle and zero or negative counts write nothing.
-    UISCRN::sWriteChar(0, 2, 'y', 1, 3);
-    UISCRN::sWriteChar(0, -1, 'y', 1, 3);
+    UISCRN::sWriteChar(0, 2, 'y', UICLR_BACKGROUND, 3);
+    UISCRN::sWriteChar(0, -1, 'y', UICLR_BACKGROUND, 3);
     setView(0, 10, 80, 11);
-    UISCRN::sWriteChar(0, 0, 'z', 1, 0);
-    UISCRN::sWriteChar(0, 0, 'z', 1, -4);
-    UISCRN::sWriteStr(0, 0, nullptr, 1);
+    UISCRN::sWriteChar(0, 0, 'z', UICLR_BACKGROUND, 0);
+    UISCRN::sWriteChar(0, 0, 'z', UICLR_BACKGROUND, -4);
+    UISCRN::sWriteStr(0, 0, nullptr, UICLR_BACKGROUND);
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 80; ++x) EXPECT_NE(ch(x, y), 'y');
     EXPECT_EQ(row(0, 10, 3), "   ");
@@ -84,11 +84,11 @@ TEST_F(Screen, ColourIndexBecomesThePaletteAttribute) {
 
 TEST_F(Screen, HotKeysTakeTheNextIndex) {
     setView(10, 1, 30, 2);
-    UISCRN::sWriteCStr(0, 0, "~O~pen", 2);
+    UISCRN::sWriteCStr(0, 0, "~O~pen", UICLR_MENU);
     EXPECT_EQ(row(10, 1, 5), "Open ");
-    EXPECT_EQ(at(10, 1), _cpColor[2]);  // index 3
-    EXPECT_EQ(at(11, 1), _cpColor[1]);  // index 2
-    EXPECT_EQ(at(13, 1), _cpColor[1]);
+    EXPECT_EQ(at(10, 1), UISCRN::sAttr(UICLR_MENU + 1));
+    EXPECT_EQ(at(11, 1), UISCRN::sAttr(UICLR_MENU));
+    EXPECT_EQ(at(13, 1), UISCRN::sAttr(UICLR_MENU));
     EXPECT_EQ(cstrlen("~O~pen"), 4);
     EXPECT_EQ(cstrlen("E~x~it"), 4);
     EXPECT_EQ(cstrlen(""), 0);
@@ -96,7 +96,7 @@ TEST_F(Screen, HotKeysTakeTheNextIndex) {
 
 TEST_F(Screen, FillCoversTheViewOnly) {
     setView(5, 5, 8, 7);
-    UISCRN::sFill(9);
+    UISCRN::sFill(UICLR_WINDOW_ACTIVE);
     EXPECT_EQ(UISCRN::sCell(5, 5), 0x1F20);
     EXPECT_EQ(UISCRN::sCell(7, 6), 0x1F20);
     EXPECT_EQ(UISCRN::sCell(8, 6), 0x0720);
@@ -105,8 +105,8 @@ TEST_F(Screen, FillCoversTheViewOnly) {
 
 TEST_F(Screen, FramesInEachStyle) {
     setView(0, 0, 4, 3);
-    UISCRN::sWriteChar(1, 1, 'i', 1, 2);  // the interior stays as it is
-    UISCRN::sWriteFrame(9, 2);
+    UISCRN::sWriteChar(1, 1, 'i', UICLR_BACKGROUND, 2);  // the interior stays as it is
+    UISCRN::sWriteFrame(UICLR_WINDOW_ACTIVE, 2);
     const unsigned char want[3][4] = {
         {0xC9, 0xCD, 0xCD, 0xBB}, {0xBA, 'i', 'i', 0xBA}, {0xC8, 0xCD, 0xCD, 0xBC}};
     for (int y = 0; y < 3; ++y)
@@ -114,22 +114,22 @@ TEST_F(Screen, FramesInEachStyle) {
     EXPECT_EQ(at(0, 0), 0x1F);
     // Style 1: double top only; styles above 2 count as 2.
     setView(10, 0, 13, 2);
-    UISCRN::sWriteFrame(8, 1);
+    UISCRN::sWriteFrame(UICLR_WINDOW_PASSIVE, 1);
     EXPECT_EQ(ch(10, 0), 0xD5);
     EXPECT_EQ(ch(11, 0), 0xCD);
     EXPECT_EQ(ch(10, 1), 0xC0);
     setView(20, 0, 22, 2);
-    UISCRN::sWriteFrame(8, 7);
+    UISCRN::sWriteFrame(UICLR_WINDOW_PASSIVE, 7);
     EXPECT_EQ(ch(20, 0), 0xC9);
     // One row high: the bottom edge ends up in row 0.
     setView(30, 0, 35, 1);
-    UISCRN::sWriteFrame(2, 0);
+    UISCRN::sWriteFrame(UICLR_MENU, 0);
     EXPECT_EQ(ch(30, 0), 0xC0);
     EXPECT_EQ(ch(31, 0), 0xC4);
     EXPECT_EQ(ch(34, 0), 0xD9);
     // Two columns wide: only the corners.
     setView(40, 0, 42, 3);
-    UISCRN::sWriteFrame(2, 0);
+    UISCRN::sWriteFrame(UICLR_MENU, 0);
     EXPECT_EQ(ch(40, 0), 0xDA);
     EXPECT_EQ(ch(41, 0), 0xBF);
     EXPECT_EQ(ch(40, 1), 0xB3);
@@ -139,18 +139,18 @@ TEST_F(Screen, FramesInEachStyle) {
 
 TEST_F(Screen, TitleIsCutAndCentred) {
     setView(0, 0, 20, 3);
-    UISCRN::sWriteChar(0, 0, '=', 2, 20);
-    UISCRN::sWriteTitle(9, "ABCDEFGHIJKLMNO");
+    UISCRN::sWriteChar(0, 0, '=', UICLR_WINDOW_ACTIVE, 20);
+    UISCRN::sWriteTitle(UICLR_WINDOW_ACTIVE, "ABCDEFGHIJKLMNO");
     EXPECT_EQ(row(0, 0, 20), "==== ABCDEFGHIJ ====");
     setView(0, 5, 30, 6);
-    UISCRN::sWriteChar(0, 0, '=', 2, 30);
-    UISCRN::sWriteTitle(9, "CUST.DBF");
+    UISCRN::sWriteChar(0, 0, '=', UICLR_WINDOW_ACTIVE, 30);
+    UISCRN::sWriteTitle(UICLR_WINDOW_ACTIVE, "CUST.DBF");
     EXPECT_EQ(row(0, 5, 30), "========== CUST.DBF ==========");
-    UISCRN::sWriteTitle(9, nullptr);
+    UISCRN::sWriteTitle(UICLR_WINDOW_ACTIVE, nullptr);
     // A view too narrow for any title still gets its two blanks.
     setView(0, 8, 6, 9);
-    UISCRN::sWriteChar(0, 0, '=', 2, 6);
-    UISCRN::sWriteTitle(9, "X");
+    UISCRN::sWriteChar(0, 0, '=', UICLR_WINDOW_ACTIVE, 6);
+    UISCRN::sWriteTitle(UICLR_WINDOW_ACTIVE, "X");
     EXPECT_EQ(row(0, 8, 6), "==  ==");
 }
 
@@ -166,7 +166,7 @@ TEST_F(Screen, SavedAreaComesBackExactly) {
     EXPECT_EQ(hdr[1], 20);
     EXPECT_EQ(hdr[2], 3);
     EXPECT_EQ(hdr[3], 24);
-    UISCRN::sFill(1);
+    UISCRN::sFill(UICLR_BACKGROUND);
     UISCRN::sRestoreBuf(saved);
     for (int y = 20; y < 25; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(UISCRN::sCell(x, y), x + y * 80);
@@ -213,7 +213,7 @@ TEST_F(Screen, ResizeTellsTheApplication) {
     static int calls;
     calls = 0;
     UISCRN::s_pfResized = [] { ++calls; };
-    UISCRN::sWriteChar(0, 0, 'x', 1, 80);
+    UISCRN::sWriteChar(0, 0, 'x', UICLR_BACKGROUND, 80);
     UISCRN::sSimulateResize(100, 30);
     UISCRN::s_pfResized = nullptr;
     EXPECT_EQ(calls, 1);
@@ -248,9 +248,9 @@ TEST_F(ScreenDeath, BadArgumentsAreFatal) {
         const char* text;
     } cases[] = {
         {[] { UISCRN::sWriteChar(0, 0, 'x', 0, 1); }, "107 FAILED ASSERTION=_color > 0"},
-        {[] { UISCRN::sWriteStr(0, 0, "x", 36); }, "107 FAILED ASSERTION=_color <= MAXCOLOR"},
-        {[] { UISCRN::sWriteCStr(0, 0, nullptr, 1); }, "107 FAILED ASSERTION=_str \\("},
-        {[] { UISCRN::sWriteFrame(1, -1); }, "107 FAILED ASSERTION=_offset >= 0"},
+        {[] { UISCRN::sWriteStr(0, 0, "x", MAXCOLOR + 1); }, "107 FAILED ASSERTION=_color <= MAXCOLOR"},
+        {[] { UISCRN::sWriteCStr(0, 0, nullptr, UICLR_BACKGROUND); }, "107 FAILED ASSERTION=_str \\("},
+        {[] { UISCRN::sWriteFrame(UICLR_BACKGROUND, -1); }, "107 FAILED ASSERTION=_offset >= 0"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(

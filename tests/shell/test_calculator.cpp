@@ -85,7 +85,7 @@ TEST(Calculator, DisplayAndKeypadLayout) {
     c->mDoKey('2');
     c->mDoKey('_');
     EXPECT_EQ(Row(7, 29, 22), std::string(18, ' ') + "-42 ");
-    EXPECT_EQ(AttrAt(47, 7), Attr(18));
+    EXPECT_EQ(AttrAt(47, 7), Attr(UICLR_CALC_DISPLAY));
     EXPECT_EQ(Row(9, 30, 20), "[ C ][ \x1B ][ % ][ \xF1 ]");
     EXPECT_EQ(Row(17, 30, 20), "[ 0 ][ . ][ = ][ + ]");
     // No button takes the focus.

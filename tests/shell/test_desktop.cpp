@@ -90,7 +90,7 @@ TEST_F(Desktop, EmptyDesktopIsShaded) {
     for (int y = 1; y <= 23; ++y)
         for (int x = 0; x < 80; x += 13) {
             EXPECT_EQ(CharAt(x, y), 0xB0);
-            EXPECT_EQ(AttrAt(x, y), Attr(1));
+            EXPECT_EQ(AttrAt(x, y), Attr(UICLR_DESKTOP));
         }
     EXPECT_EQ(dt->origin, POINT(0, 1));
     EXPECT_EQ(dt->size, POINT(80, 23));
@@ -116,9 +116,9 @@ TEST_F(Desktop, OneTwoThreeAndFiveWindows) {
     EXPECT_EQ(bounds(wins[2]), RECT(40, 0, 80, 7));
     EXPECT_EQ(bounds(wins[3]), RECT(40, 7, 80, 15));
     EXPECT_EQ(bounds(wins[4]), RECT(40, 15, 80, 23));
-    // Only the current window is drawn active (double frame, colour 9).
-    EXPECT_EQ(AttrAt(40, 16), Attr(9));
-    EXPECT_EQ(AttrAt(0, 1), Attr(8));
+    // Only the current window is drawn active (double frame, active colour).
+    EXPECT_EQ(AttrAt(40, 16), Attr(UICLR_WINDOW_ACTIVE));
+    EXPECT_EQ(AttrAt(0, 1), Attr(UICLR_WINDOW_PASSIVE));
 }
 
 TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight) {
@@ -263,7 +263,7 @@ public:
         UIWIN::vDraw();
         UISCRN::sSetForView(this);
         for (int y = 1; y < size.y - 1; ++y)
-            UISCRN::sWriteChar(1, static_cast<short>(y), letter, 13, size.x - 2);
+            UISCRN::sWriteChar(1, static_cast<short>(y), letter, UICLR_HELP_TEXT, size.x - 2);
     }
     char letter;
 };

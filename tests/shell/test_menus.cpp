@@ -149,39 +149,43 @@ TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent) {
         EXPECT_EQ(r.a.x, x);
         const int n = cstrlen(p->m_pszText);
         EXPECT_EQ(r.b.x, x + n + 2);
-        const int c = (p == firstPulldown()) ? 5 : 2;
+        const bool current = p == firstPulldown();
+        const int c = current ? UICLR_MENU_SELECTED : UICLR_MENU;
+        const int hotC = current ? UICLR_MENU_SELECTED_HOTKEY : UICLR_MENU_HOTKEY;
         EXPECT_EQ(CharAt(x, 0), ' ');
         EXPECT_EQ(AttrAt(x, 0), Attr(c));
         EXPECT_EQ(CharAt(x + n + 1, 0), ' ');
-        // The hot letter in the next colour, the rest in the title's.
+        // The hot letter in the hot-key colour, the rest in the title's.
         const char* tilde = std::strchr(p->m_pszText, '~');
         const int hot = static_cast<int>(tilde - p->m_pszText);
         EXPECT_EQ(CharAt(x + 1 + hot, 0), static_cast<unsigned char>(tilde[1]));
-        EXPECT_EQ(AttrAt(x + 1 + hot, 0), Attr(c + 1));
+        EXPECT_EQ(AttrAt(x + 1 + hot, 0), Attr(hotC));
         x += n + 2;
     }
-    const int fc = (file == firstPulldown()) ? 5 : 2;
+    const bool fileCurrent = file == firstPulldown();
     EXPECT_EQ(Row(0, fileX, 6), " File ");
-    EXPECT_EQ(AttrAt(fileX + 2, 0), Attr(fc));      // "i" of File
-    EXPECT_EQ(AttrAt(fileX + 1, 0), Attr(fc + 1));  // hot "F"
+    EXPECT_EQ(AttrAt(fileX + 2, 0), Attr(fileCurrent ? UICLR_MENU_SELECTED : UICLR_MENU));  // "i" of File
+    EXPECT_EQ(AttrAt(fileX + 1, 0),
+              Attr(fileCurrent ? UICLR_MENU_SELECTED_HOTKEY : UICLR_MENU_HOTKEY));  // hot "F"
     EXPECT_EQ(Row(0, x), std::string(80 - x, ' '));
-    EXPECT_EQ(AttrAt(79, 0), Attr(2));
+    EXPECT_EQ(AttrAt(79, 0), Attr(UICLR_MENU));
 }
 
 TEST_F(Menus, FilePulldownGeometryAndDrawing) {
     std::vector<std::string> rows;
     Run({Key(kAltF), Do([&] {
              for (int y = 1; y <= 7; ++y) rows.push_back(Row(y, fileX, 18));
-             // Current entry in colour 5, its hot letter in 6, the rest of
-             // the row in 2; the separator in 2.
-             EXPECT_EQ(AttrAt(fileX + 1, 2), Attr(6));
-             EXPECT_EQ(AttrAt(fileX + 2, 2), Attr(5));
-             EXPECT_EQ(AttrAt(fileX + 10, 2), Attr(2));
-             EXPECT_EQ(AttrAt(fileX + 15, 2), Attr(5));  // "F3" ends at column width - 2
-             EXPECT_EQ(AttrAt(fileX + 1, 3), Attr(3));
-             EXPECT_EQ(AttrAt(fileX + 3, 4), Attr(2));
+             // Current entry in the selected colour, its hot letter in the
+             // selected hot-key colour, the rest of the row and the
+             // separator in the menu colour.
+             EXPECT_EQ(AttrAt(fileX + 1, 2), Attr(UICLR_MENU_SELECTED_HOTKEY));
+             EXPECT_EQ(AttrAt(fileX + 2, 2), Attr(UICLR_MENU_SELECTED));
+             EXPECT_EQ(AttrAt(fileX + 10, 2), Attr(UICLR_MENU));
+             EXPECT_EQ(AttrAt(fileX + 15, 2), Attr(UICLR_MENU_SELECTED));  // "F3" ends at column width - 2
+             EXPECT_EQ(AttrAt(fileX + 1, 3), Attr(UICLR_MENU_HOTKEY));
+             EXPECT_EQ(AttrAt(fileX + 3, 4), Attr(UICLR_MENU));
              // The title is current while its pull-down is open.
-             EXPECT_EQ(AttrAt(fileX, 0), Attr(5));
+             EXPECT_EQ(AttrAt(fileX, 0), Attr(UICLR_MENU_SELECTED));
          }),
          Key(kEsc)});
     // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4), 2 + 4 rows.
@@ -203,7 +207,8 @@ TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle) {
     Run({Key(kAltF), Key(kEsc)});
     // The bar has no current title after use; the desktop under the
     // pull-down is back.
-    for (UIPULLDN* p = firstPulldown(); p; p = p->next) EXPECT_EQ(AttrAt(bar->mItemRect(p).a.x, 0), Attr(2));
+    for (UIPULLDN* p = firstPulldown(); p; p = p->next)
+        EXPECT_EQ(AttrAt(bar->mItemRect(p).a.x, 0), Attr(UICLR_MENU));
     for (int y = 1; y < 8; ++y) EXPECT_EQ(Row(y), before[y]) << "row " << y;
     EXPECT_EQ(bar->m_pCurrent, nullptr);
     EXPECT_EQ(bar->m_pMenu->m_pLastUsed, file);

@@ -38,16 +38,16 @@ protected:
 
 TEST_F(SpeedBar, DrawsLabelsWithKeysHighlighted) {
     EXPECT_EQ(Row(24), std::string(kBarText) + std::string(80 - (sizeof kBarText - 1), ' '));
-    EXPECT_EQ(AttrAt(0, 24), Attr(2));
-    EXPECT_EQ(AttrAt(1, 24), Attr(3));  // "F1"
-    EXPECT_EQ(AttrAt(2, 24), Attr(3));
-    EXPECT_EQ(AttrAt(3, 24), Attr(2));  // " Help"
-    EXPECT_EQ(AttrAt(79, 24), Attr(2));
+    EXPECT_EQ(AttrAt(0, 24), Attr(UICLR_SPEEDBAR));
+    EXPECT_EQ(AttrAt(1, 24), Attr(UICLR_SPEEDBAR_HOTKEY));  // "F1"
+    EXPECT_EQ(AttrAt(2, 24), Attr(UICLR_SPEEDBAR_HOTKEY));
+    EXPECT_EQ(AttrAt(3, 24), Attr(UICLR_SPEEDBAR));  // " Help"
+    EXPECT_EQ(AttrAt(79, 24), Attr(UICLR_SPEEDBAR));
     sb->drawSelect(sb->m_pItems->next);  // "~F3~ Open" selected
-    EXPECT_EQ(AttrAt(9, 24), Attr(5));
-    EXPECT_EQ(AttrAt(10, 24), Attr(6));
-    EXPECT_EQ(AttrAt(13, 24), Attr(5));
-    EXPECT_EQ(AttrAt(3, 24), Attr(2));
+    EXPECT_EQ(AttrAt(9, 24), Attr(UICLR_SPEEDBAR_SELECTED));
+    EXPECT_EQ(AttrAt(10, 24), Attr(UICLR_SPEEDBAR_SELECTED_HOTKEY));
+    EXPECT_EQ(AttrAt(13, 24), Attr(UICLR_SPEEDBAR_SELECTED));
+    EXPECT_EQ(AttrAt(3, 24), Attr(UICLR_SPEEDBAR));
 }
 
 TEST_F(SpeedBar, HitTest) {
@@ -72,7 +72,7 @@ TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
     EXPECT_EQ(ev.m_What, UIEV_KEY);
     EXPECT_EQ(ev.m_Code, 0x3D00);
     EXPECT_EQ(ev.m_pInfo, nullptr);
-    EXPECT_EQ(AttrAt(9, 24), Attr(2)) << "drawn without selection afterwards";
+    EXPECT_EQ(AttrAt(9, 24), Attr(UICLR_SPEEDBAR)) << "drawn without selection afterwards";
 
     // Right of the last label the press stays a press.
     UIINP::sScriptMouse(1, 78, 24);
@@ -97,7 +97,7 @@ TEST_F(SpeedBar, ClickingExitEndsTheProgram) {
 TEST_F(SpeedBar, EmptyChainIsABlankRow) {
     UIAPP::sSetSpeedbar(nullptr);
     EXPECT_EQ(Row(24), std::string(80, ' '));
-    for (int x = 0; x < 80; x += 7) EXPECT_EQ(AttrAt(x, 24), Attr(2));
+    for (int x = 0; x < 80; x += 7) EXPECT_EQ(AttrAt(x, 24), Attr(UICLR_SPEEDBAR));
     EXPECT_EQ(sb->itemMouseIsIn(POINT(1, 0)), nullptr);
     UIAPP::sSetSpeedbar(UIAPPF::s_pInitStat);
     EXPECT_EQ(Row(24, 0, 8), " F1 Help");

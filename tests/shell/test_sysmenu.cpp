@@ -81,7 +81,7 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
     Script({Do([] {
                 EXPECT_EQ(Row(9, 17, 20), " ( ) Colorful       ");
                 EXPECT_EQ(Row(10, 17, 20), " (\x07) Subdued        ");
-                EXPECT_EQ(AttrAt(25, 10), Attr(26));  // marked and highlighted
+                EXPECT_EQ(AttrAt(25, 10), Attr(UICLR_CLUSTER_FOCUSED));  // marked and highlighted
             }),
             Key(0x5000), Key(0x5000), Key(0x011B)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
@@ -93,7 +93,7 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
     EXPECT_EQ(UISCRN::s_Palette, 3);
     EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x03\0", 6));
-    EXPECT_EQ(AttrAt(0, 0), Attr(2));  // the menu bar redrawn in the new palette
+    EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_MENU));  // the menu bar redrawn in the new palette
     EXPECT_NE(AttrAt(0, 0), before);
 
     // Enter without a change still saves.
@@ -144,7 +144,7 @@ TEST_F(SysMenuTest, ShellEscapeWithoutAShell) {
     const char* saved = std::getenv("SHELL");
     ASSERT_EQ(saved, nullptr);
     UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
-    UISCRN::sWriteStr(0, 5, "garbage", 1);
+    UISCRN::sWriteStr(0, 5, "garbage", UICLR_BACKGROUND);
     UIAPP::sSysHandleSysCommand(SYSCMD_DOSSHELL);
     EXPECT_NE(Console().find("Type EXIT to return..."), std::string::npos);
     EXPECT_EQ(Row(5, 0, 7).find("garbage"), std::string::npos);  // redrawn

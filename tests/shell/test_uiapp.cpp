@@ -120,7 +120,7 @@ TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar) {
     const std::string labels = Row(24);
     UIAPP::sDeActivate();
     EXPECT_EQ(Row(0), std::string(80, ' '));
-    EXPECT_EQ(AttrAt(5, 0), Attr(2));
+    EXPECT_EQ(AttrAt(5, 0), Attr(UICLR_HELPLINE));
     EXPECT_EQ(Row(24), std::string(80, ' '));
     EXPECT_EQ(UIAPP::s_pCurStat, nullptr);
     UIAPP::sReActivate();
@@ -165,7 +165,7 @@ TEST_F(App, ResizeGivesEveryPartTheNewSize) {
     EXPECT_EQ(b->size, POINT(100, 14));
     // Everything is drawn anew on the new buffer.
     EXPECT_EQ(Row(29, 0, 8), " F1 Help");
-    EXPECT_EQ(AttrAt(99, 0), Attr(2));
+    EXPECT_EQ(AttrAt(99, 0), Attr(UICLR_MENU));
     EXPECT_EQ(CharAt(0, 15), 0xC9) << "the current window's double frame";
     EXPECT_EQ(Row(29, 76, 24), std::string(24, ' '));
     // The menus still open where their titles now are.

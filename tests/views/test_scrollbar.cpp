@@ -96,7 +96,7 @@ TEST_F(ScrollBarTest, SetParamsClampsAndReports) {
     EXPECT_EQ(h.count(UIBC_BARCHANGED), 3);
 
     // Steps alone neither redraw nor report.
-    UISCRN::sWriteChar(0, 10, 'z', 1, 20);
+    UISCRN::sWriteChar(0, 10, 'z', UICLR_BACKGROUND, 20);
     b->setStep(7, 2);
     EXPECT_EQ(b->m_PgStep, 7);
     EXPECT_EQ(b->m_ArStep, 2);
@@ -113,10 +113,10 @@ TEST_F(ScrollBarTest, DrawingHorizontalAndVertical) {
     EXPECT_EQ(chAt(11, 3), 0x10);
     EXPECT_EQ(chAt(6, 3), 0xFE);
     EXPECT_EQ(chAt(5, 3), 0xB1);
-    EXPECT_TRUE(colorAt(0, 3, 2));
-    EXPECT_TRUE(colorAt(5, 3, 1));
-    EXPECT_TRUE(colorAt(6, 3, 3));
-    EXPECT_TRUE(colorAt(11, 3, 2));
+    EXPECT_TRUE(colorAt(0, 3, UICLR_SCROLL_ARROWS));
+    EXPECT_TRUE(colorAt(5, 3, UICLR_SCROLL_PAGE));
+    EXPECT_TRUE(colorAt(6, 3, UICLR_SCROLL_THUMB));
+    EXPECT_TRUE(colorAt(11, 3, UICLR_SCROLL_ARROWS));
     h.bar->setRange(0, 0);  // no thumb for an empty range
     for (int x = 1; x <= 10; ++x) EXPECT_EQ(chAt(x, 3), 0xB1) << x;
     h.destroy();

@@ -67,7 +67,7 @@ TEST_F(TwidgetTest, RedrawsOnFocusBroadcastsOnly) {
 TEST_F(TwidgetTest, HelpLineOnlyForAFocusedVisibleControl) {
     auto topRow = [] { return rowText(0, 0, 20); };
     UISCRN::sSetForView(g_pApp);
-    UISCRN::sWriteChar(0, 0, 'm', 1, 80);  // stands for the menu bar
+    UISCRN::sWriteChar(0, 0, 'm', UICLR_BACKGROUND, 80);  // stands for the menu bar
 
     TWIDGET::sForgetHelpLine();
     m_pW->mHelpLine("~Help~ text");  // not focused: unchanged
@@ -85,10 +85,10 @@ TEST_F(TwidgetTest, HelpLineOnlyForAFocusedVisibleControl) {
     EXPECT_EQ(topRow(), std::string(20, 'm'));
     m_Svc.pfAppView = appView;
 
-    m_pW->mHelpLine("~Help~ text");  // tildes as they stand, colour 2
+    m_pW->mHelpLine("~Help~ text");  // tildes as they stand, help line colour
     EXPECT_EQ(topRow(), "~Help~ text         ");
-    EXPECT_TRUE(colorAt(0, 0, 2));
-    EXPECT_TRUE(colorAt(79, 0, 2));
+    EXPECT_TRUE(colorAt(0, 0, UICLR_HELPLINE));
+    EXPECT_TRUE(colorAt(79, 0, UICLR_HELPLINE));
     EXPECT_EQ(chAt(79, 0), ' ');
     EXPECT_STREQ(TWIDGET::sHelpLine(), "~Help~ text");
 

@@ -95,7 +95,7 @@ TEST_F(UivuTest, ShowDrawsOnlyWhenEveryOwnerIsVisible) {
     EXPECT_EQ(v->draws, 1);
     EXPECT_EQ(chAt(10, 5), 'v');
     EXPECT_EQ(chAt(13, 6), 'v');
-    EXPECT_TRUE(colorAt(10, 5, 1));
+    EXPECT_TRUE(colorAt(10, 5, UICLR_BACKGROUND));
     EXPECT_NE(chAt(14, 5), 'v');  // clipped to the view
 
     // Hiding does not repaint what was under the view.
@@ -201,12 +201,12 @@ TEST_F(UivuTest, BaseOperationsAndMessage) {
     EXPECT_EQ(g.brd[0].first, 0x1234);
     EXPECT_EQ(g.brd[0].second, &tag);
 
-    // The base drawing blanks the clip rectangle in colour 1.
-    UISCRN::sWriteChar(0, 0, 'x', 3, 10);
+    // The base drawing blanks the clip rectangle in the background colour.
+    UISCRN::sWriteChar(0, 0, 'x', UICLR_MENU_HOTKEY, 10);
     UISCRN::sSetForView(&v);
     v.vDraw();
     EXPECT_EQ(chAt(0, 0), ' ');
-    EXPECT_TRUE(colorAt(2, 1, 1));
+    EXPECT_TRUE(colorAt(2, 1, UICLR_BACKGROUND));
     EXPECT_EQ(chAt(3, 0), 'x');
 }
 

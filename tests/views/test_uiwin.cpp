@@ -32,8 +32,8 @@ struct FakeArea : UIVU, UIDOCAREA {
     void vAreaDocClose() override { ++g_docCloses; }
     void vAreaScrollDraw() override { ++g_scrolls; }
     void vDraw() override {
-        UISCRN::sFill(10);
-        UISCRN::sWriteChar(0, 0, '.', 10, size.x);
+        UISCRN::sFill(UICLR_TABLE_ROWS);
+        UISCRN::sWriteChar(0, 0, '.', UICLR_TABLE_ROWS, size.x);
     }
     void vHandleKeyEvent(UIEVENT& e) override {
         g_areaKeys.push_back(e.m_Code);
@@ -43,7 +43,7 @@ struct FakeArea : UIVU, UIDOCAREA {
 
 struct FakeHdr : UIVU {
     explicit FakeHdr(const RECT& r) : UIVU(r) {}
-    void vDraw() override { UISCRN::sWriteChar(0, 0, 'h', 9, size.x); }
+    void vDraw() override { UISCRN::sWriteChar(0, 0, 'h', UICLR_TABLE_HEADER, size.x); }
 };
 
 int fakeFactory(const RECT& sr, const RECT& hr, UIW_HBAR*, UIW_VBAR*, UIDOCPARTS& parts) {
@@ -137,29 +137,29 @@ TEST_F(UiwinTest, FramesTitlesAndIcons) {
     UIWIN* w = rec->m_pDW;
     const int top = 1;  // the desk starts at screen row 1
 
-    // Inactive: single sides, colour 8, no icons.
+    // Inactive: single sides, passive colour, no icons.
     EXPECT_EQ(chAt(0, top), 0xD5);
     EXPECT_EQ(chAt(0, top + 1), 0xB3);
-    EXPECT_TRUE(colorAt(0, top, 8));
+    EXPECT_TRUE(colorAt(0, top, UICLR_WINDOW_PASSIVE));
     EXPECT_EQ(rowText(14, top, 12), " PEOPLE.DBF ");  // (40 - 10) / 2 = 15
-    EXPECT_TRUE(colorAt(15, top, 8));
+    EXPECT_TRUE(colorAt(15, top, UICLR_WINDOW_PASSIVE));
     EXPECT_EQ(chAt(2, top), 0xCD);
     EXPECT_EQ(chAt(1, top + 1), 'h');    // header row
     EXPECT_EQ(chAt(1, top + 2), '.');    // document area
     EXPECT_EQ(chAt(39, top + 2), 0x1E);  // vertical bar in the right frame line
     EXPECT_EQ(chAt(1, top + 9), 0x11);   // horizontal bar in the bottom line
 
-    // Current means focused means active: double frame, colour 9, icons.
+    // Current means focused means active: double frame, active colour, icons.
     m_pDesk->vSetCurChild(w);
     EXPECT_TRUE(w->mGetState(UISF_ACTIVE));
     EXPECT_TRUE(w->m_pHBar->mGetState(UISF_ACTIVE));
     EXPECT_EQ(chAt(0, top), 0xC9);
     EXPECT_EQ(chAt(0, top + 1), 0xBA);
-    EXPECT_TRUE(colorAt(0, top, 9));
+    EXPECT_TRUE(colorAt(0, top, UICLR_WINDOW_ACTIVE));
     EXPECT_EQ(rowText(2, top, 3), "[\xFE]");
-    EXPECT_TRUE(colorAt(3, top, 9));
+    EXPECT_TRUE(colorAt(3, top, UICLR_WINDOW_ACTIVE));
     EXPECT_EQ(rowText(35, top, 3), "[\x18]");  // smaller than the desk
-    EXPECT_TRUE(colorAt(36, top, 9));
+    EXPECT_TRUE(colorAt(36, top, UICLR_WINDOW_ACTIVE));
 
     RECT full(0, 0, 80, 23);
     w->mLocate(full);

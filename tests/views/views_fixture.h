@@ -64,7 +64,7 @@ struct RecVu : UIVU {
         ++draws;
         RECT c = getClipRect();
         for (short y = c.a.y; y <= c.b.y; ++y)
-            UISCRN::sWriteChar(c.a.x, y, m_Mark, 1, static_cast<short>(c.b.x - c.a.x + 1));
+            UISCRN::sWriteChar(c.a.x, y, m_Mark, UICLR_BACKGROUND, static_cast<short>(c.b.x - c.a.x + 1));
     }
     void vHandleKeyEvent(UIEVENT& e) override {
         keys.push_back(e.m_Code);

@@ -23,8 +23,8 @@ namespace {
 void status(const char* text) {
     UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, UISCRN::s_Wid - 1, UISCRN::s_Hgt - 1),
                         POINT(UISCRN::s_Wid, UISCRN::s_Hgt));
-    UISCRN::sWriteChar(0, 0, ' ', 2, UISCRN::s_Wid);
-    UISCRN::sWriteStr(0, 0, text, 2);
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_HELPLINE, UISCRN::s_Wid);
+    UISCRN::sWriteStr(0, 0, text, UICLR_HELPLINE);
 }
 }  // namespace
 

@@ -40,21 +40,21 @@ void draw() {
     const int W = UISCRN::s_Wid, H = UISCRN::s_Hgt;
     const unsigned short keep = UISCRN::s_Palette;
     area(0, 0, W, H);
-    UISCRN::sFill(1);
+    UISCRN::sFill(UICLR_BACKGROUND);
     area(0, 0, W, 1);
-    UISCRN::sFill(2);
-    UISCRN::sWriteCStr(1, 0, "~S~creen demo", 2);
+    UISCRN::sFill(UICLR_MENU);
+    UISCRN::sWriteCStr(1, 0, "~S~creen demo", UICLR_MENU);
     // A window in each palette: frame, title, a line of text, a hot key.
     static const char* const names[4] = {"colour", "subdued", "black+white", "mono"};
     for (int p = 0; p < 4; ++p) {
         UISCRN::s_Palette = static_cast<unsigned short>(p);
         area(1 + p * 19, 1, 18, 5);
-        UISCRN::sFill(10);
-        UISCRN::sWriteFrame(9, 2);
-        UISCRN::sWriteTitle(9, names[p]);
-        UISCRN::sWriteStr(1, 1, "text", 10);
-        UISCRN::sWriteCStr(1, 2, "~H~ot key", 2);
-        UISCRN::sWriteStr(1, 3, "button", 19);
+        UISCRN::sFill(UICLR_TABLE_ROWS);
+        UISCRN::sWriteFrame(UICLR_WINDOW_ACTIVE, 2);
+        UISCRN::sWriteTitle(UICLR_WINDOW_ACTIVE, names[p]);
+        UISCRN::sWriteStr(1, 1, "text", UICLR_TABLE_ROWS);
+        UISCRN::sWriteCStr(1, 2, "~H~ot key", UICLR_MENU);
+        UISCRN::sWriteStr(1, 3, "button", UICLR_BUTTON);
     }
     UISCRN::s_Palette = keep;
     // Every cell character, 32 to a row; then the colour table.
@@ -73,18 +73,19 @@ void draw() {
     std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X COUNT %u SUM %08X", W, H, UISCRN::s_Mode, g_count,
                   g_sum);
     area(0, 16, W, 3);
-    UISCRN::sWriteStr(1, 0, line, 1);
+    UISCRN::sWriteStr(1, 0, line, UICLR_BACKGROUND);
     std::strcpy(line, "KEYS");
     for (int i = 0; i < g_keyCount; ++i) {
         std::strcat(line, " ");
         std::strcat(line, g_keys[i]);
     }
-    UISCRN::sWriteStr(1, 1, line, 1);
-    UISCRN::sWriteStr(1, 2, g_mouse, 1);
+    UISCRN::sWriteStr(1, 1, line, UICLR_BACKGROUND);
+    UISCRN::sWriteStr(1, 2, g_mouse, UICLR_BACKGROUND);
     // A frame around the whole screen shows that a resize is followed.
     area(0, 0, W, H);
-    UISCRN::sWriteChar(0, static_cast<short>(H - 1), static_cast<char>(0xC0), 2, 1);
-    UISCRN::sWriteChar(static_cast<short>(W - 1), static_cast<short>(H - 1), static_cast<char>(0xD9), 2, 1);
+    UISCRN::sWriteChar(0, static_cast<short>(H - 1), static_cast<char>(0xC0), UICLR_MENU, 1);
+    UISCRN::sWriteChar(static_cast<short>(W - 1), static_cast<short>(H - 1), static_cast<char>(0xD9),
+                       UICLR_MENU, 1);
 }
 
 void resized() {
