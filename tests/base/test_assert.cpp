@@ -70,10 +70,12 @@ TEST_F(AssertTest, CheckReportsAndYieldsItsOutcome) {
     int one = 1;
     EXPECT_EQ(P_CHECK(one == 1), 1);
     EXPECT_TRUE(g_reports.empty());
+    const int line = __LINE__ + 1;
     EXPECT_EQ(P_CHECK(one == 2), 0);
     ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_NE(g_reports[0].message.find("FAILED ASSERTION=one == 2 ("), std::string::npos);
-    EXPECT_NE(g_reports[0].message.find("test_assert.cpp:"), std::string::npos);
+    // The file as named within the project, not where it was built.
+    EXPECT_EQ(g_reports[0].message,
+              "FAILED ASSERTION=one == 2 (tests/base/test_assert.cpp:" + std::to_string(line) + ")");
 }
 
 TEST_F(AssertTest, FatalAssertionEndsWithStatus255AfterTheReport) {
