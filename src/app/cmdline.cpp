@@ -13,11 +13,11 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int PrintErrHook(int code, const char* message, const char* detail1, const char*
 // Line and form feeds of the printout itself pass.
 class STDOUTSINK : public PRINTOUT {
 public:
-    STDOUTSINK() : m_tty(isatty(STDOUT_FILENO) == 1) {}
+    STDOUTSINK() : m_tty(Plat_FdIsTerminal(1) == 1) {}
     void write(const char* s, size_t n) override {
         if (!m_tty) {
             std::fwrite(s, 1, n, stdout);

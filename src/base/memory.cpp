@@ -8,14 +8,13 @@
 // seam simulates corruption so that the report can be tested.
 #include "base/memory.h"
 
-#include <sys/mman.h>
-
 #include "base/assert.h"
 #include "platform/console_out.h"
+#include "platform/debug_log.h"
+#include "platform/host_mem.h"
 
 #include <atomic>
 #include <cstdint>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,25 +48,6 @@ bool failThisAlloc() {
     return true;
 }
 
-// Whether a debugger is attached: read once from /proc/self/status.
-bool debuggerAttached() {
-    static int attached = -1;
-    if (attached < 0) {
-        attached = 0;
-        if (FILE* f = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f)) {
-                if (std::strncmp(line, "TracerPid:", 10) == 0) {
-                    attached = std::atoi(line + 10) != 0;
-                    break;
-                }
-            }
-            std::fclose(f);
-        }
-    }
-    return attached == 1;
-}
-
 // Set while the report is written: writing may itself allocate (a console
 // sink, held output), and the check inside that allocation must not report
 // again without end.
@@ -76,7 +56,7 @@ bool s_reporting = false;
 void reportCorruption() {
     if (s_reporting) return;
     s_reporting = true;
-    if (debuggerAttached()) std::raise(SIGTRAP);
+    if (Plat_DebuggerAttached()) Plat_DebugBreak();
     static const char msg[] = "\a\aHEAP CORRUPTED\n";
     Plat_ConsoleWrite(msg, sizeof msg - 1);
     s_reporting = false;
@@ -110,7 +90,7 @@ void P_MemPreferLargePages(void* p, std::size_t n) {
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kLarge - 1);
     if (!p || to <= from) return;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    Plat_MemAdviseLargePages(reinterpret_cast<void*>(from), to - from);
 }
 
 void* P_MemResize(void* p, std::size_t n) {

@@ -3,8 +3,6 @@
 // result path from what the user typed or chose.
 #include "dialogs/fildlg.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 
@@ -13,6 +11,7 @@
 #include "base/memory.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/uicdlg.h"
+#include "platform/host_files.h"
 #include "screen/uiscrn.h"
 #include "screen/keys.h"
 
@@ -177,9 +176,9 @@ void _FILLST::mLoadDir(const char* dir, const char* wildcard) {
         (void)P_filQryDriveValid(static_cast<char>(dir[0] & ~0x20));
     }
     // A directory the host refuses to enter leaves the list where it is.
-    if (::chdir(dir) != 0) {
+    if (Plat_ChangeDir(dir) != 0) {
         char host[P_FIL_MAXPATH];
-        if (P_filHostPath(dir, host, sizeof host, 0) == 0) (void)!::chdir(host);
+        if (P_filHostPath(dir, host, sizeof host, 0) == 0) (void)Plat_ChangeDir(host);
     }
     mLoadDir(wildcard);
 }

@@ -2,20 +2,15 @@
 #include "docs/prndev.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
+#include <fcntl.h>  // the open(2) flags of the device file
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "dialogs/uicdlg.h"
 #include "platform/debug_log.h"
-
-extern char** environ;
+#include "platform/host_clock.h"
+#include "platform/host_files.h"
+#include "platform/host_proc.h"
 
 namespace {
 // How long one wait for a full device lasts before the print box is asked
@@ -26,7 +21,7 @@ constexpr int kDeviceWaitMs = 50;
 PRNDEV::~PRNDEV() { mClose(); }
 
 int PrnDev_FindOnPath(const char* name, char* out, size_t cap) {
-    const char* path = std::getenv("PATH");
+    const char* path = Plat_Env("PATH");
     if (!path || !*path) return 0;
     std::string dirs(path);
     size_t start = 0;
@@ -38,9 +33,7 @@ int PrnDev_FindOnPath(const char* name, char* out, size_t cap) {
         // spooler is never looked up there.
         if (!dir.empty() && dir[0] == '/') {
             std::string cand = dir + "/" + name;
-            struct stat st;
-            if (stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(cand.c_str(), X_OK) == 0 &&
-                cand.size() < cap) {
+            if (Plat_PathIsExecutable(cand.c_str()) && cand.size() < cap) {
                 std::memcpy(out, cand.c_str(), cand.size() + 1);
                 return 1;
             }
@@ -52,54 +45,41 @@ int PrnDev_FindOnPath(const char* name, char* out, size_t cap) {
 
 int PRNDEV::mOpenCommand(const char* path, char* const argv[]) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return 0;
+    if (Plat_Pipe(fds) != 0) return 0;
     // The command reads the printout from the pipe; whatever it says goes
     // nowhere, since the terminal belongs to the screen while it runs.
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    // Nothing else of this program (the terminal, open tables) goes along.
-    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-    // Its own process group, so that ending an abandoned print ends the
-    // shell and whatever it started.
-    posix_spawnattr_t at;
-    posix_spawnattr_init(&at);
-    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&at, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, path, &fa, &at, argv, environ);
-    posix_spawnattr_destroy(&at);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[0]);
-    if (rc != 0) {
-        close(fds[1]);
+    // Nothing else of this program (the terminal, open tables) goes along,
+    // and it has its own process group, so that ending an abandoned print
+    // ends the shell and whatever it started.
+    const PLAT_PROCSPEC spec = {path, argv, fds[0],
+                                PLAT_PROC_QUIET | PLAT_PROC_OWNGROUP | PLAT_PROC_CLOSEOTHERS};
+    const long pid = Plat_ProcStart(&spec);
+    Plat_FdClose(fds[0]);
+    if (pid < 0) {
+        Plat_FdClose(fds[1]);
         return 0;
     }
     m_Child = pid;
     m_Fd = fds[1];
     // Only this program's end of the pipe: the command reads as usual.
-    fcntl(m_Fd, F_SETFL, fcntl(m_Fd, F_GETFL) | O_NONBLOCK);
+    Plat_FdSetBlocking(m_Fd, 0);
     // A command that ends before it has read everything must not end this
     // program through SIGPIPE; the write simply fails.
-    struct sigaction ign {};
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    if (sigaction(SIGPIPE, &ign, &m_OldPipe) == 0) m_PipeSaved = true;
+    Plat_PipeSignalIgnore();
+    m_PipeIgnored = true;
     return 1;
 }
 
 int PRNDEV::mOpen() {
     if (m_Fd >= 0) return 1;
     const int ok = mOpenDevice();
-    Plat_Log("print: device %s%s", std::getenv("TAVO_PRN") ? std::getenv("TAVO_PRN") : "lp",
+    Plat_Log("print: device %s%s", Plat_Env("TAVO_PRN") ? Plat_Env("TAVO_PRN") : "lp",
              ok ? "" : " cannot be opened");
     return ok;
 }
 
 int PRNDEV::mOpenDevice() {
-    const char* dev = std::getenv("TAVO_PRN");
+    const char* dev = Plat_Env("TAVO_PRN");
     if (dev && *dev) {
         if (dev[0] == '|') {
             // A command the user named: run through the shell as given.
@@ -111,7 +91,7 @@ int PRNDEV::mOpenDevice() {
         }
         // Non-blocking: a FIFO nobody reads cannot be opened (ENXIO), as a
         // device that is not there, instead of holding the program in open.
-        int fd = open(dev, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        int fd = Plat_FdOpen(dev, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
         if (fd < 0) return 0;
         m_Fd = fd;
         return 1;
@@ -131,9 +111,8 @@ int PRNDEV::mWaitWritable() {
         Plat_Log("print: the device takes nothing more; abandoned by the user");
         return 0;
     }
-    pollfd p{m_Fd, POLLOUT, 0};
-    if (poll(&p, 1, kDeviceWaitMs) > 0 && (p.revents & POLLOUT))
-        poll(nullptr, 0, kDeviceWaitMs);  // room, but less than the line: let the reader catch up
+    if (Plat_FdWaitWritable(m_Fd, kDeviceWaitMs))
+        Plat_SleepMillis(kDeviceWaitMs);  // room, but less than the line: let the reader catch up
     return 1;
 }
 
@@ -141,7 +120,7 @@ void PRNDEV::mWriteRaw(const char* s, size_t n) {
     // Errors on the device are not reported: the print goes on, as it
     // would on a printer that is out of paper.
     while (n > 0 && m_Fd >= 0 && !m_fAbandoned) {
-        ssize_t w = ::write(m_Fd, s, n);
+        const long w = Plat_FdWrite(m_Fd, s, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -171,30 +150,26 @@ void PRNDEV::write(const char* s, size_t n) {
 
 void PRNDEV::mClose() {
     if (m_Fd >= 0) {
-        close(m_Fd);
+        Plat_FdClose(m_Fd);
         m_Fd = -1;
     }
     if (m_Child > 0) {
         // The command finishes the printout on its own; a command that does
         // not end is waited for only until the user cancels (again).
-        int status = 0;
         for (;;) {
-            pid_t r = waitpid(m_Child, &status, WNOHANG);
-            if (r == m_Child || (r < 0 && errno != EINTR)) break;
-            if (r == 0) {
-                if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
-                    kill(-m_Child, SIGTERM);
-                    while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
-                    }
-                    break;
-                }
-                poll(nullptr, 0, kDeviceWaitMs);
+            const int r = Plat_ProcWait(m_Child, 0, nullptr);
+            if (r != 0) break;
+            if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
+                Plat_ProcEndGroup(m_Child);
+                Plat_ProcWait(m_Child, 1, nullptr);
+                break;
             }
+            Plat_SleepMillis(kDeviceWaitMs);
         }
         m_Child = -1;
     }
-    if (m_PipeSaved) {
-        sigaction(SIGPIPE, &m_OldPipe, nullptr);
-        m_PipeSaved = false;
+    if (m_PipeIgnored) {
+        Plat_PipeSignalRelease();
+        m_PipeIgnored = false;
     }
 }

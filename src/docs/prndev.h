@@ -11,8 +11,7 @@
 // cancelled; a cancelled print abandons the device and ends its command.
 #pragma once
 
-#include <csignal>
-#include <sys/types.h>
+#include <cstddef>
 
 #include "docs/ramdoc.h"
 
@@ -35,9 +34,8 @@ public:
 
 private:
     int m_Fd = -1;
-    pid_t m_Child = -1;
-    struct sigaction m_OldPipe {};
-    bool m_PipeSaved = false;
+    long m_Child = -1;           // the command's process id
+    bool m_PipeIgnored = false;  // broken pipes ignored while the command runs
     int m_fAbandoned = 0;
 
     // Waits until the device can take more, asking the print box meanwhile;

@@ -1,9 +1,11 @@
-// The debug log (see debug_log.h).
+// The debug log (see debug_log.h), and whether a debugger watches.
 #include "platform/debug_log.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,3 +56,23 @@ void Plat_LogReset() {
     if (s_fd >= 0) close(s_fd);
     s_fd = -2;
 }
+
+int Plat_DebuggerAttached() {
+    static int attached = -1;
+    if (attached < 0) {
+        attached = 0;
+        if (FILE* f = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                if (std::strncmp(line, "TracerPid:", 10) == 0) {
+                    attached = std::atoi(line + 10) != 0;
+                    break;
+                }
+            }
+            std::fclose(f);
+        }
+    }
+    return attached == 1;
+}
+
+void Plat_DebugBreak() { std::raise(SIGTRAP); }

@@ -8,6 +8,11 @@
 // log stays plain text whatever a table holds.
 void Plat_Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Whether a debugger is attached to this process (looked up once).
+int Plat_DebuggerAttached();
+// Stops in the attached debugger (SIGTRAP).
+void Plat_DebugBreak();
+
 // Test seam: forget the open log, so that the next call looks at TAVO_LOG
 // again.
 void Plat_LogReset();

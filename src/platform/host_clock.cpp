@@ -23,6 +23,12 @@ long long Plat_ClockMillis() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+void Plat_SleepMillis(int ms) {
+    if (ms <= 0) return;
+    timespec d{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&d, nullptr);
+}
+
 void Plat_SleepUntilNextSecond() {
     if (s_override) {
         Plat_ClockAdvance(1000 - s_fakeSubMs);

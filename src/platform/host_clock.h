@@ -6,6 +6,8 @@
 long long Plat_ClockSeconds();
 // Milliseconds of a monotonic clock.
 long long Plat_ClockMillis();
+// Sleeps for ms milliseconds (an interrupted sleep ends early).
+void Plat_SleepMillis(int ms);
 // Sleeps until the calendar clock shows a later second (under the override
 // the clock simply moves on to the next second).
 void Plat_SleepUntilNextSecond();

@@ -17,6 +17,7 @@
 
 #include "platform/console_out.h"
 #include "platform/signals.h"
+#include "platform/host_files.h"
 #include "platform/tty_restore.h"
 
 // terminfo; its header defines many short macros, so it comes last.
@@ -130,6 +131,14 @@ int Plat_TermOpen() {
 }
 
 int Plat_TermIsOpen() { return g_fd >= 0; }
+
+int Plat_TermWriteOnce(const char* s, size_t n) {
+    const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int r = Plat_FdWriteAll(fd, s, n);
+    ::close(fd);
+    return r;
+}
 
 const PLAT_TERMINFO* Plat_TermInfo() { return &g_info; }
 

@@ -44,6 +44,10 @@ int Plat_TermEntered();
 
 // Writes all bytes (retrying interrupted and partial writes): 0 on success.
 int Plat_TermWrite(const char* s, size_t n);
+// Writes all bytes to the controlling terminal through a descriptor opened
+// for this write alone (whether or not Plat_TermOpen has run): 0 on
+// success, -1 when there is no controlling terminal or it takes nothing.
+int Plat_TermWriteOnce(const char* s, size_t n);
 
 // Waits up to timeoutMs (-1 for ever) for input or a signal of interest.
 // Returns a bit set: PLAT_TERM_INPUT, PLAT_TERM_RESIZED, PLAT_TERM_REDRAW

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/terminal.h"
 #include "screen/scrnhost.h"
 #include "screen/termout.h"
@@ -40,7 +41,7 @@ TERMOUT* out() {
 }
 
 int termIs(const char* prefix) {
-    const char* term = std::getenv("TERM");
+    const char* term = Plat_Env("TERM");
     return term && std::strncmp(term, prefix, std::strlen(prefix)) == 0;
 }
 

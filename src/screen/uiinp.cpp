@@ -14,6 +14,7 @@
 
 #include "base/assert.h"
 #include "platform/host_clock.h"
+#include "platform/host_files.h"
 #include "screen/keydecode.h"
 #include "screen/scrnhost.h"
 #include "screen/uiscrn.h"
@@ -50,7 +51,7 @@ long g_escDelayMs = -1;  // -1: the environment not read yet
 unsigned escDelayMs() {
     if (g_escDelayMs < 0) {
         g_escDelayMs = kEscDelayDefault;
-        const char* v = std::getenv("ESCDELAY");
+        const char* v = Plat_Env("ESCDELAY");
         char* end = nullptr;
         const long ms = v ? std::strtol(v, &end, 10) : -1;
         if (v && end != v && ms >= 0 && ms <= static_cast<long>(kEscDelayMax)) g_escDelayMs = ms;

@@ -5,17 +5,14 @@
 // and the 16-bit palette selector.
 #include "shell/config.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/assert.h"
 #include "base/files.h"
 #include "dialogs/msgbox.h"
+#include "platform/host_files.h"
 #include "screen/uiscrn.h"
 #include "shell/uiapp.h"
 
@@ -28,7 +25,7 @@ unsigned long s_Reserved = 0;
 const unsigned kPalettes = 4;
 
 const char* envValue(const char* name) {
-    const char* v = std::getenv(name);
+    const char* v = Plat_Env(name);
     return (v && *v) ? v : nullptr;
 }
 
@@ -38,7 +35,7 @@ void makeParentDirs(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {
         if (path[i] != '/') continue;
         std::string dir = path.substr(0, i);
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+        if (Plat_MakeDir(dir.c_str(), 0700) != 0) return;
     }
 }
 
@@ -78,8 +75,7 @@ void UIAPP::sSysCfgLoad() {
 
     char path[P_FIL_MAXPATH];
     if (Cfg_HostPath(UIAPPF::s_pszCfgFile, path, sizeof path) != 0) return;
-    struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;  // no file: defaults stay
+    if (Plat_PathKind(path) != PLAT_FD_REGULAR) return;  // no file: defaults stay
 
     int h = P_filOpen(path, P_FIL_RDONLY);
     if (h < 0) {

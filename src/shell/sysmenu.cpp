@@ -6,13 +6,6 @@
 #include "shell/sysmenu.h"
 #include "shell/chain.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -20,6 +13,9 @@
 #include "dialogs/uicdlg.h"
 #include "dialogs/uidlg.h"
 #include "platform/console_out.h"
+#include "platform/host_files.h"
+#include "platform/host_proc.h"
+#include "platform/terminal.h"
 #include "screen/uiscrn.h"
 #include "shell/calculator.h"
 #include "shell/menus.h"
@@ -87,48 +83,19 @@ namespace {
 // also uses), or to standard output when there is none or the screen is a
 // headless one.
 void writeTerminal(const char* s) {
-    int fd = UISCRN::sIsHeadless() ? -1 : ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        Plat_ConsoleWrite(s, std::strlen(s));
-        return;
-    }
-    size_t n = std::strlen(s);
-    while (n > 0) {
-        ssize_t w = ::write(fd, s, n);
-        if (w <= 0) break;
-        s += w;
-        n -= static_cast<size_t>(w);
-    }
-    ::close(fd);
+    const size_t n = std::strlen(s);
+    if (UISCRN::sIsHeadless() || Plat_TermWriteOnce(s, n) != 0) Plat_ConsoleWrite(s, n);
 }
 
-// Runs the interactive shell `path` (no arguments, nothing interpreted) and
-// waits for it. Keyboard signals belong to the shell meanwhile: the
-// application ignores them, as a command interpreter's caller does.
+// Runs the interactive shell `path` (no arguments, nothing interpreted) on
+// the terminal and waits for it; the keyboard signals are the shell's
+// meanwhile. It shares the terminal's process group (it reads the keys) and
+// takes none of this program's other descriptors (the terminal's own,
+// tables).
 void runShell(const char* path) {
-    struct sigaction ign, oldInt, oldQuit;
-    std::memset(&ign, 0, sizeof ign);
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    sigaction(SIGINT, &ign, &oldInt);
-    sigaction(SIGQUIT, &ign, &oldQuit);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGQUIT, &oldQuit, nullptr);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGQUIT, SIG_DFL);
-        char* const argv[] = {const_cast<char*>(path), nullptr};
-        ::execv(path, argv);
-        ::_exit(127);
-    }
-    if (pid > 0) {
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    const PLAT_PROCSPEC spec = {path, argv, -1, PLAT_PROC_CLOSEOTHERS | PLAT_PROC_KEYSIGNALS};
+    (void)Plat_ProcRun(&spec, nullptr);
 }
 
 }  // namespace
@@ -138,7 +105,7 @@ void UIAPP::sDosShell() {
     writeTerminal("\033[H\033[2J");  // "cls"
     static const char kPrompt[] = "Type EXIT to return...";
     Plat_ConsoleWrite(kPrompt, sizeof kPrompt - 1);
-    const char* shell = std::getenv("SHELL");
+    const char* shell = Plat_Env("SHELL");
     if (shell && *shell) runShell(shell);
     resume();
     UISCRN::sInvalidate();

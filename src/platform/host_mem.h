@@ -1,0 +1,9 @@
+// Hints to the host about the program's memory.
+#pragma once
+
+#include <cstddef>
+
+// Asks the host to back the n bytes at p with large pages where it can
+// (the address range is used as given; the caller aligns it). A hint only:
+// nothing is reported.
+void Plat_MemAdviseLargePages(void* p, std::size_t n);
