@@ -28,6 +28,7 @@
 #include "views/docwin.h"
 #include "views/uigrp.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void BM_FullRedraw200x60(benchmark::State& state) {
     COUNTINGDOC doc;
     doc.mOpen(MakeTable(100000).c_str());
     WINDOWSETUP s(&doc, 200, 60);
-    s.key(0x5100);
+    s.key(kbPgDn);
     doc.fetches = 0;
     long redraws = 0;
     for (auto _ : state) {
@@ -156,9 +157,9 @@ void BM_PgDn(benchmark::State& state) {
     for (auto _ : state) {
         // Down a page, and back to the top at the end of the table.
         if (static_cast<_SCROLLER*>(s.win->m_pDW->m_pScroller)->m_Offset.y >= doc.m_Lines - 25)
-            s.key(0x8400);
+            s.key(kbCtrlPgUp);
         else
-            s.key(0x5100);
+            s.key(kbPgDn);
         ++steps;
     }
     state.counters["reads_per_step"] = static_cast<double>(doc.fetches) / static_cast<double>(steps);
@@ -180,7 +181,7 @@ void BM_OpenToLastRecord5M(benchmark::State& state) {
             doc.mOpen(path.c_str());
             WINDOWSETUP s(&doc, 80, 25);
             s.win->m_pDW->drawView();
-            s.key(0x7600);
+            s.key(kbCtrlPgDn);
             benchmark::DoNotOptimize(UISCRN::sCell(1, 22));
         }
         const double view = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -5,14 +5,15 @@
 #define TAVO_APP_TAVO_H
 
 #include "screen/event.h"
+#include "shell/uiapp.h"
 
 class UIPULLDN;
 struct UISPEEDITEM_LLE;
 
 // The program's command codes (the rest are key words).
 enum : unsigned short {
-    TAVO_CMD_ABOUT = 0xFE00,
-    TAVO_CMD_STARTUP = 0xFE01,
+    TAVO_CMD_ABOUT = UIAPP_CMD_ABOUT,
+    TAVO_CMD_STARTUP = UIAPP_CMD_STARTUP,
     TAVO_CMD_OVERVIEW = 0xFE02,
     TAVO_CMD_FEEDBACK = 0xFE04,
 };

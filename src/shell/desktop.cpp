@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned short kSelectNext = 0xFF06;
 constexpr unsigned short kZoomBroadcast = 0x0064;
 
 // The grid for n windows: `rows` windows per ordinary column, `cols`
@@ -194,7 +193,7 @@ void _DTOP::vHandleEvent(UIEVENT& ev) {
     } else {
         UIVU::vHandleEvent(ev);
     }
-    if (ev.m_What == UIEV_KEY && ev.m_Code == kSelectNext) {
+    if (ev.m_What == UIEV_KEY && ev.m_Code == DTOP_CMD_SELECTNEXT) {
         mSelNext(1);
         clearEvent(ev);
     }

@@ -9,6 +9,10 @@
 #include "screen/geometry.h"
 #include "views/uigrp.h"
 
+// The command that makes the desktop select its next window, as Shift-Tab
+// does in a window.
+enum : unsigned short { DTOP_CMD_SELECTNEXT = 0xFF06 };
+
 class _DTOP : public UISEL1GRP {
 public:
     // Builds the group over r and makes it visible.

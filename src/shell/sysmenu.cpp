@@ -30,9 +30,16 @@ UIPULLDN* UIAPP::sSysMakeSysMenu() {
         const char* text;
         unsigned short command;
     } kEntries[] = {
-        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", kbAltD},   {"E~x~it", kbAltX}, {nullptr, 0},
-        {"~D~OS Shell", 0x0452},   {"~C~alculator", 0x0451},      {nullptr, 0},       {"C~o~lors...", 0x0456},
-        {"~S~ave config", 0x0459}, {"~R~etrieve config", 0x045A},
+        {"~A~bout...", UIAPP_CMD_ABOUT},
+        {"Change ~D~ir...", kbAltD},
+        {"E~x~it", kbAltX},
+        {nullptr, 0},
+        {"~D~OS Shell", SYSCMD_DOSSHELL},
+        {"~C~alculator", SYSCMD_CALCULATOR},
+        {nullptr, 0},
+        {"C~o~lors...", SYSCMD_COLORS},
+        {"~S~ave config", SYSCMD_SAVECFG},
+        {"~R~etrieve config", SYSCMD_LOADCFG},
     };
     UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", kbAltF10);
     if (!menu) return nullptr;

@@ -213,7 +213,7 @@ void UIAPP::sInit() {
     sSysCfgLoad();
     UIEVENT ev;
     ev.m_What = UIEV_KEY;
-    ev.m_Code = 0xFE01;
+    ev.m_Code = UIAPP_CMD_STARTUP;
     ev.m_pInfo = nullptr;
     sHandleEvent(ev);
 }

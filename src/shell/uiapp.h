@@ -21,6 +21,13 @@ class _SPEEDBAR;
 // The exit code of the main loop: 0 while running, kbAltX after Alt-X.
 enum : unsigned short { UIAPP_EXIT_KEY = kbAltX };
 
+// Commands the shell hands the program's handler as key events: About from
+// the system menu, and the start-up command once the application is built.
+enum : unsigned short {
+    UIAPP_CMD_ABOUT = 0xFE00,
+    UIAPP_CMD_STARTUP = 0xFE01,
+};
+
 class UIAPP : public UIVU {
 public:
     // Covers the whole screen (state visible, focused, modal), takes the
@@ -41,7 +48,7 @@ public:
     static unsigned short s_ExitCode;
 
     // Creates desktop, speed bar and menu bar, the system menu, loads the
-    // configuration and hands the start-up command 0xFE01 to the routing.
+    // configuration and hands the start-up command UIAPP_CMD_STARTUP to the routing.
     static void sInit();
     // The main loop, until Alt-X reaches the application's key handler.
     static void sRun();

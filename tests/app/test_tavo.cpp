@@ -18,6 +18,7 @@
 #include "app/cmdline.h"
 #include "app/help.h"
 #include "app/tavo.h"
+#include "shell/sysmenu.h"
 #include "base/memory.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
@@ -26,6 +27,7 @@
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -52,23 +54,24 @@ TEST(ProgramMenus, FileWindowsHelp) {
     UIPULLDN* menu = BuildInitMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
-    EXPECT_EQ(menu->m_Command, 0x2100);
+    EXPECT_EQ(KEYWORD(menu->m_Command), kbAltF);
     ExpectEntries(
         menu,
-        {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
+        {{"~O~pen...\tF3", kbF3}, {"~P~rint...\tAlt-P", kbAltP}, {nullptr, 0}, {"E~x~it\tAlt-X", kbAltX}});
     UIPULLDN* win = menu->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");
-    EXPECT_EQ(win->m_Command, 0x1100);
-    ExpectEntries(win, {{"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}});
+    EXPECT_EQ(KEYWORD(win->m_Command), kbAltW);
+    ExpectEntries(win,
+                  {{"~Z~oom\tF5", kbF5}, {"~N~ext\tShift-Tab", kbShiftTab}, {"~C~lose\tAlt-F4", kbAltF4}});
     UIPULLDN* help = win->next;
     ASSERT_NE(help, nullptr);
     EXPECT_STREQ(help->m_pszText, "~H~elp");
-    EXPECT_EQ(help->m_Command, 0x2300);
-    ExpectEntries(help, {{"~O~verview...", 0xFE02},
-                         {"~B~asics...\tF1", 0x3B00},
-                         {"~F~eedback...", 0xFE04},
-                         {"~A~bout...", 0xFE00}});
+    EXPECT_EQ(KEYWORD(help->m_Command), kbAltH);
+    ExpectEntries(help, {{"~O~verview...", TAVO_CMD_OVERVIEW},
+                         {"~B~asics...\tF1", kbF1},
+                         {"~F~eedback...", TAVO_CMD_FEEDBACK},
+                         {"~A~bout...", TAVO_CMD_ABOUT}});
     EXPECT_EQ(help->next, nullptr);
     delete menu;
     delete win;
@@ -77,9 +80,9 @@ TEST(ProgramMenus, FileWindowsHelp) {
 
 TEST(ProgramMenus, SpeedBarLabels) {
     UISPEEDITEM_LLE* l = BuildInitStat();
-    const Entry expected[] = {{"~F1~ Help", 0x3B00},     {"~F3~ Open", 0x3D00},
-                              {"~Alt-P~ Print", 0x1900}, {"~Shift-Tab~ Next window", 0x0F00},
-                              {"~Alt-X~ Exit", 0x2D00},  {"~F10~ Menu", 0x4400}};
+    const Entry expected[] = {{"~F1~ Help", kbF1},       {"~F3~ Open", kbF3},
+                              {"~Alt-P~ Print", kbAltP}, {"~Shift-Tab~ Next window", kbShiftTab},
+                              {"~Alt-X~ Exit", kbAltX},  {"~F10~ Menu", kbF10}};
     UISPEEDITEM_LLE* e = l;
     for (const Entry& x : expected) {
         ASSERT_NE(e, nullptr);
@@ -221,7 +224,7 @@ protected:
     // Start-up, then the steps, then Alt-X.
     void Run(std::vector<std::function<void()>> steps) {
         for (auto& s : steps) g_steps.push_back(s);
-        g_steps.push_back(Key(0x2D00));
+        g_steps.push_back(Key(kbAltX));
         UIAPP::sInit();
         UIAPP::sRun();
     }
@@ -240,7 +243,7 @@ protected:
 
 TEST_F(Program, StartUpShowsAboutThenTheFileDialog) {
     std::string about, open;
-    Run({[&] { about = Screen(); }, Key(0x011B), [&] { open = Screen(); }, Key(0x011B)});
+    Run({[&] { about = Screen(); }, Key(kbEsc), [&] { open = Screen(); }, Key(kbEsc)});
     EXPECT_NE(about.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << about;
     EXPECT_NE(open.find("Open file"), std::string::npos) << open;
     // Cancelled: an empty desktop.
@@ -253,7 +256,7 @@ TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog) {
     if (!std::ifstream(a) || !std::ifstream(b)) GTEST_SKIP() << "corpus tables missing under " << dir;
     CommandLine({a, b});
     std::string screen;
-    Run({Key(0x011B), [&] { screen = Screen(); }});
+    Run({Key(kbEsc), [&] { screen = Screen(); }});
     EXPECT_EQ(WindowCount(), 2);
     EXPECT_EQ(screen.find("Open file"), std::string::npos);
     EXPECT_NE(screen.find("AUCKLAND.DBF"), std::string::npos) << screen;
@@ -269,7 +272,7 @@ TEST_F(Program, AltPPrintsTheCurrentWindowsDocument) {
     std::remove(prn.c_str());
     setenv("TAVO_PRN", prn.c_str(), 1);
     CommandLine({table});
-    Run({Key(0x011B), Key(0x1900)});
+    Run({Key(kbEsc), Key(kbAltP)});
     unsetenv("TAVO_PRN");
     std::ifstream got(prn, std::ios::binary);
     ASSERT_TRUE(got) << "nothing was printed";
@@ -292,9 +295,9 @@ TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog) {
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir), 0);
     std::string byKey, byMenu;
-    Run({Key(0x011B), Key(0x011B),  // About, start-up dialog
-         Key(0x3D00), [&] { byKey = Screen(); }, Key(0x011B), Key(0x2100), Key(0x1C0D),
-         [&] { byMenu = Screen(); }, Key(0x011B)});
+    Run({Key(kbEsc), Key(kbEsc),  // About, start-up dialog
+         Key(kbF3), [&] { byKey = Screen(); }, Key(kbEsc), Key(kbAltF), Key(kbEnter),
+         [&] { byMenu = Screen(); }, Key(kbEsc)});
     EXPECT_EQ(chdir(old), 0);
     rmdir(dir);
     EXPECT_NE(byKey.find("Open file"), std::string::npos) << byKey;
@@ -303,26 +306,26 @@ TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog) {
 
 TEST_F(Program, PrintWithNoWindowDoesNothing) {
     std::string before, after;
-    Run({Key(0x011B), Key(0x011B), [&] { before = Screen(); }, Key(0x1900), [&] { after = Screen(); }});
+    Run({Key(kbEsc), Key(kbEsc), [&] { before = Screen(); }, Key(kbAltP), [&] { after = Screen(); }});
     EXPECT_EQ(before, after);
 }
 
 TEST_F(Program, UnknownKeysGoToTheSystemCommands) {
     std::string calc;
-    Run({Key(0x011B), Key(0x011B), Key(0x0451), [&] { calc = Screen(); }, Key(0x011B)});
+    Run({Key(kbEsc), Key(kbEsc), Key(SYSCMD_CALCULATOR), [&] { calc = Screen(); }, Key(kbEsc)});
     EXPECT_NE(calc.find("Calculator"), std::string::npos) << calc;
 }
 
 TEST_F(Program, AltXInADialogDoesNotEndTheProgram) {
     std::string about;
-    Run({Key(0x2D00), [&] { about = Screen(); }, Key(0x011B), Key(0x011B)});
+    Run({Key(kbAltX), [&] { about = Screen(); }, Key(kbEsc), Key(kbEsc)});
     EXPECT_NE(about.find("About"), std::string::npos) << "the About box took Alt-X" << about;
     EXPECT_TRUE(g_steps.empty()) << "the program ran on to the scripted Alt-X";
 }
 
 TEST_F(Program, AResizeRedrawsTheDialogThatRuns) {
     std::string screen;
-    Run({[] { UISCRN::sSimulateResize(100, 30); }, [&] { screen = Screen(); }, Key(0x011B), Key(0x011B)});
+    Run({[] { UISCRN::sSimulateResize(100, 30); }, [&] { screen = Screen(); }, Key(kbEsc), Key(kbEsc)});
     EXPECT_NE(screen.find("TAVO - Database Viewer v1.0b (BETA 1)"), std::string::npos) << screen;
     // The dialog's own labels on the new last row, and no menu titles on
     // the first while it runs.
@@ -333,8 +336,8 @@ TEST_F(Program, AResizeRedrawsTheDialogThatRuns) {
 
 TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl) {
     std::string before, after;
-    Run({Key(0x011B), [&] { before = Row(0); }, [] { UISCRN::sSimulateResize(100, 30); },
-         [&] { after = Row(0); }, Key(0x011B)});
+    Run({Key(kbEsc), [&] { before = Row(0); }, [] { UISCRN::sSimulateResize(100, 30); },
+         [&] { after = Row(0); }, Key(kbEsc)});
     ASSERT_NE(before, std::string(80, ' ')) << "the file dialog shows a help line";
     EXPECT_EQ(after, before + std::string(20, ' '));
     EXPECT_NE(Row(0).find("File  Windows  Help"), std::string::npos) << "back after the dialog";
@@ -344,8 +347,8 @@ TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath) {
     // Two help windows, whose frames move with the new size, under the
     // file dialog.
     std::string closed, fresh;
-    Run({Key(0x011B), Key(0x011B), Key(0x3B00), Key(0x3B00), Key(0x3D00),
-         [] { UISCRN::sSimulateResize(100, 30); }, Key(0x011B),
+    Run({Key(kbEsc), Key(kbEsc), Key(kbF1), Key(kbF1), Key(kbF3), [] { UISCRN::sSimulateResize(100, 30); },
+         Key(kbEsc),
          [&] {
              closed = Screen();
              UIAPP::s_pSelf->vDraw();
@@ -360,11 +363,11 @@ TEST_F(Program, HelpTopicsOpenTheirWindows) {
         std::vector<unsigned short> keys;
         const char* title;
     } cases[] = {
-        {{0x3B00}, "THE BASICS"},
-        {{0x2300, 0x1C0D}, "OVERVIEW"},
-        {{0x2300, 0x5000, 0x5000, 0x1C0D}, "USER FEEDBACK"},
+        {{kbF1}, "THE BASICS"},
+        {{kbAltH, kbEnter}, "OVERVIEW"},
+        {{kbAltH, kbDown, kbDown, kbEnter}, "USER FEEDBACK"},
     };
-    std::vector<std::function<void()>> steps = {Key(0x011B), Key(0x011B)};
+    std::vector<std::function<void()>> steps = {Key(kbEsc), Key(kbEsc)};
     std::vector<std::string> titles, screens;
     for (const Case& c : cases) {
         for (unsigned short k : c.keys) steps.push_back(Key(k));
@@ -390,7 +393,7 @@ TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving) {
     struct Case {
         unsigned short answer;
         bool saved;
-    } cases[] = {{0x1C0D, true}, {0x011B, false}};
+    } cases[] = {{kbEnter, true}, {kbEsc, false}};
     for (const Case& c : cases) {
         std::remove(cfg.c_str());
         setenv("TAVO_CFG", cfg.c_str(), 1);
@@ -399,10 +402,10 @@ TEST(ProgramRun, AChangedConfigurationIsOfferedForSaving) {
         UIINP::s_pfScriptIdle = &Idle;
         g_steps.clear();
         std::string question;
-        g_steps = {Key(0x011B),
-                   Key(0x011B),
+        g_steps = {Key(kbEsc),
+                   Key(kbEsc),
                    [] { UIAPPF::s_fCfgChanged = 1; },
-                   Key(0x2D00),
+                   Key(kbAltX),
                    [&] { question = Screen(); },
                    Key(c.answer)};
         ASSERT_EQ(TAVO_Setup(), 0);

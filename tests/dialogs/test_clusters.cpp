@@ -8,6 +8,7 @@
 #include "dialogs/uidlg.h"
 #include "dlg_fixture.h"
 #include "views/uigrp.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -43,11 +44,11 @@ TEST_F(DlgTest, RadioButtonsWrapAndChooseAsTheCursorMoves) {
     r->state |= UISF_FOCUSED;
     unsigned short v = 3;
     r->vSetData(&v);
-    UIEVENT e = KeyEv(0x5000);
+    UIEVENT e = KeyEv(kbDown);
     r->vHandleKeyEvent(e);
     EXPECT_EQ(r->mValue(), 0);
     EXPECT_EQ(r->mCursor(), 0);
-    e = KeyEv(0x4800);
+    e = KeyEv(kbUp);
     r->vHandleKeyEvent(e);
     EXPECT_EQ(r->mValue(), 3);
     EXPECT_EQ(e.m_What, UIEV_NOTHING);
@@ -59,21 +60,21 @@ TEST_F(DlgTest, RadioButtonsWrapAndChooseAsTheCursorMoves) {
 TEST_F(DlgTest, CheckBoxesToggleWithSpaceAndArrowsMoveOnlyTheCursor) {
     auto* c = new UIW_CHKBOXES(RECT(0, 0, 20, 4), Items({"a", "b", "c", "d"}));
     c->state |= UISF_FOCUSED;
-    for (unsigned short k : {0x5000, 0x5000}) {
+    for (unsigned short k : {kbDown, kbDown}) {
         UIEVENT e = KeyEv(k);
         c->vHandleKeyEvent(e);
     }
     EXPECT_EQ(c->mCursor(), 2);
     EXPECT_EQ(c->mValue(), 0);
-    UIEVENT e = KeyEv(0x3920);
+    UIEVENT e = KeyEv(kbSpace);
     c->vHandleKeyEvent(e);
     EXPECT_EQ(c->mValue(), 0x0004);
-    e = KeyEv(0x3920);
+    e = KeyEv(kbSpace);
     c->vHandleKeyEvent(e);
     EXPECT_EQ(c->mValue(), 0);
     // An unfocused cluster leaves keys alone.
     c->state &= static_cast<unsigned short>(~UISF_FOCUSED);
-    e = KeyEv(0x5000);
+    e = KeyEv(kbDown);
     c->vHandleKeyEvent(e);
     EXPECT_EQ(e.m_What, UIEV_KEY);
     UIVU::sDestroy(c);
@@ -136,15 +137,15 @@ TEST_F(DlgTest, ListViewerPagingOverAHundredItemsInTenRows) {
         std::vector<unsigned short> keys;
         short focused, top;
     } cases[] = {
-        {"PgDn", {0x5100}, 10, 1},
-        {"Ctrl-PgDn", {0x7600}, 99, 90},
-        {"End on the first page", {0x4F00}, 9, 0},
-        {"Up at the top", {0x4800}, 0, 0},
-        {"Down, Down", {0x5000, 0x5000}, 2, 0},
-        {"Ctrl-PgDn, PgDn clamps", {0x7600, 0x5100}, 99, 90},
-        {"Ctrl-PgDn, Home is the page top", {0x7600, 0x4700}, 90, 90},
-        {"Ctrl-PgDn, Ctrl-PgUp", {0x7600, 0x8400}, 0, 0},
-        {"PgUp from 15", {0x5100, 0x5000, 0x5000, 0x5000, 0x5000, 0x5000, 0x4900}, 5, 5},
+        {"PgDn", {kbPgDn}, 10, 1},
+        {"Ctrl-PgDn", {kbCtrlPgDn}, 99, 90},
+        {"End on the first page", {kbEnd}, 9, 0},
+        {"Up at the top", {kbUp}, 0, 0},
+        {"Down, Down", {kbDown, kbDown}, 2, 0},
+        {"Ctrl-PgDn, PgDn clamps", {kbCtrlPgDn, kbPgDn}, 99, 90},
+        {"Ctrl-PgDn, Home is the page top", {kbCtrlPgDn, kbHome}, 90, 90},
+        {"Ctrl-PgDn, Ctrl-PgUp", {kbCtrlPgDn, kbCtrlPgUp}, 0, 0},
+        {"PgUp from 15", {kbPgDn, kbDown, kbDown, kbDown, kbDown, kbDown, kbPgUp}, 5, 5},
     };
     for (const Case& c : cases) {
         auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
@@ -166,7 +167,7 @@ TEST_F(DlgTest, EmptyListIgnoresNavigation) {
     auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
     l->vNewList(nullptr);
     EXPECT_EQ(l->mRange(), 0);
-    for (unsigned short k : {0x5000, 0x5100, 0x7600, 0x3920}) {
+    for (unsigned short k : {kbDown, kbPgDn, kbCtrlPgDn, kbSpace}) {
         UIEVENT e = KeyEv(k);
         l->vHandleKeyEvent(e);
         EXPECT_EQ(l->mFocused(), 0);

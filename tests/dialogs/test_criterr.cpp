@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "dialogs/criterr.h"
 #include "dlg_fixture.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -48,11 +49,11 @@ TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
         std::vector<Step> steps;
         int answer;
     } cases[] = {
-        {{Key(0x1C0D)}, 1},
-        {{Key(0x011B)}, 2},
-        {{Key(0x0F09), Key(0x0F09), Key(0x0F09), Key(0x1C0D)}, 1},  // whichever button
-        {{Key(0x0F09), Key(0x0F09), Key(0x011B)}, 2},
-        {{Key(0x0F09), Key(0x0F09), Key(0x0F09), Key(0x3920)}, 2},  // space on Abort
+        {{Key(kbEnter)}, 1},
+        {{Key(kbEsc)}, 2},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbEnter)}, 1},  // whichever button
+        {{Key(kbTab), Key(kbTab), Key(kbEsc)}, 2},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, 2},  // space on Abort
     };
     for (const Case& c : cases) {
         for (const Step& s : c.steps) Steps().push_back(s);
@@ -88,7 +89,7 @@ TEST_F(CritErrTest, RetryRepeatsTheFileOperation) {
 
     CRITERR_HANDLER::sInstall();
     P_TestFailFileOp(P_FOP_READ, 1, EIO);
-    Script({Do([] { EXPECT_EQ(Row(9, 17, 10), "Read error"); }), Key(0x1C0D)});
+    Script({Do([] { EXPECT_EQ(Row(9, 17, 10), "Read error"); }), Key(kbEnter)});
     char buf[4] = {};
     EXPECT_EQ(P_FilRead(h, buf, 3), 3);
     EXPECT_STREQ(buf, "abc");
@@ -107,7 +108,7 @@ TEST_F(CritErrTest, AbortEndsTheProgramWithStatus255) {
         {
             CRITERR_HANDLER::sInstall();
             P_TestFailFileOp(P_FOP_OPEN, 1, ENOMEDIUM);
-            Script({Key(0x011B)});
+            Script({Key(kbEsc)});
             P_filOpen("/nonexistent/x.dbf", P_FIL_RDONLY | P_FIL_QUIET);
             std::fprintf(stderr, "carried on\n");
             std::exit(0);

@@ -13,6 +13,7 @@
 #include "dialogs/fildlg.h"
 #include "dialogs/uicdlg.h"
 #include "dlg_fixture.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -96,9 +97,9 @@ TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterNeedsAName) {
                 EXPECT_EQ(Row(6, 19, 6), "A.DBF ");
                 EXPECT_EQ(Row(9, 19, 6), "A.DBF ");
             }),
-            Key(0x5000), Key(0x5000), Key(0x5000),
-            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }), Key(0x1C0D), Key(0x4800),
-            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }), Key(0x1C0D)});
+            Key(kbDown), Key(kbDown), Key(kbDown),
+            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }), Key(kbEnter), Key(kbUp),
+            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }), Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), cur + "SALES.DBF");
 }
@@ -108,11 +109,11 @@ TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
     // file chooses it.
     char buf[FILDLG_PATHMAX] = "*.DBF";
     const std::string cur = CurDir();
-    Script({Key(0x5000), Key(0x5000), Key(0x5000), Key(0x3920), Do([] {
+    Script({Key(kbDown), Key(kbDown), Key(kbDown), Key(kbSpace), Do([] {
                 EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
                 EXPECT_EQ(Row(10, 19, 12), "..\\         ");
             }),
-            Key(0x3920)});
+            Key(kbSpace)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), cur + "SUB1\\INNER.DBF");
     EXPECT_EQ(CurDir(), cur + "SUB1\\");  // the directory stays changed
@@ -129,12 +130,12 @@ TEST_F(FileDlgTest, DoubleClickOnAFileChoosesIt) {
 TEST_F(FileDlgTest, TabOrderAndCancel) {
     // File list -> drive list -> OK -> Cancel -> name line -> file list.
     char buf[FILDLG_PATHMAX] = "*.DBF";
-    Script({Key(0x0F09), Key(0x0F09), Key(0x0F09), Key(0x3920)});  // space on Cancel
+    Script({Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)});  // space on Cancel
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
     EXPECT_STREQ(buf, "*.DBF");
     // Shift-Tab from the file list reaches the name line, where a typed
     // name is taken.
-    Script({Key(0x0F00), Key('n'), Key('e'), Key('w'), Key(0x1C0D)});
+    Script({Key(kbShiftTab), Key('n'), Key('e'), Key('w'), Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), CurDir() + "NEWA.DBF");  // typed before the focused file's name
 }
@@ -168,7 +169,7 @@ TEST_F(FileDlgTest, BuildingTheResult) {
 
 TEST_F(FileDlgTest, EmptyBufferKeepsTheConstructorsWildcard) {
     char buf[FILDLG_PATHMAX] = "";
-    Script({Do([] { EXPECT_EQ(Row(6, 19, 10), "notes.txt "); }), Key(0x011B)});
+    Script({Do([] { EXPECT_EQ(Row(6, 19, 10), "notes.txt "); }), Key(kbEsc)});
     EXPECT_EQ(UICDLG::sOpenFile("*.TXT", buf, "Open file", sizeof buf), 0);
 }
 
@@ -196,7 +197,7 @@ TEST_F(FileDlgTest, RunningOutOfMemoryWhileReadingShowsTooManyFiles) {
         Script({Do([&shown] {
                     if (Row(10, 20, 40).find("Too many files.") != std::string::npos) ++shown;
                 }),
-                Key(0x1C0D)});
+                Key(kbEnter)});
         P_TestFailAllocAfter(after, 1);
         auto* l = new (std::nothrow) _FILLST(RECT(0, 0, 30, 10), "*.DBF", nullptr);
         P_TestAllocReset();
@@ -224,7 +225,7 @@ TEST_F(FileDlgTest, MoreFilesThanTheListHoldsShowsTooManyFiles) {
     Script({Do([] {
                 if (Row(10, 20, 40).find("Too many files.") != std::string::npos) ++shown;
             }),
-            Key(0x1C0D)});
+            Key(kbEnter)});
     auto* l = new _FILLST(RECT(0, 0, 30, 10), "*.DBF", nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(l->mRange(), TNSC_MAXLIMIT);

@@ -9,6 +9,7 @@
 #include "dialogs/uidlg.h"
 #include "dlg_fixture.h"
 #include "platform/console_out.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -40,7 +41,7 @@ TEST_F(DlgTest, MessageBoxLaysOutItsButtonsAsACentredBlock) {
                     EXPECT_NE(Row(8, 20, 40).find(c.title), std::string::npos) << c.title;
                     EXPECT_EQ(Row(14, 17, 46), c.row) << c.title;
                 }),
-                Key(0x011B)});
+                Key(kbEsc)});
         messageBox("Text", c.options);
     }
 }
@@ -52,7 +53,7 @@ TEST_F(DlgTest, MessageBoxTextWrapsInFourRows) {
                 EXPECT_EQ(Row(13, 23, 35), "d                                  ");
                 EXPECT_EQ(Row(14, 23, 10), std::string(10, ' '));  // row "e" is not shown
             }),
-            Key(0x011B)});
+            Key(kbEsc)});
     messageBox("one two three four five six seven eight\nb\nd\ne", 0);
 }
 
@@ -63,13 +64,13 @@ TEST_F(DlgTest, MessageBoxResults) {
         std::vector<Step> steps;
         unsigned short result;
     } cases[] = {
-        {"no buttons: Enter", 0x0000, {Key(0x1C0D)}, 0x1C0D},
-        {"no buttons: close icon", 0x0000, {Click(22, 8)}, 0x011B},
-        {"space on No", 0x0300, {Key(0x0F09), Key(0x0F09), Key(0x3920)}, 0x011B},
-        {"space on Yes", 0x0300, {Key(0x0F09), Key(0x3920)}, 0x1C0D},
-        {"Enter with No focused", 0x0300, {Key(0x0F09), Key(0x0F09), Key(0x1C0D)}, 0x1C0D},
-        {"Esc", 0x0300, {Key(0x011B)}, 0x011B},
-        {"click on OK", 0x0400, {Click(38, 14)}, 0x1C0D},
+        {"no buttons: Enter", 0x0000, {Key(kbEnter)}, kbEnter},
+        {"no buttons: close icon", 0x0000, {Click(22, 8)}, kbEsc},
+        {"space on No", 0x0300, {Key(kbTab), Key(kbTab), Key(kbSpace)}, kbEsc},
+        {"space on Yes", 0x0300, {Key(kbTab), Key(kbSpace)}, kbEnter},
+        {"Enter with No focused", 0x0300, {Key(kbTab), Key(kbTab), Key(kbEnter)}, kbEnter},
+        {"Esc", 0x0300, {Key(kbEsc)}, kbEsc},
+        {"click on OK", 0x0400, {Click(38, 14)}, kbEnter},
     };
     for (const Case& c : cases) {
         for (const Step& s : c.steps) Steps().push_back(s);
@@ -79,8 +80,8 @@ TEST_F(DlgTest, MessageBoxResults) {
 }
 
 TEST_F(DlgTest, FormattedMessageBox) {
-    Script({Do([] { EXPECT_EQ(Row(10, 23, 12), "File 42 of x"); }), Key(0x1C0D)});
-    EXPECT_EQ(messageBox(0x0400, "File %d of %s", 42, "x"), 0x1C0D);
+    Script({Do([] { EXPECT_EQ(Row(10, 23, 12), "File 42 of x"); }), Key(kbEnter)});
+    EXPECT_EQ(KEYWORD(messageBox(0x0400, "File %d of %s", 42, "x")), kbEnter);
 }
 
 TEST_F(DlgTest, InputBoxChangesTheTextOnlyWhenAccepted) {
@@ -89,14 +90,14 @@ TEST_F(DlgTest, InputBoxChangesTheTextOnlyWhenAccepted) {
                 EXPECT_NE(Row(8, 10, 60).find("Name"), std::string::npos);
                 EXPECT_EQ(Row(10, 12, 5), "Path ");
             }),
-            Key(0x1E64), Key(0x011B)});  // 'd', Esc
-    EXPECT_EQ(inputBox("Name", "Path", s, sizeof s), 0x011B);
+            Key(Key_Char('d')), Key(kbEsc)});  // 'd', Esc
+    EXPECT_EQ(KEYWORD(inputBox("Name", "Path", s, sizeof s)), kbEsc);
     EXPECT_STREQ(s, "abc");
-    Script({Key(0x4F00), Key(0x1E64), Key(0x1C0D)});  // End, 'd', Enter
-    EXPECT_EQ(inputBox("Name", "Path", s, sizeof s), 0x1C0D);
+    Script({Key(kbEnd), Key(Key_Char('d')), Key(kbEnter)});  // End, 'd', Enter
+    EXPECT_EQ(KEYWORD(inputBox("Name", "Path", s, sizeof s)), kbEnter);
     EXPECT_STREQ(s, "abcd");
     // The line takes at most limit - 1 characters.
-    Script({Key(0x4F00), Key('1'), Key('2'), Key('3'), Key('4'), Key(0x1C0D)});
+    Script({Key(kbEnd), Key('1'), Key('2'), Key('3'), Key('4'), Key(kbEnter)});
     inputBox("Name", "Path", s, sizeof s);
     EXPECT_STREQ(s, "abcd123");
 }
@@ -113,7 +114,7 @@ TEST_F(DlgTest, ErrorBoxWritesItsConsoleLinesAndShowsItsTexts) {
                 EXPECT_EQ(Row(11, 17, 10), "detail    ");
                 EXPECT_EQ(Row(16, 34, 11), "[    OK   ]");
             }),
-            Key(0x011B)});
+            Key(kbEsc)});
     EXPECT_EQ(Util_ErrBox(101, "C:\\X.DBF", nullptr, "detail"), 0);
     UICDLG::sRemoveErrBox();
     Plat_ConsoleSetSink(old);
@@ -124,7 +125,7 @@ TEST_F(DlgTest, ErrorBoxButtonNeedsTheFocusFirst) {
     // Nothing is current when the box opens: a space does nothing. The first
     // Tab picks the first control made (the code's text), the second the OK
     // button, and space then presses it.
-    Script({Key(0x3920), Key(0x0F09), Key(0x0F09), Key(0x3920)});
+    Script({Key(kbSpace), Key(kbTab), Key(kbTab), Key(kbSpace)});
     EXPECT_EQ(UICDLG::sError(200, "x", nullptr, nullptr), 0);
     EXPECT_TRUE(Steps().empty());
 }
@@ -139,7 +140,7 @@ TEST_F(DlgTest, FatalCodesEndTheProgram) {
     EXPECT_EXIT(
         {
             // The box shows first, and the program ends once it is closed.
-            Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }), Key(0x1C0D)});
+            Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }), Key(kbEnter)});
             UICDLG::sError(142, nullptr, nullptr, nullptr);
             std::fprintf(stderr, "returned\n");
         },
@@ -149,7 +150,7 @@ TEST_F(DlgTest, FatalCodesEndTheProgram) {
 TEST_F(DlgTest, BoxesSurviveRunningOutOfMemory) {
     for (int after : {0, 1, 2, 3}) {
         P_TestFailAllocAfter(after, -1);
-        Script({Key(0x1C0D)});
+        Script({Key(kbEnter)});
         messageBox("x", 0x0C00);
         UICDLG::sError(300, "x", nullptr, nullptr);
         P_TestAllocReset();

@@ -4,6 +4,7 @@
 
 #include "dialogs/uicdlg.h"
 #include "dlg_fixture.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -18,10 +19,10 @@ TEST_F(DlgTest, PrintBoxShowsAndCancelsByEscOrItsButton) {
     UICDLG::sPrintOpen();  // a second open changes nothing
 
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);  // nothing waiting
-    UIINP::sScriptKey(0x1E61);
+    UIINP::sScriptKey(Key_Char('a'));
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);  // other keys are used up
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);
-    UIINP::sScriptKey(0x011B);
+    UIINP::sScriptKey(kbEsc);
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 1);
 
     // A click on Cancel posts Esc: the next query answers 1.
@@ -40,7 +41,7 @@ TEST_F(DlgTest, PrintingGoesOnWithoutABoxWhenMemoryIsShort) {
     P_TestFailAllocAfter(0, -1);
     UICDLG::sPrintOpen();
     P_TestAllocReset();
-    UIINP::sScriptKey(0x011B);
+    UIINP::sScriptKey(kbEsc);
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);
     UICDLG::sPrintRemove();
 }

@@ -7,6 +7,7 @@
 #include "dialogs/uidlg.h"
 #include "dlg_fixture.h"
 #include "views/uigrp.h"
+#include "screen/keys.h"
 
 using namespace dlgtest;
 
@@ -15,8 +16,8 @@ namespace {
 // A dialog with an OK and a Cancel button; Cancel is made current.
 UIDLG* OkCancelDialog() {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 10), "Test");
-    d->mNewWidget(1, RECT(5, 6, 15, 8), "O~K~", 0x1C0D);
-    d->mNewWidget(1, RECT(20, 6, 30, 8), "Cancel", 0x011B);
+    d->mNewWidget(1, RECT(5, 6, 15, 8), "O~K~", kbEnter);
+    d->mNewWidget(1, RECT(20, 6, 30, 8), "Cancel", kbEsc);
     d->mSelNext(0);  // the last child: the OK button
     d->mSelNext(0);  // Tab order goes on to Cancel
     return d;
@@ -41,7 +42,7 @@ TEST_F(DlgTest, EnterAcceptsAndEscCancelsWhicheverControlHasTheFocus) {
     struct Case {
         unsigned short key;
         unsigned short result;
-    } cases[] = {{0x1C0D, 0x1C0D}, {0x011B, 0x011B}, {0x3920, 0x011B}};  // space presses Cancel
+    } cases[] = {{kbEnter, kbEnter}, {kbEsc, kbEsc}, {kbSpace, kbEsc}};  // space presses Cancel
     for (const Case& c : cases) {
         UIDLG* d = OkCancelDialog();
         Script({Key(c.key)});
@@ -52,12 +53,12 @@ TEST_F(DlgTest, EnterAcceptsAndEscCancelsWhicheverControlHasTheFocus) {
 TEST_F(DlgTest, CloseIconEndsTheRunAsEscButItsNeighboursDoNot) {
     UIDLG* d = OkCancelDialog();
     const int x0 = d->origin.x, y0 = d->origin.y;
-    Script({Click(x0 + 1, y0), Click(x0 + 5, y0), Do([] { Steps().push_back(Key(0x1C0D)); })});
-    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x1C0D);
+    Script({Click(x0 + 1, y0), Click(x0 + 5, y0), Do([] { Steps().push_back(Key(kbEnter)); })});
+    EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEnter);
     for (int col : {2, 3, 4}) {
         d = OkCancelDialog();
         Script({Click(x0 + col, y0)});
-        EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x011B) << col;
+        EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEsc) << col;
     }
 }
 
@@ -76,14 +77,14 @@ TEST_F(DlgTest, DrawsFrameTitleAndCloseIconAndRestoresTheScreenAfterwards) {
                 EXPECT_EQ(AttrAt(40, 10), Attr(UICLR_DIALOG));
                 EXPECT_EQ(Row(8, 30, 20), std::string(20, 'x'));
             }),
-            Key(0x011B)});
+            Key(kbEsc)});
     UIDLG::sExecTemplate(d, nullptr);
     for (int y : {9, 12, 14}) EXPECT_EQ(Row(y), std::string(80, 'x')) << y;
     EXPECT_EQ(AttrAt(35, 12), Attr(UICLR_BACKGROUND));
 }
 
 TEST_F(DlgTest, RecordGoesInBeforeTheRunAndComesBackOnlyWhenAccepted) {
-    for (unsigned short key : {0x1C0D, 0x011B}) {
+    for (unsigned short key : {kbEnter, kbEsc}) {
         // A dialog passes nothing to its controls by itself; this one
         // carries the data of its single input line.
         struct LineDlg : UIDLG {
@@ -96,9 +97,9 @@ TEST_F(DlgTest, RecordGoesInBeforeTheRunAndComesBackOnlyWhenAccepted) {
         ld->line = static_cast<UIW_INPLN*>(ld->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
         ld->mSelNext(0);
         char rec[64] = "abc";
-        Script({Key(0x4F00), Key(0x1E64), Key(key)});  // End, 'd'
+        Script({Key(kbEnd), Key(Key_Char('d')), Key(key)});  // End, 'd'
         UIDLG::sExecTemplate(ld, rec);
-        EXPECT_STREQ(rec, key == 0x1C0D ? "abcd" : "abc");
+        EXPECT_STREQ(rec, key == kbEnter ? "abcd" : "abc");
     }
 }
 
@@ -116,7 +117,7 @@ TEST_F(DlgTest, ModalRunShowsTheDialogLabelsBetweenDeActivateAndReActivate) {
         nullptr,
     };
     const DLG_SHELLSVC* old = Dlg_SetShellServices(&svc);
-    Script({Key(0x011B)});
+    Script({Key(kbEsc)});
     UIDLG::sExecTemplate(OkCancelDialog(), nullptr);
     Dlg_SetShellServices(old);
     const std::vector<std::string> want = {
@@ -127,8 +128,8 @@ TEST_F(DlgTest, ModalRunShowsTheDialogLabelsBetweenDeActivateAndReActivate) {
 
 TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "O~K~", 0x1C0D);
-    d->mInsertChild(new UIW_BTN(RECT(14, 2, 24, 4), "Go", 0x2200, 0x02));  // label at column 2
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "O~K~", kbEnter);
+    d->mInsertChild(new UIW_BTN(RECT(14, 2, 24, 4), "Go", kbAltG, 0x02));  // label at column 2
     d->mSelNext(0);
     Script({Do([] {
                 EXPECT_EQ(Row(10, 27, 10), "[   OK   ]");
@@ -140,35 +141,35 @@ TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
                 EXPECT_EQ(AttrAt(32, 10), Attr(UICLR_BUTTON_HOTKEY));
                 EXPECT_EQ(AttrAt(27, 11), Attr(UICLR_DIALOG));  // second row: dialog background
             }),
-            Key(0x011B)});
+            Key(kbEsc)});
     UIDLG::sExecTemplate(d, nullptr);
 }
 
 TEST_F(DlgTest, ButtonPressPostsItsCommandAndItsOwnKeyPressesIt) {
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "Yes", 0x1C0D);
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "Yes", kbEnter);
     d->mSelNext(0);
-    Script({Key(0x1C0D)});
-    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x1C0D);
+    Script({Key(kbEnter)});
+    EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEnter);
 
     // A click on a button posts its command as the next key event.
     d = new UIDLG(RECT(0, 0, 30, 8), "B");
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "Esc", 0x011B);
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "Esc", kbEsc);
     Script({Click(d->origin.x + 4, d->origin.y + 2)});
-    EXPECT_EQ(UIDLG::sExecTemplate(d, nullptr), 0x011B);
+    EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEsc);
 }
 
 TEST_F(DlgTest, MarkersShowOnTheMonochromeDisplay) {
     UISCRN::sHeadless(80, 25, 1);
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "One", 0x1C0D);
-    d->mNewWidget(1, RECT(14, 2, 24, 4), "Two", 0x011B);
+    d->mNewWidget(1, RECT(2, 2, 12, 4), "One", kbEnter);
+    d->mNewWidget(1, RECT(14, 2, 24, 4), "Two", kbEsc);
     d->mSelNext(0);  // "One" focused
     Script({Do([] {
                 EXPECT_EQ(Row(10, 27, 10), "\xAF[ One  ]\xAE");
                 EXPECT_EQ(Row(10, 39, 10), " [ Two  ] ");
             }),
-            Key(0x011B)});
+            Key(kbEsc)});
     UIDLG::sExecTemplate(d, nullptr);
 }
 
@@ -228,16 +229,16 @@ TEST_F(DlgTest, InputLineEditing) {
         short caret;
     } cases[] = {
         {"typing appends", "", {'a', 'b', 'c'}, "abc", 3},
-        {"insert in the middle", "ac", {0x4700, 0x4D00, 'b'}, "abc", 2},
-        {"backspace", "abc", {0x4F00, 0x0E08}, "ab", 2},
-        {"backspace at start", "abc", {0x4700, 0x0E08}, "abc", 0},
-        {"del under caret", "abc", {0x4700, 0x5300}, "bc", 0},
-        {"del at end", "abc", {0x4F00, 0x5300}, "abc", 3},
-        {"left stops at 0", "ab", {0x4700, 0x4B00}, "ab", 0},
-        {"right stops at end", "ab", {0x4F00, 0x4D00}, "ab", 2},
-        {"overwrite replaces", "abc", {0x5200, 0x4700, 0x4D00, 'x'}, "axc", 2},
-        {"overwrite at end appends", "ab", {0x5200, 0x4F00, 'c'}, "abc", 3},
-        {"control characters ignored", "ab", {0x4F00, 0x0009, 0x00E9}, "ab", 2},
+        {"insert in the middle", "ac", {kbHome, kbRight, 'b'}, "abc", 2},
+        {"backspace", "abc", {kbEnd, kbBack}, "ab", 2},
+        {"backspace at start", "abc", {kbHome, kbBack}, "abc", 0},
+        {"del under caret", "abc", {kbHome, kbDel}, "bc", 0},
+        {"del at end", "abc", {kbEnd, kbDel}, "abc", 3},
+        {"left stops at 0", "ab", {kbHome, kbLeft}, "ab", 0},
+        {"right stops at end", "ab", {kbEnd, kbRight}, "ab", 2},
+        {"overwrite replaces", "abc", {kbIns, kbHome, kbRight, 'x'}, "axc", 2},
+        {"overwrite at end appends", "ab", {kbIns, kbEnd, 'c'}, "abc", 3},
+        {"control characters ignored", "ab", {kbEnd, '\t', 0xE9}, "ab", 2},
     };
     for (const Case& c : cases) {
         Line l(20, 10, c.start);
@@ -249,11 +250,11 @@ TEST_F(DlgTest, InputLineEditing) {
 
 TEST_F(DlgTest, FullInputLineLeavesTheKeyAloneInInsertModeOnly) {
     Line l(20, 4, "abc");  // capacity 3
-    l.key(0x4700);
-    l.key(0x4D00);
+    l.key(kbHome);
+    l.key(kbRight);
     EXPECT_FALSE(l.key('x'));
     EXPECT_STREQ(l.v->mText(), "abc");
-    l.key(0x5200);  // overwrite
+    l.key(kbIns);  // overwrite
     EXPECT_TRUE(l.key('x'));
     EXPECT_STREQ(l.v->mText(), "axc");
     EXPECT_EQ(l.v->mCaret(), 2);
@@ -269,7 +270,7 @@ TEST_F(DlgTest, InputLineScrollsAndShowsItsArrows) {
     EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_INPUT_ARROWS));
     EXPECT_EQ(AttrAt(1, 0), Attr(UICLR_INPUT_SELECTED));
     EXPECT_EQ(UISCRN::sQryCursorPos(), POINT(8, 0));
-    l.key(0x4700);
+    l.key(kbHome);
     EXPECT_EQ(l.v->mFirst(), 0);
     EXPECT_EQ(Row(0, 0, 10), " abcdefgh\x10");
     EXPECT_EQ(UISCRN::sQryCursorPos(), POINT(1, 0));
@@ -278,11 +279,11 @@ TEST_F(DlgTest, InputLineScrollsAndShowsItsArrows) {
 TEST_F(DlgTest, InputLineCursorShapeFollowsFocusAndInsertMode) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "C");
     auto* line = static_cast<UIW_INPLN*>(d->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
-    d->mNewWidget(1, RECT(2, 4, 12, 6), "OK", 0x1C0D);
+    d->mNewWidget(1, RECT(2, 4, 12, 6), "OK", kbEnter);
     d->vSetCurChild(line);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_BLOCK);
-    Script({Key(0x5200), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_UNDERLINE); }),
-            Key(0x0F09), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN); }), Key(0x011B)});
+    Script({Key(kbIns), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_UNDERLINE); }), Key(kbTab),
+            Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN); }), Key(kbEsc)});
     UIDLG::sExecTemplate(d, nullptr);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN);
 }
@@ -342,8 +343,8 @@ TEST_F(DlgTest, StaticTextHoldsAtMost255Characters) {
 
 TEST_F(DlgTest, DefaultLookFollowsTheFocusOfAnOrdinaryButton) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "D");
-    auto* def = static_cast<UIW_BTN*>(d->mNewWidget(2, RECT(2, 2, 12, 4), "Def", 0x1C0D));
-    auto* plain = static_cast<UIW_BTN*>(d->mNewWidget(1, RECT(14, 2, 24, 4), "Plain", 0x011B));
+    auto* def = static_cast<UIW_BTN*>(d->mNewWidget(2, RECT(2, 2, 12, 4), "Def", kbEnter));
+    auto* plain = static_cast<UIW_BTN*>(d->mNewWidget(1, RECT(14, 2, 24, 4), "Plain", kbEsc));
     EXPECT_EQ(def->mDefaultLook(), 1);
     EXPECT_EQ(plain->mDefaultLook(), 0);
     d->vSetCurChild(plain);

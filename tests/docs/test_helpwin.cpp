@@ -14,6 +14,7 @@
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed) {
     EXPECT_EQ(w->m_pHBar->m_Max, 0);
     UIEVENT ev;
     ev.m_What = UIEV_KEY;
-    ev.m_Code = 0x7600;  // Ctrl-PgDn: the last six rows are blank
+    ev.m_Code = kbCtrlPgDn;  // Ctrl-PgDn: the last six rows are blank
     w->vHandleEvent(ev);
     EXPECT_EQ(Row(3 + 13, 1, 50), "   Save settings - saves the selected colors, etc.");
     for (int y = 3 + 14; y < 3 + 20; ++y) EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;

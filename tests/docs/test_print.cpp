@@ -20,6 +20,7 @@
 #include "docs/ramdoc.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -306,11 +307,11 @@ public:
 
 // The box is centred on 80 x 25: 39 x 10 at (20, 7); Cancel over
 // (34, 13)-(45, 15).
-void PressEsc() { UIINP::sScriptKey(0x011B); }
+void PressEsc() { UIINP::sScriptKey(kbEsc); }
 void ClickCancel() { UIINP::sScriptMouse(1, 38, 13); }
 void PressOtherKeys() {
-    UIINP::sScriptKey(0x3B00);
-    UIINP::sScriptKey(0x1C0D);
+    UIINP::sScriptKey(kbF1);
+    UIINP::sScriptKey(kbEnter);
 }
 
 TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput) {
@@ -379,9 +380,9 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram) {
     ASSERT_GT(capacity, 0);
     const int32_t fullAt = capacity / 81;
     ACTINGDOC doc(fullAt + 200, fullAt > 20 ? fullAt - 20 : 0, [] {
-        for (int i = 0; i < 40; ++i) UIINP::sScriptKey(0x2D78);
-        UIINP::sScriptKey(0x011B);
-        UIINP::sScriptKey(0x011B);
+        for (int i = 0; i < 40; ++i) UIINP::sScriptKey(Key_Char('x'));
+        UIINP::sScriptKey(kbEsc);
+        UIINP::sScriptKey(kbEsc);
     });
     doc.mPrint();
     char row[81];

@@ -16,6 +16,7 @@
 #include "views/docwin.h"
 #include "views/uigrp.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -98,20 +99,20 @@ TEST_F(DocWindow, VerticalLimitsAndSteps) {
         unsigned short key;
         int32_t offset;
     } steps[] = {
-        {0x5100, 19},  // PgDn: one line of the old screen stays visible
-        {0x5000, 20},  // Down
-        {0x7600, 80},  // Ctrl-PgDn: the last screenful
-        {0x5100, 80},  // PgDn at the end
-        {0x4900, 61},  // PgUp
-        {0x4800, 60},  // Up
-        {0x8400, 0},   // Ctrl-PgUp
-        {0x4800, 0},   // Up at the top
+        {kbPgDn, 19},      // PgDn: one line of the old screen stays visible
+        {kbDown, 20},      // Down
+        {kbCtrlPgDn, 80},  // Ctrl-PgDn: the last screenful
+        {kbPgDn, 80},      // PgDn at the end
+        {kbPgUp, 61},      // PgUp
+        {kbUp, 60},        // Up
+        {kbCtrlPgUp, 0},   // Ctrl-PgUp
+        {kbUp, 0},         // Up at the top
     };
     for (const auto& s : steps) {
         Key(s.key);
         EXPECT_EQ(sc->m_Offset.y, s.offset) << std::hex << s.key;
     }
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     EXPECT_EQ(Row(2, 1, 3), "L80");
     EXPECT_EQ(Row(21, 1, 3), "L99");
 }
@@ -120,8 +121,8 @@ TEST_F(DocWindow, SmallDocumentDoesNotScroll) {
     LINESDOC doc(20, 10);
     Open(&doc, 40, 23);
     EXPECT_EQ(win->m_pDW->m_pVBar->m_Max, 0);
-    Key(0x5100);
-    Key(0x4D00);
+    Key(kbPgDn);
+    Key(kbRight);
     EXPECT_EQ(Scroller()->m_Offset.y, 0);
     EXPECT_EQ(Scroller()->m_Offset.x, 0);
     // Rows past the last line are blank.
@@ -133,7 +134,7 @@ TEST_F(DocWindow, HeaderFollowsHorizontalScrolling) {
     Open(&doc, 40, 23);
     EXPECT_EQ(Row(1, 1, 7), "C0     ");
     EXPECT_EQ(win->m_pDW->m_pHBar->m_Max, 120 - 38);
-    for (int i = 0; i < 30; ++i) Key(0x4D00);
+    for (int i = 0; i < 30; ++i) Key(kbRight);
     EXPECT_EQ(Scroller()->m_Offset.x, 30);
     EXPECT_EQ(Row(1, 1, 12), "C30       C4");
     EXPECT_EQ(Row(2, 31, 3), "R0 ");
@@ -142,18 +143,18 @@ TEST_F(DocWindow, HeaderFollowsHorizontalScrolling) {
     EXPECT_EQ(Row(1, 1, 12), "C30       C4");
     EXPECT_EQ(Row(2, 31, 3), "R0 ");
     // Ctrl-Right pages by the width less one; End and Home go to the ends.
-    Key(0x7400);
+    Key(kbCtrlRight);
     EXPECT_EQ(Scroller()->m_Offset.x, 30 + 37);
-    Key(0x4F00);
+    Key(kbEnd);
     EXPECT_EQ(Scroller()->m_Offset.x, 82);
-    Key(0x4700);
+    Key(kbHome);
     EXPECT_EQ(Scroller()->m_Offset.x, 0);
 }
 
 TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack) {
     LINESDOC doc(30, 30);
     Open(&doc, 40, 13);  // 10 rows
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     EXPECT_EQ(Scroller()->m_Offset.y, 20);
     RECT r(0, 0, 40, 23);  // 20 rows
     win->m_pDW->mLocate(r);
@@ -170,7 +171,7 @@ TEST_F(DocWindow, EnlargingTheWindowBringsTheOffsetBack) {
 TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop) {
     LINESDOC doc(30, 15);
     Open(&doc, 40, 13);  // 10 rows
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     EXPECT_EQ(Scroller()->m_Offset.y, 5);
     RECT r(0, 0, 40, 23);  // 20 rows: all 15 lines fit
     win->m_pDW->mLocate(r);
@@ -184,7 +185,7 @@ TEST_F(DocWindow, EnlargingUntilTheDocumentFitsScrollsBackToTheTop) {
 TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines) {
     LINESDOC doc(30, 100000);
     Open(&doc, 40, 23);
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     doc.asked = 0;
     Scroller()->drawView();
     EXPECT_EQ(doc.asked, 20);
@@ -194,10 +195,10 @@ TEST_F(DocWindow, RedrawAsksOnlyForTheVisibleLines) {
 TEST_F(DocWindow, TenMillionLinesReachTheLastOne) {
     LINESDOC doc(30, 10000000);
     Open(&doc, 40, 23);
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20);
     EXPECT_EQ(Row(21, 1, 8), "L9999999");
-    Key(0x4900);
+    Key(kbPgUp);
     EXPECT_EQ(Scroller()->m_Offset.y, 10000000 - 20 - 19);
 }
 
@@ -208,10 +209,10 @@ TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord) {
     DBFRDRDOC doc;
     ASSERT_EQ(doc.mOpen(t.write(TF_Path("seventyk.dbf")).c_str()), 70000);
     Open(&doc, 40, 23);
-    Key(0x7600);
+    Key(kbCtrlPgDn);
     EXPECT_EQ(Scroller()->m_Offset.y, 70000 - 20);
     EXPECT_EQ(Row(21, 1, 6), " 69999");
-    Key(0x4900);
+    Key(kbPgUp);
     EXPECT_EQ(Row(2, 1, 6), " 69961");
 }
 
@@ -251,7 +252,7 @@ TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace) {
     P_ERRBOXFN old = P_SetErrBoxHook(DrawBox);
     // The third record of the redraw after PgDn cannot be read.
     P_TestFailFileOp(P_FOP_READ, 2, EBADF);
-    Key(0x5100);
+    Key(kbPgDn);
     P_TestFileReset();
     P_SetErrBoxHook(old);
     EXPECT_EQ(g_boxes, 1);

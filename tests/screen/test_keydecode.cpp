@@ -7,11 +7,20 @@
 #include <vector>
 
 #include "screen/keydecode.h"
+#include "screen/keys.h"
 
 namespace {
 
+// Marks a mouse report in a list of decoded units: kMouse, then button,
+// press, x and y.
+constexpr unsigned kMouse = 0xFFFFu;
+
+// The key word of a code page 437 character above ASCII: the character with
+// no scan code.
+constexpr unsigned Char437(unsigned char c) { return c; }
+
 // Decodes all of `bytes` as if the escape delay passed at the end, giving
-// the key words, and mouse reports as 0xFFFF followed by button, press, x, y.
+// the key words, and mouse reports as kMouse followed by button, press, x, y.
 std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
     std::vector<unsigned> out;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -26,7 +35,7 @@ std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
         }
         if (u.kind == KEYDEC_KEY) out.push_back(u.key);
         if (u.kind == KEYDEC_MOUSE) {
-            out.push_back(0xFFFF);
+            out.push_back(kMouse);
             out.push_back(u.button);
             out.push_back(static_cast<unsigned>(u.press));
             out.push_back(static_cast<unsigned>(u.x));
@@ -34,6 +43,22 @@ std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
         }
         p += used;
         n -= used;
+    }
+    return out;
+}
+
+// The units in words, for failure messages: keys by name, mouse reports as
+// "mouse BUTTON PRESS X Y".
+std::vector<std::string> Named(const std::vector<unsigned>& units) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] == kMouse && i + 4 < units.size()) {
+            out.push_back("mouse " + std::to_string(units[i + 1]) + " " + std::to_string(units[i + 2]) + " " +
+                          std::to_string(units[i + 3]) + " " + std::to_string(units[i + 4]));
+            i += 4;
+        } else {
+            out.push_back(Key_Name(static_cast<unsigned short>(units[i])));
+        }
     }
     return out;
 }
@@ -47,90 +72,97 @@ struct Case {
 class Decode : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Decode, GivesTheKeyWords) {
-    EXPECT_EQ(decodeAll(GetParam().bytes), GetParam().keys) << GetParam().name;
+    EXPECT_EQ(Named(decodeAll(GetParam().bytes)), Named(GetParam().keys)) << GetParam().name;
 }
 
 const Case kCases[] = {
     // Printable ASCII with US scan codes, Ctrl letters, the special keys.
-    {"letters", "aA z", {0x1E61, 0x1E41, 0x3920, 0x2C7A}},
-    {"digits and symbols", "1!0)-=[~", {0x0231, 0x0221, 0x0B30, 0x0B29, 0x0C2D, 0x0D3D, 0x1A5B, 0x297E}},
-    {"ctrl letters", "\x01\x03\x1a", {0x1E01, 0x2E03, 0x2C1A}},
-    {"enter tab backspace", "\r\t\x7f\x08", {0x1C0D, 0x0F09, 0x0E08, 0x0E08}},
-    {"lone esc", "\x1b", {0x011B}},
-    {"esc esc", "\x1b\x1b", {0x011B, 0x011B}},
+    {"letters", "aA z", {Key_Char('a'), Key_Char('A'), kbSpace, Key_Char('z')}},
+    {"digits and symbols",
+     "1!0)-=[~",
+     {Key_Char('1'), Key_Char('!'), Key_Char('0'), Key_Char(')'), Key_Char('-'), Key_Char('='), Key_Char('['),
+      Key_Char('~')}},
+    {"ctrl letters", "\x01\x03\x1a", {kbCtrlA, kbCtrlC, kbCtrlZ}},
+    {"enter tab backspace", "\r\t\x7f\x08", {kbEnter, kbTab, kbBack, kbBack}},
+    {"lone esc", "\x1b", {kbEsc}},
+    {"esc esc", "\x1b\x1b", {kbEsc, kbEsc}},
     // Alt from the ESC prefix; Esc + digit is a function key.
     {"alt letters",
      "\x1bx\x1b"
      "f\x1bX",
-     {0x2D00, 0x2100, 0x2D00}},
+     {kbAltX, kbAltF, kbAltX}},
     {"esc digit",
      "\x1b"
      "1\x1b"
      "3\x1b"
      "9\x1b"
      "0",
-     {0x3B00, 0x3D00, 0x4300, 0x4400}},
-    {"alt punctuation", "\x1b-\x1b=\x1b,", {0x8200, 0x8300, 0x3300}},
-    {"alt backspace enter", "\x1b\x7f\x1b\r", {0x0E00, 0x1C00}},
+     {kbF1, kbF3, kbF9, kbF10}},
+    {"alt punctuation", "\x1b-\x1b=\x1b,", {kbAltMinus, kbAltEqual, kbAltComma}},
+    {"alt backspace enter", "\x1b\x7f\x1b\r", {kbAltBack, kbAltEnter}},
     {"modified other keys",
      "\x1b[27;3;49~\x1b[27;3;13~\x1b[127;3u\x1b[97;5u\x1b[27;5;9~",
-     {0x7800, 0x1C00, 0x0E00, 0x1E01, 0x0F09}},
+     {kbAlt1, kbAltEnter, kbAltBack, kbCtrlA, kbTab}},
     // Function keys: xterm/VTE/tmux, rxvt, the Linux console.
-    {"F1-F4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+    {"F1-F4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {kbF1, kbF2, kbF3, kbF4}},
     {"F5-F12",
      "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-     {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600}},
-    {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-    {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
-    {"shift F", "\x1b[1;2P\x1b[15;2~\x1b[21;2~\x1b[24;2~", {0x5400, 0x5800, 0x5D00, 0x8800}},
-    {"ctrl F", "\x1b[1;5Q\x1b[20;5~\x1b[23;5~", {0x5F00, 0x6600, 0x8900}},
-    {"alt F", "\x1b[1;3S\x1b[21;3~\x1b[24;3~", {0x6B00, 0x7100, 0x8C00}},
-    {"old vte shift F", "\x1bO1;2P\x1bO2Q", {0x5400, 0x5500}},
-    {"rxvt shift F3-F10", "\x1b[25~\x1b[34~", {0x5600, 0x5D00}},
-    {"rxvt ctrl F1", "\x1b[11^", {0x5E00}},
+     {kbF5, kbF6, kbF7, kbF8, kbF9, kbF10, kbF11, kbF12}},
+    {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {kbF1, kbF2, kbF3, kbF4}},
+    {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {kbF1, kbF2, kbF3, kbF4, kbF5}},
+    {"shift F", "\x1b[1;2P\x1b[15;2~\x1b[21;2~\x1b[24;2~", {kbShiftF1, kbShiftF5, kbShiftF10, kbShiftF12}},
+    {"ctrl F", "\x1b[1;5Q\x1b[20;5~\x1b[23;5~", {kbCtrlF2, kbCtrlF9, kbCtrlF11}},
+    {"alt F", "\x1b[1;3S\x1b[21;3~\x1b[24;3~", {kbAltF4, kbAltF10, kbAltF12}},
+    {"old vte shift F", "\x1bO1;2P\x1bO2Q", {kbShiftF1, kbShiftF2}},
+    {"rxvt shift F3-F10", "\x1b[25~\x1b[34~", {kbShiftF3, kbShiftF10}},
+    {"rxvt ctrl F1", "\x1b[11^", {kbCtrlF1}},
     // Cursor and editing keys in both cursor modes, with modifiers.
-    {"arrows csi", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-    {"arrows ss3", "\x1bOA\x1bOB\x1bOC\x1bOD", {0x4800, 0x5000, 0x4D00, 0x4B00}},
+    {"arrows csi", "\x1b[A\x1b[B\x1b[C\x1b[D", {kbUp, kbDown, kbRight, kbLeft}},
+    {"arrows ss3", "\x1bOA\x1bOB\x1bOC\x1bOD", {kbUp, kbDown, kbRight, kbLeft}},
     {"home end forms",
      "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-     {0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00, 0x4700, 0x4F00}},
-    {"editing pad", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0x5200, 0x5300, 0x4900, 0x5100}},
-    {"ctrl arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {0x8D00, 0x9100, 0x7400, 0x7300}},
-    {"ctrl home end pages", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~", {0x7700, 0x7500, 0x8400, 0x7600}},
-    {"ctrl ins del", "\x1b[2;5~\x1b[3;5~", {0x9200, 0x9300}},
-    {"alt arrows", "\x1b[1;3A\x1b[1;3D", {0x9800, 0x9B00}},
-    {"shift arrows are arrows", "\x1b[1;2A\x1b[a", {0x4800, 0x4800}},
-    {"rxvt ctrl arrows", "\x1bOd\x1bOc", {0x7300, 0x7400}},
-    {"rxvt ctrl pgdn", "\x1b[6^", {0x7600}},
-    {"shift tab", "\x1b[Z\x1b\t", {0x0F00, 0x0F00}},
-    {"keypad enter", "\x1bOM", {0x1C0D}},
+     {kbHome, kbEnd, kbHome, kbEnd, kbHome, kbEnd, kbHome, kbEnd}},
+    {"editing pad", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {kbIns, kbDel, kbPgUp, kbPgDn}},
+    {"ctrl arrows", "\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", {kbCtrlUp, kbCtrlDown, kbCtrlRight, kbCtrlLeft}},
+    {"ctrl home end pages",
+     "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+     {kbCtrlHome, kbCtrlEnd, kbCtrlPgUp, kbCtrlPgDn}},
+    {"ctrl ins del", "\x1b[2;5~\x1b[3;5~", {kbCtrlIns, kbCtrlDel}},
+    {"alt arrows", "\x1b[1;3A\x1b[1;3D", {kbAltUp, kbAltLeft}},
+    {"shift arrows are arrows", "\x1b[1;2A\x1b[a", {kbUp, kbUp}},
+    {"rxvt ctrl arrows", "\x1bOd\x1bOc", {kbCtrlLeft, kbCtrlRight}},
+    {"rxvt ctrl pgdn", "\x1b[6^", {kbCtrlPgDn}},
+    {"shift tab", "\x1b[Z\x1b\t", {kbShiftTab, kbShiftTab}},
+    {"keypad enter", "\x1bOM", {kbEnter}},
     // Mouse reports, SGR and legacy.
-    {"sgr left press release", "\x1b[<0;10;5M\x1b[<0;10;5m", {0xFFFF, 1, 1, 9, 4, 0xFFFF, 1, 0, 9, 4}},
-    {"sgr right and wide", "\x1b[<2;300;2M", {0xFFFF, 2, 1, 299, 1}},
-    {"sgr wheel and motion dropped", "\x1b[<64;1;1M\x1b[<32;3;3Mq", {0x1071}},
-    {"legacy press release", "\x1b[M !!\x1b[M#!!", {0xFFFF, 1, 1, 0, 0, 0xFFFF, 0, 0, 0, 0}},
+    {"sgr left press release", "\x1b[<0;10;5M\x1b[<0;10;5m", {kMouse, 1, 1, 9, 4, kMouse, 1, 0, 9, 4}},
+    {"sgr right and wide", "\x1b[<2;300;2M", {kMouse, 2, 1, 299, 1}},
+    {"sgr wheel and motion dropped", "\x1b[<64;1;1M\x1b[<32;3;3Mq", {Key_Char('q')}},
+    {"legacy press release", "\x1b[M !!\x1b[M#!!", {kMouse, 1, 1, 0, 0, kMouse, 0, 0, 0, 0}},
     // Broken and unknown sequences vanish whole; the rest survives.
-    {"unknown csi", "\x1b[99~a", {0x1E61}},
-    {"unknown final", "\x1b[1;5Xb", {0x3062}},
-    {"focus reports", "\x1b[I\x1b[Oc", {0x2E63}},
-    {"private reply", "\x1b[?1;2cd", {0x2064}},
-    {"broken by control byte", "\x1b[1;\x03x", {0x2E03, 0x2D78}},
-    {"bytes out of order", "\x1b[1?5~a\x1b[1 2qb\x1bO1<Pc\x1b[<0;1<;1Md", {0x1E61, 0x3062, 0x2E63, 0x2064}},
-    {"cut short at the end", "a\x1b[1;5", {0x1E61}},
-    {"overlong", "\x1b[" + std::string(100, '1') + "~z", {0x2C7A}},
-    {"typed esc bracket", "\x1b[", {0x1A00}},
+    {"unknown csi", "\x1b[99~a", {Key_Char('a')}},
+    {"unknown final", "\x1b[1;5Xb", {Key_Char('b')}},
+    {"focus reports", "\x1b[I\x1b[Oc", {Key_Char('c')}},
+    {"private reply", "\x1b[?1;2cd", {Key_Char('d')}},
+    {"broken by control byte", "\x1b[1;\x03x", {kbCtrlC, Key_Char('x')}},
+    {"bytes out of order",
+     "\x1b[1?5~a\x1b[1 2qb\x1bO1<Pc\x1b[<0;1<;1Md",
+     {Key_Char('a'), Key_Char('b'), Key_Char('c'), Key_Char('d')}},
+    {"cut short at the end", "a\x1b[1;5", {Key_Char('a')}},
+    {"overlong", "\x1b[" + std::string(100, '1') + "~z", {Key_Char('z')}},
+    {"typed esc bracket", "\x1b[", {kbAltLeftBracket}},
     // UTF-8 text becomes code page 437 characters; unknown ones vanish.
-    {"utf8 latin", "\xc3\xa9\xc3\x84", {0x0082, 0x008E}},
-    {"utf8 box", "\xe2\x94\x80", {0x00C4}},
+    {"utf8 latin", "\xc3\xa9\xc3\x84", {Char437(0x82), Char437(0x8E)}},
+    {"utf8 box", "\xe2\x94\x80", {Char437(0xC4)}},
     {"utf8 none",
      "\xe2\x82\xac"
      "a",
-     {0x1E61}},
+     {Key_Char('a')}},
     {"utf8 broken",
      "\xc3"
      "a\x80"
      "b",
-     {0x1E61, 0x3062}},
+     {Key_Char('a'), Key_Char('b')}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(kCases));
@@ -146,7 +178,7 @@ TEST(DecodeTiming, PrefixesWaitUntilSettled) {
 }
 
 TEST(DecodeMeta, HighBytesAreAltWithoutUtf8) {
-    EXPECT_EQ(decodeAll("\xe1\xf8", 0), (std::vector<unsigned>{0x1E00, 0x2D00}));
+    EXPECT_EQ(Named(decodeAll("\xe1\xf8", 0)), Named({kbAltA, kbAltX}));
 }
 
 TEST(DecodeTables, EveryControlByteAndPrintableHasAKey) {
@@ -157,9 +189,9 @@ TEST(DecodeTables, EveryControlByteAndPrintableHasAKey) {
             EXPECT_EQ(KeyDec_Ascii(static_cast<unsigned char>(c)) & 0xFF, c);
         }
     }
-    EXPECT_EQ(KeyDec_Alt('1'), 0x7800);
-    EXPECT_EQ(KeyDec_Alt('0'), 0x8100);
-    EXPECT_EQ(KeyDec_FKey(10, 4), 0x6700);
+    EXPECT_EQ(KEYWORD(KeyDec_Alt('1')), kbAlt1);
+    EXPECT_EQ(KEYWORD(KeyDec_Alt('0')), kbAlt0);
+    EXPECT_EQ(KEYWORD(KeyDec_FKey(10, 4)), kbCtrlF10);
     EXPECT_EQ(KeyDec_FKey(13, 0), 0);
 }
 

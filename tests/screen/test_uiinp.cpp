@@ -15,6 +15,7 @@
 #include "screen/keys.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -41,24 +42,24 @@ protected:
 };
 
 TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt) {
-    UIINP::sScriptKey(0x1E61);
+    UIINP::sScriptKey(Key_Char('a'));
     UIEVENT a;
     a.m_What = UIEV_KEY;
-    a.m_Code = 0x1111;
+    a.m_Code = kbF1;
     UIINP::s_Pending = a;
-    a.m_Code = 0x2222;
+    a.m_Code = kbF2;
     UIINP::s_Pending = a;
     UIEVENT e = peek();
     EXPECT_EQ(e.m_What, UIEV_KEY);
-    EXPECT_EQ(e.m_Code, 0x2222);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbF2);
     EXPECT_EQ(UIINP::s_Pending.m_What, 0);
     e = peek();
-    EXPECT_EQ(e.m_Code, 0x1E61);
+    EXPECT_EQ(KEYWORD(e.m_Code), Key_Char('a'));
     EXPECT_EQ(peek().m_What, 0);
 }
 
 TEST_F(Input, MousePressBeforeAWaitingKey) {
-    UIINP::sScriptKey(0x011B);
+    UIINP::sScriptKey(kbEsc);
     UIINP::sScriptMouse(1, 4, 7);
     UIEVENT e = peek();
     EXPECT_EQ(e.m_What, UIEV_MOUSE);
@@ -67,7 +68,7 @@ TEST_F(Input, MousePressBeforeAWaitingKey) {
     EXPECT_EQ(e.m_fDouble, 0);
     e = peek();
     EXPECT_EQ(e.m_What, UIEV_KEY);
-    EXPECT_EQ(e.m_Code, 0x011B);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbEsc);
 }
 
 TEST_F(Input, DoubleClicksByCellButtonAndTime) {
@@ -144,11 +145,11 @@ TEST_F(Input, WithoutAMouseOnlyKeys) {
     UIINP::sTestReset(0);
     EXPECT_EQ(UIINP::sMouseQryPresent(), 0);
     UIINP::sScriptMouse(1, 1, 1);
-    UIINP::sScriptKey(0x3D00);
+    UIINP::sScriptKey(kbF3);
     UIEVENT e;
     UIINP::sGetEvent(e);
     EXPECT_EQ(e.m_What, UIEV_KEY);
-    EXPECT_EQ(e.m_Code, 0x3D00);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbF3);
     EXPECT_EQ(peek().m_What, 0);
 }
 
@@ -157,7 +158,7 @@ TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
         "a\x1b[A\x1bOR\x1b"
         "1\x1b";
     UIINP::sScriptBytes(bytes.data(), bytes.size());
-    const unsigned short want[] = {0x1E61, 0x4800, 0x3D00, 0x3B00, 0x011B};
+    const unsigned short want[] = {Key_Char('a'), kbUp, kbF3, kbF1, kbEsc};
     for (unsigned short w : want) {
         UIEVENT e;
         UIINP::sGetEvent(e);
@@ -170,7 +171,7 @@ TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
     UIEVENT e = peek();
     EXPECT_EQ(e.m_What, UIEV_MOUSE);
     EXPECT_EQ(e.m_Where, POINT(2, 3));
-    EXPECT_EQ(peek().m_Code, 0x2C7A);
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('z'));
 }
 
 TEST_F(Input, ALongPasteKeepsItsOrder) {
@@ -206,11 +207,11 @@ TEST_F(Input, ScriptedWaitAsksTheTestThenGivesUp) {
     calls = 0;
     UIINP::s_pfScriptIdle = [] {
         ++calls;
-        UIINP::sScriptKey(0x2D00);
+        UIINP::sScriptKey(kbAltX);
     };
     UIEVENT e;
     UIINP::sGetEvent(e);
-    EXPECT_EQ(e.m_Code, 0x2D00);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbAltX);
     EXPECT_EQ(calls, 1);
     UIINP::s_pfScriptIdle = nullptr;
     EXPECT_EXIT(

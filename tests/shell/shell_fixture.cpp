@@ -2,10 +2,11 @@
 #include "shell_fixture.h"
 
 #include <new>
+#include "screen/keys.h"
 
 namespace shelltest {
 
-std::vector<unsigned short> ShellApp::s_handled;
+KeyWords ShellApp::s_handled;
 std::deque<Step> ShellApp::s_steps;
 
 UIPULLDN* MakePulldown(const char* title, unsigned short hotKey, std::initializer_list<EntryDef> entries) {
@@ -16,25 +17,25 @@ UIPULLDN* MakePulldown(const char* title, unsigned short hotKey, std::initialize
 
 UIPULLDN* MakeTestMenu() {
     UIPULLDN* file = MakePulldown(
-        "~F~ile", 0x2100,
-        {{"~O~pen...\tF3", 0x3D00}, {"~P~rint...\tAlt-P", 0x1900}, {nullptr, 0}, {"E~x~it\tAlt-X", 0x2D00}});
-    UIPULLDN* help = MakePulldown("~H~elp", 0x2300,
-                                  {{"~O~verview...", 0xFE02},
-                                   {"~B~asics...\tF1", 0x3B00},
-                                   {"~F~eedback...", 0xFE04},
-                                   {"~A~bout...", 0xFE00}});
+        "~F~ile", kbAltF,
+        {{"~O~pen...\tF3", kbF3}, {"~P~rint...\tAlt-P", kbAltP}, {nullptr, 0}, {"E~x~it\tAlt-X", kbAltX}});
+    UIPULLDN* help = MakePulldown("~H~elp", kbAltH,
+                                  {{"~O~verview...", TEST_CMD_OVERVIEW},
+                                   {"~B~asics...\tF1", kbF1},
+                                   {"~F~eedback...", TEST_CMD_FEEDBACK},
+                                   {"~A~bout...", UIAPP_CMD_ABOUT}});
     return &(*file + *P_MenuWin() + *help);
 }
 
 UISPEEDITEM_LLE* MakeTestLabels() {
-    UISPEEDITEM_LLE* first = new UISPEEDITEM_LLE("~F1~ Help", 0x3B00);
-    *first + *new UISPEEDITEM_LLE("~F3~ Open", 0x3D00) + *new UISPEEDITEM_LLE("~Alt-P~ Print", 0x1900) +
-        *new UISPEEDITEM_LLE("~Shift-Tab~ Next window", 0x0F00) +
-        *new UISPEEDITEM_LLE("~Alt-X~ Exit", 0x2D00) + *new UISPEEDITEM_LLE("~F10~ Menu", 0x4400);
+    UISPEEDITEM_LLE* first = new UISPEEDITEM_LLE("~F1~ Help", kbF1);
+    *first + *new UISPEEDITEM_LLE("~F3~ Open", kbF3) + *new UISPEEDITEM_LLE("~Alt-P~ Print", kbAltP) +
+        *new UISPEEDITEM_LLE("~Shift-Tab~ Next window", kbShiftTab) +
+        *new UISPEEDITEM_LLE("~Alt-X~ Exit", kbAltX) + *new UISPEEDITEM_LLE("~F10~ Menu", kbF10);
     return first;
 }
 
-void ShellApp::Handler(UIEVENT& ev) { s_handled.push_back(ev.m_Code); }
+void ShellApp::Handler(UIEVENT& ev) { s_handled.push_back(static_cast<KEYWORD>(ev.m_Code)); }
 
 void ShellApp::Idle() {
     while (!s_steps.empty() && s_steps.front().kind == Step::DO) {
@@ -85,7 +86,7 @@ void ShellApp::Script(std::initializer_list<Step> steps) {
 
 void ShellApp::Run(std::initializer_list<Step> steps) {
     Script(steps);
-    s_steps.push_back(Key(0x2D00));
+    s_steps.push_back(Key(kbAltX));
     UIAPP::sRun();
 }
 

@@ -18,6 +18,7 @@
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
+#include "support/key_words.h"
 
 namespace shelltest {
 
@@ -56,6 +57,8 @@ struct EntryDef {
     unsigned short command;
 };
 UIPULLDN* MakePulldown(const char* title, unsigned short hotKey, std::initializer_list<EntryDef> entries);
+// The program's own Help commands, which the test menu posts like the program.
+enum : unsigned short { TEST_CMD_OVERVIEW = 0xFE02, TEST_CMD_FEEDBACK = 0xFE04 };
 // A menu like the program's: File (Open, Print, separator, Exit) + Windows + Help.
 UIPULLDN* MakeTestMenu();
 // The program's six speed-bar labels.
@@ -75,7 +78,7 @@ protected:
     void Script(std::initializer_list<Step> steps);
 
     // Keys that reached the program's command handler, start-up command included.
-    static std::vector<unsigned short> s_handled;
+    static KeyWords s_handled;
     static std::deque<Step> s_steps;
     static void Handler(UIEVENT& ev);
     static void Idle();

@@ -9,6 +9,7 @@
 #include "shell/calculator.h"
 #include "shell/sysmenu.h"
 #include "shell_fixture.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
@@ -110,12 +111,13 @@ TEST_F(CalculatorRun, FromTheSystemCommandWithKeysAndClicks) {
     Start();
     // Keys 200 + 10 %, then clicks on 7 and 7 (button row 2 at screen row
     // 11, "7" at columns 30 to 34), then Enter closes the calculator.
-    Script({Key(0x0332), Key(0x0B30), Key(0x0B30), Key(0x0D2B), Key(0x0231), Key(0x0B30), Key(0x0625), Do([] {
+    Script({Key(Key_Char('2')), Key(Key_Char('0')), Key(Key_Char('0')), Key(Key_Char('+')),
+            Key(Key_Char('1')), Key(Key_Char('0')), Key(Key_Char('%')), Do([] {
                 EXPECT_EQ(Row(7, 29, 22), std::string(18, ' ') + "220 ");
                 EXPECT_NE(Row(24).find("Next conrol"), std::string::npos);
             }),
             Click(31, 11), Click(32, 11), Do([] { EXPECT_EQ(Row(7, 29, 22), std::string(19, ' ') + "77 "); }),
-            Key(0x1C0D)});
+            Key(kbEnter)});
     UIAPP::sSysHandleSysCommand(SYSCMD_CALCULATOR);
     EXPECT_TRUE(s_steps.empty());
     EXPECT_NE(Row(24).find("F1"), std::string::npos);          // the program's labels are back

@@ -16,6 +16,7 @@
 #include "shell/config.h"
 #include "shell/sysmenu.h"
 #include "shell_fixture.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
@@ -61,7 +62,7 @@ protected:
         static std::vector<std::string> seen;
         seen.clear();
         for (int i = 0; i < count; ++i)
-            Script({Do([] { seen.push_back(Trim(Row(10, 23, 35))); }), Key(0x1C0D)});
+            Script({Do([] { seen.push_back(Trim(Row(10, 23, 35))); }), Key(kbEnter)});
         f();
         EXPECT_TRUE(s_steps.empty());
         return seen;
@@ -156,8 +157,8 @@ TEST_F(ConfigTest, UnreadableAndUnwritableFiles) {
     ::setenv("TAVO_CFG", (blocker + "/TAVO.CFG").c_str(), 1);  // a file where a directory must be
     static std::vector<std::string> seen;
     seen.clear();
-    Script({Do([] { seen.push_back(Row(8, 17, 10)); }), Key(0x1C0D),
-            Do([] { seen.push_back(Trim(Row(10, 23, 35))); }), Key(0x1C0D)});
+    Script({Do([] { seen.push_back(Row(8, 17, 10)); }), Key(kbEnter),
+            Do([] { seen.push_back(Trim(Row(10, 23, 35))); }), Key(kbEnter)});
     UIAPP::sSysCfgSave();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "100       ");

@@ -6,6 +6,7 @@
 
 #include "shell_fixture.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
@@ -200,7 +201,8 @@ TEST_F(Desktop, SelectionKeysWalkTheList) {
     struct Case {
         unsigned short key;
         UIWIN* expected;
-    } cases[] = {{0x0F00, b}, {0x0F00, a}, {0x0F00, c}, {0x0F09, a}, {0xFF06, c}, {0x0F09, a}, {0x0F09, b}};
+    } cases[] = {{kbShiftTab, b},          {kbShiftTab, a}, {kbShiftTab, c}, {kbTab, a},
+                 {DTOP_CMD_SELECTNEXT, c}, {kbTab, a},      {kbTab, b}};
     for (const Case& k : cases) {
         UIEVENT ev;
         ev.m_What = UIEV_KEY;
@@ -236,18 +238,18 @@ TEST_F(Desktop, ZoomModeGivesTheCurrentWindowTheWholeDesktop) {
 }
 
 TEST_F(Desktop, F5WithoutWindowsReachesTheProgramAndChangesNothing) {
-    Run({Key(0x3F00)});
+    Run({Key(kbF5)});
     EXPECT_EQ(_DTOP::s_fZoom, 0);
-    EXPECT_EQ(s_handled.back(), 0x3F00);
+    EXPECT_EQ(s_handled.back(), kbF5);
 }
 
 TEST_F(Desktop, F5InAWindowTogglesZoom) {
     open();
     UIWIN* b = open();
-    Run({Key(0x3F00)});
+    Run({Key(kbF5)});
     EXPECT_EQ(_DTOP::s_fZoom, 1);
     EXPECT_EQ(bounds(b), RECT(0, 0, 80, 23));
-    EXPECT_EQ(s_handled.back(), 0xFE01) << "F5 was consumed by the window";
+    EXPECT_EQ(s_handled.back(), KEYWORD(UIAPP_CMD_STARTUP)) << "F5 was consumed by the window";
 }
 
 }  // namespace

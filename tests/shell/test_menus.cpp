@@ -7,15 +7,11 @@
 
 #include "shell_fixture.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
 namespace {
-
-constexpr unsigned short kAltF = 0x2100, kAltH = 0x2300, kAltX = 0x2D00, kAltF10 = 0x7100;
-constexpr unsigned short kF3 = 0x3D00, kF10 = 0x4400, kEsc = 0x011B, kEnter = 0x1C0D;
-constexpr unsigned short kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
-constexpr unsigned short kHome = 0x4700, kEnd = 0x4F00;
 
 // A frame or menu row: one left character, n middle ones, then the rest.
 std::string Line(char left, int n, char mid, const std::string& rest = "") {
@@ -30,10 +26,13 @@ TEST(AltTables, KeyWordsToCharacters) {
         unsigned short key;
         unsigned char ch;
     } cases[] = {
-        {0x1000, 'Q'}, {0x1900, 'P'}, {0x1A00, 0},   {0x1E00, 'A'}, {0x2100, 'F'},  {0x2600, 'L'},
-        {0x2700, 0},   {0x2C00, 'Z'}, {0x2D00, 'X'}, {0x3200, 'M'}, {0x3300, 0},    {0x7800, '1'},
-        {0x8100, '0'}, {0x8200, '-'}, {0x8300, '='}, {0x8400, 0},   {0x0200, 0xF0}, {0x4400, 0},
-        {0x7100, 0},   {0x2166, 0},  // 'f' typed: a character, not an Alt key
+        {kbAltQ, 'Q'},       {kbAltP, 'P'},      {kbAltLeftBracket, 0},
+        {kbAltA, 'A'},       {kbAltF, 'F'},      {kbAltL, 'L'},
+        {kbAltSemicolon, 0}, {kbAltZ, 'Z'},      {kbAltX, 'X'},
+        {kbAltM, 'M'},       {kbAltComma, 0},    {kbAlt1, '1'},
+        {kbAlt0, '0'},       {kbAltMinus, '-'},  {kbAltEqual, '='},
+        {kbCtrlPgUp, 0},     {kbAltSpace, 0xF0}, {kbF10, 0},
+        {kbAltF10, 0},       {Key_Char('f'), 0},  // 'f' typed: a character, not an Alt key
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<unsigned char>(getAltChar(c.key)), c.ch) << std::hex << c.key;
@@ -42,8 +41,8 @@ TEST(AltTables, KeyWordsToCharacters) {
 TEST(AltTables, CodesAreTheInverse) {
     for (const char* s : {"QWERTYUIOPASDFGHJKLZXCVBNM", "1234567890-="})
         for (const char* p = s; *p; ++p) EXPECT_EQ(getAltChar(getAltCode(*p)), *p) << *p;
-    EXPECT_EQ(getAltCode('f'), 0x2100);
-    EXPECT_EQ(getAltCode(static_cast<char>(0xF0)), 0x0200);
+    EXPECT_EQ(KEYWORD(getAltCode('f')), kbAltF);
+    EXPECT_EQ(KEYWORD(getAltCode(static_cast<char>(0xF0))), kbAltSpace);
     EXPECT_EQ(getAltCode(0), 0);
     EXPECT_EQ(getAltCode('!'), 0);
 }
@@ -83,30 +82,30 @@ TEST(MenuRecords, TextIsCopied) {
 TEST(MenuRecords, HotKeyLookup) {
     // A pull-down with a hot key answers for itself; one with hot key 0 is
     // searched for an entry; untitled and disabled ones are skipped.
-    UIPULLDN* file = MakePulldown("~F~ile", kAltF, {{"~O~pen\tF3", kF3}});
-    UIPULLDN* keys = MakePulldown("~K~eys", 0, {{"~S~ave\tF2", 0x3C00}});
-    UIPULLDN* off = MakePulldown("~D~isabled", 0x2000, {});
+    UIPULLDN* file = MakePulldown("~F~ile", kbAltF, {{"~O~pen\tF3", kbF3}});
+    UIPULLDN* keys = MakePulldown("~K~eys", 0, {{"~S~ave\tF2", kbF2}});
+    UIPULLDN* off = MakePulldown("~D~isabled", kbAltD, {});
     off->m_fDisabled = 1;
-    UIPULLDN* untitled = MakePulldown(nullptr, 0, {{"hidden", 0x3E00}});
+    UIPULLDN* untitled = MakePulldown(nullptr, 0, {{"hidden", kbF4}});
     UIMENU menu(&(*file + *keys + *off + *untitled));
 
-    EXPECT_EQ(menu.vLookupHotKey(kAltF), file);
-    EXPECT_EQ(menu.vLookupHotKey(kF3), nullptr);  // entries of a hot-keyed pull-down are not searched
-    EXPECT_EQ(menu.vLookupHotKey(0x3C00), keys->m_pFirst);
-    EXPECT_EQ(menu.vLookupHotKey(0x2000), nullptr);
-    EXPECT_EQ(menu.vLookupHotKey(0x3E00), nullptr);
-    EXPECT_EQ(file->vLookupHotKey(kF3), file->m_pFirst);
+    EXPECT_EQ(menu.vLookupHotKey(kbAltF), file);
+    EXPECT_EQ(menu.vLookupHotKey(kbF3), nullptr);  // entries of a hot-keyed pull-down are not searched
+    EXPECT_EQ(menu.vLookupHotKey(kbF2), keys->m_pFirst);
+    EXPECT_EQ(menu.vLookupHotKey(kbAltD), nullptr);
+    EXPECT_EQ(menu.vLookupHotKey(kbF4), nullptr);
+    EXPECT_EQ(file->vLookupHotKey(kbF3), file->m_pFirst);
     file->m_pFirst->m_fDisabled = 1;
-    EXPECT_EQ(file->vLookupHotKey(kF3), file->m_pFirst);  // disabled entries included
+    EXPECT_EQ(file->vLookupHotKey(kbF3), file->m_pFirst);  // disabled entries included
 }
 
 TEST(MenuRecords, StandardWindowMenu) {
     UIPULLDN* w = P_MenuWin();
     ASSERT_NE(w, nullptr);
     EXPECT_STREQ(w->m_pszText, "~W~indows");
-    EXPECT_EQ(w->m_Command, 0x1100);
+    EXPECT_EQ(KEYWORD(w->m_Command), kbAltW);
     const EntryDef expected[] = {
-        {"~Z~oom\tF5", 0x3F00}, {"~N~ext\tShift-Tab", 0x0F00}, {"~C~lose\tAlt-F4", 0x6B00}};
+        {"~Z~oom\tF5", kbF5}, {"~N~ext\tShift-Tab", kbShiftTab}, {"~C~lose\tAlt-F4", kbAltF4}};
     UIMENUITEM_LLE* e = w->m_pFirst;
     for (const EntryDef& x : expected) {
         ASSERT_NE(e, nullptr);
@@ -133,7 +132,7 @@ protected:
         s_handled.clear();  // the start-up command
     }
     UIPULLDN* firstPulldown() { return bar->m_pMenu->m_pFirst; }
-    std::vector<unsigned short> handled() { return s_handled; }
+    KeyWords handled() { return s_handled; }
 
     _MENUBAR* bar = nullptr;
     UIPULLDN* file = nullptr;
@@ -173,7 +172,7 @@ TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent) {
 
 TEST_F(Menus, FilePulldownGeometryAndDrawing) {
     std::vector<std::string> rows;
-    Run({Key(kAltF), Do([&] {
+    Run({Key(kbAltF), Do([&] {
              for (int y = 1; y <= 7; ++y) rows.push_back(Row(y, fileX, 18));
              // Current entry in the selected colour, its hot letter in the
              // selected hot-key colour, the rest of the row and the
@@ -187,7 +186,7 @@ TEST_F(Menus, FilePulldownGeometryAndDrawing) {
              // The title is current while its pull-down is open.
              EXPECT_EQ(AttrAt(fileX, 0), Attr(UICLR_MENU_SELECTED));
          }),
-         Key(kEsc)});
+         Key(kbEsc)});
     // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4), 2 + 4 rows.
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], Line('\xDA', 16, '\xC4', "\xBF"));
@@ -204,7 +203,7 @@ TEST_F(Menus, FilePulldownGeometryAndDrawing) {
 TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle) {
     std::vector<std::string> before;
     for (int y = 0; y < 8; ++y) before.push_back(Row(y));
-    Run({Key(kAltF), Key(kEsc)});
+    Run({Key(kbAltF), Key(kbEsc)});
     // The bar has no current title after use; the desktop under the
     // pull-down is back.
     for (UIPULLDN* p = firstPulldown(); p; p = p->next)
@@ -218,22 +217,24 @@ TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand) {
     struct Case {
         const char* name;
         std::vector<unsigned short> keys;
-        std::vector<unsigned short> handled;
+        KeyWords handled;
     } cases[] = {
-        {"Enter on the first entry", {kAltF, kEnter}, {kF3}},
-        {"Down", {kAltF, kDown, kEnter}, {0x1900}},
+        {"Enter on the first entry", {kbAltF, kbEnter}, {kbF3}},
+        {"Down", {kbAltF, kbDown, kbEnter}, {kbAltP}},
         // Open -> Exit (the last entry with text) -> Print, past the separator.
-        {"Up wraps and skips the separator", {kAltF, kUp, kUp, kEnter}, {0x1900}},
-        {"Down skips the separator and wraps", {kAltF, kDown, kDown, kDown, kEnter}, {kF3}},
-        {"End then Home", {kAltF, kEnd, kHome, kEnter}, {kF3}},
-        {"the entry's own key chooses it", {kAltF, 0x1900}, {0x1900}},
-        {"letters do not choose", {kAltF, 0x186F, 0x1800, kEsc}, {kEsc}},
-        {"Esc is delivered to the rest", {kAltF, kEsc}, {kEsc}},
-        {"Alt-H opens Help", {kAltH, kDown, kEnter}, {0x3B00}},
-        {"Right opens the next pull-down", {kAltF, kRight, kEnter}, {0x3F00}},
-        {"Left and Right come back", {kAltF, kRight, kLeft, kDown, kEnter}, {0x1900}},
-        {"F10 after use opens the last-used one", {kAltH, kEsc, kF10, kEnter}, {kEsc, 0xFE02}},
-        {"a key that no menu knows passes", {0x1E61}, {0x1E61}},
+        {"Up wraps and skips the separator", {kbAltF, kbUp, kbUp, kbEnter}, {kbAltP}},
+        {"Down skips the separator and wraps", {kbAltF, kbDown, kbDown, kbDown, kbEnter}, {kbF3}},
+        {"End then Home", {kbAltF, kbEnd, kbHome, kbEnter}, {kbF3}},
+        {"the entry's own key chooses it", {kbAltF, kbAltP}, {kbAltP}},
+        {"letters do not choose", {kbAltF, Key_Char('o'), kbAltO, kbEsc}, {kbEsc}},
+        {"Esc is delivered to the rest", {kbAltF, kbEsc}, {kbEsc}},
+        {"Alt-H opens Help", {kbAltH, kbDown, kbEnter}, {kbF1}},
+        {"Right opens the next pull-down", {kbAltF, kbRight, kbEnter}, {kbF5}},
+        {"Left and Right come back", {kbAltF, kbRight, kbLeft, kbDown, kbEnter}, {kbAltP}},
+        {"F10 after use opens the last-used one",
+         {kbAltH, kbEsc, kbF10, kbEnter},
+         Keys({kbEsc, TEST_CMD_OVERVIEW})},
+        {"a key that no menu knows passes", {Key_Char('a')}, {Key_Char('a')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,21 +248,21 @@ TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand) {
 
 TEST_F(Menus, F10FirstOpensTheFirstPulldownAndRightWrapsFromTheLast) {
     const unsigned short firstCmd = firstPulldown()->m_pFirst->m_Command;
-    Run({Key(kF10), Key(kEnter)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
+    Run({Key(kbF10), Key(kbEnter)});
+    EXPECT_EQ(handled(), Keys({firstCmd}));
 
     UIPULLDN* last = firstPulldown();
     while (last->next) last = last->next;
     ASSERT_EQ(last, bar->findItem('H'));
     s_handled.clear();
-    Run({Key(kAltH), Key(kRight), Key(kEnter)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{firstCmd}));
+    Run({Key(kbAltH), Key(kbRight), Key(kbEnter)});
+    EXPECT_EQ(handled(), Keys({firstCmd}));
 }
 
 TEST_F(Menus, ChoosingExitEndsTheProgram) {
-    Script({Key(kAltF), Key(kEnd), Key(kEnter), Key(0x1E61)});
+    Script({Key(kbAltF), Key(kbEnd), Key(kbEnter), Key(Key_Char('a'))});
     UIAPP::sRun();
-    EXPECT_EQ(UIAPP::s_ExitCode, kAltX);
+    EXPECT_EQ(KEYWORD(UIAPP::s_ExitCode), kbAltX);
     EXPECT_TRUE(handled().empty());
     EXPECT_EQ(s_steps.size(), 1u);  // the key after the choice was never read
 }
@@ -269,31 +270,31 @@ TEST_F(Menus, ChoosingExitEndsTheProgram) {
 TEST_F(Menus, MouseOnTitlesEntriesFrameAndElsewhere) {
     // A click on a title opens it; a click on an entry chooses it.
     Run({Click(fileX + 2, 0), Click(fileX + 4, 3)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+    EXPECT_EQ(handled(), Keys({kbAltP}));
 
     // A click on the frame chooses the highlighted entry.
     s_handled.clear();
-    Run({Key(kAltF), Key(kDown), Click(fileX, 3)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+    Run({Key(kbAltF), Key(kbDown), Click(fileX, 3)});
+    EXPECT_EQ(handled(), Keys({kbAltP}));
 
     // A click outside bar and pull-down closes the menu and is consumed.
     s_handled.clear();
-    Run({Key(kAltF), Click(40, 12), Do([&] { EXPECT_EQ(CharAt(fileX, 1), 0xB0); })});
+    Run({Key(kbAltF), Click(40, 12), Do([&] { EXPECT_EQ(CharAt(fileX, 1), 0xB0); })});
     EXPECT_TRUE(handled().empty());
 
     // From one open title to another by clicking it.
     s_handled.clear();
     const int helpX = bar->mItemRect(bar->findItem('H')).a.x;
-    Run({Click(fileX + 1, 0), Click(helpX + 1, 0), Key(kEnter)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{0xFE02}));
+    Run({Click(fileX + 1, 0), Click(helpX + 1, 0), Key(kbEnter)});
+    EXPECT_EQ(handled(), Keys({TEST_CMD_OVERVIEW}));
 }
 
 TEST_F(Menus, AResizeWhileAPulldownIsOpenRedrawsIt) {
     std::string top;
-    Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(60, 15); }), Do([&] { top = Row(1, fileX, 18); }),
-         Key(kDown), Key(kEnter)});
+    Run({Key(kbAltF), Do([] { UISCRN::sSimulateResize(60, 15); }), Do([&] { top = Row(1, fileX, 18); }),
+         Key(kbDown), Key(kbEnter)});
     EXPECT_EQ(top, Line('\xDA', 16, '\xC4', "\xBF"));
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{0x1900}));
+    EXPECT_EQ(handled(), Keys({kbAltP}));
     EXPECT_EQ(Row(14, 0, 8), " F1 Help");
 }
 
@@ -301,7 +302,7 @@ TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath) {
     // Two tiled windows, whose frames move with the new size.
     for (int i = 0; i < 2; ++i) UIAPP::s_pDesktop->mInsertChild(new UIWIN(RECT(0, 0, 30, 10)));
     std::vector<std::string> closed, fresh;
-    Run({Key(kAltF), Do([] { UISCRN::sSimulateResize(40, 15); }), Key(kEsc), Do([&] {
+    Run({Key(kbAltF), Do([] { UISCRN::sSimulateResize(40, 15); }), Key(kbEsc), Do([&] {
              for (int y = 0; y < 15; ++y) closed.push_back(Row(y));
              UIAPP::s_pSelf->vDraw();
              for (int y = 0; y < 15; ++y) fresh.push_back(Row(y));
@@ -311,23 +312,23 @@ TEST_F(Menus, AfterAResizeClosingAPulldownLeavesTheNewPictureBeneath) {
 
 TEST_F(Menus, ASpeedBarClickChoosesInAnOpenPulldown) {
     // "~F3~ Open" is the second label: columns 9 to 17 of the last row.
-    Run({Key(kAltF), Click(10, 24)});
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{kF3}));
+    Run({Key(kbAltF), Click(10, 24)});
+    EXPECT_EQ(handled(), Keys({kbF3}));
 }
 
 TEST_F(Menus, AltF10OpensTheSystemMenuOnce) {
     UIPULLDN* sys = firstPulldown();
-    if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
+    if (sys->m_Command != kbAltF10) GTEST_SKIP() << "no system menu installed";
     bool open = false;
-    Run({Key(kAltF10), Do([&] { open = CharAt(1, 1) == 0xDA; }), Key(kEsc)});
+    Run({Key(kbAltF10), Do([&] { open = CharAt(1, 1) == 0xDA; }), Key(kbEsc)});
     EXPECT_TRUE(open);
-    EXPECT_EQ(handled(), (std::vector<unsigned short>{kEsc}));
+    EXPECT_EQ(handled(), Keys({kbEsc}));
 }
 
 TEST_F(Menus, SystemMenuIs19By12AtTheLeft) {
     UIPULLDN* sys = firstPulldown();
-    if (sys->m_Command != kAltF10) GTEST_SKIP() << "no system menu installed";
-    Run({Key(kF10), Do([&] {
+    if (sys->m_Command != kbAltF10) GTEST_SKIP() << "no system menu installed";
+    Run({Key(kbF10), Do([&] {
              EXPECT_EQ(CharAt(1, 1), 0xDA);
              EXPECT_EQ(CharAt(19, 1), 0xBF);
              EXPECT_EQ(CharAt(1, 12), 0xC0);
@@ -335,7 +336,7 @@ TEST_F(Menus, SystemMenuIs19By12AtTheLeft) {
              EXPECT_EQ(CharAt(20, 5), 0xB0);
              EXPECT_EQ(CharAt(5, 13), 0xB0);
          }),
-         Key(kEsc)});
+         Key(kbEsc)});
 }
 
 }  // namespace
@@ -356,11 +357,11 @@ TEST_F(NarrowMenus, APulldownAtTheRightEdgeIsClippedNotMoved) {
     const int helpX = bar->mItemRect(bar->findItem('H')).a.x;
     ASSERT_GT(helpX + 18, 30) << "Help's pull-down must reach past the edge";
     std::string top;
-    Run({Key(0x2300), Do([&] { top = Row(1, helpX); }), Key(0x011B)});
+    Run({Key(kbAltH), Do([&] { top = Row(1, helpX); }), Key(kbEsc)});
     EXPECT_EQ(top[0], '\xDA') << "opened under its title";
     EXPECT_EQ(top, Line('\xDA', 30 - helpX - 1, '\xC4'));
     EXPECT_EQ(CharAt(helpX, 1), 0xB0) << "restored after closing";
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x011B}));
+    EXPECT_EQ(s_handled, Keys({kbEsc}));
 }
 
 TEST_F(NarrowMenus, TitlesThatDoNotFitAreNotDrawn) {
@@ -382,14 +383,14 @@ TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut) {
     // A pull-down as wide as its 60-character entry (reaching past the
     // screen's edge); the drawing keeps to the first 49 characters.
     const std::string text(60, 'x');
-    UIPULLDN* p = MakePulldown("~L~ong", 0x2600, {{text.c_str(), 0x1234}});
+    UIPULLDN* p = MakePulldown("~L~ong", kbAltL, {{text.c_str(), 0x1234}});
     *UIAPP::s_pMenuBar->m_pMenu + *p;
     UIAPP::s_pMenuBar->drawView();
     const int x = UIAPP::s_pMenuBar->mItemRect(p).a.x;
     std::string row;
-    Run({Key(0x2600), Do([&] { row = Row(2, x, 80 - x); }), Key(0x1C0D)});
+    Run({Key(kbAltL), Do([&] { row = Row(2, x, 80 - x); }), Key(kbEnter)});
     EXPECT_EQ(row, Line('\xB3', 49, 'x', std::string(80 - x - 50, ' ')));
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1234}));
+    EXPECT_EQ(s_handled, Keys({0x1234}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell_fixture.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
@@ -55,9 +56,9 @@ TEST_F(SpeedBar, HitTest) {
     struct Case {
         int x, y;
         unsigned short command;  // 0: no label
-    } cases[] = {{0, 0, 0x3B00},  {8, 0, 0x3B00},  {9, 0, 0x3D00},  {17, 0, 0x3D00}, {18, 0, 0x1900},
-                 {31, 0, 0x0F00}, {53, 0, 0x0F00}, {54, 0, 0x2D00}, {66, 0, 0x4400}, {75, 0, 0x4400},
-                 {76, 0, 0},      {79, 0, 0},      {5, 1, 0},       {5, -1, 0}};
+    } cases[] = {{0, 0, kbF1},        {8, 0, kbF1},        {9, 0, kbF3},    {17, 0, kbF3},  {18, 0, kbAltP},
+                 {31, 0, kbShiftTab}, {53, 0, kbShiftTab}, {54, 0, kbAltX}, {66, 0, kbF10}, {75, 0, kbF10},
+                 {76, 0, 0},          {79, 0, 0},          {5, 1, 0},       {5, -1, 0}};
     for (const Case& c : cases) {
         UISPEEDITEM_LLE* e = sb->itemMouseIsIn(POINT(c.x, c.y));
         EXPECT_EQ(e ? e->m_Command : 0, c.command) << c.x << "," << c.y;
@@ -70,7 +71,7 @@ TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
     UIEVENT ev;
     UIAPP::sGetEvent(ev);
     EXPECT_EQ(ev.m_What, UIEV_KEY);
-    EXPECT_EQ(ev.m_Code, 0x3D00);
+    EXPECT_EQ(KEYWORD(ev.m_Code), kbF3);
     EXPECT_EQ(ev.m_pInfo, nullptr);
     EXPECT_EQ(AttrAt(9, 24), Attr(UICLR_SPEEDBAR)) << "drawn without selection afterwards";
 
@@ -82,15 +83,15 @@ TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
     EXPECT_EQ(ev.m_Where, POINT(78, 24));
 
     // A key with a label's code loses its sender; others pass unchanged.
-    UIINP::sScriptKey(0x1900);
+    UIINP::sScriptKey(kbAltP);
     UIAPP::sGetEvent(ev);
-    EXPECT_EQ(ev.m_Code, 0x1900);
+    EXPECT_EQ(KEYWORD(ev.m_Code), kbAltP);
     EXPECT_EQ(ev.m_pInfo, nullptr);
 }
 
 TEST_F(SpeedBar, ClickingExitEndsTheProgram) {
     Run({Click(60, 24)});
-    EXPECT_EQ(UIAPP::s_ExitCode, 0x2D00);
+    EXPECT_EQ(KEYWORD(UIAPP::s_ExitCode), kbAltX);
     EXPECT_EQ(s_steps.size(), 1u) << "the scripted Alt-X was not needed";
 }
 
@@ -117,7 +118,7 @@ TEST_F(NarrowSpeedBar, LabelsThatWouldReachTheEdgeAreNotDrawnButStillAnswer) {
     EXPECT_EQ(Row(11), std::string(kBarText, 31) + std::string(9, ' '));
     UISPEEDITEM_LLE* e = UIAPP::s_pSpeedBar->itemMouseIsIn(POINT(35, 0));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_Command, 0x0F00);
+    EXPECT_EQ(KEYWORD(e->m_Command), kbShiftTab);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/console_out.h"
 #include "shell/sysmenu.h"
 #include "shell_fixture.h"
+#include "screen/keys.h"
 
 using namespace shelltest;
 
@@ -61,14 +62,20 @@ TEST_F(SysMenuTest, SystemPulldownEntries) {
     UIPULLDN* m = UIAPP::sSysMakeSysMenu();
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m->m_pszText, "~\xF0~");
-    EXPECT_EQ(m->m_Command, 0x7100);
+    EXPECT_EQ(KEYWORD(m->m_Command), kbAltF10);
     std::vector<std::pair<std::string, unsigned short>> got;
     for (UIMENUITEM_LLE* e = m->m_pFirst; e; e = e->next)
         got.emplace_back(e->m_pszText ? e->m_pszText : "-", e->m_Command);
-    const std::vector<std::pair<std::string, unsigned short>> want = {
-        {"~A~bout...", 0xFE00},    {"Change ~D~ir...", 0x2000},  {"E~x~it", 0x2D00}, {"-", 0},
-        {"~D~OS Shell", 0x0452},   {"~C~alculator", 0x0451},     {"-", 0},           {"C~o~lors...", 0x0456},
-        {"~S~ave config", 0x0459}, {"~R~etrieve config", 0x045A}};
+    const std::vector<std::pair<std::string, unsigned short>> want = {{"~A~bout...", UIAPP_CMD_ABOUT},
+                                                                      {"Change ~D~ir...", kbAltD},
+                                                                      {"E~x~it", kbAltX},
+                                                                      {"-", 0},
+                                                                      {"~D~OS Shell", SYSCMD_DOSSHELL},
+                                                                      {"~C~alculator", SYSCMD_CALCULATOR},
+                                                                      {"-", 0},
+                                                                      {"C~o~lors...", SYSCMD_COLORS},
+                                                                      {"~S~ave config", SYSCMD_SAVECFG},
+                                                                      {"~R~etrieve config", SYSCMD_LOADCFG}};
     EXPECT_EQ(got, want);
     delete m;
 }
@@ -83,13 +90,13 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
                 EXPECT_EQ(Row(10, 17, 20), " (\x07) Subdued        ");
                 EXPECT_EQ(AttrAt(25, 10), Attr(UICLR_CLUSTER_FOCUSED));  // marked and highlighted
             }),
-            Key(0x5000), Key(0x5000), Key(0x011B)});
+            Key(kbDown), Key(kbDown), Key(kbEsc)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
     EXPECT_EQ(UISCRN::s_Palette, 1);
     EXPECT_EQ(Bytes(cfg), "");  // cancelled: nothing written
 
     const unsigned char before = AttrAt(0, 0);
-    Script({Key(0x5000), Key(0x5000), Key(0x1C0D)});
+    Script({Key(kbDown), Key(kbDown), Key(kbEnter)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
     EXPECT_EQ(UISCRN::s_Palette, 3);
     EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x03\0", 6));
@@ -98,7 +105,7 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
 
     // Enter without a change still saves.
     std::remove(cfg.c_str());
-    Script({Key(0x1C0D)});
+    Script({Key(kbEnter)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
     EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x03\0", 6));
 }
@@ -108,7 +115,7 @@ TEST_F(SysMenuTest, ClickOnOkInsideTheRadioRectanglePressesTheButton) {
     UISCRN::s_Palette = 0;
     // OK stands at dialog (11, 9) = screen (26, 15), inside the radio
     // buttons' rectangle; Down moved the choice to Subdued first.
-    Script({Key(0x5000), Click(28, 15)});
+    Script({Key(kbDown), Click(28, 15)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
     EXPECT_EQ(UISCRN::s_Palette, 1);
 }
@@ -125,14 +132,14 @@ TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {
                 EXPECT_NE((Row(10) + Row(11) + Row(12) + Row(13)).find("issue tracker"), std::string::npos);
                 EXPECT_NE(Row(16, 15, 49).find("OK"), std::string::npos);
             }),
-            Key(0x1C0D)});
+            Key(kbEnter)});
     UICDLG::sAbout();
     EXPECT_TRUE(s_steps.empty());
 }
 
 TEST_F(SysMenuTest, ErrorReportsShowTheBoxWhileTheApplicationRuns) {
     Start();
-    Script({Do([] { EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos); }), Key(0x1C0D)});
+    Script({Do([] { EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos); }), Key(kbEnter)});
     Util_ErrBox(200, "C:\\BAD.DBF", nullptr, nullptr);
     EXPECT_TRUE(s_steps.empty());
     EXPECT_EQ(Console(), "ERROR\n200\n");

@@ -9,6 +9,8 @@
 #include "dialogs/uicdlg.h"
 #include "views/docwin.h"
 #include "views/uiwin.h"
+#include "screen/keys.h"
+#include "support/key_words.h"
 
 using namespace shelltest;
 
@@ -31,14 +33,14 @@ TEST_F(App, StartUpLaysOutBarDesktopAndSpeedBarAndSendsTheStartCommand) {
     EXPECT_EQ(UIAPP::s_pDesktop->size, POINT(80, 23));
     EXPECT_EQ(UIAPP::s_pSpeedBar->origin, POINT(0, 24));
     EXPECT_EQ(UIAPP::s_pSpeedBar->size, POINT(80, 1));
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0xFE01}));
+    EXPECT_EQ(s_handled, Keys({UIAPP_CMD_STARTUP}));
     EXPECT_EQ(UIAPPF::sDeskExtent(), RECT(0, 0, 80, 23));
 }
 
 TEST_F(App, EveryUnconsumedKeyReachesTheProgramOnceAndAltXEndsTheLoop) {
-    Run({Key(0x1E61), Key(0x3D00), Key(0x1E61)});
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0xFE01, 0x1E61, 0x3D00, 0x1E61}));
-    EXPECT_EQ(UIAPP::s_ExitCode, 0x2D00);
+    Run({Key(Key_Char('a')), Key(kbF3), Key(Key_Char('a'))});
+    EXPECT_EQ(s_handled, Keys({UIAPP_CMD_STARTUP, Key_Char('a'), kbF3, Key_Char('a')}));
+    EXPECT_EQ(KEYWORD(UIAPP::s_ExitCode), kbAltX);
 }
 
 // A window that takes the letter 'z' and records what reaches it.
@@ -46,13 +48,13 @@ class SpyWin : public UIWIN {
 public:
     SpyWin() : UIWIN(RECT(0, 0, 30, 10)) {}
     void vHandleKeyEvent(UIEVENT& e) override {
-        seen.push_back(e.m_Code);
-        if (e.m_Code == 0x2C7A)
+        seen.push_back(static_cast<KEYWORD>(e.m_Code));
+        if (e.m_Code == Key_Char('z'))
             clearEvent(e);
         else
             UIWIN::vHandleKeyEvent(e);
     }
-    std::vector<unsigned short> seen;
+    KeyWords seen;
 };
 
 TEST_F(App, RoutingOrderMenuBarDesktopApplication) {
@@ -61,33 +63,33 @@ TEST_F(App, RoutingOrderMenuBarDesktopApplication) {
     s_handled.clear();
     // 'z' is consumed by the window; F10 by the menu bar (which opens the
     // menu; Esc leaves it and goes on to the window and the program).
-    Run({Key(0x2C7A), Key(0x1E61), Key(0x4400), Key(0x011B)});
-    EXPECT_EQ(w->seen, (std::vector<unsigned short>{0x2C7A, 0x1E61, 0x011B, 0x2D00}));
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x1E61, 0x011B}));
+    Run({Key(Key_Char('z')), Key(Key_Char('a')), Key(kbF10), Key(kbEsc)});
+    EXPECT_EQ(w->seen, Keys({Key_Char('z'), Key_Char('a'), kbEsc, kbAltX}));
+    EXPECT_EQ(s_handled, Keys({Key_Char('a'), kbEsc}));
 }
 
 TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys) {
     SpyWin* w = new SpyWin;
     UIAPP::s_pDesktop->mInsertChild(w);
     s_handled.clear();
-    Run({Key(0x2100), Key(0x1C0D)});  // File, Open
-    EXPECT_EQ(w->seen, (std::vector<unsigned short>{0x3D00, 0x2D00}));
-    EXPECT_EQ(s_handled, (std::vector<unsigned short>{0x3D00}));
+    Run({Key(kbAltF), Key(kbEnter)});  // File, Open
+    EXPECT_EQ(w->seen, Keys({kbF3, kbAltX}));
+    EXPECT_EQ(s_handled, Keys({kbF3}));
 }
 
 TEST_F(App, ThePendingSlotHoldsOneEvent) {
     UIEVENT a, b, got;
     a.m_What = UIEV_KEY;
-    a.m_Code = 0x1111;
+    a.m_Code = kbF1;
     b.m_What = UIEV_KEY;
-    b.m_Code = 0x2222;
+    b.m_Code = kbF2;
     UIAPP::sPutEvent(a);
     UIAPP::sPutEvent(b);
-    UIINP::sScriptKey(0x3333);
+    UIINP::sScriptKey(kbF3);
     UIAPP::sGetEvent(got);
-    EXPECT_EQ(got.m_Code, 0x2222);
+    EXPECT_EQ(KEYWORD(got.m_Code), kbF2);
     UIAPP::sGetEvent(got);
-    EXPECT_EQ(got.m_Code, 0x3333);
+    EXPECT_EQ(KEYWORD(got.m_Code), kbF3);
 }
 
 class ModalProbe : public UIVU {
@@ -103,7 +105,7 @@ public:
 };
 
 TEST_F(App, ExecViewRunsAViewModally) {
-    EXPECT_EQ(UIAPP::execView(nullptr), 0x011B);
+    EXPECT_EQ(KEYWORD(UIAPP::execView(nullptr)), kbEsc);
     ModalProbe* p = new ModalProbe;
     EXPECT_EQ(UIAPP::execView(p), 0x4242);
     EXPECT_EQ(p->optionsDuring, UIOF_FIRSTCLICK) << "not selectable while it runs";
@@ -142,7 +144,7 @@ TEST_F(App, DocumentWindowsOnTheDesktop) {
     EXPECT_EQ(UIAPPF::sInsertWin(e, 1), 1);
     EXPECT_EQ(UIAPPF::sQryTopWin(), e);
     // Alt-F4 closes the current window; its record goes with it.
-    Run({Key(0x6B00)});
+    Run({Key(kbAltF4)});
     EXPECT_EQ(UIAPPF::sQryTopWin(), d);
     EXPECT_EQ(d->m_pDW->size, POINT(80, 23));
 }
@@ -170,8 +172,8 @@ TEST_F(App, ResizeGivesEveryPartTheNewSize) {
     EXPECT_EQ(Row(29, 76, 24), std::string(24, ' '));
     // The menus still open where their titles now are.
     s_handled.clear();
-    Run({Key(0x2100), Key(0x1C0D)});
-    EXPECT_EQ(s_handled.front(), 0x3D00);
+    Run({Key(kbAltF), Key(kbEnter)});
+    EXPECT_EQ(s_handled.front(), kbF3);
 
     // The print box shows without a modal run; a resize while it prints
     // draws it again on top, and removing it puts back the new picture.

@@ -10,6 +10,7 @@
 #include "views/docwin.h"
 #include "views/uiwin.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -44,7 +45,7 @@ TEST_F(FailureTest, WindowWithoutBarsStillWorks) {
     UIGRP* owner = new (std::nothrow) UIGRP(RECT(0, 0, 80, 25));
     owner->state |= UISF_VISIBLE;
     owner->mInsertChild(w);  // draws without bars
-    UIEVENT e = keyEvent(0x5000);
+    UIEVENT e = keyEvent(kbDown);
     w->vHandleEvent(e);
     EXPECT_EQ(e.m_What, UIEV_KEY);  // nobody took it
     UIVU::sDestroy(owner);
@@ -73,7 +74,7 @@ TEST_F(FailureDeathTest, MissingPartsAndADamagedHeapEndTheProgram) {
         {
             P_SetErrBoxHook(stderrBox);
             UIGRP* g = new (std::nothrow) UIGRP(RECT(0, 0, 10, 10));
-            UIINP::sScriptKey(0x1E61);
+            UIINP::sScriptKey(Key_Char('a'));
             P_TestSetHeapCorrupt(1);
             g->vExecModal();
         },

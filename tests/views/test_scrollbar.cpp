@@ -7,6 +7,7 @@
 
 #include "views/scrollbar.h"
 #include "views_fixture.h"
+#include "screen/keys.h"
 
 using namespace viewtest;
 
@@ -137,9 +138,9 @@ TEST_F(ScrollBarTest, KeysOfEachBar) {
         unsigned short key;
         int32_t expect;  // from value 50 in 0 ... 1000, page 20, arrow 1
     } cases[] = {
-        {false, 0x4B00, 49}, {false, 0x4D00, 51},   {false, 0x7300, 30}, {false, 0x7400, 70},
-        {false, 0x4700, 0},  {false, 0x4F00, 1000}, {true, 0x4800, 49},  {true, 0x5000, 51},
-        {true, 0x4900, 30},  {true, 0x5100, 70},    {true, 0x8400, 0},   {true, 0x7600, 1000},
+        {false, kbLeft, 49}, {false, kbRight, 51}, {false, kbCtrlLeft, 30}, {false, kbCtrlRight, 70},
+        {false, kbHome, 0},  {false, kbEnd, 1000}, {true, kbUp, 49},        {true, kbDown, 51},
+        {true, kbPgUp, 30},  {true, kbPgDn, 70},   {true, kbCtrlPgUp, 0},   {true, kbCtrlPgDn, 1000},
     };
     for (const auto& c : cases) {
         BarHost h = c.vertical ? BarHost::make<UIW_VBAR>(RECT(0, 0, 1, 20))
@@ -153,7 +154,7 @@ TEST_F(ScrollBarTest, KeysOfEachBar) {
         ASSERT_GE(h.g->brd.size(), 1u);
         EXPECT_EQ(h.g->brd[0].first, UIBC_BARACTING);  // announced before acting
         // A key of the other bar is left alone.
-        UIEVENT other = keyEvent(c.vertical ? 0x4B00 : 0x4800);
+        UIEVENT other = keyEvent(c.vertical ? kbLeft : kbUp);
         h.bar->vHandleEvent(other);
         EXPECT_EQ(other.m_What, UIEV_KEY);
         h.destroy();
@@ -162,7 +163,7 @@ TEST_F(ScrollBarTest, KeysOfEachBar) {
 
 TEST_F(ScrollBarTest, EmptyRangeStaysAtZero) {
     BarHost h = BarHost::make<UIW_VBAR>(RECT(0, 0, 1, 10));
-    for (unsigned short k : {0x5000, 0x5100, 0x7600, 0x4800}) {
+    for (unsigned short k : {kbDown, kbPgDn, kbCtrlPgDn, kbUp}) {
         UIEVENT e = keyEvent(k);
         h.bar->vHandleEvent(e);
         EXPECT_EQ(h.bar->m_Value, 0);
@@ -226,13 +227,13 @@ TEST_F(ScrollBarTest, TenMillionLinesReachTheEnd) {
     UIW_BAR* b = h.bar;
     const int32_t lines = 10000000, rows = 21;
     b->setParams(0, 0, lines - rows, rows - 1, 1);
-    UIEVENT end = keyEvent(0x7600);
+    UIEVENT end = keyEvent(kbCtrlPgDn);
     b->vHandleEvent(end);
     EXPECT_EQ(b->m_Value, lines - rows);
     EXPECT_EQ(b->getPos(), 21);
     EXPECT_EQ(chAt(0, 21), 0xFE);
 
-    UIEVENT up = keyEvent(0x4900);
+    UIEVENT up = keyEvent(kbPgUp);
     b->vHandleEvent(up);
     EXPECT_EQ(b->m_Value, lines - rows - (rows - 1));
 
@@ -249,11 +250,11 @@ TEST_F(ScrollBarTest, TenMillionLinesReachTheEnd) {
 
     // Steps near the ends of the 32-bit range do not wrap.
     b->setParams(INT32_MAX - 1, 0, INT32_MAX, INT32_MAX, 1);
-    UIEVENT pg = keyEvent(0x5100);
+    UIEVENT pg = keyEvent(kbPgDn);
     b->vHandleEvent(pg);
     EXPECT_EQ(b->m_Value, INT32_MAX);
     b->setParams(INT32_MIN + 1, INT32_MIN, 0, INT32_MAX, 1);
-    UIEVENT pgup = keyEvent(0x4900);
+    UIEVENT pgup = keyEvent(kbPgUp);
     b->vHandleEvent(pgup);
     EXPECT_EQ(b->m_Value, INT32_MIN);
     h.destroy();

@@ -9,6 +9,7 @@
 #include "views/twidget.h"
 #include "views_fixture.h"
 #include "screen/keys.h"
+#include "support/key_words.h"
 
 using namespace viewtest;
 
@@ -102,13 +103,13 @@ class AppSvcTest : public ViewsTest {};
 
 namespace {
 std::vector<UIEVENT> g_script;
-std::vector<unsigned short> g_posted;
+KeyWords g_posted;
 void scriptedGet(UIEVENT& e) {
     ASSERT_FALSE(g_script.empty());
     e = g_script.front();
     g_script.erase(g_script.begin());
 }
-void recordPut(UIEVENT& e) { g_posted.push_back(e.m_Code); }
+void recordPut(UIEVENT& e) { g_posted.push_back(static_cast<KEYWORD>(e.m_Code)); }
 unsigned short fixedExec(UIVU*) { return 0x4242; }
 
 struct EndOnEsc : UIGRP {
@@ -122,23 +123,23 @@ struct EndOnEsc : UIGRP {
 
 TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
     EXPECT_EQ(AppSvc_AppView(), nullptr);
-    UIEVENT e = keyEvent(0x2D00);
+    UIEVENT e = keyEvent(kbAltX);
     AppSvc_PutEvent(e);
     EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_KEY);
-    EXPECT_EQ(UIINP::s_Pending.m_Code, 0x2D00);
+    EXPECT_EQ(KEYWORD(UIINP::s_Pending.m_Code), kbAltX);
     UIEVENT got;
     AppSvc_GetEvent(got);  // the posted event comes first
-    EXPECT_EQ(got.m_Code, 0x2D00);
+    EXPECT_EQ(KEYWORD(got.m_Code), kbAltX);
 
-    EXPECT_EQ(AppSvc_ExecView(nullptr), kbEsc);
+    EXPECT_EQ(KEYWORD(AppSvc_ExecView(nullptr)), kbEsc);
 
     // The plain modal run: visible, drawn, run, modal bit cleared, options
     // back as they were.
     EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
     g->options = UIOF_SELECTABLE | UIOF_FIRSTCLICK;
-    UIINP::sScriptKey(0x1E61);
+    UIINP::sScriptKey(Key_Char('a'));
     UIINP::sScriptKey(kbEsc);
-    EXPECT_EQ(AppSvc_ExecView(g), kbEsc);
+    EXPECT_EQ(KEYWORD(AppSvc_ExecView(g)), kbEsc);
     EXPECT_TRUE(g->mGetState(UISF_VISIBLE));
     EXPECT_FALSE(g->mGetState(UISF_MODAL));
     EXPECT_EQ(g->options, UIOF_SELECTABLE | UIOF_FIRSTCLICK);
@@ -148,16 +149,16 @@ TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
 TEST_F(AppSvcTest, InstalledServicesAreUsed) {
     UIAPPSVC svc{scriptedGet, recordPut, fixedExec, nullptr};
     EXPECT_EQ(AppSvc_Install(&svc), nullptr);
-    g_script = {keyEvent(0x1E61), keyEvent(kbEsc)};
+    g_script = {keyEvent(Key_Char('a')), keyEvent(kbEsc)};
     g_posted.clear();
 
     EndOnEsc* g = new (std::nothrow) EndOnEsc(RECT(0, 0, 10, 5));
-    EXPECT_EQ(g->vExecModal(), kbEsc);  // read through the service
+    EXPECT_EQ(KEYWORD(g->vExecModal()), kbEsc);  // read through the service
     EXPECT_TRUE(g_script.empty());
     EXPECT_EQ(AppSvc_ExecView(g), 0x4242);
-    UIEVENT e = keyEvent(0x3D00);
+    UIEVENT e = keyEvent(kbF3);
     AppSvc_PutEvent(e);
-    EXPECT_EQ(g_posted, std::vector<unsigned short>{0x3D00});
+    EXPECT_EQ(g_posted, Keys({kbF3}));
     EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_NOTHING);
     UIVU::sDestroy(g);
 

@@ -39,7 +39,7 @@ struct EndOnEnter : UIGRP {
     void vHandleKeyEvent(UIEVENT& e) override {
         ++seen;
         if (e.m_Code == kbEnter) vEndModal(kbEnter);
-        if (e.m_Code == 0x1F73) vSetState(UISF_MODAL, 0);  // 's' stops without code
+        if (e.m_Code == Key_Char('s')) vSetState(UISF_MODAL, 0);  // 's' stops without code
         clearEvent(e);
     }
 };
@@ -100,7 +100,7 @@ TEST_F(UigrpTest, TabWalksBackwardsShiftTabForwards) {
     EXPECT_EQ(t.a->mGetState(UISF_FOCUSED) + t.b->mGetState(UISF_FOCUSED) + t.c->mGetState(UISF_FOCUSED), 1);
 
     // Other keys go to the current child only.
-    UIEVENT k = keyEvent(0x1E61);
+    UIEVENT k = keyEvent(Key_Char('a'));
     t.g->vHandleEvent(k);
     ASSERT_EQ(t.b->keys.size(), 1u);
     EXPECT_TRUE(t.a->keys.empty());
@@ -278,15 +278,15 @@ TEST_F(UigrpTest, ShutdownDestroysAtMostAHundredChildren) {
 
 TEST_F(UigrpTest, ModalLoopEndsOnAnEndCodeOrTheModalBit) {
     EndOnEnter* g = new (std::nothrow) EndOnEnter(RECT(0, 0, 10, 5));
-    const unsigned short keys[] = {0x1E61, 0x3062, kbEnter, 0x2E63};
+    const unsigned short keys[] = {Key_Char('a'), Key_Char('b'), kbEnter, Key_Char('c')};
     UIINP::sScriptKeys(keys, 4);
-    EXPECT_EQ(g->vExecModal(), kbEnter);
+    EXPECT_EQ(KEYWORD(g->vExecModal()), kbEnter);
     EXPECT_EQ(g->seen, 3);                  // ends after the event in hand
     EXPECT_TRUE(g->mGetState(UISF_MODAL));  // the caller clears it
-    EXPECT_EQ(UIINP::sReadKey(), 0x2E63);
+    EXPECT_EQ(KEYWORD(UIINP::sReadKey()), Key_Char('c'));
 
     g->vSetState(UISF_MODAL, 0);
-    UIINP::sScriptKey(0x1F73);
+    UIINP::sScriptKey(Key_Char('s'));
     EXPECT_EQ(g->vExecModal(), 0);
     EXPECT_EQ(g->endCode, 0);
     UIVU::sDestroy(g);

@@ -144,10 +144,10 @@ TEST_F(UivuTest, DispatchByKind) {
     EXPECT_EQ(inside.m_What, UIEV_NOTHING);  // selectable: consumed
     EXPECT_EQ(inside.m_pInfo, v);
 
-    UIEVENT key = keyEvent(0x1E61);
+    UIEVENT key = keyEvent(Key_Char('a'));
     v->vHandleEvent(key);
     ASSERT_EQ(v->keys.size(), 1u);
-    EXPECT_EQ(v->keys[0], 0x1E61);
+    EXPECT_EQ(v->keys[0], Key_Char('a'));
 
     UIEVENT odd;
     odd.m_What = 8;
@@ -186,7 +186,7 @@ TEST_F(UivuTest, BaseMouseHandlingSelectsAndConsumes) {
 
 TEST_F(UivuTest, BaseOperationsAndMessage) {
     UIVU v(RECT(0, 0, 3, 2));
-    EXPECT_EQ(v.vExecModal(), kbEsc);
+    EXPECT_EQ(KEYWORD(v.vExecModal()), kbEsc);
     EXPECT_EQ(v.vDataSize(), 0);
     POINT mn, mx;
     v.vSizeLimits(mn, mx);

@@ -11,6 +11,7 @@
 #include "views/uiwin.h"
 #include "views_fixture.h"
 #include "screen/keys.h"
+#include "support/key_words.h"
 
 using namespace viewtest;
 
@@ -18,7 +19,7 @@ namespace {
 int g_docCloses = 0;
 int g_recordsGone = 0;
 int g_scrolls = 0;
-std::vector<unsigned short> g_areaKeys;
+KeyWords g_areaKeys;
 
 // Stands in for the documents layer: an area that fills itself with '.'
 // and a header that fills itself with 'h'.
@@ -36,7 +37,7 @@ struct FakeArea : UIVU, UIDOCAREA {
         UISCRN::sWriteChar(0, 0, '.', UICLR_TABLE_ROWS, size.x);
     }
     void vHandleKeyEvent(UIEVENT& e) override {
-        g_areaKeys.push_back(e.m_Code);
+        g_areaKeys.push_back(static_cast<KEYWORD>(e.m_Code));
         clearEvent(e);
     }
 };
@@ -194,7 +195,7 @@ TEST_F(UiwinTest, TitleForms) {
     EXPECT_STREQ(bare->vQryTitle(), "???");
     m_pDesk->mInsertChild(bare);
     EXPECT_EQ(rowText(12, 1, 5), " ??? ");
-    EXPECT_EQ(bare->valid(0x1C0D), 1);
+    EXPECT_EQ(bare->valid(kbEnter), 1);
     UIVU::sDestroy(bare);
 }
 
@@ -233,7 +234,7 @@ TEST_F(UiwinTest, ZoomRequests) {
     m_pDesk->vRemoveChild(w);
     UIEVENT f5 = keyEvent(kbF5);
     w->vHandleEvent(f5);
-    EXPECT_EQ(g_areaKeys, std::vector<unsigned short>{kbF5});
+    EXPECT_EQ(g_areaKeys, Keys({kbF5}));
     delete rec;
 }
 
@@ -278,13 +279,13 @@ TEST_F(UiwinTest, KeysGoToTheBarsAndThenTheArea) {
         int32_t h, v;
         int scrolls;
     } steps[] = {
-        {0x5000, 0, 1, 1},    // Down: vertical bar
-        {0x5100, 0, 10, 1},   // PgDn
-        {0x4D00, 1, 10, 1},   // Right: horizontal bar
-        {0x4F00, 50, 10, 1},  // End
-        {0x4700, 0, 10, 1},   // Home
-        {0x4800, 0, 9, 1},    // Up
-        {0x1E61, 0, 9, 0},    // a letter: on to the area
+        {kbDown, 0, 1, 1},         // Down: vertical bar
+        {kbPgDn, 0, 10, 1},        // PgDn
+        {kbRight, 1, 10, 1},       // Right: horizontal bar
+        {kbEnd, 50, 10, 1},        // End
+        {kbHome, 0, 10, 1},        // Home
+        {kbUp, 0, 9, 1},           // Up
+        {Key_Char('a'), 0, 9, 0},  // a letter: on to the area
     };
     for (const auto& s : steps) {
         g_scrolls = 0;
@@ -295,7 +296,7 @@ TEST_F(UiwinTest, KeysGoToTheBarsAndThenTheArea) {
         EXPECT_EQ(w->m_pVBar->m_Value, s.v) << std::hex << s.key;
         EXPECT_EQ(g_scrolls, s.scrolls) << std::hex << s.key;
     }
-    EXPECT_EQ(g_areaKeys, std::vector<unsigned short>{0x1E61});
+    EXPECT_EQ(g_areaKeys, Keys({Key_Char('a')}));
 
     // A bar change from somewhere else is ignored.
     g_scrolls = 0;

@@ -15,6 +15,7 @@
 #include "views/docarea.h"
 #include "views/uigrp.h"
 #include "views/uivu.h"
+#include "support/key_words.h"
 
 namespace viewtest {
 
@@ -56,7 +57,7 @@ struct RecVu : UIVU {
     }
     char m_Mark;
     int draws = 0;
-    std::vector<unsigned short> keys;
+    KeyWords keys;
     int presses = 0;
     int* pShutDowns = nullptr;
 
@@ -67,7 +68,7 @@ struct RecVu : UIVU {
             UISCRN::sWriteChar(c.a.x, y, m_Mark, UICLR_BACKGROUND, static_cast<short>(c.b.x - c.a.x + 1));
     }
     void vHandleKeyEvent(UIEVENT& e) override {
-        keys.push_back(e.m_Code);
+        keys.push_back(static_cast<KEYWORD>(e.m_Code));
         clearEvent(e);
     }
     void vHandleMouseEvent(UIEVENT& e) override {
