@@ -22,87 +22,6 @@ const char TAVO_AppTitle[] = "\x03TAVO - Database Viewer v1.0b (BETA 1)";
 
 namespace {
 
-struct EntryDef {
-    const char* text;  // null: separator
-    unsigned short command;
-};
-
-// A pull-down with its entries, or null (nothing left allocated) when
-// memory runs out.
-UIPULLDN* makePulldown(const char* title, unsigned short hotKey, const EntryDef* defs, int n) {
-    UIPULLDN* p = new (std::nothrow) UIPULLDN(title, hotKey);
-    if (!p) return nullptr;
-    if (!p->m_pszText) {
-        delete p;
-        return nullptr;
-    }
-    for (int i = 0; i < n; ++i) {
-        UIMENUITEM_LLE* e = new (std::nothrow) UIMENUITEM_LLE(defs[i].text, defs[i].command);
-        if (!e || (defs[i].text && !e->m_pszText)) {
-            delete e;
-            delete p;
-            return nullptr;
-        }
-        *p + *e;
-    }
-    return p;
-}
-
-const EntryDef kFileEntries[] = {
-    {"~O~pen...\tF3", kbF3},
-    {"~P~rint...\tAlt-P", kbAltP},
-    {nullptr, 0},
-    {"E~x~it\tAlt-X", kbAltX},
-};
-
-const EntryDef kHelpEntries[] = {
-    {"~O~verview...", TAVO_CMD_OVERVIEW},
-    {"~B~asics...\tF1", kbF1},
-    {"~F~eedback...", TAVO_CMD_FEEDBACK},
-    {"~A~bout...", TAVO_CMD_ABOUT},
-};
-
-const UISPEEDITEM kLabels[] = {
-    {"~F1~ Help", kbF1},       {"~F3~ Open", kbF3},
-    {"~Alt-P~ Print", kbAltP}, {"~Shift-Tab~ Next window", kbShiftTab},
-    {"~Alt-X~ Exit", kbAltX},  {"~F10~ Menu", kbF10},
-};
-
-}  // namespace
-
-UIPULLDN* BuildInitMenu() {
-    UIPULLDN* file = makePulldown("~F~ile", kbAltF, kFileEntries, 4);
-    UIPULLDN* windows = P_MenuWin();
-    UIPULLDN* help = makePulldown("~H~elp", kbAltH, kHelpEntries, 4);
-    if (!file || !windows || !help) {
-        delete file;
-        delete windows;
-        delete help;
-        return nullptr;
-    }
-    return &(*file + *windows + *help);
-}
-
-UISPEEDITEM_LLE* BuildInitStat() {
-    UISPEEDITEM_LLE* first = nullptr;
-    UISPEEDITEM_LLE* last = nullptr;
-    for (const UISPEEDITEM& l : kLabels) {
-        UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(l.m_pszText, l.m_Command);
-        if (!e) {
-            Chain_Free(first);
-            return nullptr;
-        }
-        if (last)
-            *first + *e;
-        else
-            first = e;
-        last = e;
-    }
-    return first;
-}
-
-namespace {
-
 // Runs the file dialog for a table and opens the chosen one in a new
 // viewer window; nothing when the dialog is cancelled.
 void openTable() {
@@ -116,42 +35,131 @@ void printTopWindow() {
     if (w && w->m_pDoc) w->m_pDoc->mPrint();
 }
 
+// The About box, then the tables named on the command line, or the file
+// dialog when none was named.
+void startUp() {
+    UICDLG::sAbout();
+    if (CmdLine_Count() > 0) {
+        for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
+    } else {
+        openTable();
+    }
+}
+
+void about() { UICDLG::sAbout(); }
+
+// The program's pull-downs; the framework's Windows pull-down sits between
+// them.
+enum { MENU_NONE, MENU_FILE, MENU_HELP };
+struct MenuDef {
+    int menu;
+    const char* title;
+    unsigned short hotKey;
+};
+const MenuDef kFileMenu = {MENU_FILE, "~F~ile", kbAltF};
+const MenuDef kHelpMenu = {MENU_HELP, "~H~elp", kbAltH};
+
+// Every command the program offers, one entry each: where its menu entry
+// goes (in table order within its pull-down, after a separator when `rule`
+// is set), its place on the speed bar (1 = leftmost, 0 = none), and the
+// action the key handler takes. Commands without an action are carried out
+// by the framework (Exit by the application, the window keys by the
+// desktop, F10 by the menu bar); the program only shows them.
+struct CommandDef {
+    unsigned short code;
+    int menu;
+    int rule;
+    const char* menuText;
+    int barSlot;
+    const char* barText;
+    void (*action)();
+};
+const CommandDef kCommands[] = {
+    {TAVO_CMD_OPEN, MENU_FILE, 0, "~O~pen...\tF3", 2, "~F3~ Open", openTable},
+    {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
+    {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
+    {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
+    {TAVO_CMD_BASICS, MENU_HELP, 0, "~B~asics...\tF1", 1, "~F1~ Help", P_HlpBasics},
+    {TAVO_CMD_FEEDBACK, MENU_HELP, 0, "~F~eedback...", 0, nullptr, Hlp_Feedback},
+    {TAVO_CMD_ABOUT, MENU_HELP, 0, "~A~bout...", 0, nullptr, about},
+    {TAVO_CMD_STARTUP, MENU_NONE, 0, nullptr, 0, nullptr, startUp},
+    {kbShiftTab, MENU_NONE, 0, nullptr, 4, "~Shift-Tab~ Next window", nullptr},
+    {kbF10, MENU_NONE, 0, nullptr, 6, "~F10~ Menu", nullptr},
+};
+
+// Appends a menu entry (null text: a separator); 0 when memory runs out.
+int addEntry(UIPULLDN* p, const char* text, unsigned short command) {
+    UIMENUITEM_LLE* e = new (std::nothrow) UIMENUITEM_LLE(text, command);
+    if (!e || (text && !e->m_pszText)) {
+        delete e;
+        return 0;
+    }
+    *p + *e;
+    return 1;
+}
+
+// A pull-down with the entries of its commands, or null (nothing left
+// allocated) when memory runs out.
+UIPULLDN* makePulldown(const MenuDef& def) {
+    UIPULLDN* p = new (std::nothrow) UIPULLDN(def.title, def.hotKey);
+    if (!p) return nullptr;
+    int ok = p->m_pszText != nullptr;
+    for (const CommandDef& c : kCommands) {
+        if (!ok || c.menu != def.menu) continue;
+        if (c.rule) ok = addEntry(p, nullptr, 0);
+        if (ok) ok = addEntry(p, c.menuText, c.code);
+    }
+    if (!ok) {
+        delete p;
+        return nullptr;
+    }
+    return p;
+}
+
 }  // namespace
+
+UIPULLDN* BuildInitMenu() {
+    UIPULLDN* file = makePulldown(kFileMenu);
+    UIPULLDN* windows = P_MenuWin();
+    UIPULLDN* help = makePulldown(kHelpMenu);
+    if (!file || !windows || !help) {
+        delete file;
+        delete windows;
+        delete help;
+        return nullptr;
+    }
+    return &(*file + *windows + *help);
+}
+
+UISPEEDITEM_LLE* BuildInitStat() {
+    UISPEEDITEM_LLE* first = nullptr;
+    for (int slot = 1;; ++slot) {
+        const CommandDef* c = nullptr;
+        for (const CommandDef& d : kCommands)
+            if (d.barSlot == slot) c = &d;
+        if (!c) break;
+        UISPEEDITEM_LLE* e = new (std::nothrow) UISPEEDITEM_LLE(c->barText, c->code);
+        if (!e) {
+            Chain_Free(first);
+            return nullptr;
+        }
+        if (first)
+            *first + *e;
+        else
+            first = e;
+    }
+    return first;
+}
 
 void HandleKeyEvent(UIEVENT& ev) {
     if (ev.m_What != UIEV_KEY) return;
-    switch (ev.m_Code) {
-        case kbAltP:
-            printTopWindow();
-            break;
-        case kbF1:
-            P_HlpBasics();
-            break;
-        case kbF3:
-            openTable();
-            break;
-        case TAVO_CMD_ABOUT:
-            UICDLG::sAbout();
-            break;
-        case TAVO_CMD_STARTUP:
-            UICDLG::sAbout();
-            // Tables named on the command line take the place of the dialog.
-            if (CmdLine_Count() > 0) {
-                for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
-            } else {
-                openTable();
-            }
-            break;
-        case TAVO_CMD_OVERVIEW:
-            Hlp_Overview();
-            break;
-        case TAVO_CMD_FEEDBACK:
-            Hlp_Feedback();
-            break;
-        default:
-            UIAPPF::sHandleSysCommand(ev.m_Code);
-            break;
+    for (const CommandDef& c : kCommands) {
+        if (c.code == ev.m_Code && c.action) {
+            c.action();
+            return;
+        }
     }
+    UIAPPF::sHandleSysCommand(ev.m_Code);
 }
 
 int TAVO_Setup() {

@@ -5,13 +5,19 @@
 #define TAVO_APP_TAVO_H
 
 #include "screen/event.h"
+#include "screen/keys.h"
 #include "shell/uiapp.h"
 
 class UIPULLDN;
 struct UISPEEDITEM_LLE;
 
-// The program's command codes (the rest are key words).
+// The program's commands. Those with a key travel as that key's word, so
+// that a menu entry, a speed-bar label and the key itself are one command.
 enum : unsigned short {
+    TAVO_CMD_OPEN = kbF3,
+    TAVO_CMD_PRINT = kbAltP,
+    TAVO_CMD_EXIT = UIAPP_EXIT_KEY,
+    TAVO_CMD_BASICS = kbF1,
     TAVO_CMD_ABOUT = UIAPP_CMD_ABOUT,
     TAVO_CMD_STARTUP = UIAPP_CMD_STARTUP,
     TAVO_CMD_OVERVIEW = 0xFE02,
