@@ -11,14 +11,22 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-passed=0 failed=0
-count() {  # add up one ctest log's closing line
+passed=0 failed=0 skipped=0
+count() {  # add up one ctest log's closing line and its list of skipped tests
   local line; line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
   if [ -z "$line" ]; then return; fi
-  local total fail
+  local total fail skip
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   fail=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  passed=$((passed + total - fail)); failed=$((failed + fail))
+  # ctest counts a skipped test among the passed ones and lists it apart.
+  skip=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$1")
+  passed=$((passed + total - fail - skip)); failed=$((failed + fail)); skipped=$((skipped + skip))
+}
+skips() {  # one line for each skipped test of a build: its name and why
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^\[ RUN      \] / { name = $4 }
+       /: Skipped$/ { getline why; print "skipped: " name ": " why }' "$log"
 }
 
 status=0
@@ -28,6 +36,7 @@ cmake --build build-check -j "$jobs" || exit 1
 ctest --test-dir build-check -j "$jobs" --output-on-failure --timeout 600 2>&1 | tee build-check/ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count build-check/ctest.log
+skips build-check
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -36,6 +45,7 @@ cmake --build build-fuzz -j "$jobs" || exit 1
 ctest --test-dir build-fuzz -j "$jobs" --output-on-failure -L fuzz 2>&1 | tee build-fuzz/ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count build-fuzz/ctest.log
+skips build-fuzz
 
-echo "all: $passed passed, $failed failed"
+echo "all: $passed passed, $failed failed, $skipped skipped"
 exit $status

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "support/corpus.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -63,7 +65,9 @@ RUN Preflight(std::vector<std::string> args) {
 }
 
 const std::string kTitle = "TAVO - Database Viewer v1.0b (BETA 1)";
-const std::string kReal = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+const std::string kReal = tavo_test::CorpusPath("real/");
+const std::string kPeople = tavo_test::SamplePath("people.dbf");
+const std::string kDeleted = tavo_test::SamplePath("deleted.dbf");
 
 TEST(CmdLine, HelpAndVersion) {
     RUN v = Preflight({"--version"});
@@ -103,13 +107,23 @@ TEST(CmdLine, TablesToOpenInOrder) {
 }
 
 TEST(CmdLine, PrintWritesThePrintoutsInOrder) {
-    RUN r = Preflight({"--print", kReal + "eire.dbf", kReal + "storms_xyz_feature.dbf"});
+    const RUN people = Preflight({"--print", kPeople});
+    const RUN deleted = Preflight({"-p", kDeleted});
+    ASSERT_EQ(people.status, 0);
+    ASSERT_EQ(deleted.status, 0);
+    EXPECT_EQ(people.out.rfind("NAME                 BORN     CITY", 0), 0u) << people.out;
+    EXPECT_NE(people.out.find("\nAda Lovelace         18151210 London"), std::string::npos) << people.out;
+    // Deleted records are not printed.
+    EXPECT_EQ(deleted.out.find("A003"), std::string::npos) << deleted.out;
+
+    RUN r = Preflight({"--print", kDeleted, kPeople});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.out == Slurp(kReal + "eire.print.txt") + Slurp(kReal + "storms_xyz_feature.print.txt"));
+    EXPECT_TRUE(r.out == deleted.out + people.out);
 }
 
 TEST(CmdLine, PrintOfEveryCorpusTable) {
+    TAVO_NEED_CORPUS("real");
     for (const char* name : {"auckland", "baltim", "columbus", "eire", "nc", "olinda1", "sids",
                              "storms_xyz_feature", "wheat", "world"}) {
         RUN r = Preflight({"-p", kReal + name + ".dbf"});
@@ -120,16 +134,19 @@ TEST(CmdLine, PrintOfEveryCorpusTable) {
 
 TEST(CmdLine, PrintReportsOnStandardErrorAndFails) {
     // No fields: the open fails without a report of its own.
-    RUN none = Preflight({"--print", kReal + "storms_xyz.dbf"});
+    tavo_test::TempDir tmp("tavo-cmdline");
+    const std::string noFields = tmp.file("nofields.dbf");
+    ASSERT_TRUE(tavo_test::DbfWriter().rawRecord("").rawRecord("").write(noFields));
+    RUN none = Preflight({"--print", noFields});
     EXPECT_NE(none.status, 0);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.err.find("tavo: cannot open as a table:"), std::string::npos) << none.err;
 
     // A missing file: the reader's report, one line, and the other table
     // still prints.
-    RUN missing = Preflight({"--print", "/nonexistent/none.dbf", kReal + "eire.dbf"});
+    RUN missing = Preflight({"--print", "/nonexistent/none.dbf", kDeleted});
     EXPECT_NE(missing.status, 0);
-    EXPECT_TRUE(missing.out == Slurp(kReal + "eire.print.txt"));
+    EXPECT_TRUE(missing.out == Preflight({"--print", kDeleted}).out);
     EXPECT_EQ(missing.err.rfind("tavo: error 101:", 0), 0u) << missing.err;
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
 }

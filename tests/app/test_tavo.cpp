@@ -26,6 +26,8 @@
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
+#include "support/corpus.h"
+#include "support/dbf_writer.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
 
@@ -251,39 +253,42 @@ TEST_F(Program, StartUpShowsAboutThenTheFileDialog) {
 }
 
 TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog) {
-    const std::string dir = TAVO_SHARED_DIR "/corpus/real/";
-    const std::string a = dir + "auckland.dbf", b = dir + "baltim.dbf";
-    if (!std::ifstream(a) || !std::ifstream(b)) GTEST_SKIP() << "corpus tables missing under " << dir;
-    CommandLine({a, b});
+    CommandLine({tavo_test::SamplePath("people.dbf"), tavo_test::SamplePath("deleted.dbf")});
     std::string screen;
     Run({Key(kbEsc), [&] { screen = Screen(); }});
     EXPECT_EQ(WindowCount(), 2);
     EXPECT_EQ(screen.find("Open file"), std::string::npos);
-    EXPECT_NE(screen.find("AUCKLAND.DBF"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("BALTIM.DBF"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("PEOPLE.DBF"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("DELETED.DBF"), std::string::npos) << screen;
 }
 
 TEST_F(Program, AltPPrintsTheCurrentWindowsDocument) {
-    const std::string table = TAVO_SHARED_DIR "/corpus/real/baltim.dbf";
-    const std::string expectedFile = TAVO_SHARED_DIR "/corpus/real/baltim.print.txt";
-    std::ifstream want(expectedFile, std::ios::binary);
-    if (!std::ifstream(table) || !want) GTEST_SKIP() << "corpus table missing: " << table;
-    const std::string prn = TAVO_TEST_TMP "/test_tavo_prn.txt";
-    std::remove(prn.c_str());
+    tavo_test::TempDir tmp("tavo-altp");
+    const std::string table = tmp.file("stock.dbf");
+    ASSERT_TRUE(tavo_test::DbfWriter()
+                    .field("ITEM", 'C', 8)
+                    .field("QTY", 'N', 4)
+                    .record({"bolts", "120"})
+                    .record({"gone", "1"}, true)
+                    .record({"nuts", "7"})
+                    .write(table));
+    const std::string prn = tmp.file("prn.txt");
     setenv("TAVO_PRN", prn.c_str(), 1);
     CommandLine({table});
     Run({Key(kbEsc), Key(kbAltP)});
     unsetenv("TAVO_PRN");
-    std::ifstream got(prn, std::ios::binary);
-    ASSERT_TRUE(got) << "nothing was printed";
-    std::string printed((std::istreambuf_iterator<char>(got)), std::istreambuf_iterator<char>());
-    std::string expected((std::istreambuf_iterator<char>(want)), std::istreambuf_iterator<char>());
-    // The printer device gets CR LF line ends.
-    std::string plain;
-    for (char ch : printed)
-        if (ch != '\r') plain += ch;
-    EXPECT_EQ(plain, expected);
-    std::remove(prn.c_str());
+    const std::string printed = tavo_test::ReadFile(prn);
+    ASSERT_FALSE(printed.empty()) << "nothing was printed";
+    // Lines as wide as the page (79 columns) but for the empty one under
+    // the header, without the deleted record; the printer device gets CR LF
+    // line ends, and the page ends with a form feed.
+    std::string expected;
+    for (std::string line : {"ITEM     QTY", "", "bolts     120", "nuts        7"}) {
+        if (!line.empty()) line.resize(79, ' ');
+        expected += line + "\r\n";
+    }
+    expected += "\f";
+    EXPECT_EQ(printed, expected);
 }
 
 TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog) {

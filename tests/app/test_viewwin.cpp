@@ -12,6 +12,7 @@
 #include "screen/uiscrn.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
+#include "support/corpus.h"
 #include "views/uiwin.h"
 
 namespace {
@@ -24,7 +25,8 @@ int CountReports(int code, const char*, const char*, const char*) {
     return 0;
 }
 
-const std::string kReal = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+const std::string kPeople = tavo_test::SamplePath("people.dbf");
+const std::string kDeleted = tavo_test::SamplePath("deleted.dbf");
 
 class ViewWin : public ::testing::Test {
 protected:
@@ -53,13 +55,13 @@ protected:
 
 TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower) {
     const int16_t base = ViewWin_Counter();
-    VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
-    VIEWWIN* b = OpenTableWin((kReal + "wheat.dbf").c_str(), 1);
+    VIEWWIN* a = OpenTableWin(kPeople.c_str(), 1);
+    VIEWWIN* b = OpenTableWin(kDeleted.c_str(), 1);
     ASSERT_TRUE(a && b);
     // Whatever happens to the first two, the counter only grows.
     a->m_pDW->close();
     b->m_pDW->close();
-    VIEWWIN* c = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    VIEWWIN* c = OpenTableWin(kPeople.c_str(), 1);
     ASSERT_TRUE(c);
     EXPECT_EQ(ViewWin_Counter(), base + 3);
     const int n = base + 2;
@@ -74,20 +76,20 @@ TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower) {
 }
 
 TEST_F(ViewWin, TwoTiledWindowsShowTheirTables) {
-    VIEWWIN* a = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
-    VIEWWIN* b = OpenTableWin((kReal + "storms_xyz_feature.dbf").c_str(), 1);
+    VIEWWIN* a = OpenTableWin(kPeople.c_str(), 1);
+    VIEWWIN* b = OpenTableWin(kDeleted.c_str(), 1);
     ASSERT_TRUE(a && b);
     // Stacked full width, the older on top.
     EXPECT_EQ(a->m_pDW->origin.y, 0);
     EXPECT_EQ(b->m_pDW->origin.y, 11);
-    EXPECT_NE(std::string(a->m_pDW->vQryTitle()).find("EIRE.DBF"), std::string::npos);
+    EXPECT_NE(std::string(a->m_pDW->vQryTitle()).find("PEOPLE.DBF"), std::string::npos);
     // Screen row 1 + 1 is the first window's header, row 3 its first record.
-    EXPECT_EQ(Row(2, 1, 5), "A    ");
-    EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
+    EXPECT_EQ(Row(2, 1, 5), "NAME ");
+    EXPECT_EQ(Row(3, 1, 24), "Ada Lovelace         181");
 }
 
 TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows) {
-    const std::string path = kReal + "eire.dbf";
+    const std::string& path = kPeople;
     VIEWWIN* a = OpenTableWin(path.c_str(), 1);
     VIEWWIN* b = OpenTableWin(path.c_str(), 1);
     ASSERT_TRUE(a && b);
@@ -97,7 +99,7 @@ TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows) {
     // The other window still reads its table.
     EXPECT_TRUE(b->m_Doc.mIsOpen());
     b->m_pDW->drawView();
-    EXPECT_EQ(Row(3, 1, 19), "  34.20000000000000");
+    EXPECT_EQ(Row(3, 1, 24), "Ada Lovelace         181");
 }
 
 TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
@@ -117,7 +119,7 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
 TEST_F(ViewWin, NoMemoryForTheWindowGivesNull) {
     const int16_t before = ViewWin_Counter();
     P_TestFailAllocAfter(0, 1);
-    VIEWWIN* w = OpenTableWin((kReal + "eire.dbf").c_str(), 1);
+    VIEWWIN* w = OpenTableWin(kPeople.c_str(), 1);
     P_TestAllocReset();
     EXPECT_EQ(w, nullptr);
     EXPECT_EQ(desk->last, nullptr);

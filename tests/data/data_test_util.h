@@ -1,5 +1,5 @@
 // Helpers of the table data tests: a recorder of error reports that stands
-// in for the error box, and the path of the shared corpus.
+// in for the error box.
 #pragma once
 
 #include <string>
@@ -48,13 +48,5 @@ private:
     }
     P_ERRBOXFN m_prev;
 };
-
-inline std::string CorpusDir(const char* sub) {
-#ifdef TAVO_SHARED_DIR
-    return std::string(TAVO_SHARED_DIR) + "/corpus/" + sub;
-#else
-    return std::string("../shared/corpus/") + sub;
-#endif
-}
 
 }  // namespace tavo_test

@@ -10,6 +10,7 @@
 
 #include "data/memo.h"
 #include "data_test_util.h"
+#include "support/corpus.h"
 #include "support/json.h"
 
 using namespace tavo_test;
@@ -110,14 +111,16 @@ void CheckTable(const fs::path& table) {
 }
 
 TEST(Corpus, RealTablesReadAsExpected) {
-    const std::string dir = CorpusDir("real");
+    TAVO_NEED_CORPUS("real");
+    const std::string dir = CorpusPath("real");
     const auto tables = Tables(dir);
     if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
     for (const fs::path& t : tables) CheckTable(t);
 }
 
 TEST(Corpus, MemoTablesAndTheirMemoTexts) {
-    const std::string dir = CorpusDir("memo");
+    TAVO_NEED_CORPUS("memo");
+    const std::string dir = CorpusPath("memo");
     const auto tables = Tables(dir);
     if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
     for (const fs::path& t : tables) {

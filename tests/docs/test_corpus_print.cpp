@@ -10,6 +10,7 @@
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
+#include "support/corpus.h"
 
 namespace {
 
@@ -40,26 +41,35 @@ std::vector<std::string> Tables(const std::string& dir) {
 
 int Quiet(int, const char*, const char*, const char*) { return 0; }
 
-TEST(CorpusPrint, EveryTablePrintsAsExpected) {
+// Every table of one corpus folder prints as the file beside it says.
+void PrintsAsExpected(const std::string& sub) {
     P_ERRBOXFN old = P_SetErrBoxHook(Quiet);
+    const std::string dir = tavo_test::CorpusPath(sub);
     int checked = 0;
-    for (const char* sub : {"real", "memo"}) {
-        const std::string dir = std::string(TAVO_SHARED_DIR) + "/corpus/" + sub;
-        for (const std::string& name : Tables(dir)) {
-            DBFRDRDOC doc;
-            doc.mOpen((dir + "/" + name + ".dbf").c_str());
-            STRINGOUT out;
-            if (doc.mIsOpen()) {
-                EXPECT_EQ(doc.mPrintTo(out, 0), 1) << name;
-            }
-            const std::string expect = Slurp(dir + "/" + name + ".print.txt");
-            EXPECT_EQ(out.text.size(), expect.size()) << name;
-            EXPECT_TRUE(out.text == expect) << name << ": the printout differs";
-            ++checked;
+    for (const std::string& name : Tables(dir)) {
+        DBFRDRDOC doc;
+        doc.mOpen((dir + "/" + name + ".dbf").c_str());
+        STRINGOUT out;
+        if (doc.mIsOpen()) {
+            EXPECT_EQ(doc.mPrintTo(out, 0), 1) << name;
         }
+        const std::string expect = Slurp(dir + "/" + name + ".print.txt");
+        EXPECT_EQ(out.text.size(), expect.size()) << name;
+        EXPECT_TRUE(out.text == expect) << name << ": the printout differs";
+        ++checked;
     }
     P_SetErrBoxHook(old);
-    if (checked == 0) GTEST_SKIP() << "no corpus under " << TAVO_SHARED_DIR;
+    EXPECT_GT(checked, 0) << "no tables in " << dir;
+}
+
+TEST(CorpusPrint, EveryRealTablePrintsAsExpected) {
+    TAVO_NEED_CORPUS("real");
+    PrintsAsExpected("real");
+}
+
+TEST(CorpusPrint, EveryMemoTablePrintsAsExpected) {
+    TAVO_NEED_CORPUS("memo");
+    PrintsAsExpected("memo");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "support/corpus.h"
 #include "support/tmux_term.h"
 
 namespace {
@@ -50,9 +51,8 @@ protected:
         ::mkdir(Root().c_str(), 0755);
         ::mkdir(dir.c_str(), 0755);
         ::mkdir((dir + "/sub1").c_str(), 0755);
-        const std::string corpus = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
-        Copy(corpus + "columbus.dbf", dir + "/customer.dbf");
-        Copy(corpus + "baltim.dbf", dir + "/sub1/BALTIM.DBF");
+        Copy(tavo_test::SamplePath("deleted.dbf"), dir + "/customer.dbf");
+        Copy(tavo_test::SamplePath("people.dbf"), dir + "/sub1/BALTIM.DBF");
         cfg = dir + "/tavo.cfg";
     }
 
@@ -125,7 +125,7 @@ TEST_F(DialogsE2E, StartUpOpensATableThroughTheFileDialog) {
     term->sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(Gone("Open file")) << term->text();
     // The table's window (its title is the table's path, cut to the window).
-    EXPECT_TRUE(RowHas(2, "STATION PRICE")) << term->text();
+    EXPECT_TRUE(RowHas(2, "NAME                 BORN")) << term->text();
     EXPECT_TRUE(RowHas(1, "\u2550[\u25a0]")) << term->text();
     Quit();
 }
@@ -138,7 +138,7 @@ TEST_F(DialogsE2E, EscAtStartUpLeavesAnEmptyDesktopAndF3OpensTheDialog) {
     ASSERT_TRUE(term->waitForText("Open file")) << term->text();
     term->sendBytes(TmuxTerm::kEnter);  // the focused customer.dbf
     ASSERT_TRUE(Gone("Open file")) << term->text();
-    EXPECT_TRUE(RowHas(2, "AREA          PERIMETER")) << term->text();
+    EXPECT_TRUE(RowHas(2, "CODE   QTY   STATUS")) << term->text();
     Quit();
 }
 

@@ -64,6 +64,9 @@ void WriteTables() {
     b.record({"Dunedin", "134600"});
     Put(b, d + "b.dbf");
 
+    // A table without fields: it cannot be opened.
+    Put(tavo_test::DbfWriter().rawRecord(""), d + "nofields.dbf");
+
     tavo_test::DbfWriter rows;
     rows.field("ROW", 'C', 10);
     for (int i = 0; i < 100; ++i) rows.record({"Row " + std::to_string(i)});
@@ -92,6 +95,23 @@ void WriteTables() {
     }
     Put(ctrl, d + "ctrl.dbf");
 }
+
+// A printout of one page: the lines as wide as the page (79 columns) but
+// for empty ones, with `eol` after each, then a form feed.
+std::string Page(const std::vector<std::string>& lines, const std::string& eol = "\n") {
+    std::string out;
+    for (std::string line : lines) {
+        if (!line.empty()) line.resize(79, ' ');
+        out += line + eol;
+    }
+    return out + "\f";
+}
+
+const std::vector<std::string> kPrintA = {
+    "NAME                 AGE BORN", "", "Ada Lovelace          36 18151210",
+    "Charles Babbage       79 17911226", "Grace Hopper          85 19061209"};
+const std::vector<std::string> kPrintB = {"CITY         POP", "", "Auckland      1657200",
+                                          "Dunedin        134600"};
 
 // The characters of a row from column x, n cells, as UTF-8.
 std::string Cells(TmuxTerm& t, int y, int x, int n) {
@@ -286,22 +306,18 @@ TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow) {
 }
 
 TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn) {
-    const std::string out = WorkDir() + "/printout.txt";
+    const std::string out = WorkDir() + "/printout-" + std::to_string(getpid()) + ".txt";
     std::remove(out.c_str());
-    const std::string eire = std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.dbf";
-    Start({eire}, {{"TAVO_PRN", out}});
+    Start({"a.dbf"}, {{"TAVO_PRN", out}});
     term->sendBytes(TmuxTerm::alt('p'));
-    std::string expect;
-    for (char c : Slurp(std::string(TAVO_SHARED_DIR) + "/corpus/real/eire.print.txt")) {
-        if (c == '\n') expect += '\r';
-        expect += c;
-    }
+    const std::string expect = Page(kPrintA, "\r\n");
     ASSERT_TRUE(term->waitFor([&](TmuxTerm&) { return Slurp(out).size() >= expect.size(); }, 10000));
-    EXPECT_TRUE(Slurp(out) == expect) << "the printout differs";
+    EXPECT_EQ(Slurp(out), expect);
     // The box is gone and the window is as before.
     ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("Printing") == std::string::npos; }));
-    EXPECT_EQ(Cells(*term, 3, 1, 19), "  34.20000000000000");
+    EXPECT_EQ(Cells(*term, 3, 1, 19), "Ada Lovelace       ");
     ExitCleanly();
+    std::remove(out.c_str());
 }
 
 TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone) {
@@ -330,19 +346,19 @@ TEST_F(ViewerE2E, ControlBytesShowAsGlyphsAndLeaveTheTerminalAlone) {
 // output, one line on standard error for the table that cannot be opened,
 // and a failing exit status.
 TEST(ViewerCommandLine, PrintWithoutATerminal) {
-    const std::string real = std::string(TAVO_SHARED_DIR) + "/corpus/real/";
+    WriteTables();
+    const std::string d = WorkDir() + "/";
     const std::string out = WorkDir() + "/print-" + std::to_string(getpid()) + ".out";
     const std::string err = WorkDir() + "/print-" + std::to_string(getpid()) + ".err";
-    const std::string cmd = "env -u TERM " + std::string(TAVO_BINARY) + " --print '" + real + "eire.dbf' '" +
-                            real + "storms_xyz.dbf' '" + real + "wheat.dbf' < /dev/null > '" + out +
-                            "' 2> '" + err + "'";
+    const std::string cmd = "env -u TERM " + std::string(TAVO_BINARY) + " --print '" + d + "a.dbf' '" + d +
+                            "nofields.dbf' '" + d + "b.dbf' < /dev/null > '" + out + "' 2> '" + err + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(Slurp(out) == Slurp(real + "eire.print.txt") + Slurp(real + "wheat.print.txt"));
+    EXPECT_EQ(Slurp(out), Page(kPrintA) + Page(kPrintB));
     const std::string e = Slurp(err);
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
-    EXPECT_NE(e.find("storms_xyz.dbf"), std::string::npos) << e;
+    EXPECT_NE(e.find("nofields.dbf"), std::string::npos) << e;
 
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(TAVO_BINARY) + " --version > '" + out + "'").c_str())), 0);
     EXPECT_EQ(Slurp(out), "TAVO - Database Viewer v1.0b (BETA 1)\n");
