@@ -80,7 +80,7 @@ int PrintErrHook(int code, const char* message, const char* detail1, const char*
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     // The codes that end the program in the box end it here too.
-    if (code == 140 || code == 142) std::exit(255);
+    if (code == P_ERR_FATAL_NOBOX || code == P_ERR_FATAL) std::exit(255);
     return 0;
 }
 

@@ -23,10 +23,10 @@ void P_Fassert(const char* text, const char* expr, const char* file, int line) {
     std::snprintf(buf, REPORT_SIZE, "%s=%s (%s:%d)", text ? text : "", expr ? expr : "", file ? file : "",
                   line);
     if (s_inReport) {
-        P_DefaultErrBox(107, buf, nullptr, nullptr);
+        P_DefaultErrBox(P_ERR_ASSERT, buf, nullptr, nullptr);
     } else {
         s_inReport = true;
-        Util_ErrBox(107, buf, nullptr, nullptr);
+        Util_ErrBox(P_ERR_ASSERT, buf, nullptr, nullptr);
         s_inReport = false;
     }
     std::free(buf);

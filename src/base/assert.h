@@ -1,7 +1,7 @@
 // Assertions and the heap-consistency check of the base layer.
 //
 // P_ASSERT(cond) is the fatal form: when cond is false the report
-// "FAILED ASSERTION=cond (file:line)" goes to the error box (code 107) and the
+// "FAILED ASSERTION=cond (file:line)" goes to the error box (P_ERR_ASSERT) and the
 // program ends with exit status 255 through exit(), so that the atexit
 // handlers (terminal restore, held console output) still run.
 // P_CHECK(cond) is the report-only form: the same report, after which the
@@ -10,7 +10,7 @@
 #pragma once
 
 // Composes "text=expr (file:line)" in a 181-character heap buffer, shows it
-// through Util_ErrBox(107, ...) and releases the buffer. Never ends the
+// through Util_ErrBox(P_ERR_ASSERT, ...) and releases the buffer. Never ends the
 // program itself (except when the buffer cannot be had: status 255).
 void P_Fassert(const char* text, const char* expr, const char* file, int line);
 

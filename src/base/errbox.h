@@ -16,9 +16,27 @@ P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn);
 int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2);
 
 // The default hook: writes "ERROR\n" and the code in decimal with "\n"
-// through the console output; ends the program (status 255) at once for code
-// 140 and after the lines for code 142; otherwise answers 0.
+// through the console output; ends the program (status 255) at once for
+// P_ERR_FATAL_NOBOX and after the lines for P_ERR_FATAL; otherwise answers 0.
 int P_DefaultErrBox(int code, const char* message, const char* detail1, const char* detail2);
 
-// Codes that end the program in the error box.
-enum { P_ERR_FATAL_NOBOX = 140, P_ERR_FATAL = 142 };
+// The error codes: the number the box shows first. The default hook and the
+// dialogs' box end the program for the two fatal codes.
+enum P_ERRCODE {
+    P_ERR_CREATE = 100,         // a file could not be created
+    P_ERR_OPEN = 101,           // a file could not be opened (missing, or not a regular file)
+    P_ERR_READ = 102,           // a read delivered fewer bytes than asked
+    P_ERR_SEEK = 103,           // a seek failed (a record number outside the file)
+    P_ERR_WRITE = 104,          // a memo file's header could not be written
+    P_ERR_ASSERT = 107,         // a failed assertion (the message names the condition)
+    P_ERR_LOCK = 120,           // a range lock failed (details: errno)
+    P_ERR_UNLOCK = 121,         // a range unlock failed
+    P_ERR_FATAL_NOBOX = 140,    // fatal: ends the program without showing the box
+    P_ERR_SELSET_MEMORY = 141,  // no memory to grow a record selection
+    P_ERR_FATAL = 142,          // fatal: ends the program after the box
+    P_ERR_NOT_TABLE = 200,      // the file is not a table (header too short or inconsistent)
+    P_ERR_RECORD_WIDE = 260,    // a record wider than the reader takes
+    P_ERR_FIELD_NAME = 270,     // no field of that name (or no name given)
+    P_ERR_MEMO_FOREIGN = 620,   // the memo file belongs to another table
+    P_ERR_MEMO_TOO_LONG = 640,  // a memo block's length or text offset is corrupt
+};

@@ -226,29 +226,29 @@ int P_filOpen(const char* path, int mode) {
     switch (mode) {
         case P_FIL_RW:
             flags = O_RDWR;
-            code = 101;
+            code = P_ERR_OPEN;
             break;
         case P_FIL_CREATE:
             flags = O_RDWR | O_CREAT | O_EXCL;
-            code = 100;
+            code = P_ERR_CREATE;
             break;
         case P_FIL_REPLACE:
             P_filRemove(path);  // failure ignored: the create decides
             flags = O_RDWR | O_CREAT | O_TRUNC;
-            code = 100;
+            code = P_ERR_CREATE;
             break;
         case P_FIL_RW4:
             flags = O_RDWR;
-            code = 101;
+            code = P_ERR_OPEN;
             break;
         case P_FIL_RDONLY:
             flags = O_RDONLY;
-            code = 101;
+            code = P_ERR_OPEN;
             break;
         case P_FIL_RW3:
         default:
             flags = O_RDWR;
-            code = 100;
+            code = P_ERR_CREATE;
             break;
     }
     // Only a regular file (symbolic links followed) opens. A named pipe, a
@@ -283,7 +283,7 @@ bool noLockSupport(int err) { return err == EINVAL || err == ENOLCK || err == EO
 int lockFailed(int err) {
     char num[16];
     std::snprintf(num, sizeof num, "%d", err);
-    Util_ErrBox(120, "errno", num, nullptr);
+    Util_ErrBox(P_ERR_LOCK, "errno", num, nullptr);
     return -1;
 }
 }  // namespace
@@ -307,7 +307,7 @@ int P_filUnlock(int handle, long offset, long length) {
         if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
         if (noLockSupport(errno)) return 0;
     }
-    Util_ErrBox(121, nullptr, nullptr, nullptr);
+    Util_ErrBox(P_ERR_UNLOCK, nullptr, nullptr, nullptr);
     return -1;
 }
 
@@ -321,7 +321,7 @@ int P_filTmpCreate(char* name) {
         int fd = P_filOpen(name, P_FIL_CREATE | P_FIL_QUIET);
         if (fd >= 0) return fd;
     }
-    Util_ErrBox(100, "Temporary Working File Create", nullptr, nullptr);
+    Util_ErrBox(P_ERR_CREATE, "Temporary Working File Create", nullptr, nullptr);
     return -1;
 }
 

@@ -23,12 +23,12 @@ enum {
 
 // Open modes of P_filOpen (plus P_FIL_QUIET to suppress the error box).
 enum {
-    P_FIL_RW = 0,       // existing file, read/write (error 101)
-    P_FIL_CREATE = 1,   // new file; fails when one exists (error 100)
-    P_FIL_REPLACE = 2,  // remove any old file, then create (error 100)
-    P_FIL_RW3 = 3,      // existing file, read/write (error 100)
-    P_FIL_RW4 = 4,      // existing file, read/write (error 101)
-    P_FIL_RDONLY = 5,   // existing file, read-only (error 101)
+    P_FIL_RW = 0,       // existing file, read/write (P_ERR_OPEN)
+    P_FIL_CREATE = 1,   // new file; fails when one exists (P_ERR_CREATE)
+    P_FIL_REPLACE = 2,  // remove any old file, then create (P_ERR_CREATE)
+    P_FIL_RW3 = 3,      // existing file, read/write (P_ERR_CREATE)
+    P_FIL_RW4 = 4,      // existing file, read/write (P_ERR_OPEN)
+    P_FIL_RDONLY = 5,   // existing file, read-only (P_ERR_OPEN)
     P_FIL_QUIET = 8,
 };
 
@@ -46,21 +46,21 @@ int P_filRemove(const char* path);
 long P_FilLength(int handle);
 
 // ---- reporting operations ----
-// Opens in one of the modes above; -1 after reporting (100 or 101 with the
-// path as message) unless P_FIL_QUIET is set.
+// Opens in one of the modes above; -1 after reporting (P_ERR_CREATE or
+// P_ERR_OPEN with the path as message) unless P_FIL_QUIET is set.
 int P_filOpen(const char* path, int mode);
 // 0 locked (or no lock support on the file system); -2 held by another
-// process and wait == 0; -1 after reporting 120 ("errno", number), which a
+// process and wait == 0; -1 after reporting P_ERR_LOCK ("errno", number), which a
 // negative offset or length gets (EINVAL) at once. With wait the call sleeps
 // until the next second between attempts, without limit.
 int P_FilLock(int handle, long offset, long length, int wait);
-// 0 unlocked (or no lock support); -1 after reporting 121 (also for a
+// 0 unlocked (or no lock support); -1 after reporting P_ERR_UNLOCK (also for a
 // negative offset or length).
 int P_filUnlock(int handle, long offset, long length);
 // Creates a new temporary file in the current directory: name (at least 9
 // bytes) holds a two-character prefix; the rest is filled with digits.
-// Answers the handle, or -1 after reporting 100 "Temporary Working File
-// Create".
+// Answers the handle, or -1 after reporting P_ERR_CREATE "Temporary
+// Working File Create".
 int P_filTmpCreate(char* name);
 
 // ---- name and path operations (no reports) ----

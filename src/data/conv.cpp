@@ -315,7 +315,7 @@ void Conv_dt_str(char* dest, double daynum) {
     }
     int month = 0, day = 0;
     if (!placeable || Conv_yday_to_md(int(y), int(r), &month, &day) != 0)
-        Util_ErrBox(142, nullptr, nullptr, nullptr);
+        Util_ErrBox(P_ERR_FATAL, nullptr, nullptr, nullptr);
     Conv_ltoa(int32_t(y), dest, -4);
     Conv_ltoa(month, dest + 4, -2);
     Conv_ltoa(day, dest + 6, -2);

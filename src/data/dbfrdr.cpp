@@ -108,7 +108,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     m_Hdr.hdrLen = le16(first + 8);
     if (got < int(sizeof first) || m_Hdr.hdrLen > DBF_MAXHDRLEN) {
         P_FilClose(h);
-        Util_ErrBox(200, m_szFspec, nullptr, nullptr);
+        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
         return 0;
     }
 
@@ -123,7 +123,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     if (hgot < 0 || unsigned(hgot) < hdrLen) {
         delete[] hdr;
         P_FilClose(h);
-        Util_ErrBox(200, m_szFspec, nullptr, nullptr);
+        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
         return 0;
     }
 
@@ -171,7 +171,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
             delete[] hdr;
             delete[] fields;
             P_FilClose(h);
-            Util_ErrBox(260, nullptr, nullptr, nullptr);
+            Util_ErrBox(P_ERR_RECORD_WIDE, nullptr, nullptr, nullptr);
             return 0;
         }
         f.width = int16_t(width);
@@ -215,7 +215,7 @@ int32_t DBFRDR::mRecCount() {
     if (m_hFile == -1 || m_RecLen <= 0) return 0;
     const long len = P_FilLength(m_hFile);
     if (len < 0) {
-        Util_ErrBox(142, nullptr, nullptr, nullptr);
+        Util_ErrBox(P_ERR_FATAL, nullptr, nullptr, nullptr);
         return -1;
     }
     // Whole records only; a file cut shorter than its header has none, and
@@ -233,7 +233,7 @@ int DBFRDR::mRecSeek(int32_t recno) {
     // 64-bit position: record numbers times record lengths pass 2 GB.
     const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(recno);
     if (pos < 0 || P_FilLseek(m_hFile, pos, 0) != pos) {
-        Util_ErrBox(103, m_szFspec, nullptr, nullptr);
+        Util_ErrBox(P_ERR_SEEK, m_szFspec, nullptr, nullptr);
         return -1;
     }
     return 0;
@@ -243,7 +243,7 @@ int DBFRDR::mReportError(int32_t recno) {
     char num[11];
     Conv_ltoa(recno, num, 10);
     num[10] = 0;
-    Util_ErrBox(102, m_szFspec, "Record: ", num);
+    Util_ErrBox(P_ERR_READ, m_szFspec, "Record: ", num);
     return -1;
 }
 

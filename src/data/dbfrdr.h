@@ -73,13 +73,13 @@ public:
 
     // Makes recno the current record (vRecFetch); reads the file every time.
     int mRecLoad(int32_t recno);
-    // Whole records in the file (from its length); -1 after error 142.
+    // Whole records in the file (from its length); -1 after P_ERR_FATAL.
     int32_t mRecCount();
     int32_t mRecNum() const;
     int mRecQryDeleted() const;
-    // Positions the file on record recno: 0, or -1 after error 103.
+    // Positions the file on record recno: 0, or -1 after P_ERR_SEEK.
     int mRecSeek(int32_t recno);
-    // Reports error 102 for record recno; answers -1.
+    // Reports P_ERR_READ for record recno; answers -1.
     int mReportError(int32_t recno);
 
     // Field enumeration over the first DBF_MAXENUM fields: 1 and e filled, or
@@ -115,7 +115,7 @@ public:
     // date, -3 number does not fit, -4 no value, -5 unsupported type, -1 no
     // such field.
     int mFieldreplace(int index, const void* value);
-    // Index of the field with that name, or -1 after error 270.
+    // Index of the field with that name, or -1 after P_ERR_FIELD_NAME.
     int mFieldRef(const char* name) const;
     // number - 1 for a 1-based field number, or -1.
     int mFieldJref(int number) const;

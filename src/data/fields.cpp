@@ -113,7 +113,7 @@ int DBFRDR::mFieldRef(const char* name) const {
             ++n;
         }
     if (n == 0) {
-        Util_ErrBox(270, nullptr, nullptr, nullptr);
+        Util_ErrBox(P_ERR_FIELD_NAME, nullptr, nullptr, nullptr);
         return -1;
     }
     for (int i = 0; i < m_NumFields && m_pFields; ++i) {
@@ -121,7 +121,7 @@ int DBFRDR::mFieldRef(const char* name) const {
         if (std::strncmp(stored, want, size_t(n)) == 0 && (n == 10 || stored[n] == ' ' || stored[n] == 0))
             return i;
     }
-    Util_ErrBox(270, name, nullptr, nullptr);
+    Util_ErrBox(P_ERR_FIELD_NAME, name, nullptr, nullptr);
     return -1;
 }
 

@@ -67,7 +67,7 @@ int Memo_open(DBFRDR* reader) {
     unsigned char hdr[MEMO_HDRLEN];
     if (P_FilRead(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
-        Util_ErrBox(102, "MEMO File: ", Memo_name(reader), nullptr);
+        Util_ErrBox(P_ERR_READ, "MEMO File: ", Memo_name(reader), nullptr);
         return -1;
     }
     char base[9];
@@ -77,7 +77,7 @@ int Memo_open(DBFRDR* reader) {
     stored[8] = 0;
     if (std::strncmp(base, stored, 8) != 0) {
         P_FilClose(h);
-        Util_ErrBox(620, "File Name: ", base, nullptr);
+        Util_ErrBox(P_ERR_MEMO_FOREIGN, "File Name: ", base, nullptr);
         return -1;
     }
     reader->m_hMemo = h;
@@ -121,7 +121,7 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
         if (r > 0) std::memcpy(buffer, head, size_t(r < len ? r : len));
     }
     if (r < 0) {
-        Util_ErrBox(102, Memo_name(rd), nullptr, nullptr);
+        Util_ErrBox(P_ERR_READ, Memo_name(rd), nullptr, nullptr);
         return -1;
     }
     // Bytes of the block that stand in the caller's buffer.
@@ -134,7 +134,7 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
         // as one beyond the limit; so is a text that would start within
         // the 8-byte block header.
         if (L > MEMO_MAXLEN || L < o || o < 8) {
-            Util_ErrBox(640, Memo_name(rd), nullptr, nullptr);
+            Util_ErrBox(P_ERR_MEMO_TOO_LONG, Memo_name(rd), nullptr, nullptr);
             return -1;
         }
         const int t = L - o;
@@ -152,7 +152,7 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
             const long from = p + o + have;
             const int got = P_FilLseek(h, from, 0) == from ? P_FilRead(h, buffer + have, unsigned(room)) : -1;
             if (got < 0) {
-                Util_ErrBox(102, Memo_name(rd), nullptr, nullptr);
+                Util_ErrBox(P_ERR_READ, Memo_name(rd), nullptr, nullptr);
                 return -1;
             }
             have += got;
@@ -190,7 +190,7 @@ int DBFRDR::mMemoRead(int index, int32_t recno, char* buffer, int len) {
     // 64-bit position: block numbers from the table are outside input.
     const long p = long(n) * long(m_MemoBlockLen);
     if (p < 0) {
-        Util_ErrBox(102, Memo_name(this), nullptr, nullptr);
+        Util_ErrBox(P_ERR_READ, Memo_name(this), nullptr, nullptr);
         return -1;
     }
     const int locked = P_FilLock(m_hMemo, p, len, 1);
@@ -208,7 +208,7 @@ int Memo_renamed(const char* name) {
     unsigned char hdr[MEMO_HDRLEN];
     if (P_FilRead(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
-        Util_ErrBox(102, "Memo File: ", name, nullptr);
+        Util_ErrBox(P_ERR_READ, "Memo File: ", name, nullptr);
         return -1;
     }
     char base[9];
@@ -218,7 +218,7 @@ int Memo_renamed(const char* name) {
     std::memcpy(hdr + 8, base, std::strlen(base) + 1);
     if (P_FilLseek(h, 0, 0) != 0 || P_FilWrite(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
-        Util_ErrBox(104, "Memo File: ", name, nullptr);
+        Util_ErrBox(P_ERR_WRITE, "Memo File: ", name, nullptr);
         return -1;
     }
     P_FilClose(h);
@@ -234,13 +234,13 @@ int Memo_convert(const char* name) {
     unsigned char hdr[MEMO_HDRLEN] = {};
     if (P_FilRead(h, hdr, 4) < 4) {
         P_FilClose(h);
-        Util_ErrBox(102, "Memo File: ", name, nullptr);
+        Util_ErrBox(P_ERR_READ, "Memo File: ", name, nullptr);
         return -1;
     }
     const long length = P_FilLength(h);
     if (length < 0) {
         P_FilClose(h);
-        Util_ErrBox(142, nullptr, nullptr, nullptr);
+        Util_ErrBox(P_ERR_FATAL, nullptr, nullptr, nullptr);
         return -1;
     }
     const uint32_t blocks = uint32_t((length + MEMO_PLAINBLOCK - 1) / MEMO_PLAINBLOCK);
@@ -257,7 +257,7 @@ int Memo_convert(const char* name) {
     put16(hdr + 20, MEMO_PLAINBLOCK);
     if (P_FilLseek(h, 0, 0) != 0 || P_FilWrite(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
-        Util_ErrBox(104, path, nullptr, nullptr);
+        Util_ErrBox(P_ERR_WRITE, path, nullptr, nullptr);
         return -1;
     }
     P_FilClose(h);

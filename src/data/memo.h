@@ -18,7 +18,7 @@ enum {
 // case, in one static buffer that the next call overwrites.
 const char* Memo_name(DBFRDR* reader);
 // Opens and checks the memo file (once per reader): the handle, or -1 after
-// a report (101, 102, 620).
+// a report (P_ERR_OPEN, P_ERR_READ, P_ERR_MEMO_FOREIGN).
 int Memo_open(DBFRDR* reader);
 // Opens the memo file without reading a header (512-byte blocks).
 int Memo__open(DBFRDR* reader);

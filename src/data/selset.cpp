@@ -121,7 +121,7 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last) {
 }
 
 uint32_t SELSET::mNoMemory() {
-    Util_ErrBox(141, "Not enough memory for sel set.", nullptr, nullptr);
+    Util_ErrBox(P_ERR_SELSET_MEMORY, "Not enough memory for sel set.", nullptr, nullptr);
     return SELSET_NONE;
 }
 

@@ -71,8 +71,9 @@ public:
     // mClear): should the selection turn into a table, its block is made
     // that large at once rather than grown step by step.
     void mExpect(uint32_t n) { m_Expect = n; }
-    // Appends recno and answers its index; SELSET_NONE (after reporting error
-    // 141) when the selection cannot be grown; it is then unchanged.
+    // Appends recno and answers its index; SELSET_NONE (after reporting
+    // P_ERR_SELSET_MEMORY) when the selection cannot be grown; it is then
+    // unchanged.
     uint32_t mAddItem(int32_t recno) {
         if (m_fTable && m_TableCnt + 1 < m_TableAllocLen) {
             m_pTable[m_TableCnt] = recno;
@@ -82,7 +83,7 @@ public:
     }
     // Appends the n record numbers first, first + 1, ..., first + n - 1
     // (n > 0, first + n - 1 at most INT32_MAX) and answers the index of the
-    // first; SELSET_NONE, after reporting error 141, when the selection
+    // first; SELSET_NONE, after reporting P_ERR_SELSET_MEMORY, when the selection
     // cannot be grown or its count would reach SELSET_NONE. On that failure
     // the numbers that single additions would still have placed are in
     // (mCnt tells how many), the rest are not.
@@ -159,7 +160,7 @@ private:
     // The rest of mAddSpan: into the table, or a new run where the block of
     // runs must grow or give way to the table; the reports.
     uint32_t mAddSpanGrow(int32_t first, uint32_t n);
-    // Reports 141 and answers SELSET_NONE.
+    // Reports P_ERR_SELSET_MEMORY and answers SELSET_NONE.
     static uint32_t mNoMemory();
     // Checks the invariants of a lookup (entries within the block, block
     // present); a violation is reported and the lookup answers -1.

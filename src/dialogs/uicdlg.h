@@ -9,8 +9,8 @@ class UIDLG;
 class UICDLG {
 public:
     // The error box behind Util_ErrBox: writes "ERROR" and the code to
-    // standard output, ends the program at once for code 140 and after the
-    // box for code 142. Always answers 0.
+    // standard output, ends the program at once for P_ERR_FATAL_NOBOX and
+    // after the box for P_ERR_FATAL. Always answers 0.
     static int sError(int code, const char* message, const char* detail1, const char* detail2);
 
     // Makes sError the box of every Util_ErrBox report (the application

@@ -110,7 +110,7 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
     VIEWWIN* w = OpenTableWin(path.c_str(), 1);
     ASSERT_TRUE(w);
     EXPECT_EQ(g_reports, 1);
-    EXPECT_EQ(g_lastCode, 200);
+    EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);
     EXPECT_EQ(w->m_Doc.m_Width, 0);
     EXPECT_EQ(w->m_Doc.m_Lines, 0);
     EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);

@@ -52,7 +52,7 @@ TEST_F(AssertTest, ReportIsComposedAndShownWithCode107) {
         g_reports.clear();
         P_Fassert("FAILED ASSERTION", c.expr, c.file, c.line);
         ASSERT_EQ(g_reports.size(), 1u);
-        EXPECT_EQ(g_reports[0].code, 107);
+        EXPECT_EQ(g_reports[0].code, P_ERR_ASSERT);
         EXPECT_EQ(g_reports[0].message, c.want);
         EXPECT_TRUE(g_reports[0].d1Null && g_reports[0].d2Null);
     }
@@ -120,8 +120,8 @@ TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced) {
     EXPECT_EQ(old, P_DefaultErrBox);
     const char* m = "m";
     const char* a = "a";
-    EXPECT_EQ(Util_ErrBox(102, m, a, nullptr), 0);
-    EXPECT_EQ(seenCode, 102);
+    EXPECT_EQ(Util_ErrBox(P_ERR_READ, m, a, nullptr), 0);
+    EXPECT_EQ(seenCode, P_ERR_READ);
     EXPECT_EQ(seen[0], m);
     EXPECT_EQ(seen[1], a);
     EXPECT_EQ(seen[2], nullptr);
@@ -133,10 +133,10 @@ TEST(ErrBoxTest, HookReceivesArgumentsUnchangedAndCanBeReplaced) {
 TEST(ErrBoxTest, DefaultHookWritesTwoLinesAndEndsForFatalCodes) {
     g_out.clear();
     PLAT_CONSOLESINK old = Plat_ConsoleSetSink(sink);
-    EXPECT_EQ(Util_ErrBox(101, "C:\\X.DBF", nullptr, nullptr), 0);
+    EXPECT_EQ(Util_ErrBox(P_ERR_OPEN, "C:\\X.DBF", nullptr, nullptr), 0);
     EXPECT_EQ(g_out, "ERROR\n101\n");
     Plat_ConsoleSetSink(old);
 
-    EXPECT_EXIT(Util_ErrBox(142, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(255), "");
-    EXPECT_EXIT(Util_ErrBox(140, "m", nullptr, nullptr), ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(Util_ErrBox(P_ERR_FATAL, nullptr, nullptr, nullptr), ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(Util_ErrBox(P_ERR_FATAL_NOBOX, "m", nullptr, nullptr), ::testing::ExitedWithCode(255), "");
 }

@@ -21,9 +21,19 @@ TEST_F(FilesTest, OpenModesAndTheirErrorCodes) {
         bool opens;
         int code;  // reported when it fails
     } cases[] = {
-        {0, true, true, 0}, {0, false, false, 101}, {1, false, true, 0},    {1, true, false, 100},
-        {2, true, true, 0}, {2, false, true, 0},    {3, false, false, 100}, {4, false, false, 101},
-        {5, true, true, 0}, {5, false, false, 101}, {7, false, false, 100}, {-9, false, false, 100},
+        {P_FIL_RW, true, true, 0},
+        {P_FIL_RW, false, false, P_ERR_OPEN},
+        {P_FIL_CREATE, false, true, 0},
+        {P_FIL_CREATE, true, false, P_ERR_CREATE},
+        {P_FIL_REPLACE, true, true, 0},
+        {P_FIL_REPLACE, false, true, 0},
+        {P_FIL_RW3, false, false, P_ERR_CREATE},
+        {P_FIL_RW4, false, false, P_ERR_OPEN},
+        {P_FIL_RDONLY, true, true, 0},
+        {P_FIL_RDONLY, false, false, P_ERR_OPEN},
+        // Numbers that name no mode open as P_FIL_RW3 does.
+        {7, false, false, P_ERR_CREATE},
+        {-9, false, false, P_ERR_CREATE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -84,8 +94,8 @@ TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen) {
     EXPECT_LT(P_filOpen("sub", 5), 0);
     EXPECT_LT(P_filOpen("pipe.dbf", 5), 0);
     ASSERT_EQ(errReports().size(), 2u);
-    EXPECT_EQ(errReports()[0].code, 101);
-    EXPECT_EQ(errReports()[1].code, 101);
+    EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
+    EXPECT_EQ(errReports()[1].code, P_ERR_OPEN);
 }
 
 TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase) {
@@ -220,7 +230,7 @@ TEST_F(FilesTest, NthCallOfAnOperationFails) {
     P_TestFailFileOp(P_FOP_ANY, 1, ENOENT);
     EXPECT_LT(P_filOpen("n.dat", 5), 0);
     ASSERT_EQ(errReports().size(), 1u);
-    EXPECT_EQ(errReports()[0].code, 101);
+    EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
 }
 
 namespace {
@@ -350,14 +360,14 @@ TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied) {
 TEST_F(FilesTest, LockFailuresAreReported) {
     EXPECT_EQ(P_FilLock(-1, 0, 1, 0), -1);
     ASSERT_EQ(errReports().size(), 1u);
-    EXPECT_EQ(errReports()[0].code, 120);
+    EXPECT_EQ(errReports()[0].code, P_ERR_LOCK);
     EXPECT_EQ(errReports()[0].message, "errno");
     EXPECT_EQ(errReports()[0].detail1, std::to_string(EBADF));
 
     errReports().clear();
     EXPECT_EQ(P_filUnlock(-1, 0, 1), -1);
     ASSERT_EQ(errReports().size(), 1u);
-    EXPECT_EQ(errReports()[0].code, 121);
+    EXPECT_EQ(errReports()[0].code, P_ERR_UNLOCK);
     EXPECT_EQ(errReports()[0].message, "");
 }
 
@@ -376,11 +386,11 @@ TEST_F(FilesTest, InvalidLockRangesAreReported) {
         EXPECT_EQ(P_filUnlock(fd, r[0], r[1]), -1);
         ASSERT_EQ(errReports().size(), 3u);
         for (int i : {0, 1}) {
-            EXPECT_EQ(errReports()[size_t(i)].code, 120);
+            EXPECT_EQ(errReports()[size_t(i)].code, P_ERR_LOCK);
             EXPECT_EQ(errReports()[size_t(i)].message, "errno");
             EXPECT_EQ(errReports()[size_t(i)].detail1, std::to_string(EINVAL));
         }
-        EXPECT_EQ(errReports()[2].code, 121);
+        EXPECT_EQ(errReports()[2].code, P_ERR_UNLOCK);
     }
     // The valid range next to them still locks.
     errReports().clear();
@@ -409,6 +419,6 @@ TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName) {
     EXPECT_EQ(P_filTmpCreate(name), -1);
     Plat_ClockOverride(0);
     ASSERT_EQ(errReports().size(), 1u);
-    EXPECT_EQ(errReports()[0].code, 100);
+    EXPECT_EQ(errReports()[0].code, P_ERR_CREATE);
     EXPECT_EQ(errReports()[0].message, "Temporary Working File Create");
 }

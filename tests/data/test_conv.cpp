@@ -178,7 +178,7 @@ TEST(Conv, DayNumberOutsideTheCalendarIsFatalError142) {
     ErrRecorder err;
     char buf[9] = {};
     Conv_dt_str(buf, 1e15);
-    EXPECT_EQ(err.codes(), std::vector<int>{142});
+    EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_FATAL});
 }
 
 TEST(Conv, DatesThroughPictures) {

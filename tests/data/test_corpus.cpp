@@ -149,7 +149,7 @@ TEST(Corpus, MemoTablesAndTheirMemoTexts) {
             err.clear();
             int n = plain ? Memo__read(&r, memoField, rec, buf.data(), int(buf.size()))
                           : r.mMemoRead(memoField, rec, buf.data(), int(buf.size()));
-            if (!plain && n == -1 && err.codes() == std::vector<int>{620}) {
+            if (!plain && n == -1 && err.codes() == std::vector<int>{P_ERR_MEMO_FOREIGN}) {
                 plain = true;
                 err.clear();
                 n = Memo__read(&r, memoField, rec, buf.data(), int(buf.size()));

@@ -184,13 +184,13 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
         std::string bytes;
         int code;  // 0: no report
     } cases[] = {
-        {"empty file", "", 200},
-        {"nine bytes", full.substr(0, 9), 200},
-        {"header length over 32,767", bigHdr, 200},
-        {"file shorter than its header", full.substr(0, 100), 200},
+        {"empty file", "", P_ERR_NOT_TABLE},
+        {"nine bytes", full.substr(0, 9), P_ERR_NOT_TABLE},
+        {"header length over 32,767", bigHdr, P_ERR_NOT_TABLE},
+        {"file shorter than its header", full.substr(0, 100), P_ERR_NOT_TABLE},
         {"no field descriptors", noFields, 0},
         {"header shorter than a slot", tinyHdr, 0},
-        {"record longer than 32,767", wide, 260},
+        {"record longer than 32,767", wide, P_ERR_RECORD_WIDE},
     };
     const int fds = OpenFds();
     for (const Case& c : cases) {
@@ -208,14 +208,14 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
             EXPECT_TRUE(err.reports().empty());
         } else {
             ASSERT_EQ(err.codes(), std::vector<int>{c.code});
-            EXPECT_EQ(err.reports()[0].message, c.code == 200 ? std::string(r.m_szFspec) : "");
+            EXPECT_EQ(err.reports()[0].message, c.code == P_ERR_NOT_TABLE ? std::string(r.m_szFspec) : "");
         }
     }
 
     err.clear();
     DBFRDR r;
     EXPECT_EQ(r.mOpen(dir.file("missing").c_str(), 5), 0);
-    ASSERT_EQ(err.codes(), std::vector<int>{101});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
     EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
 }
 
@@ -241,7 +241,7 @@ TEST_F(Reader, OnlyRegularFilesOpenAsTables) {
         DBFRDR r;
         EXPECT_EQ(r.mOpen(dir.file(name).c_str(), P_FIL_RDONLY), 0);
         EXPECT_EQ(r.m_hFile, -1);
-        ASSERT_EQ(err.codes(), std::vector<int>{101});
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
         EXPECT_NE(err.reports()[0].message.find("/" + upper + ".DBF"), std::string::npos)
             << err.reports()[0].message;
         EXPECT_EQ(OpenFds(), fds);
@@ -358,7 +358,7 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
 
     // A short read: the buffer holds what arrived over the old contents.
     EXPECT_EQ(r.mRecLoad(2), -1);
-    ASSERT_EQ(err.codes(), std::vector<int>{102});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
     EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
     EXPECT_EQ(err.reports()[0].detail1, "Record: ");
     EXPECT_EQ(err.reports()[0].detail2, "         2");
@@ -369,7 +369,7 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
     // Positions before the start of the file cannot be reached.
     EXPECT_EQ(r.mRecSeek(-100), -1);
     EXPECT_EQ(r.mRecLoad(-1000), -1);
-    ASSERT_EQ(err.codes(), (std::vector<int>{103, 103}));
+    ASSERT_EQ(err.codes(), (std::vector<int>{P_ERR_SEEK, P_ERR_SEEK}));
     EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
     EXPECT_EQ(r.mRecNum(), 0);  // negative numbers read back as 0
 
@@ -385,7 +385,7 @@ TEST_F(Reader, FileLengthFailureIsFatalError142) {
     const int h = r.m_hFile;
     r.m_hFile = 1 << 20;  // no such descriptor
     EXPECT_EQ(r.mRecCount(), -1);
-    EXPECT_EQ(err.codes(), std::vector<int>{142});
+    EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_FATAL});
     r.m_hFile = h;
 }
 
@@ -444,7 +444,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
         for (int32_t n : live)
             if (n < failAt) before.push_back(n);
         EXPECT_EQ(Selection(r), before);
-        ASSERT_EQ(err.codes(), std::vector<int>{102});
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
         EXPECT_EQ(err.reports()[0].detail2,
                   std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
         EXPECT_EQ(r.mRecNum(), failAt);
@@ -526,7 +526,7 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
         const int ok = f.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5);
         P_TestAllocReset();
         if (!ok || err.reports().empty()) continue;
-        ASSERT_EQ(err.codes(), std::vector<int>{141});
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
         const uint32_t n = f.mCnt();
         for (uint32_t row = 0; row < n; row += 97) ASSERT_EQ(f.mItem(row), int32_t(2 * row));
         if (n) {
@@ -564,7 +564,7 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection) {
         }
         if (!err.reports().empty()) {
             saw141 = true;
-            ASSERT_EQ(err.codes(), std::vector<int>{141});
+            ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
             EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
             // The first block of runs could not be had, or one of the two
             // larger ones (64, then 96 runs of four records).

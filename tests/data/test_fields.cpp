@@ -143,7 +143,8 @@ TEST_F(Fields, LookupByNameAndNumber) {
     EXPECT_EQ(r.mFieldRef(""), -1);
     EXPECT_EQ(r.mFieldRef(" NAME"), -1);
     EXPECT_EQ(r.mFieldRef(nullptr), -1);
-    ASSERT_EQ(err.codes(), (std::vector<int>{270, 270, 270, 270}));
+    ASSERT_EQ(err.codes(),
+              (std::vector<int>{P_ERR_FIELD_NAME, P_ERR_FIELD_NAME, P_ERR_FIELD_NAME, P_ERR_FIELD_NAME}));
     EXPECT_EQ(err.reports()[0].message, "NAM");
     EXPECT_EQ(err.reports()[1].message, "");
 

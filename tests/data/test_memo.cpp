@@ -85,7 +85,7 @@ TEST_F(Memo, BlankOrZeroBlockNumberIsNoMemoAndOpensNothing) {
         EXPECT_EQ(Memo_exist(&r, 0), 0);
     }
     EXPECT_EQ(r.m_hMemo, -1);
-    EXPECT_EQ(err.codes(), (std::vector<int>{101, 101}));
+    EXPECT_EQ(err.codes(), (std::vector<int>{P_ERR_OPEN, P_ERR_OPEN}));
 }
 
 TEST_F(Memo, PlainAndMarkedFormsThroughBothVariants) {
@@ -159,7 +159,7 @@ TEST_F(Memo, PlainVariantReadsAFileWithoutHeaderIn512ByteBlocks) {
     ASSERT_EQ(c.mOpen(dir.file("notes").c_str(), 5), 1);
     const int fds = OpenFds();
     EXPECT_EQ(c.mMemoRead(1, 0, buf, sizeof buf), -1);
-    ASSERT_EQ(err.codes(), std::vector<int>{620});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_MEMO_FOREIGN});
     EXPECT_EQ(err.reports()[0].message, "File Name: ");
     EXPECT_EQ(err.reports()[0].detail1, "NOTES");
     EXPECT_EQ(c.m_hMemo, -1);
@@ -227,7 +227,8 @@ TEST_F(Memo, MalformedBlockHeadersAreRefused) {
             EXPECT_EQ(r.mMemoRead(1, int32_t(i), g.buf(), len), -1);
             EXPECT_TRUE(g.intact());
         }
-        ASSERT_EQ(err.codes(), (std::vector<int>{640, 640, 640}));
+        ASSERT_EQ(err.codes(),
+                  (std::vector<int>{P_ERR_MEMO_TOO_LONG, P_ERR_MEMO_TOO_LONG, P_ERR_MEMO_TOO_LONG}));
         EXPECT_EQ(err.reports()[0].message, Memo_name(&r));
     }
 }
@@ -242,7 +243,7 @@ TEST_F(Memo, OpenFailuresAreReported) {
         char buf[10];
         const int fds = OpenFds();
         EXPECT_EQ(r.mMemoRead(1, 0, buf, sizeof buf), -1);
-        ASSERT_EQ(err.codes(), std::vector<int>{102});
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
         EXPECT_EQ(err.reports()[0].message, "MEMO File: ");
         EXPECT_EQ(err.reports()[0].detail1, Memo_name(&r));
         EXPECT_EQ(OpenFds(), fds);
@@ -256,7 +257,7 @@ TEST_F(Memo, OpenFailuresAreReported) {
         ASSERT_EQ(::unlink(dir.file("gone.dbt").c_str()), 0);
         char buf[10];
         EXPECT_EQ(r.mMemoRead(1, 0, buf, sizeof buf), -1);
-        ASSERT_EQ(err.codes(), std::vector<int>{101});
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
     }
     // A negative block number.
     err.clear();
@@ -267,7 +268,7 @@ TEST_F(Memo, OpenFailuresAreReported) {
         Make(r, {"-3"}, dbt, "neg");
         char buf[10];
         EXPECT_EQ(r.mMemoRead(1, 0, buf, sizeof buf), -1);
-        EXPECT_EQ(err.codes(), std::vector<int>{102});
+        EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
     }
     // A record that cannot be loaded: its failure is the answer.
     err.clear();
@@ -278,7 +279,7 @@ TEST_F(Memo, OpenFailuresAreReported) {
         Make(r, {"1"}, dbt);
         char buf[10];
         EXPECT_EQ(r.mMemoRead(1, 5, buf, sizeof buf), -1);
-        EXPECT_EQ(err.codes(), std::vector<int>{102});
+        EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
         EXPECT_EQ(err.reports()[0].detail1, "Record: ");
     }
 }
@@ -307,7 +308,7 @@ TEST_F(Memo, OnlyRegularFilesOpenAsMemoFiles) {
             const int fds = OpenFds();
             char buf[10];
             EXPECT_EQ(plain ? Memo__read(&r, 1, 0, buf, sizeof buf) : r.mMemoRead(1, 0, buf, sizeof buf), -1);
-            ASSERT_EQ(err.codes(), std::vector<int>{101});
+            ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
             EXPECT_EQ(err.reports()[0].message, Memo_name(&r));
             EXPECT_EQ(r.m_hMemo, -1);
             EXPECT_EQ(OpenFds(), fds);
@@ -372,7 +373,7 @@ TEST_F(Memo, ConvertAndRenameWriteTheHeader) {
     ASSERT_TRUE(WriteFile(dir.file("tiny.dbt"), "abc"));
     EXPECT_EQ(Memo_renamed(dir.file("tiny").c_str()), -1);
     EXPECT_EQ(Memo_convert(dir.file("tiny.dbf").c_str()), -1);
-    EXPECT_EQ(err.codes(), (std::vector<int>{102, 102}));
+    EXPECT_EQ(err.codes(), (std::vector<int>{P_ERR_READ, P_ERR_READ}));
     EXPECT_EQ(err.reports()[0].message, "Memo File: ");
 }
 

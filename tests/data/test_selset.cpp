@@ -219,7 +219,7 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries) {
     P_TestFailAllocAfter(0, 2);
     EXPECT_EQ(s.mAddItem(0), SELSET_NONE);
     EXPECT_EQ(s.mCnt(), 0u);
-    ASSERT_EQ(err.codes(), std::vector<int>{141});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
     err.clear();
     // A full block: a new run fails, extending the last one does not need
     // memory and still works.
@@ -230,7 +230,7 @@ TEST(Selset, FailedGrowthReports141AndKeepsTheEntries) {
     EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
     EXPECT_EQ(s.mAddSpan(2000, 5), SELSET_NONE);
     ASSERT_EQ(err.reports().size(), 2u);
-    EXPECT_EQ(err.reports()[0].code, 141);
+    EXPECT_EQ(err.reports()[0].code, P_ERR_SELSET_MEMORY);
     EXPECT_EQ(err.reports()[0].message, "Not enough memory for sel set.");
     EXPECT_EQ(s.mCnt(), kFull);
     EXPECT_EQ(s.m_pRuns, block);
@@ -256,7 +256,7 @@ TEST(Selset, ASpanThatDoesNotFitWholeFillsTheRoomLeftFirst) {
     ASSERT_GT(room, 10u);
     P_TestFailAllocAfter(0, -1);
     EXPECT_EQ(s.mAddSpan(10000, room + 10), SELSET_NONE);
-    EXPECT_EQ(err.codes(), std::vector<int>{141});
+    EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
     EXPECT_EQ(s.mCnt(), cnt + room);
     EXPECT_EQ(s.mItem(cnt + room - 1), 10000 + int32_t(room) - 1);
     EXPECT_EQ(s.mAddItem(5), SELSET_NONE);  // full indeed
@@ -270,7 +270,7 @@ TEST(Selset, RunsThatCannotTurnIntoATableStayAsTheyWere) {
     for (int32_t i = 0; i < int32_t(SELSET_FIRST_RUNS); ++i) ASSERT_EQ(s.mAddItem(3 * i), uint32_t(i));
     P_TestFailAllocAfter(0, 1);
     EXPECT_EQ(s.mAddItem(1000), SELSET_NONE);
-    ASSERT_EQ(err.codes(), std::vector<int>{141});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
     EXPECT_FALSE(s.m_fTable);
     EXPECT_EQ(s.mCnt(), SELSET_FIRST_RUNS);
     EXPECT_EQ(s.mItem(SELSET_FIRST_RUNS - 1), 3 * int32_t(SELSET_FIRST_RUNS - 1));

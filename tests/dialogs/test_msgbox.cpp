@@ -115,7 +115,7 @@ TEST_F(DlgTest, ErrorBoxWritesItsConsoleLinesAndShowsItsTexts) {
                 EXPECT_EQ(Row(16, 34, 11), "[    OK   ]");
             }),
             Key(kbEsc)});
-    EXPECT_EQ(Util_ErrBox(101, "C:\\X.DBF", nullptr, "detail"), 0);
+    EXPECT_EQ(Util_ErrBox(P_ERR_OPEN, "C:\\X.DBF", nullptr, "detail"), 0);
     UICDLG::sRemoveErrBox();
     Plat_ConsoleSetSink(old);
     EXPECT_EQ(Console(), "ERROR\n101\n");
@@ -126,7 +126,7 @@ TEST_F(DlgTest, ErrorBoxButtonNeedsTheFocusFirst) {
     // Tab picks the first control made (the code's text), the second the OK
     // button, and space then presses it.
     Script({Key(kbSpace), Key(kbTab), Key(kbTab), Key(kbSpace)});
-    EXPECT_EQ(UICDLG::sError(200, "x", nullptr, nullptr), 0);
+    EXPECT_EQ(UICDLG::sError(P_ERR_NOT_TABLE, "x", nullptr, nullptr), 0);
     EXPECT_TRUE(Steps().empty());
 }
 
@@ -134,14 +134,14 @@ TEST_F(DlgTest, FatalCodesEndTheProgram) {
     EXPECT_EXIT(
         {
             Plat_ConsoleSetSink(nullptr);
-            UICDLG::sError(140, "gone", nullptr, nullptr);
+            UICDLG::sError(P_ERR_FATAL_NOBOX, "gone", nullptr, nullptr);
         },
         ::testing::ExitedWithCode(255), "");
     EXPECT_EXIT(
         {
             // The box shows first, and the program ends once it is closed.
             Script({Do([] { std::fprintf(stderr, "box:%s\n", Row(6, 15, 49).c_str()); }), Key(kbEnter)});
-            UICDLG::sError(142, nullptr, nullptr, nullptr);
+            UICDLG::sError(P_ERR_FATAL, nullptr, nullptr, nullptr);
             std::fprintf(stderr, "returned\n");
         },
         ::testing::ExitedWithCode(255), "box:.*ERROR");

@@ -193,7 +193,7 @@ TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName) {
     std::fclose(f);
     DBFRDRDOC doc;
     EXPECT_EQ(doc.mOpen(path.c_str()), 0);
-    EXPECT_EQ(g_lastCode, 200);
+    EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);
     EXPECT_EQ(doc.m_Width, 0);
     EXPECT_EQ(doc.m_Lines, 0);
     EXPECT_NE(std::string(doc.vDocQryName()).find("SHORT.DBF"), std::string::npos);

@@ -140,7 +140,7 @@ TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {
 TEST_F(SysMenuTest, ErrorReportsShowTheBoxWhileTheApplicationRuns) {
     Start();
     Script({Do([] { EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos); }), Key(kbEnter)});
-    Util_ErrBox(200, "C:\\BAD.DBF", nullptr, nullptr);
+    Util_ErrBox(P_ERR_NOT_TABLE, "C:\\BAD.DBF", nullptr, nullptr);
     EXPECT_TRUE(s_steps.empty());
     EXPECT_EQ(Console(), "ERROR\n200\n");
 }
