@@ -14,8 +14,10 @@
 
 #include "base/assert.h"
 #include "platform/host_clock.h"
+#include "platform/debug_log.h"
 #include "platform/host_files.h"
 #include "screen/keydecode.h"
+#include "screen/keys.h"
 #include "screen/scrnhost.h"
 #include "screen/uiscrn.h"
 
@@ -158,6 +160,7 @@ void decode() {
         g_incomplete = 0;
         g_inStart += used;
         if (u.kind == KEYDEC_KEY) {
+            Plat_Log("key %s", Key_Name(u.key).c_str());
             keyPush(u.key);
         } else if (u.kind == KEYDEC_MOUSE) {
             unsigned now = u.press ? (g_drvButtons | u.button) : (u.button ? g_drvButtons & ~u.button : 0u);

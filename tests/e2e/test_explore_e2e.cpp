@@ -217,7 +217,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
 
 // TAVO_LOG names a file that the program appends its reports to (the
 // manual page and --help promise it): an error report shown in a box is
-// also in the log.
+// also in the log, and so are the keys read, by name.
 TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     const std::string log = WorkDir() + "/tavo.log." + std::to_string(getpid());
     unlink(log.c_str());
@@ -233,6 +233,7 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     const std::string text = ss.str();
     EXPECT_NE(text.find("101"), std::string::npos) << text;
     EXPECT_NE(text.find("NOSUCH.DBF"), std::string::npos) << text;
+    EXPECT_NE(text.find("] key Enter\n"), std::string::npos) << text;
     unlink(log.c_str());
 }
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/errbox.h"
+#include "platform/debug_log.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
-#include "screen/keys.h"
 
 namespace {
 
@@ -172,6 +172,31 @@ TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
     EXPECT_EQ(e.m_What, UIEV_MOUSE);
     EXPECT_EQ(e.m_Where, POINT(2, 3));
     EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('z'));
+}
+
+TEST_F(Input, DecodedKeysAreLoggedByName) {
+    const std::string path = std::string(TAVO_TEST_TMP) + "/uiinp-keys.log";
+    std::remove(path.c_str());
+    setenv("TAVO_LOG", path.c_str(), 1);
+    Plat_LogReset();
+    const std::string bytes = "\x1b[6;5~a\x1b[Z";
+    UIINP::sScriptBytes(bytes.data(), bytes.size());
+    while (UIINP::sReadKey()) {
+    }
+    unsetenv("TAVO_LOG");
+    Plat_LogReset();
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_TRUE(f);
+    std::string log;
+    for (int c; (c = std::fgetc(f)) != EOF;) log += static_cast<char>(c);
+    std::fclose(f);
+    std::remove(path.c_str());
+    const size_t pgdn = log.find("] key Ctrl-PgDn\n"), a = log.find("] key 'a'\n"),
+                 tab = log.find("] key Shift-Tab\n");
+    EXPECT_NE(pgdn, std::string::npos) << log;
+    EXPECT_NE(a, std::string::npos) << log;
+    EXPECT_NE(tab, std::string::npos) << log;
+    EXPECT_TRUE(pgdn < a && a < tab) << log;
 }
 
 TEST_F(Input, ALongPasteKeepsItsOrder) {
