@@ -238,7 +238,7 @@ void UIW_LISTVU::vGetText(char* dest, short, short) { dest[0] = '\0'; }
 
 int UIW_LISTVU::vQryItemSelected(short item) { return item == m_Focused; }
 
-void UIW_LISTVU::vSelectItem(short) { message(owner, UIEV_BROADCAST, 0x0420, this); }
+void UIW_LISTVU::vSelectItem(short) { message(owner, UIEV_BROADCAST, UIBC_ITEMSELECTED, this); }
 
 void UIW_LISTVU::vHandleKeyEvent(UIEVENT& e) {
     if (e.m_What == UIEV_NOTHING) return;

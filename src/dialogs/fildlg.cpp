@@ -22,10 +22,10 @@ const char* _FILLST::tooManyFiles = "Too many files.";
 
 namespace {
 
+// Broadcasts among the file dialog's own controls.
 enum : unsigned short {
     BC_FILEFOCUSED = 0x0066,
     BC_DRIVECHANGED = 0x0068,
-    BC_ITEMSELECTED = 0x0420,
 };
 
 void copyText(char* dest, const char* src, size_t size) {
@@ -398,7 +398,7 @@ void _FILDLG::vHandleBrdcastEvent(UIEVENT& e) {
             mLoadDir();
             clearEvent(e);
             break;
-        case BC_ITEMSELECTED:
+        case UIBC_ITEMSELECTED:
             if (e.m_pInfo == m_pFiles && m_pFiles) {
                 e.m_What = UIEV_KEY;
                 e.m_Code = kbEnter;

@@ -206,7 +206,7 @@ void UIW_BTN::vDraw() { drawState(0); }
 
 void UIW_BTN::makeDefault(int on) {
     if (m_Flags & 0x01) return;
-    message(owner, UIEV_BROADCAST, on == 1 ? 0x003D : 0x003E, this);
+    message(owner, UIEV_BROADCAST, on == 1 ? UIBC_GRABDEFAULT : UIBC_RELEASEDEFAULT, this);
     m_fDefault = on == 1;
     drawView();
 }
@@ -235,14 +235,14 @@ void UIW_BTN::vHandleMouseEvent(UIEVENT& e) {
 }
 
 void UIW_BTN::vHandleBrdcastEvent(UIEVENT& e) {
-    if (e.m_Code == 0x003D || e.m_Code == 0x003E) {
+    if (e.m_Code == UIBC_GRABDEFAULT || e.m_Code == UIBC_RELEASEDEFAULT) {
         if (m_Flags & 0x01) {
-            m_fDefault = e.m_Code == 0x003E;
+            m_fDefault = e.m_Code == UIBC_RELEASEDEFAULT;
             drawView();
         }
         return;
     }
-    if (e.m_Code == 0xFF07) {
+    if (e.m_Code == UIBC_PRESSDEFAULT) {
         if (m_fDefault) {
             press();
             clearEvent(e);

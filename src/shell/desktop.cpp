@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned short kZoomBroadcast = 0x0064;
-
 // The grid for n windows: `rows` windows per ordinary column, `cols`
 // columns, the last `extra` columns holding one window more.
 struct Grid {
@@ -197,7 +195,7 @@ void _DTOP::vHandleEvent(UIEVENT& ev) {
         mSelNext(1);
         clearEvent(ev);
     }
-    if (ev.m_What == UIEV_BROADCAST && ev.m_Code == kZoomBroadcast) {
+    if (ev.m_What == UIEV_BROADCAST && ev.m_Code == UIBC_ZOOM) {
         s_fZoom = s_fZoom ? 0 : 1;
         mArrange();
         clearEvent(ev);

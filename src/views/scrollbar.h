@@ -1,9 +1,9 @@
 // Scroll bars: a value within a range shown as a thumb between two arrows,
 // changed by arrow, track and thumb clicks and by the bar's own keys. The
-// owner is told by broadcast before the bar acts (0x041E) and after the
-// value changed (0x041D). Values, ranges and steps are 32-bit so that a
-// document of millions of lines can be scrolled to its end; the thumb
-// arithmetic is done in 64 bits.
+// owner is told by broadcast before the bar acts (UIBC_BARACTING) and after
+// the value changed (UIBC_BARCHANGED). Values, ranges and steps are 32-bit
+// so that a document of millions of lines can be scrolled to its end; the
+// thumb arithmetic is done in 64 bits.
 #ifndef TAVO_VIEWS_SCROLLBAR_H
 #define TAVO_VIEWS_SCROLLBAR_H
 
@@ -67,7 +67,7 @@ public:
     void vHandleBrdcastEvent(UIEVENT& e) override;
 
     // --- new virtual operations, in slot order ---
-    // Tells the owner the value changed (broadcast 0x041D, sender the bar).
+    // Tells the owner the value changed (broadcast UIBC_BARCHANGED, sender the bar).
     virtual void scrollDraw();
     // Page step for bit 1 of part, else arrow step; positive for bit 0.
     virtual int32_t scrollStep(short part);

@@ -14,7 +14,7 @@ public:
     // text and value are for the derived controls; the base ignores them.
     TWIDGET(const RECT& r, const char* text = nullptr, unsigned short value = 0);
 
-    // On 0x041A/0x041B redraws the control; anything else is left uncleared.
+    // On UIBC_FOCUSED/UIBC_UNFOCUSED redraws the control; anything else is left uncleared.
     void vHandleBrdcastEvent(UIEVENT& e) override;
 
     // When the control has a visible owner, is itself focused and visible

@@ -28,11 +28,15 @@ enum : unsigned short {
 
 // Broadcast codes views send each other.
 enum : unsigned short {
-    UIBC_ZOOM = 0x0064,        // a window asks its desktop to toggle zoom mode
-    UIBC_FOCUSED = 0x041A,     // the sender became focused
-    UIBC_UNFOCUSED = 0x041B,   // the sender stopped being focused
-    UIBC_BARCHANGED = 0x041D,  // a scroll bar's value changed
-    UIBC_BARACTING = 0x041E,   // a scroll bar is about to act on a key or press
+    UIBC_GRABDEFAULT = 0x003D,     // a button took the focus: the default button draws as plain
+    UIBC_RELEASEDEFAULT = 0x003E,  // it gave the focus up: the default button draws as default again
+    UIBC_ZOOM = 0x0064,            // a window asks its desktop to toggle zoom mode
+    UIBC_FOCUSED = 0x041A,         // the sender became focused
+    UIBC_UNFOCUSED = 0x041B,       // the sender stopped being focused
+    UIBC_BARCHANGED = 0x041D,      // a scroll bar's value changed
+    UIBC_BARACTING = 0x041E,       // a scroll bar is about to act on a key or press
+    UIBC_ITEMSELECTED = 0x0420,    // a list viewer's item was chosen
+    UIBC_PRESSDEFAULT = 0xFF07,    // the default button presses itself
 };
 
 class UIVU {

@@ -193,10 +193,10 @@ TEST_F(DlgTest, ListViewerClicksFocusThenSelect) {
     EXPECT_EQ(l->mFocused(), 3);
     EXPECT_TRUE(g->heard.empty());
     click(3, 0);  // the focused item again: chosen
-    EXPECT_EQ(g->heard, std::vector<unsigned short>{0x0420});
+    EXPECT_EQ(g->heard, std::vector<unsigned short>{UIBC_ITEMSELECTED});
     click(1, 0);
     click(1, 1);  // a double click chooses the focused item
-    EXPECT_EQ(g->heard, (std::vector<unsigned short>{0x0420, 0x0420}));
+    EXPECT_EQ(g->heard, (std::vector<unsigned short>{UIBC_ITEMSELECTED, UIBC_ITEMSELECTED}));
     EXPECT_EQ(l->mFocused(), 1);
     TObject::sDestroy(l->mList());
     UIVU::sDestroy(g);

@@ -354,9 +354,9 @@ TEST_F(DlgTest, DefaultLookFollowsTheFocusOfAnOrdinaryButton) {
     EXPECT_EQ(plain->mDefaultLook(), 0);
     // Told directly, a default button gives up its look while another
     // button is the default, and takes it back afterwards.
-    message(def, UIEV_BROADCAST, 0x003D, plain);
+    message(def, UIEV_BROADCAST, UIBC_GRABDEFAULT, plain);
     EXPECT_EQ(def->mDefaultLook(), 0);
-    message(def, UIEV_BROADCAST, 0x003E, plain);
+    message(def, UIEV_BROADCAST, UIBC_RELEASEDEFAULT, plain);
     EXPECT_EQ(def->mDefaultLook(), 1);
     UIVU::sDestroy(d);
 }
