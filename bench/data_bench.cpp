@@ -155,7 +155,7 @@ void BM_TableOpen(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         DBFRDR r;
-        if (r.mOpen(path.c_str(), 5) != 1) std::abort();
+        if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         openSum += s;
         state.SetIterationTime(s);
@@ -180,7 +180,7 @@ void BM_TableRandomRecordFields(benchmark::State& state) {
     P_SetErrBoxHook(LoudError);
     const std::string& path = Tables().get(int32_t(state.range(0)));
     DBFRDR r;
-    if (r.mOpen(path.c_str(), 5) != 1) std::abort();
+    if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
     std::mt19937 rng(12345);
     std::uniform_int_distribution<uint32_t> pick(0, r.mCnt() - 1);
     size_t sum = 0;

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ::unlink((base + ".dbt").c_str());
 
     DBFRDR r;
-    if (r.mOpen(base.c_str(), 5) == 1) {
+    if (r.mOpen(base.c_str(), P_FIL_RDONLY) == 1) {
         FLDENUM e;
         for (int i = 0; r.mFldenumGoto(&e, i); ++i) e.mRenderWid();
         for (uint32_t i = 0; i < r.mCnt() && i < 300; ++i) Fields(r, r.mItem(i));

@@ -107,7 +107,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
 
     _FILCOLL* coll = new (std::nothrow) _FILCOLL(50, 20);
     if (!coll) {
-        messageBox(tooManyFiles, 0x0400);
+        messageBox(tooManyFiles, mfOKButton);
         return;
     }
 
@@ -164,7 +164,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
             lastFailed = !insertEntry(coll, e);
         }
     }
-    if (lastFailed) messageBox(tooManyFiles, 0x0400);
+    if (lastFailed) messageBox(tooManyFiles, mfOKButton);
 
     mNewList(coll);
     if (m_Range > 0) message(owner, UIEV_BROADCAST, BC_FILEFOCUSED, mEntry(0));

@@ -42,7 +42,7 @@ const unsigned short kButtonCommands[4] = {kbEnter, kbEsc, kbEnter, kbEsc};
 }  // namespace
 
 unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short options) {
-    UIDLG* dlg = new (std::nothrow) UIDLG(r, boxTitles()[options & 0x0003]);
+    UIDLG* dlg = new (std::nothrow) UIDLG(r, boxTitles()[options & mfKindMask]);
     // Without memory for the box nothing can be shown; the caller sees a
     // cancelled box.
     if (!dlg) return kbEsc;
@@ -52,7 +52,8 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     UIW_BTN* buttons[4];
     int n = 0, total = -2;
     for (int i = 0; i < 4; ++i) {
-        if (!(options & (0x0100 << i))) continue;
+        // The button bits run in the order of the labels: Yes, No, OK, Cancel.
+        if (!(options & (mfYesButton << i))) continue;
         UIW_BTN* b = new (std::nothrow) UIW_BTN(RECT(0, 0, 10, 2), buttonLabels()[i], kButtonCommands[i], 0);
         if (!b) continue;  // the box goes on without that button
         buttons[n++] = b;

@@ -12,6 +12,7 @@ enum : unsigned short {
     mfError = 0x0001,
     mfInformation = 0x0002,
     mfConfirmation = 0x0003,
+    mfKindMask = 0x0003,  // the low bits choose the title
     mfYesButton = 0x0100,
     mfNoButton = 0x0200,
     mfOKButton = 0x0400,

@@ -17,7 +17,7 @@ int DBFRDRDOC::mIsOpen() const { return m_hFile != -1; }
 
 int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
-    DBFRDR::mOpen(_lpszFspec, 5);
+    DBFRDR::mOpen(_lpszFspec, P_FIL_RDONLY);
     m_Lines = 0;
     m_Width = 0;
     FLDENUM fe;

@@ -79,7 +79,7 @@ void UIAPP::sSysCfgLoad() {
 
     int h = P_filOpen(path, P_FIL_RDONLY);
     if (h < 0) {
-        messageBox("Could not open config file", 0x401);
+        messageBox("Could not open config file", mfError | mfOKButton);
         return;
     }
     unsigned char b[4];
@@ -101,7 +101,7 @@ void UIAPP::sSysCfgLoad() {
     } else {
         ok = 0;
     }
-    if (!ok) messageBox("Error reading config file", 0x401);
+    if (!ok) messageBox("Error reading config file", mfError | mfOKButton);
     P_FilClose(h);
     UIAPPF::s_fCfgChanged = 0;
 }
@@ -117,7 +117,7 @@ void UIAPP::sSysCfgSave() {
         h = P_filOpen(path, P_FIL_REPLACE);
     }
     if (h < 0) {
-        messageBox("Could not write config file.", 0x401);
+        messageBox("Could not write config file.", mfError | mfOKButton);
         return;
     }
     unsigned char b[6] = {
@@ -128,5 +128,5 @@ void UIAPP::sSysCfgSave() {
     // and the user is told rather than finding the palette gone next time.
     const int written = P_FilWrite(h, b, 6);
     P_FilClose(h);
-    if (written != 6) messageBox("Could not write config file.", 0x401);
+    if (written != 6) messageBox("Could not write config file.", mfError | mfOKButton);
 }

@@ -146,7 +146,7 @@ UIPULLDN* P_MenuWin() {
 
 // ------------------------------------------------------------------ _MENUVU
 
-_MENUVU::_MENUVU(const RECT& r) : UIVU(r) { state |= 0x0001; }
+_MENUVU::_MENUVU(const RECT& r) : UIVU(r) { state |= UISF_VISIBLE; }
 
 _MENUVU::~_MENUVU() = default;
 

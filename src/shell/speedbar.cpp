@@ -24,7 +24,7 @@ UISPEEDITEM_LLE& operator+(UISPEEDITEM_LLE& first, const UISPEEDITEM& item) {
 }
 
 _SPEEDBAR::_SPEEDBAR(const RECT& r) : UIVU(r) {
-    state |= 0x0001;
+    state |= UISF_VISIBLE;
     UIAPP::s_pSpeedBar = this;
 }
 

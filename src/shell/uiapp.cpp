@@ -363,7 +363,7 @@ void UIAPPF::sRun() {
     P_ASSERT(UIAPP::s_pSelf);
     UIAPP::sInit();
     UIAPP::sRun();
-    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", 0x300) == kbEnter)
+    if (s_fCfgChanged && messageBox("Configuration has changed. Save?", mfYesButton | mfNoButton) == kbEnter)
         UIAPP::sSysCfgSave();
     UIVU::sDestroy(UIAPP::s_pSelf);
 }

@@ -51,7 +51,7 @@ TEST_F(FilesTest, OpenModesAndTheirErrorCodes) {
             EXPECT_EQ(errReports()[0].message, "f.dat");
             // The quiet flag fails the same way without a report.
             errReports().clear();
-            EXPECT_LT(P_filOpen("f.dat", c.mode | 8), 0);
+            EXPECT_LT(P_filOpen("f.dat", c.mode | P_FIL_QUIET), P_FIL_RW);
             EXPECT_TRUE(errReports().empty());
         }
     }
@@ -59,10 +59,10 @@ TEST_F(FilesTest, OpenModesAndTheirErrorCodes) {
 
 TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt) {
     makeFile("keep.dat", "precious");
-    EXPECT_LT(P_filOpen("keep.dat", 1), 0);
+    EXPECT_LT(P_filOpen("keep.dat", P_FIL_CREATE), 0);
     EXPECT_EQ(readFile("keep.dat"), "precious");
 
-    int fd = P_filOpen("keep.dat", 2);
+    int fd = P_filOpen("keep.dat", P_FIL_REPLACE);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(P_FilWrite(fd, "new", 3), 3);
     P_FilClose(fd);
@@ -71,13 +71,13 @@ TEST_F(FilesTest, CreateLeavesAnExistingFileAloneAndReplaceEmptiesIt) {
     // With replace the old file is gone even when the creation fails.
     makeFile("gone.dat", "x");
     P_TestFailFileOp(P_FOP_OPEN, 1, EACCES);
-    EXPECT_LT(P_filOpen("gone.dat", 2), 0);
+    EXPECT_LT(P_filOpen("gone.dat", P_FIL_REPLACE), 0);
     EXPECT_EQ(readFile("gone.dat"), "<none>");
 }
 
 TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen) {
     makeFile("r.dat", "abc");
-    int fd = P_filOpen("r.dat", 5);
+    int fd = P_filOpen("r.dat", P_FIL_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(P_FilWrite(fd, "z", 1), -1);
     char b[8] = {};
@@ -91,8 +91,8 @@ TEST_F(FilesTest, ReadOnlyModeRefusesWritesAndOnlyFilesOpen) {
     // block until a writer came).
     ASSERT_EQ(::mkdir("sub", 0755), 0);
     ASSERT_EQ(::mkfifo("pipe.dbf", 0644), 0);
-    EXPECT_LT(P_filOpen("sub", 5), 0);
-    EXPECT_LT(P_filOpen("pipe.dbf", 5), 0);
+    EXPECT_LT(P_filOpen("sub", P_FIL_RDONLY), 0);
+    EXPECT_LT(P_filOpen("pipe.dbf", P_FIL_RDONLY), 0);
     ASSERT_EQ(errReports().size(), 2u);
     EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
     EXPECT_EQ(errReports()[1].code, P_ERR_OPEN);
@@ -105,7 +105,7 @@ TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase) {
                                     std::string("DATA\\CUSTOMER.DBF"), std::string("data/customer.dbf"),
                                     m_dir + "/data/customer.dbf", std::string("c:data\\customer.dbf")}) {
         SCOPED_TRACE(name);
-        int fd = P_filOpen(name.c_str(), 5);
+        int fd = P_filOpen(name.c_str(), P_FIL_RDONLY);
         ASSERT_GE(fd, 0);
         char b[8] = {};
         EXPECT_EQ(P_FilRead(fd, b, 4), 4);
@@ -115,7 +115,7 @@ TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase) {
     // The expanded, upper-case form the table reader builds opens too.
     char spec[P_FIL_MAXPATH] = "data\\customer.dbf";
     P_filExpandFspec(spec);
-    int fd = P_filOpen(spec, 5);
+    int fd = P_filOpen(spec, P_FIL_RDONLY);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
     // Case folding touches ASCII letters only, whatever the locale, so a
@@ -126,13 +126,13 @@ TEST_F(FilesTest, DosPathsFindHostFilesWhateverTheirCase) {
     char named[P_FIL_MAXPATH];
     P_filNameFull(named, "data/caf\xc3\xa9", ".DBF");
     EXPECT_STREQ(named, "DATA/CAF\xc3\xa9.DBF");
-    fd = P_filOpen(named, 5);
+    fd = P_filOpen(named, P_FIL_RDONLY);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
     setlocale(LC_ALL, keep.c_str());
     // No other drive exists.
-    EXPECT_LT(P_filOpen("D:\\DATA\\CUSTOMER.DBF", 5 | 8), 0);
-    EXPECT_LT(P_filOpen("A:CUSTOMER.DBF", 5 | 8), 0);
+    EXPECT_LT(P_filOpen("D:\\DATA\\CUSTOMER.DBF", P_FIL_RDONLY | P_FIL_QUIET), 0);
+    EXPECT_LT(P_filOpen("A:CUSTOMER.DBF", P_FIL_RDONLY | P_FIL_QUIET), 0);
 }
 
 TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne) {
@@ -147,7 +147,7 @@ TEST_F(FilesTest, ExactNameWinsOverCaseInsensitiveOne) {
     ASSERT_EQ(P_filHostPath("aB.dBf", host, sizeof host, 0), 0);
     EXPECT_STREQ(host, "Ab.dbf");
     // Creation keeps the given name when nothing matches.
-    int fd = P_filOpen("NEW.CFG", 2);
+    int fd = P_filOpen("NEW.CFG", P_FIL_REPLACE);
     ASSERT_GE(fd, 0);
     P_FilClose(fd);
     EXPECT_EQ(readFile("NEW.CFG"), "");
@@ -163,7 +163,7 @@ TEST_F(FilesTest, DeepHostPathsAreNotCut) {
     makeFile(rel, "deep");
     ASSERT_GT(rel.size() + m_dir.size(), 200u);
 
-    int fd = P_filOpen((m_dir + "/" + rel).c_str(), 5);
+    int fd = P_filOpen((m_dir + "/" + rel).c_str(), P_FIL_RDONLY);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
 
@@ -171,19 +171,19 @@ TEST_F(FilesTest, DeepHostPathsAreNotCut) {
     std::snprintf(spec, sizeof spec, "%s", rel.c_str());
     P_filExpandFspec(spec);
     EXPECT_GT(std::strlen(spec), 200u);
-    fd = P_filOpen(spec, 5);
+    fd = P_filOpen(spec, P_FIL_RDONLY);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
 
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, (m_dir + "/" + rel.substr(0, rel.size() - 4)).c_str(), ".DBF");
-    fd = P_filOpen(full, 5);
+    fd = P_filOpen(full, P_FIL_RDONLY);
     EXPECT_GE(fd, 0);
     P_FilClose(fd);
 }
 
 TEST_F(FilesTest, SeekLengthChsizeAndRemove) {
-    int fd = P_filOpen("s.dat", 2);
+    int fd = P_filOpen("s.dat", P_FIL_REPLACE);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(P_FilWrite(fd, "0123456789", 10), 10);
     EXPECT_EQ(P_FilLseek(fd, 2, 0), 2);
@@ -203,7 +203,7 @@ TEST_F(FilesTest, SeekLengthChsizeAndRemove) {
 
 TEST_F(FilesTest, NthCallOfAnOperationFails) {
     makeFile("n.dat", "abcdef");
-    int fd = P_filOpen("n.dat", 5);
+    int fd = P_filOpen("n.dat", P_FIL_RDONLY);
     ASSERT_GE(fd, 0);
     P_TestFailFileOp(P_FOP_READ, 3, EBADF);
     char b[2];
@@ -228,7 +228,7 @@ TEST_F(FilesTest, NthCallOfAnOperationFails) {
     P_FilClose(fd);
     // P_FOP_ANY counts every operation: here the open itself.
     P_TestFailFileOp(P_FOP_ANY, 1, ENOENT);
-    EXPECT_LT(P_filOpen("n.dat", 5), 0);
+    EXPECT_LT(P_filOpen("n.dat", P_FIL_RDONLY), 0);
     ASSERT_EQ(errReports().size(), 1u);
     EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
 }
@@ -305,7 +305,7 @@ TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255) {
     EXPECT_EXIT(
         {
             P_SetCritErrHook([](int) { return 2; });
-            int fd = P_filOpen("c.dat", 5);
+            int fd = P_filOpen("c.dat", P_FIL_RDONLY);
             P_TestFailFileOp(P_FOP_READ, 1, EIO);
             char b[4];
             P_FilRead(fd, b, 4);
@@ -333,12 +333,12 @@ TEST_F(FilesTest, LocksHeldByAnotherProcessAreAccessDenied) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
 
-    int fd = P_filOpen("l.dat", 0);
+    int fd = P_filOpen("l.dat", P_FIL_RW);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(P_FilLock(fd, 15, 10, 0), -2);  // overlaps the child's range
     EXPECT_EQ(P_FilLock(fd, 20, 10, 0), 0);   // next to it
     EXPECT_EQ(P_filUnlock(fd, 20, 10), 0);
-    int ro = P_filOpen("l.dat", 5);  // read-only handle: shared lock
+    int ro = P_filOpen("l.dat", P_FIL_RDONLY);  // read-only handle: shared lock
     EXPECT_EQ(P_FilLock(ro, 12, 2, 0), -2);
     EXPECT_EQ(P_FilLock(ro, 50, 2, 0), 0);
     P_FilClose(ro);

@@ -42,7 +42,7 @@ void CheckTable(const fs::path& table) {
 
     ErrRecorder err;
     DBFRDR r;
-    const int opened = r.mOpen(table.c_str(), 5);
+    const int opened = r.mOpen(table.c_str(), P_FIL_RDONLY);
     ASSERT_EQ(opened == 1, want["open"].boolean());
     if (!opened) {
         if (want["error"].isNull()) {
@@ -132,7 +132,7 @@ TEST(Corpus, MemoTablesAndTheirMemoTexts) {
 
         ErrRecorder err;
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(t.c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(t.c_str(), P_FIL_RDONLY), 1);
         int memoField = -1;
         for (int f = 0; f < r.m_NumFields; ++f)
             if (r.mFieldtype(f) == 'M') memoField = f;

@@ -67,7 +67,7 @@ TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection) {
     // The header claims 1,000 records; the data area holds 5 and a 0x1A.
     const std::string path = Put("people.dbf", People().headerCount(1000).bytes());
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     EXPECT_TRUE(err.reports().empty());
     EXPECT_NE(r.m_hFile, -1);
     EXPECT_EQ(r.m_Hdr.version, 0x03);
@@ -125,12 +125,12 @@ TEST_F(Reader, CompletesAndUpperCasesTheName) {
     Put("people.dbf", People().bytes());
     Put("other.tab", People().bytes());
     DBFRDR a, b;
-    ASSERT_EQ(a.mOpen((dir.path() + "/people  ").c_str(), 5), 1);
+    ASSERT_EQ(a.mOpen((dir.path() + "/people  ").c_str(), P_FIL_RDONLY), 1);
     const std::string fs = a.m_szFspec;
     ASSERT_GE(fs.size(), 11u);
     EXPECT_EQ(fs.substr(fs.size() - 11), "/PEOPLE.DBF");
     for (char c : fs) EXPECT_FALSE(c >= 'a' && c <= 'z') << fs;
-    ASSERT_EQ(b.mOpen((dir.path() + "/other.tab").c_str(), 5), 1);
+    ASSERT_EQ(b.mOpen((dir.path() + "/other.tab").c_str(), P_FIL_RDONLY), 1);
     EXPECT_EQ(std::string(b.m_szFspec).substr(std::strlen(b.m_szFspec) - 10), "/OTHER.TAB");
 }
 
@@ -149,7 +149,7 @@ TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable) {
     for (const Case& c : {Case{"t.dbf", 4}, Case{"T.DBF", 3}, Case{"t.dbf  ", 4}}) {
         SCOPED_TRACE(c.given);
         DBFRDR r;
-        ASSERT_EQ(r.mOpen((dir.path() + "/" + c.given).c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen((dir.path() + "/" + c.given).c_str(), P_FIL_RDONLY), 1);
         EXPECT_EQ(r.m_NumFields, c.fields);
         const std::string fs = r.m_szFspec;
         EXPECT_EQ(fs.substr(fs.size() - 6), "/T.DBF");
@@ -198,7 +198,7 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
         err.clear();
         const std::string path = Put("bad.dbf", c.bytes);
         DBFRDR r;
-        EXPECT_EQ(r.mOpen(path.c_str(), 5), 0);
+        EXPECT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 0);
         EXPECT_EQ(r.m_hFile, -1);
         EXPECT_EQ(r.m_NumFields, 0);
         EXPECT_EQ(r.m_pFields, nullptr);
@@ -214,7 +214,7 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
 
     err.clear();
     DBFRDR r;
-    EXPECT_EQ(r.mOpen(dir.file("missing").c_str(), 5), 0);
+    EXPECT_EQ(r.mOpen(dir.file("missing").c_str(), P_FIL_RDONLY), 0);
     ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
     EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
 }
@@ -282,7 +282,7 @@ TEST_F(Reader, MalformedHeadersAreReadOnlyWithinTheirBytes) {
         err.clear();
         const std::string path = Put("m.dbf", c.w.bytes());
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
         EXPECT_TRUE(err.reports().empty());
         ASSERT_EQ(r.m_NumFields, c.fields);
         EXPECT_STREQ(r.mFieldname(0), "A");
@@ -302,7 +302,7 @@ TEST_F(Reader, FieldWidthsAndDecimalsAsStored) {
     ASSERT_EQ(bytes[32 + 17], char(0x01));
     const std::string path = Put("w.dbf", bytes);
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     EXPECT_EQ(r.mFieldwidth(0), 300);
     EXPECT_EQ(r.m_pFields[0].decimals, 0);
     EXPECT_EQ(r.mFieldwidth(1), 12);
@@ -323,7 +323,7 @@ TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing) {
     w.record({});
     const std::string path = Put("wide.dbf", w.bytes());
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     FLDENUM e;
     int n = 0;
     while (r.mFldenumGoto(&e, n)) ++n;
@@ -351,7 +351,7 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
     w.record({"onexy"}).record({"two"}).rawRecord("thr", false);
     const std::string path = Put("short.dbf", w.bytes());
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     EXPECT_EQ(r.mRecCount(), 2);
     EXPECT_EQ(r.mCnt(), 2u);
     ASSERT_EQ(r.mRecLoad(0), 0);
@@ -381,7 +381,7 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
 TEST_F(Reader, FileLengthFailureIsFatalError142) {
     const std::string path = Put("p.dbf", People().bytes());
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     const int h = r.m_hFile;
     r.m_hFile = 1 << 20;  // no such descriptor
     EXPECT_EQ(r.mRecCount(), -1);
@@ -420,7 +420,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
         SCOPED_TRACE(block);
         DBFRDR::s_BuildBlockBytes = block;
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
         EXPECT_EQ(Selection(r), live);
         EXPECT_EQ(r.mRecNum(), 999);
         EXPECT_STREQ(r.mFieldstr(0), "   999");
@@ -439,7 +439,7 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
         P_TestFailFileOp(P_FOP_READ, 3 + failAt / 100, EBADF);
         FailingReader r;
         r.failAt = failAt;
-        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
         std::vector<int32_t> before;
         for (int32_t n : live)
             if (n < failAt) before.push_back(n);
@@ -476,7 +476,7 @@ TEST_F(Reader, TenMillionLiveRecordsAreAllReachable) {
     bytes.shrink_to_fit();
 
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     EXPECT_TRUE(err.reports().empty());
     EXPECT_EQ(r.mRecCount(), kLive + kDeleted);
     ASSERT_EQ(r.mCnt(), uint32_t(kLive));
@@ -506,7 +506,7 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
     w.field("C", 'C', 1);
     for (int32_t i = 0; i < kRecords; ++i) w.record({std::string(1, char('a' + i % 26))}, i % 2 == 1);
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(Put("odd.dbf", w.bytes()).c_str(), P_FIL_RDONLY), 1);
     ASSERT_EQ(r.mCnt(), uint32_t(kRecords / 2 + 1));
     EXPECT_TRUE(r.m_fTable);
     EXPECT_LE(r.mBytes(), size_t(r.mCnt()) * 4 + 500 * 4);
@@ -523,7 +523,7 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
         err.clear();
         P_TestFailAllocAfter(after, -1);
         DBFRDR f;
-        const int ok = f.mOpen(Put("odd.dbf", w.bytes()).c_str(), 5);
+        const int ok = f.mOpen(Put("odd.dbf", w.bytes()).c_str(), P_FIL_RDONLY);
         P_TestAllocReset();
         if (!ok || err.reports().empty()) continue;
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_SELSET_MEMORY});
@@ -553,7 +553,7 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection) {
         // is tried again one run larger.
         P_TestFailAllocAfter(after, 2);
         DBFRDR r;
-        const int ok = r.mOpen(path.c_str(), 5);
+        const int ok = r.mOpen(path.c_str(), P_FIL_RDONLY);
         P_TestAllocReset();
         if (!ok) {
             sawQuiet = true;
@@ -593,7 +593,7 @@ TEST_F(Reader, OpensWriteProtectedFileReadOnlyAndNeverWrites) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     {
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
         EXPECT_TRUE(err.reports().empty());
         // The handle is read-only whatever the caller's rights.
         EXPECT_EQ(::fcntl(r.m_hFile, F_GETFL) & O_ACCMODE, O_RDONLY);
@@ -626,7 +626,7 @@ TEST_F(Reader, OpensTableOnReadOnlyFileSystem) {
         const int probe = ::open(dir.file("probe").c_str(), O_CREAT | O_WRONLY, 0644);
         if (probe >= 0 || errno != EROFS) ::_exit(77);
         DBFRDR r;
-        if (r.mOpen(path.c_str(), 5) != 1 || r.mCnt() != 3 || r.mRecLoad(4) != 0) ::_exit(1);
+        if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1 || r.mCnt() != 3 || r.mRecLoad(4) != 0) ::_exit(1);
         ::_exit(std::strncmp(r.mFieldstr(0), "Eve", 3) == 0 ? 0 : 2);
     }
     int status = 0;
@@ -640,7 +640,7 @@ TEST_F(Reader, OpensTableOnReadOnlyFileSystem) {
 TEST_F(Reader, RecordChangedByAnotherProgramShowsWhenLoadedAgain) {
     const std::string path = Put("live.dbf", People().bytes());
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(path.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     ASSERT_EQ(r.mRecLoad(0), 0);
     EXPECT_STREQ(r.mFieldstr(0), "Ada         ");
     const int fd = ::open(path.c_str(), O_WRONLY);
@@ -658,12 +658,12 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable) {
     const std::string b = Put("b.dbf", w.bytes());
     const int fds = OpenFds();
     DBFRDR r;
-    ASSERT_EQ(r.mOpen(a.c_str(), 5), 1);
-    ASSERT_EQ(r.mOpen(b.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(a.c_str(), P_FIL_RDONLY), 1);
+    ASSERT_EQ(r.mOpen(b.c_str(), P_FIL_RDONLY), 1);
     EXPECT_EQ(OpenFds(), fds + 1);
     EXPECT_EQ(r.m_NumFields, 1);
     EXPECT_EQ(Selection(r), (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(r.mOpen(dir.file("nothing").c_str(), 5 + P_FIL_QUIET), 0);
+    EXPECT_EQ(r.mOpen(dir.file("nothing").c_str(), P_FIL_RDONLY | P_FIL_QUIET), 0);
     EXPECT_EQ(OpenFds(), fds);
     EXPECT_EQ(r.m_NumFields, 0);
     EXPECT_EQ(r.mCnt(), 0u);
@@ -673,9 +673,9 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable) {
     DbfWriter big;
     big.field("C", 'C', 1);
     for (int i = 0; i < 200000; ++i) big.rawRecord("x", i % 2 == 1);
-    ASSERT_EQ(r.mOpen(Put("big.dbf", big.bytes()).c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(Put("big.dbf", big.bytes()).c_str(), P_FIL_RDONLY), 1);
     ASSERT_TRUE(r.m_fTable);
-    ASSERT_EQ(r.mOpen(b.c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(b.c_str(), P_FIL_RDONLY), 1);
     EXPECT_EQ(Selection(r), (std::vector<int32_t>{0, 1}));
     EXPECT_LE(r.mBytes(), size_t(SELSET_FIRST_RUNS) * sizeof(SELRUN));
 }

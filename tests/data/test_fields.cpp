@@ -35,7 +35,7 @@ protected:
         w.record({"", "", "        ", "", "", "?", "", "", ""});
         w.record({"", "", "19930231", "99999", "", "N", "", "", ""});
         ASSERT_TRUE(w.write(dir.file("typed.dbf")));
-        ASSERT_EQ(r.mOpen(dir.file("typed.dbf").c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(dir.file("typed.dbf").c_str(), P_FIL_RDONLY), 1);
         ASSERT_EQ(r.mRecLoad(0), 0);
     }
 };

@@ -59,7 +59,7 @@ protected:
         for (size_t i = 0; i < blocks.size(); ++i) w.record({std::to_string(i), blocks[i]});
         ASSERT_TRUE(w.write(dir.file(base + ".dbf")));
         ASSERT_TRUE(dbt.write(dir.file(base + ".dbt")));
-        ASSERT_EQ(r.mOpen(dir.file(base).c_str(), 5), 1);
+        ASSERT_EQ(r.mOpen(dir.file(base).c_str(), P_FIL_RDONLY), 1);
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F(Memo, BlankOrZeroBlockNumberIsNoMemoAndOpensNothing) {
     DbfWriter w;
     w.field("NOTES", 'M', 10).record({""}).record({"0000000000"});
     ASSERT_TRUE(w.write(dir.file("nomemo.dbf")));  // and no .dbt at all
-    ASSERT_EQ(r.mOpen(dir.file("nomemo").c_str(), 5), 1);
+    ASSERT_EQ(r.mOpen(dir.file("nomemo").c_str(), P_FIL_RDONLY), 1);
     char buf[16];
     for (int32_t rec : {0, 1}) {
         EXPECT_EQ(r.mMemoRead(0, rec, buf, sizeof buf), 0);
@@ -156,7 +156,7 @@ TEST_F(Memo, PlainVariantReadsAFileWithoutHeaderIn512ByteBlocks) {
 
     // The checked variant refuses it: the header names no table.
     DBFRDR c;
-    ASSERT_EQ(c.mOpen(dir.file("notes").c_str(), 5), 1);
+    ASSERT_EQ(c.mOpen(dir.file("notes").c_str(), P_FIL_RDONLY), 1);
     const int fds = OpenFds();
     EXPECT_EQ(c.mMemoRead(1, 0, buf, sizeof buf), -1);
     ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_MEMO_FOREIGN});

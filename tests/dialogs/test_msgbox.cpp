@@ -30,11 +30,12 @@ TEST_F(DlgTest, MessageBoxLaysOutItsButtonsAsACentredBlock) {
         const char* title;
         std::string row;  // screen row 14, columns 17 to 62 (box column -3 on)
     } cases[] = {
-        {0x0400, "Warning",
+        {mfWarning | mfOKButton, "Warning",
          "   \xBA" + std::string(14, ' ') + "[   OK   ]" + std::string(14, ' ') + "\xBA   "},
-        {0x0301, "Error",
+        {mfError | mfYesButton | mfNoButton, "Error",
          "   \xBA" + std::string(8, ' ') + "[  Yes   ]  [   No   ]" + std::string(8, ' ') + "\xBA   "},
-        {0x0F02, "Information", "[  Yes   ]  [   No   ]  [   OK   ]  [ Cancel ]"},
+        {mfInformation | mfYesButton | mfNoButton | mfOKButton | mfCancelButton, "Information",
+         "[  Yes   ]  [   No   ]  [   OK   ]  [ Cancel ]"},
     };
     for (const Case& c : cases) {
         Script({Do([&c] {
@@ -54,7 +55,7 @@ TEST_F(DlgTest, MessageBoxTextWrapsInFourRows) {
                 EXPECT_EQ(Row(14, 23, 10), std::string(10, ' '));  // row "e" is not shown
             }),
             Key(kbEsc)});
-    messageBox("one two three four five six seven eight\nb\nd\ne", 0);
+    messageBox("one two three four five six seven eight\nb\nd\ne", mfWarning);
 }
 
 TEST_F(DlgTest, MessageBoxResults) {
@@ -64,13 +65,13 @@ TEST_F(DlgTest, MessageBoxResults) {
         std::vector<Step> steps;
         unsigned short result;
     } cases[] = {
-        {"no buttons: Enter", 0x0000, {Key(kbEnter)}, kbEnter},
-        {"no buttons: close icon", 0x0000, {Click(22, 8)}, kbEsc},
-        {"space on No", 0x0300, {Key(kbTab), Key(kbTab), Key(kbSpace)}, kbEsc},
-        {"space on Yes", 0x0300, {Key(kbTab), Key(kbSpace)}, kbEnter},
-        {"Enter with No focused", 0x0300, {Key(kbTab), Key(kbTab), Key(kbEnter)}, kbEnter},
-        {"Esc", 0x0300, {Key(kbEsc)}, kbEsc},
-        {"click on OK", 0x0400, {Click(38, 14)}, kbEnter},
+        {"no buttons: Enter", mfWarning, {Key(kbEnter)}, kbEnter},
+        {"no buttons: close icon", mfWarning, {Click(22, 8)}, kbEsc},
+        {"space on No", mfYesButton | mfNoButton, {Key(kbTab), Key(kbTab), Key(kbSpace)}, kbEsc},
+        {"space on Yes", mfYesButton | mfNoButton, {Key(kbTab), Key(kbSpace)}, kbEnter},
+        {"Enter with No focused", mfYesButton | mfNoButton, {Key(kbTab), Key(kbTab), Key(kbEnter)}, kbEnter},
+        {"Esc", mfYesButton | mfNoButton, {Key(kbEsc)}, kbEsc},
+        {"click on OK", mfOKButton, {Click(38, 14)}, kbEnter},
     };
     for (const Case& c : cases) {
         for (const Step& s : c.steps) Steps().push_back(s);
@@ -81,7 +82,7 @@ TEST_F(DlgTest, MessageBoxResults) {
 
 TEST_F(DlgTest, FormattedMessageBox) {
     Script({Do([] { EXPECT_EQ(Row(10, 23, 12), "File 42 of x"); }), Key(kbEnter)});
-    EXPECT_EQ(KEYWORD(messageBox(0x0400, "File %d of %s", 42, "x")), kbEnter);
+    EXPECT_EQ(KEYWORD(messageBox(mfOKButton, "File %d of %s", 42, "x")), kbEnter);
 }
 
 TEST_F(DlgTest, InputBoxChangesTheTextOnlyWhenAccepted) {
@@ -151,7 +152,7 @@ TEST_F(DlgTest, BoxesSurviveRunningOutOfMemory) {
     for (int after : {0, 1, 2, 3}) {
         P_TestFailAllocAfter(after, -1);
         Script({Key(kbEnter)});
-        messageBox("x", 0x0C00);
+        messageBox("x", mfOKButton | mfCancelButton);
         UICDLG::sError(300, "x", nullptr, nullptr);
         P_TestAllocReset();
         Steps().clear();
