@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "screen/keys.h"
 #include "support/tmux_term.h"
 
 #ifndef TAVO_SCREEN_DEMO
@@ -31,6 +32,18 @@ TmuxTerm::Options demo(const std::string& term = "xterm-256color") {
     if (!t.waitForText("SIZE ")) return ::testing::AssertionFailure() << "no SIZE line:\n" << t.text();
     if (!t.waitStable()) return ::testing::AssertionFailure() << "the screen did not settle:\n" << t.text();
     return ::testing::AssertionSuccess();
+}
+
+// The demo echoes each decoded key word as four hexadecimal digits, after
+// "KEYS": the echo of `keys`.
+std::string keysEcho(std::initializer_list<unsigned short> keys) {
+    std::string s = "KEYS";
+    for (unsigned short k : keys) {
+        char b[8];
+        std::snprintf(b, sizeof b, " %04X", k);
+        s += b;
+    }
+    return s;
 }
 
 // The echo line of decoded key words.
@@ -149,43 +162,45 @@ TEST(ScreenE2E, KeyWordsOfTerminalSequences) {
     ASSERT_TRUE(ready(t));
     struct {
         const char* bytes;
-        const char* word;
+        unsigned short word;  // kbNoKey: dropped
     } cases[] = {
-        {"x", "2D78"},
-        {"\r", "1C0D"},
-        {"\x1bOR", "3D00"},
-        {"\x1b[21~", "4400"},
-        {"\x1b[1;5D", "7300"},
-        {"\x1b[6;5~", "7600"},
-        {"\x1b[Z", "0F00"},
-        {"\x1bx", "2D00"},
+        {"x", Key_Char('x')},
+        {"\r", kbEnter},
+        {"\x1bOR", kbF3},
+        {"\x1b[21~", kbF10},
+        {"\x1b[1;5D", kbCtrlLeft},
+        {"\x1b[6;5~", kbCtrlPgDn},
+        {"\x1b[Z", kbShiftTab},
+        {"\x1bx", kbAltX},
         {"\x1b"
          "3",
-         "3D00"},
-        {"\x7f", "0E08"},
-        {"\x1b[1~", "4700"},
-        {"\x1b[24;3~", "8C00"},
-        {"\x1b[[A", "3B00"},
-        {"\x1b[99~", nullptr},
-        {"\x05", "1205"},
-        {"\xc3\xa9", "0082"},
+         kbF3},
+        {"\x7f", kbBack},
+        {"\x1b[1~", kbHome},
+        {"\x1b[24;3~", kbAltF12},
+        {"\x1b[[A", kbF1},
+        {"\x1b[99~", kbNoKey},
+        {"\x05", kbCtrlE},
+        {"\xc3\xa9", 0x82},  // e acute: code page 437 character 0x82, no scan code
     };
     for (const auto& c : cases) {
         const std::string before = keysLine(t);
         ASSERT_TRUE(t.sendBytes(c.bytes));
         // A marker key after each sequence shows that it was decoded whole.
         ASSERT_TRUE(t.sendBytes("."));
-        const std::string want = c.word ? std::string(" ") + c.word + " 342E" : " 342E";
+        const std::string marker = keysEcho({Key_Char('.')}).substr(4);
+        const std::string want = c.word ? keysEcho({c.word}).substr(4) + marker : marker;
         EXPECT_TRUE(t.waitFor([&](TmuxTerm& tt) {
             const std::string now = keysLine(tt);
             return now != before && now.size() >= want.size() &&
                    now.compare(now.size() - want.size(), want.size(), want) == 0;
-        })) << (c.word ? c.word : "dropped")
+        })) << (c.word ? keysEcho({c.word}) : "dropped")
             << ": " << keysLine(t);
     }
     // A lone Esc becomes Esc after the escape delay.
     ASSERT_TRUE(t.sendBytes("\x1b"));
-    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt).find("011B") != std::string::npos; }));
+    const std::string esc = keysEcho({kbEsc}).substr(4);
+    EXPECT_TRUE(t.waitFor([&](TmuxTerm& tt) { return keysLine(tt).find(esc) != std::string::npos; }));
 }
 
 TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay) {
@@ -197,10 +212,11 @@ TEST(ScreenE2E, EscThenDigitTypedByHandWithALongerDelay) {
     ASSERT_TRUE(ready(t));
     ASSERT_TRUE(t.sendBytes("\x1b"));
     ASSERT_TRUE(t.sendBytes("5"));
-    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt) == " KEYS 3F00"; })) << keysLine(t);
+    const std::string f5 = " " + keysEcho({kbF5}), f5CtrlLeft = " " + keysEcho({kbF5, kbCtrlLeft});
+    EXPECT_TRUE(t.waitFor([&](TmuxTerm& tt) { return keysLine(tt) == f5; })) << keysLine(t);
     ASSERT_TRUE(t.sendBytes("\x1b["));
     ASSERT_TRUE(t.sendBytes("1;5D"));
-    EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return keysLine(tt) == " KEYS 3F00 7300"; })) << keysLine(t);
+    EXPECT_TRUE(t.waitFor([&](TmuxTerm& tt) { return keysLine(tt) == f5CtrlLeft; })) << keysLine(t);
 }
 
 TEST(ScreenE2E, MouseClicksReachTheProgramClamped) {
@@ -266,13 +282,13 @@ TEST(ScreenE2E, StopAndContinueGiveTheScreenBack) {
     // process group having no job control).
     ASSERT_TRUE(t.signal(SIGTSTP));
     ASSERT_TRUE(t.sendBytes("x"));
-    EXPECT_TRUE(t.waitForText("KEYS 2D78"));
+    EXPECT_TRUE(t.waitForText(keysEcho({Key_Char('x')})));
     EXPECT_TRUE(t.alternateScreen());
     // Stopped and continued: repainted in full.
     ASSERT_TRUE(t.signal(SIGSTOP));
     ASSERT_TRUE(t.sendBytes("y"));
     ASSERT_TRUE(t.signal(SIGCONT));
-    EXPECT_TRUE(t.waitForText("KEYS 2D78 1579"));
+    EXPECT_TRUE(t.waitForText(keysEcho({Key_Char('x'), Key_Char('y')})));
     EXPECT_TRUE(t.alternateScreen());
     EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) { return !tt.cursorVisible(); }));
 }
@@ -305,7 +321,7 @@ TEST(ScreenE2E, TerminalRestoredOnEveryExit) {
         if (how == "TERM") {
             // A line for standard output, held while the screen is owned.
             ASSERT_TRUE(t.sendBytes("w"));
-            ASSERT_TRUE(t.waitForText("KEYS 1177"));
+            ASSERT_TRUE(t.waitForText(keysEcho({Key_Char('w')})));
             ASSERT_TRUE(t.signal(SIGTERM));
         } else if (how == "HUP") {
             ASSERT_TRUE(t.signal(SIGHUP));
