@@ -87,33 +87,17 @@ const CommandDef kCommands[] = {
     {kbF10, MENU_NONE, 0, nullptr, 6, "~F10~ Menu", nullptr},
 };
 
-// Appends a menu entry (null text: a separator); 0 when memory runs out.
-int addEntry(UIPULLDN* p, const char* text, unsigned short command) {
-    UIMENUITEM_LLE* e = new (std::nothrow) UIMENUITEM_LLE(text, command);
-    if (!e || (text && !e->m_pszText)) {
-        delete e;
-        return 0;
-    }
-    *p + *e;
-    return 1;
-}
-
 // A pull-down with the entries of its commands, or null (nothing left
 // allocated) when memory runs out.
 UIPULLDN* makePulldown(const MenuDef& def) {
-    UIPULLDN* p = new (std::nothrow) UIPULLDN(def.title, def.hotKey);
-    if (!p) return nullptr;
-    int ok = p->m_pszText != nullptr;
+    UIMENUDEF entries[2 * (sizeof kCommands / sizeof kCommands[0])];  // each with a separator at most
+    int n = 0;
     for (const CommandDef& c : kCommands) {
-        if (!ok || c.menu != def.menu) continue;
-        if (c.rule) ok = addEntry(p, nullptr, 0);
-        if (ok) ok = addEntry(p, c.menuText, c.code);
+        if (c.menu != def.menu) continue;
+        if (c.rule) entries[n++] = {nullptr, 0};
+        entries[n++] = {c.menuText, c.code};
     }
-    if (!ok) {
-        delete p;
-        return nullptr;
-    }
-    return p;
+    return Menu_MakePulldown(def.title, def.hotKey, entries, n);
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ char* newStr(const char* s) {
     return p;
 }
 
+void freeStr(char* s) { ::operator delete(s); }
+
 int lowMemory() { return 0; }
 
 void P_MemPreferLargePages(void* p, std::size_t n) {

@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <new>
 
-// Copy of s on the heap (operator new, nothrow), released with
-// operator delete(p) (delete[] is the same in this system);
-// null for a null s or when memory is exhausted. newStr("") is a fresh
-// one-byte block.
+// Copy of s on the heap (operator new, nothrow), released with freeStr
+// (operator delete, the release that matches); null for a null s or when
+// memory is exhausted. newStr("") is a fresh one-byte block.
 char* newStr(const char* s);
+// Releases a copy made by newStr (null is fine).
+void freeStr(char* s);
 
 // Whether memory is low: always 0 (memory is never considered low).
 int lowMemory();

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "base/assert.h"
@@ -68,16 +69,36 @@ void DBFRDR::mReleaseFields() {
     m_NumFields = 0;
 }
 
-int DBFRDR::mOpen(const char* name, int mode) {
-    // A reader opened again lets go of the previous table first.
-    vClose();
-    mReleaseFields();
-    mClear();
+namespace {
 
+// Owns the table file while it is being opened: every failure path of the
+// open is a plain return, and the reader takes the handle at the end.
+class TABLEFILE {
+public:
+    explicit TABLEFILE(int h) : m_h(h) {}
+    ~TABLEFILE() {
+        if (m_h >= 0) P_FilClose(m_h);
+    }
+    TABLEFILE(const TABLEFILE&) = delete;
+    TABLEFILE& operator=(const TABLEFILE&) = delete;
+    int get() const { return m_h; }
+    int release() {
+        const int h = m_h;
+        m_h = -1;
+        return h;
+    }
+
+private:
+    int m_h;
+};
+
+// Opens the table file of `name` (completed in full, upper case, in fspec)
+// and answers the handle, or -1 after the open failure is reported.
+int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize) {
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
-    std::snprintf(m_szFspec, sizeof m_szFspec, "%s", full);
-    for (char* p = m_szFspec; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    std::snprintf(fspec, fspecSize, "%s", full);
+    for (char* p = fspec; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
 
     // The file is opened under the name as given, in its own case: on a host
     // whose names differ by case, t.dbf and T.DBF are two tables, and the
@@ -96,60 +117,36 @@ int DBFRDR::mOpen(const char* name, int mode) {
     int h = -1;
     if (std::strcmp(host, full) != 0) h = P_filOpen(host, mode | P_FIL_QUIET);
     if (h < 0) h = P_filOpen(full, mode);
-    if (h < 0) return 0;
+    return h;
+}
 
-    // The first ten bytes: version, date, record count, header length. A
-    // file too short to hold them is not a table.
+// The first ten bytes: version, date, record count, header length. False
+// when the file is too short to hold them or the header is too long: it is
+// not a table.
+bool readPrefix(int h, DBFHDR& hdr) {
     unsigned char first[10] = {};
     const int got = P_FilRead(h, first, sizeof first);
-    m_Hdr.version = first[0];
-    std::memcpy(m_Hdr.date, first + 1, 3);
-    m_Hdr.recCount = le32(first + 4);
-    m_Hdr.hdrLen = le16(first + 8);
-    if (got < int(sizeof first) || m_Hdr.hdrLen > DBF_MAXHDRLEN) {
-        P_FilClose(h);
-        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
-        return 0;
-    }
+    hdr.version = first[0];
+    std::memcpy(hdr.date, first + 1, 3);
+    hdr.recCount = le32(first + 4);
+    hdr.hdrLen = le16(first + 8);
+    return got >= int(sizeof first) && hdr.hdrLen <= DBF_MAXHDRLEN;
+}
 
-    const unsigned hdrLen = m_Hdr.hdrLen;
-    unsigned char* hdr = new (std::nothrow) unsigned char[hdrLen ? hdrLen : 1];
-    if (!hdr) {
-        P_FilClose(h);
-        return 0;
-    }
-    const long at = P_FilLseek(h, 0, 0);
-    const int hgot = at == 0 ? P_FilRead(h, hdr, hdrLen) : -1;
-    if (hgot < 0 || unsigned(hgot) < hdrLen) {
-        delete[] hdr;
-        P_FilClose(h);
-        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
-        return 0;
-    }
-
-    // Descriptors fill the 32-byte slots after the first one, up to the slot
-    // that begins with the terminator. Only whole slots within the loaded
-    // header count: a header without a terminator has as many fields as
-    // whole slots, and a last slot cut short by the header length is no
-    // descriptor (unless it begins with the terminator, which ends the scan
-    // anyway).
+// Descriptors fill the 32-byte slots after the first one, up to the slot
+// that begins with the terminator. Only whole slots within the loaded
+// header count: a header without a terminator has as many fields as whole
+// slots, and a last slot cut short by the header length is no descriptor
+// (unless it begins with the terminator, which ends the scan anyway).
+int countDescriptors(const unsigned char* hdr, unsigned hdrLen) {
     unsigned slot = DBF_SLOT;
     while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen) slot += DBF_SLOT;
-    const int numFields = int(slot / DBF_SLOT) - 1;
-    // The header limit already keeps the count far below this bound.
-    if (!P_CHECK(numFields < int(65536 / sizeof(FIELD))) || numFields <= 0) {
-        delete[] hdr;
-        P_FilClose(h);
-        return 0;
-    }
+    return int(slot / DBF_SLOT) - 1;
+}
 
-    FIELD* fields = new (std::nothrow) FIELD[numFields];
-    if (!fields) {
-        delete[] hdr;
-        P_FilClose(h);
-        return 0;
-    }
-
+// Fills fields from the descriptors; answers the record length, or -1 when
+// the record would be longer than the reader takes.
+int32_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields) {
     int32_t running = 1;  // byte 0 of every record is the deletion flag
     for (int i = 0; i < numFields; ++i) {
         const unsigned char* d = hdr + DBF_SLOT * (i + 1);
@@ -167,36 +164,66 @@ int DBFRDR::mOpen(const char* name, int mode) {
         }
         f.offset = int16_t(running);
         running += int32_t(width);
-        if (running > DBF_MAXRECLEN) {
-            delete[] hdr;
-            delete[] fields;
-            P_FilClose(h);
-            Util_ErrBox(P_ERR_RECORD_WIDE, nullptr, nullptr, nullptr);
-            return 0;
-        }
+        if (running > DBF_MAXRECLEN) return -1;
         f.width = int16_t(width);
     }
-    delete[] hdr;
+    return running;
+}
 
-    char* rec = new (std::nothrow) char[size_t(running) + 1];
-    if (!rec) {
-        delete[] fields;
-        P_FilClose(h);
+}  // namespace
+
+int DBFRDR::mOpen(const char* name, int mode) {
+    // A reader opened again lets go of the previous table first.
+    vClose();
+    mReleaseFields();
+    mClear();
+
+    TABLEFILE file(openTableFile(name, mode, m_szFspec, sizeof m_szFspec));
+    if (file.get() < 0) return 0;
+
+    if (!readPrefix(file.get(), m_Hdr)) {
+        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
         return 0;
     }
-    std::memset(rec, ' ', size_t(running));
-    rec[running] = 0;
 
-    m_pFields = fields;
+    const unsigned hdrLen = m_Hdr.hdrLen;
+    std::unique_ptr<unsigned char[]> hdr(new (std::nothrow) unsigned char[hdrLen ? hdrLen : 1]);
+    if (!hdr) return 0;
+    const long at = P_FilLseek(file.get(), 0, 0);
+    const int hgot = at == 0 ? P_FilRead(file.get(), hdr.get(), hdrLen) : -1;
+    if (hgot < 0 || unsigned(hgot) < hdrLen) {
+        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
+        return 0;
+    }
+
+    const int numFields = countDescriptors(hdr.get(), hdrLen);
+    // The header limit already keeps the count far below this bound.
+    if (!P_CHECK(numFields < int(65536 / sizeof(FIELD))) || numFields <= 0) return 0;
+
+    std::unique_ptr<FIELD[]> fields(new (std::nothrow) FIELD[numFields]);
+    if (!fields) return 0;
+    const int32_t recLen = takeDescriptors(hdr.get(), fields.get(), numFields);
+    if (recLen < 0) {
+        Util_ErrBox(P_ERR_RECORD_WIDE, nullptr, nullptr, nullptr);
+        return 0;
+    }
+    hdr.reset();
+
+    char* rec = new (std::nothrow) char[size_t(recLen) + 1];
+    if (!rec) return 0;
+    std::memset(rec, ' ', size_t(recLen));
+    rec[recLen] = 0;
+
+    m_pFields = fields.release();
     m_NumFields = int16_t(numFields);
     m_hMemo = -1;
     m_RecNum = 1;
-    m_RecLen = int16_t(running);
+    m_RecLen = int16_t(recLen);
     m_pRec = rec;
-    m_hFile = h;
+    m_hFile = file.release();
     m_Hdr.recCount = -1;
     vBuild();
-    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields, running, mCnt());
+    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields, recLen, mCnt());
     return 1;
 }
 
@@ -258,6 +285,71 @@ int DBFRDR::vRecFetch(int32_t recno) {
 
 int DBFRDR::mRecLoad(int32_t recno) { return vRecFetch(recno); }
 
+size_t DBFRDR::mBuildReadBlock(char* block, int32_t first, size_t want, long& filePos) {
+    // Blocks follow each other: the file is moved only where the last read
+    // did not leave it.
+    const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(first);
+    if (filePos != pos && P_FilLseek(m_hFile, pos, 0) != pos) return 0;
+    const size_t recLen = size_t(m_RecLen);
+    const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
+    filePos = got == int(want * recLen) ? pos + got : -1;
+    return got > 0 ? size_t(got) / recLen : 0;
+}
+
+bool DBFRDR::mBuildTakeBlock(const char* flags, int32_t first, size_t delivered, size_t& examined) {
+    const size_t recLen = size_t(m_RecLen);
+    examined = delivered;
+    if (!delivered) return true;
+    // A selection that is a table (made with room for every record, as
+    // expected; what deleted records leave spare goes back at the end) takes
+    // every number, keeping each only when its record is live.
+    if (int32_t* const room = mTableRoomFor(uint32_t(delivered), first + int32_t(delivered) - 1)) {
+        int32_t* out = room;
+        for (size_t k = 0; k < delivered; ++k) {
+            *out = first + int32_t(k);
+            out += flags[k * recLen] != '*';
+        }
+        mTableAppended(uint32_t(out - room));
+        return true;
+    }
+    // Otherwise each stretch of live records goes in at once. The flags are
+    // scanned in chunks without a branch per record (the positions of
+    // deleted records are collected, the end of the chunk standing last),
+    // since deleted records scattered at random would make a branch per
+    // record mispredict at every one of them. A stretch that cannot be added
+    // whole stops at the first record that did not go in, where a
+    // record-by-record build would have stopped.
+    for (size_t k = 0; k < delivered;) {
+        const size_t chunkEnd = std::min(delivered, k + kScanChunk);
+        uint32_t dels[kScanChunk + 1];
+        size_t nd = 0;
+        for (size_t j = k; j < chunkEnd; ++j) {
+            dels[nd] = uint32_t(j);
+            nd += flags[j * recLen] == '*';
+        }
+        dels[nd] = uint32_t(chunkEnd);
+        size_t from = k;
+        for (size_t d = 0; d <= nd; ++d) {
+            const size_t to = dels[d];
+            const uint32_t before = mCnt();
+            if (to > from && mAddSpan(first + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
+                examined = from + (mCnt() - before) + 1;
+                return false;
+            }
+            from = to + 1;
+        }
+        k = chunkEnd;
+    }
+    return true;
+}
+
+bool DBFRDR::mBuildFetchEach(int32_t from, int32_t end) {
+    for (int32_t i = from; i < end; ++i) {
+        if (vRecFetch(i) != 0 || (!mRecQryDeleted() && mAddItem(i) == SELSET_NONE)) return false;
+    }
+    return true;
+}
+
 void DBFRDR::vBuild() {
     mClear();
     if (m_hFile == -1) return;
@@ -266,106 +358,45 @@ void DBFRDR::vBuild() {
     mExpect(uint32_t(count));
 
     const size_t recLen = size_t(m_RecLen);
-    size_t perBlock = s_BuildBlockBytes / recLen;
-    if (perBlock < 1) perBlock = 1;
-    char* block = new (std::nothrow) char[perBlock * recLen];
+    const size_t perBlock = std::max<size_t>(1, s_BuildBlockBytes / recLen);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[perBlock * recLen]);
 
     // Where the last record examined came from, so that the record buffer
     // ends as a record-by-record build would leave it.
     const char* last = nullptr;
     int32_t lastNum = -1;
+    auto keepLast = [&]() {
+        if (!last) return;
+        std::memcpy(m_pRec, last, recLen);
+        m_RecNum = lastNum;
+        last = nullptr;
+    };
+
     int32_t i = 0;
     long filePos = -1;  // where the last block read left the file; -1 unknown
     bool stop = false;
     while (!stop && i < count) {
-        size_t delivered = 0;
-        size_t want = size_t(count - i);
-        if (want > perBlock) want = perBlock;
-        if (block) {
-            // Blocks follow each other: the file is moved only where the
-            // last read did not leave it.
-            const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(i);
-            if (filePos == pos || P_FilLseek(m_hFile, pos, 0) == pos) {
-                const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
-                if (got > 0) delivered = size_t(got) / recLen;
-                filePos = got == int(want * recLen) ? pos + got : -1;
-            }
-        }
-        const char* flags = block;
-        size_t examined = delivered;
-        // A selection that is a table (made with room for every record, as
-        // expected above; what deleted records leave spare goes back at the
-        // end) takes every number, keeping each only when its record is
-        // live.
-        if (int32_t* const room =
-                delivered ? mTableRoomFor(uint32_t(delivered), i + int32_t(delivered) - 1) : nullptr) {
-            int32_t* out = room;
-            for (size_t k = 0; k < delivered; ++k) {
-                *out = i + int32_t(k);
-                out += flags[k * recLen] != '*';
-            }
-            mTableAppended(uint32_t(out - room));
-        } else {
-            // Otherwise each stretch of live records goes in at once. The
-            // flags are scanned in chunks without a branch per record (the
-            // positions of deleted records are collected, the end of the
-            // chunk standing last), since deleted records scattered at
-            // random would make a branch per record mispredict at every one
-            // of them. A stretch that cannot be added whole stops at the
-            // first record that did not go in, where a record-by-record
-            // build would have stopped.
-            for (size_t k = 0; k < delivered && !stop;) {
-                const size_t chunkEnd = std::min(delivered, k + kScanChunk);
-                uint32_t dels[kScanChunk + 1];
-                size_t nd = 0;
-                for (size_t j = k; j < chunkEnd; ++j) {
-                    dels[nd] = uint32_t(j);
-                    nd += flags[j * recLen] == '*';
-                }
-                dels[nd] = uint32_t(chunkEnd);
-                size_t from = k;
-                for (size_t d = 0; d <= nd; ++d) {
-                    const size_t to = dels[d];
-                    const uint32_t before = mCnt();
-                    if (to > from && mAddSpan(i + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
-                        stop = true;
-                        examined = from + (mCnt() - before) + 1;
-                        break;
-                    }
-                    from = to + 1;
-                }
-                k = chunkEnd;
-            }
-        }
+        const size_t want = std::min(size_t(count - i), perBlock);
+        const size_t delivered = block ? mBuildReadBlock(block.get(), i, want, filePos) : 0;
+        size_t examined = 0;
+        stop = !mBuildTakeBlock(block.get(), i, delivered, examined);
         if (examined) {
-            last = block + (examined - 1) * recLen;
+            last = block.get() + (examined - 1) * recLen;
             lastNum = i + int32_t(examined) - 1;
         }
         i += int32_t(delivered);
         if (stop || delivered == want) continue;
         // The block fell short: the records it did not deliver are fetched
         // one by one, which reports the first that cannot be read. The
-        // buffer first takes the last record the block gave, as fetching
-        // it would have left it.
-        if (last) {
-            std::memcpy(m_pRec, last, recLen);
-            m_RecNum = lastNum;
-            last = nullptr;
-        }
+        // buffer first takes the last record the block gave, as fetching it
+        // would have left it.
+        keepLast();
         filePos = -1;
         const int32_t end = i + int32_t(want - delivered);
-        for (; i < end; ++i) {
-            if (vRecFetch(i) != 0 || (!mRecQryDeleted() && mAddItem(i) == SELSET_NONE)) {
-                stop = true;
-                break;
-            }
-        }
+        stop = !mBuildFetchEach(i, end);
+        i = end;
     }
-    if (last) {
-        std::memcpy(m_pRec, last, recLen);
-        m_RecNum = lastNum;
-    }
-    delete[] block;
+    keepLast();
     // Spare room goes back: what a block grew by, or what the records that
     // turned out deleted left of the room given for the whole table.
     mTrim();

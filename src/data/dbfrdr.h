@@ -143,4 +143,18 @@ public:
 private:
     void mReleaseFields();
     bool mFieldOk(int index) const;
+
+    // ---- the steps of vBuild ----
+    // Reads up to `want` records from record `first` on into block (the
+    // file is moved only when filePos, where the last read left it, is not
+    // there; it is -1 afterwards when the read fell short). Answers the
+    // whole records delivered.
+    size_t mBuildReadBlock(char* block, int32_t first, size_t want, long& filePos);
+    // Adds the live records of a delivered block to the selection; false
+    // when the selection could not take them all (examined: the records up
+    // to the one that did not go in).
+    bool mBuildTakeBlock(const char* flags, int32_t first, size_t delivered, size_t& examined);
+    // Fetches records from to end - 1 one by one, adding the live ones;
+    // false at the first that cannot be read or added.
+    bool mBuildFetchEach(int32_t from, int32_t end);
 };

@@ -43,7 +43,7 @@ UIW_CLUSTER::UIW_CLUSTER(const RECT& r, CLUSTITEM_LLE* items)
         if (m_pStrings && items->m_pszText &&
             m_pStrings->atInsert(m_pStrings->m_Count, items->m_pszText) >= 0)
             items->m_pszText = nullptr;
-        delete[] items->m_pszText;
+        freeStr(items->m_pszText);
         delete items;
         items = following;
     }

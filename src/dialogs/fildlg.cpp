@@ -247,7 +247,7 @@ _DRVLST::_DRVLST(const RECT& r, UIW_VBAR* bar) : UIW_LISTBOX(r, bar), m_CurDrive
             if (!copy) break;
             short at = list->insert(copy);
             if (at < 0) {
-                delete[] copy;
+                freeStr(copy);
                 break;
             }
             if (c == cur[0]) m_CurDrive = at;

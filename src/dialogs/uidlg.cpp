@@ -21,8 +21,9 @@ namespace {
 
 const DLG_SHELLSVC* s_pShellSvc = nullptr;
 
+// Releases a text made by newStr.
 void freeText(char*& p) {
-    delete[] p;
+    freeStr(p);
     p = nullptr;
 }
 
@@ -409,7 +410,8 @@ void UIW_INPLN::vHandleMouseEvent(UIEVENT& e) {
 
 void UIW_INPLN::vShutDown() {
     UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN);
-    freeText(m_pData);
+    delete[] m_pData;  // a buffer of new[], not a newStr copy
+    m_pData = nullptr;
     m_Capacity = 0;
     TWIDGET::vShutDown();
 }

@@ -4,6 +4,7 @@
 #include "shell/chain.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "base/assert.h"
@@ -47,7 +48,7 @@ int inRect(POINT p, const RECT& r) { return p.x >= r.a.x && p.x < r.b.x && p.y >
 UIMENUITEM::UIMENUITEM(const char* text, unsigned short command)
     : m_pszText(text ? newStr(text) : nullptr), m_fDisabled(0), m_Command(command) {}
 
-UIMENUITEM::~UIMENUITEM() { delete[] m_pszText; }
+UIMENUITEM::~UIMENUITEM() { freeStr(m_pszText); }
 
 UIMENUITEM_LLE::UIMENUITEM_LLE(const char* text, unsigned short command)
     : UIMENUITEM(text, command), next(nullptr) {}
@@ -127,21 +128,26 @@ unsigned short getAltCode(char c) {
     return 0;
 }
 
-UIPULLDN* P_MenuWin() {
-    UIPULLDN* p = new (std::nothrow) UIPULLDN("~W~indows", kbAltW);
-    UIMENUITEM_LLE* zoom = new (std::nothrow) UIMENUITEM_LLE("~Z~oom\tF5", kbF5);
-    UIMENUITEM_LLE* next = new (std::nothrow) UIMENUITEM_LLE("~N~ext\tShift-Tab", kbShiftTab);
-    UIMENUITEM_LLE* close = new (std::nothrow) UIMENUITEM_LLE("~C~lose\tAlt-F4", kbAltF4);
-    if (!p || !zoom || !next || !close || !p->m_pszText || !zoom->m_pszText || !next->m_pszText ||
-        !close->m_pszText) {
-        delete p;
-        delete zoom;
-        delete next;
-        delete close;
-        return nullptr;
+UIPULLDN* Menu_MakePulldown(const char* title, unsigned short hotKey, const UIMENUDEF* defs, int count) {
+    // Owned here until complete: a failure anywhere is a plain return, and
+    // the pull-down takes the entries already linked with it.
+    std::unique_ptr<UIPULLDN> p(new (std::nothrow) UIPULLDN(title, hotKey));
+    if (!p || (title && !p->m_pszText)) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<UIMENUITEM_LLE> e(new (std::nothrow) UIMENUITEM_LLE(defs[i].text, defs[i].command));
+        if (!e || (defs[i].text && !e->m_pszText)) return nullptr;
+        *p + *e.release();
     }
-    *p + *zoom + *next + *close;
-    return p;
+    return p.release();
+}
+
+UIPULLDN* P_MenuWin() {
+    static const UIMENUDEF kEntries[] = {
+        {"~Z~oom\tF5", kbF5},
+        {"~N~ext\tShift-Tab", kbShiftTab},
+        {"~C~lose\tAlt-F4", kbAltF4},
+    };
+    return Menu_MakePulldown("~W~indows", kbAltW, kEntries, 3);
 }
 
 // ------------------------------------------------------------------ _MENUVU

@@ -81,6 +81,17 @@ UIMENUITEM_LLE& operator+(UIMENUITEM_LLE& first, UIMENUITEM_LLE& other);
 char getAltChar(unsigned short key);
 unsigned short getAltCode(char c);
 
+// One entry of a pull-down made from a table: its text (null for a
+// separator line) and its command.
+struct UIMENUDEF {
+    const char* text;
+    unsigned short command;
+};
+
+// A pull-down titled `title` (hot key hotKey) with the count entries of
+// defs in order; null, with nothing left allocated, when memory runs out.
+UIPULLDN* Menu_MakePulldown(const char* title, unsigned short hotKey, const UIMENUDEF* defs, int count);
+
 // The standard window menu: "~W~indows" (Alt-W) with Zoom, Next and Close.
 // Returns null when memory runs out.
 UIPULLDN* P_MenuWin();

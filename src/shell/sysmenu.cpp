@@ -26,10 +26,7 @@
 // ------------------------------------------------------------- the menu
 
 UIPULLDN* UIAPP::sSysMakeSysMenu() {
-    static const struct {
-        const char* text;
-        unsigned short command;
-    } kEntries[] = {
+    static const UIMENUDEF kEntries[] = {
         {"~A~bout...", UIAPP_CMD_ABOUT},
         {"Change ~D~ir...", kbAltD},
         {"E~x~it", kbAltX},
@@ -41,17 +38,7 @@ UIPULLDN* UIAPP::sSysMakeSysMenu() {
         {"~S~ave config", SYSCMD_SAVECFG},
         {"~R~etrieve config", SYSCMD_LOADCFG},
     };
-    UIPULLDN* menu = new (std::nothrow) UIPULLDN("~\xF0~", kbAltF10);
-    if (!menu) return nullptr;
-    for (const auto& e : kEntries) {
-        UIMENUITEM_LLE* item = new (std::nothrow) UIMENUITEM_LLE(e.text, e.command);
-        if (!item) {
-            delete menu;  // with the entries already linked
-            return nullptr;
-        }
-        *menu + *item;
-    }
-    return menu;
+    return Menu_MakePulldown("~\xF0~", kbAltF10, kEntries, int(sizeof kEntries / sizeof kEntries[0]));
 }
 
 // ---------------------------------------------------------- the commands

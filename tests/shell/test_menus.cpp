@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/memory.h"
 #include "shell_fixture.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
@@ -115,6 +116,39 @@ TEST(MenuRecords, StandardWindowMenu) {
     }
     EXPECT_EQ(e, nullptr);
     delete w;
+}
+
+// A pull-down made from a table: each allocation of it (the title record,
+// its text, every entry and entry text) failing in turn gives null and
+// leaves nothing allocated (the leak check at exit would name it); with
+// enough memory the entries come in table order, separators included.
+TEST(MenuRecords, PulldownFromATableLeavesNothingBehindWhenMemoryRunsOut) {
+    const UIMENUDEF defs[] = {{"~O~ne", kbAltO}, {nullptr, 0}, {"~T~wo\tF2", kbF2}};
+    int failures = 0;
+    UIPULLDN* p = nullptr;
+    for (int after = 0; !p && after < 20; ++after) {
+        P_TestFailAllocAfter(after, 1);
+        p = Menu_MakePulldown("~M~enu", kbAltM, defs, 3);
+        P_TestAllocReset();
+        if (!p) ++failures;
+    }
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(failures, 7);
+    EXPECT_STREQ(p->m_pszText, "~M~enu");
+    EXPECT_EQ(p->m_Command, kbAltM);
+    UIMENUITEM_LLE* e = p->m_pFirst;
+    for (const UIMENUDEF& d : defs) {
+        ASSERT_NE(e, nullptr);
+        if (d.text) {
+            EXPECT_STREQ(e->m_pszText, d.text);
+        } else {
+            EXPECT_EQ(e->m_pszText, nullptr);
+        }
+        EXPECT_EQ(e->m_Command, d.command);
+        e = e->next;
+    }
+    EXPECT_EQ(e, nullptr);
+    delete p;
 }
 
 // ------------------------------------------------------------ on the screen
