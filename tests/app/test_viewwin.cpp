@@ -13,6 +13,7 @@
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "support/corpus.h"
+#include "support/dbf_writer.h"
 #include "views/uiwin.h"
 
 namespace {
@@ -104,9 +105,11 @@ TEST_F(ViewWin, SameTableTwiceGivesIndependentWindows) {
 
 TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/truncated.dbf";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite("\x03\x7e\x0c\x14\x01\x00\x00\x00\x61\x00", 1, 10, f);  // header of 97 bytes, none there
-    std::fclose(f);
+    // The first 10 bytes of a two-field header: it says 97 bytes, none follow.
+    const std::string header =
+        tavo_test::DbfWriter().field("NAME", 'C', 10).field("AGE", 'N', 3).record({"x"}).bytes();
+    ASSERT_EQ(header[8], 97);
+    ASSERT_TRUE(tavo_test::WriteFile(path, header.substr(0, 10)));
     VIEWWIN* w = OpenTableWin(path.c_str(), 1);
     ASSERT_TRUE(w);
     EXPECT_EQ(g_reports, 1);

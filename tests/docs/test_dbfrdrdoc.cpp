@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/colour_roles.h"
 #include "gridport.h"
-#include "tablefile.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -30,8 +31,29 @@ int CountReports(int code, const char*, const char*, const char*) {
     return 0;
 }
 
+using tavo_test::DbfWriter;
+
+// The people table: NAME (C 20), AGE (N 3), BORN (D 8); `deleted` marks
+// records by their index.
+DbfWriter People(std::vector<bool> deleted = {}) {
+    deleted.resize(3, false);
+    DbfWriter w;
+    w.field("NAME", 'C', 20).field("AGE", 'N', 3).field("BORN", 'D', 8);
+    w.record({"Ada Lovelace", "36", "18151210"}, deleted[0]);
+    w.record({"Charles Babbage", "79", "17911226"}, deleted[1]);
+    w.record({"Grace Hopper", "85", "19061209"}, deleted[2]);
+    return w;
+}
+
 class TableDoc : public ::testing::Test {
 protected:
+    tavo_test::TempDir tmp{"tavo-tabledoc"};
+    // Writes the table into the test's folder and answers its path.
+    std::string Put(const DbfWriter& w, const std::string& name) {
+        const std::string path = tmp.file(name);
+        EXPECT_TRUE(w.write(path)) << path;
+        return path;
+    }
     P_ERRBOXFN old = nullptr;
     void SetUp() override {
         old = P_SetErrBoxHook(CountReports);
@@ -42,7 +64,7 @@ protected:
 };
 
 TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
-    const std::string path = TF_People().write(TF_Path("people.dbf"));
+    const std::string path = Put(People(), "people.dbf");
     DBFRDRDOC doc;
     EXPECT_EQ(doc.mOpen(path.c_str()), 3);
     EXPECT_EQ(doc.m_Width, 34);
@@ -65,11 +87,10 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
 }
 
 TEST_F(TableDoc, NameWiderThanItsField) {
-    TF_TABLE t;
-    t.fields = {{"MARRIEDYES", 'L', 1}, {"N", 'C', 2}};
-    t.add({"T", "ab"});
+    DbfWriter t;
+    t.field("MARRIEDYES", 'L', 1).field("N", 'C', 2).record({"T", "ab"});
     DBFRDRDOC doc;
-    doc.mOpen(t.write(TF_Path("wide-name.dbf")).c_str());
+    doc.mOpen(Put(t, "wide-name.dbf").c_str());
     EXPECT_EQ(doc.m_Width, 11 + 3);
     GRIDPORT body(0, 0, 13, 0);
     doc.vRender(&body);
@@ -77,11 +98,11 @@ TEST_F(TableDoc, NameWiderThanItsField) {
 }
 
 TEST_F(TableDoc, FortyFieldsAtMost) {
-    TF_TABLE t;
-    for (int i = 0; i < 45; ++i) t.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 4});
-    t.add(std::vector<std::string>(45, "abcd"));
+    DbfWriter t;
+    for (int i = 0; i < 45; ++i) t.field(std::string("F").append(std::to_string(i)), 'C', 4);
+    t.record(std::vector<std::string>(45, "abcd"));
     DBFRDRDOC doc;
-    doc.mOpen(t.write(TF_Path("fields45.dbf")).c_str());
+    doc.mOpen(Put(t, "fields45.dbf").c_str());
     EXPECT_EQ(doc.m_Width, 40 * 5);
     GRIDPORT hdr(190, 0, 209, 0);
     doc.vHdrRender(&hdr);
@@ -91,11 +112,11 @@ TEST_F(TableDoc, FortyFieldsAtMost) {
 TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut) {
     // Two character fields of 16,383 make the longest record there is, but
     // their columns (16,384 each) add up to 32,768: only the first fits.
-    TF_TABLE t;
-    t.fields = {{"A", 'C', 16383}, {"B", 'C', 16383}};
-    t.add({std::string(16383, 'a'), std::string(16383, 'b')});
+    DbfWriter t;
+    t.field("A", 'C', 16383).field("B", 'C', 16383);
+    t.record({std::string(16383, 'a'), std::string(16383, 'b')});
     DBFRDRDOC doc;
-    doc.mOpen(t.write(TF_Path("toowide.dbf")).c_str());
+    doc.mOpen(Put(t, "toowide.dbf").c_str());
     ASSERT_TRUE(doc.mIsOpen());
     EXPECT_EQ(doc.m_Width, 16384);
     GRIDPORT body(0, 0, 3, 0);
@@ -114,11 +135,10 @@ TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut) {
 }
 
 TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName) {
-    TF_TABLE t;
-    t.fields = {{"LONGNAME", 'C', 8}, {"X", 'C', 3}};
-    t.add({"12345678", "xyz"});
+    DbfWriter t;
+    t.field("LONGNAME", 'C', 8).field("X", 'C', 3).record({"12345678", "xyz"});
     DBFRDRDOC doc;
-    doc.mOpen(t.write(TF_Path("tail.dbf")).c_str());
+    doc.mOpen(Put(t, "tail.dbf").c_str());
     // The port starts at column 4, as a view scrolled four columns right.
     TP_LINBUF lb(10);
     lb.m_XOrigin = 4;
@@ -129,18 +149,15 @@ TEST_F(TableDoc, ScrolledHeaderShowsTheTailOfACutName) {
 }
 
 TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection) {
-    TF_TABLE t = TF_People();
-    t.deleted = {true, false, true};
     DBFRDRDOC doc;
-    EXPECT_EQ(doc.mOpen(t.write(TF_Path("deleted.dbf")).c_str()), 1);
+    EXPECT_EQ(doc.mOpen(Put(People({true, false, true}), "deleted.dbf").c_str()), 1);
     GRIDPORT body(0, 0, 33, 1);
     doc.vRender(&body);
     EXPECT_EQ(body.row(0).substr(0, 15), "Charles Babbage");
     EXPECT_EQ(body.row(1), std::string(34, ' '));
 
-    t.deleted = {true, true, true};
     DBFRDRDOC none;
-    EXPECT_EQ(none.mOpen(t.write(TF_Path("alldeleted.dbf")).c_str()), 0);
+    EXPECT_EQ(none.mOpen(Put(People({true, true, true}), "alldeleted.dbf").c_str()), 0);
     EXPECT_TRUE(none.mIsOpen());
     EXPECT_EQ(none.m_Width, 34);
     GRIDPORT hdr(0, 0, 33, 0);
@@ -149,11 +166,11 @@ TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection) {
 }
 
 TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords) {
-    TF_TABLE t = TF_People();
+    DbfWriter t = People();
     for (int i = 0; i < 97; ++i)
-        t.add({std::string("Row ").append(std::to_string(i)), std::to_string(i % 1000), "20000101"});
+        t.record({std::string("Row ").append(std::to_string(i)), std::to_string(i % 1000), "20000101"});
     COUNTINGDOC doc;
-    doc.mOpen(t.write(TF_Path("hundred.dbf")).c_str());
+    doc.mOpen(Put(t, "hundred.dbf").c_str());
     ASSERT_EQ(doc.m_Lines, 100);
     for (int pass = 0; pass < 2; ++pass) {
         doc.fetches = 0;
@@ -176,7 +193,7 @@ TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords) {
 
 TEST_F(TableDoc, ClosedDocumentRendersBlankRows) {
     DBFRDRDOC doc;
-    doc.mOpen(TF_People().write(TF_Path("closing.dbf")).c_str());
+    doc.mOpen(Put(People(), "closing.dbf").c_str());
     doc.vDocClose();
     EXPECT_FALSE(doc.mIsOpen());
     GRIDPORT hdr(0, 0, 33, 0), body(0, 0, 33, 2);
@@ -187,10 +204,8 @@ TEST_F(TableDoc, ClosedDocumentRendersBlankRows) {
 }
 
 TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName) {
-    const std::string path = TF_Path("short.dbf");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fputs("\x03\x7e\x0c", f);  // shorter than a header
-    std::fclose(f);
+    const std::string path = tmp.file("short.dbf");
+    ASSERT_TRUE(tavo_test::WriteFile(path, "\x03\x7e\x0c"));  // shorter than a header
     DBFRDRDOC doc;
     EXPECT_EQ(doc.mOpen(path.c_str()), 0);
     EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);

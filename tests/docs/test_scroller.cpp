@@ -10,13 +10,13 @@
 #include "base/files.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/scroller.h"
-#include "tablefile.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "views/docwin.h"
 #include "views/uigrp.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -203,11 +203,13 @@ TEST_F(DocWindow, TenMillionLinesReachTheLastOne) {
 }
 
 TEST_F(DocWindow, TableBeyondSixteenBitsReachesItsLastRecord) {
-    TF_TABLE t;
-    t.fields = {{"N", 'N', 6}};
-    for (int i = 0; i < 70000; ++i) t.add({std::to_string(i)});
+    tavo_test::DbfWriter t;
+    t.field("N", 'N', 6);
+    for (int i = 0; i < 70000; ++i) t.record({std::to_string(i)});
+    tavo_test::TempDir tmp("tavo-scroller");
+    ASSERT_TRUE(t.write(tmp.file("seventyk.dbf")));
     DBFRDRDOC doc;
-    ASSERT_EQ(doc.mOpen(t.write(TF_Path("seventyk.dbf")).c_str()), 70000);
+    ASSERT_EQ(doc.mOpen(tmp.file("seventyk.dbf").c_str()), 70000);
     Open(&doc, 40, 23);
     Key(kbCtrlPgDn);
     EXPECT_EQ(Scroller()->m_Offset.y, 70000 - 20);
@@ -240,11 +242,13 @@ int DrawBox(int, const char*, const char*, const char*) {
 }
 
 TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace) {
-    TF_TABLE t;
-    t.fields = {{"N", 'N', 6}};
-    for (int i = 0; i < 30; ++i) t.add({std::to_string(i)});
+    tavo_test::DbfWriter t;
+    t.field("N", 'N', 6);
+    for (int i = 0; i < 30; ++i) t.record({std::to_string(i)});
+    tavo_test::TempDir tmp("tavo-scroller");
+    ASSERT_TRUE(t.write(tmp.file("reportdraw.dbf")));
     DBFRDRDOC doc;
-    ASSERT_EQ(doc.mOpen(t.write(TF_Path("reportdraw.dbf")).c_str()), 30);
+    ASSERT_EQ(doc.mOpen(tmp.file("reportdraw.dbf").c_str()), 30);
     g_box = new UIVU(RECT(50, 10, 60, 12));
     g_box->state |= UISF_VISIBLE;
     g_boxes = 0;
@@ -267,11 +271,11 @@ TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace) {
 
     // A field without a name is reported while the header row draws; the
     // names after it still show.
-    TF_TABLE u;
-    u.fields = {{"", 'C', 5}, {"B", 'C', 3}};
-    u.add({"hello", "abc"});
+    tavo_test::DbfWriter u;
+    u.field("", 'C', 5).field("B", 'C', 3).record({"hello", "abc"});
+    ASSERT_TRUE(u.write(tmp.file("unnamed.dbf")));
     DBFRDRDOC unnamed;
-    ASSERT_EQ(unnamed.mOpen(u.write(TF_Path("unnamed.dbf")).c_str()), 1);
+    ASSERT_EQ(unnamed.mOpen(tmp.file("unnamed.dbf").c_str()), 1);
     old = P_SetErrBoxHook(DrawBox);
     g_boxes = 0;
     win->mSetDoc(&unnamed);
