@@ -3,11 +3,13 @@
 // broken and unknown sequences vanish whole.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "screen/keydecode.h"
 #include "screen/keys.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ struct Case {
     std::string bytes;
     std::vector<unsigned> keys;
 };
+
+// A case prints as its name in test listings and failures.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Decode : public ::testing::TestWithParam<Case> {};
 
@@ -165,7 +170,7 @@ const Case kCases[] = {
      {Key_Char('a'), Key_Char('b')}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(kCases), tavo_test::ByCaseName());
 
 TEST(DecodeTiming, PrefixesWaitUntilSettled) {
     const std::string prefixes[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[<0;1", "\xc3", "\x1b[M!"};
