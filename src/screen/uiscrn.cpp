@@ -347,6 +347,42 @@ void UISCRN::sWriteTitle(unsigned char color, const char* title) {
     sWriteChar(static_cast<short>(col + len), 0, ' ', color, 1);
 }
 
+namespace {
+
+// The layout of a saved area: the inclusive rectangle as four shorts, then
+// the cells of each row in turn, two bytes each, unaligned.
+constexpr size_t kStashHdrBytes = 4 * sizeof(short);
+
+RECT stashRect(const unsigned char* saved) {
+    short hdr[4];
+    std::memcpy(hdr, saved, sizeof hdr);
+    return RECT(hdr[0], hdr[1], hdr[2], hdr[3]);
+}
+
+void setStashRect(unsigned char* saved, const RECT& r) {
+    const short hdr[4] = {r.a.x, r.a.y, r.b.x, r.b.y};
+    std::memcpy(saved, hdr, sizeof hdr);
+}
+
+// Calls fn(screen cell, saved cell bytes) for each cell of the area that
+// lies on the screen as it is now.
+template <typename F>
+void forEachCellOnScreen(unsigned char* saved, F fn) {
+    const RECT r = stashRect(saved);
+    const int w = r.b.x - r.a.x + 1, h = r.b.y - r.a.y + 1;
+    for (int y = 0; y < h; ++y) {
+        const int sy = r.a.y + y;
+        if (sy < 0 || sy >= UISCRN::s_Hgt) continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = r.a.x + x;
+            if (sx < 0 || sx >= UISCRN::s_Wid) continue;
+            fn(UISCRN::s_pBuf[sy * UISCRN::s_Wid + sx], saved + kStashHdrBytes + 2 * (y * w + x));
+        }
+    }
+}
+
+}  // namespace
+
 unsigned char* UISCRN::sStashBuf(RECT r) {
     if (r.a.x < 0) r.a.x = 0;
     if (r.a.y < 0) r.a.y = 0;
@@ -356,12 +392,10 @@ unsigned char* UISCRN::sStashBuf(RECT r) {
     // An area wholly off the screen saves no cells (and no row of it is
     // looked at).
     if (w <= 0 || h <= 0) w = h = 0;
-    unsigned char* block = new (std::nothrow) unsigned char[8 + 2 * w * h];
+    unsigned char* block = new (std::nothrow) unsigned char[kStashHdrBytes + 2 * w * h];
     if (!block) return nullptr;
-    const short hdr[4] = {r.a.x, r.a.y, r.b.x, r.b.y};
-    std::memcpy(block, hdr, sizeof hdr);
-    unsigned char* pData = block + 8;
-    P_ASSERT(pData);
+    setStashRect(block, r);
+    unsigned char* pData = block + kStashHdrBytes;
     for (int y = 0; y < h; ++y) {
         const unsigned short* pScrn = s_pBuf + (r.a.y + y) * s_Wid + r.a.x;
         P_ASSERT(pScrn);
@@ -372,23 +406,29 @@ unsigned char* UISCRN::sStashBuf(RECT r) {
 
 void UISCRN::sRestoreBuf(unsigned char* saved) {
     if (!saved) return;
-    short hdr[4];
-    std::memcpy(hdr, saved, sizeof hdr);
-    const int w = hdr[2] - hdr[0] + 1, h = hdr[3] - hdr[1] + 1;
     // The screen may have shrunk since the area was saved: only the part
     // that still lies on it goes back.
-    for (int y = 0; y < h; ++y) {
-        const int sy = hdr[1] + y;
-        if (sy < 0 || sy >= s_Hgt) continue;
-        for (int x = 0; x < w; ++x) {
-            const int sx = hdr[0] + x;
-            if (sx < 0 || sx >= s_Wid) continue;
-            unsigned short cell;
-            std::memcpy(&cell, saved + 8 + 2 * (y * w + x), 2);
-            s_pBuf[sy * s_Wid + sx] = cell;
-        }
-    }
+    forEachCellOnScreen(saved,
+                        [](unsigned short& cell, const unsigned char* kept) { std::memcpy(&cell, kept, 2); });
     delete[] saved;
+}
+
+RECT UISCRN::sStashRect(const unsigned char* saved) { return saved ? stashRect(saved) : RECT(0, 0, -1, -1); }
+
+void UISCRN::sRestashBuf(unsigned char* saved) {
+    if (!saved) return;
+    forEachCellOnScreen(saved,
+                        [](const unsigned short& cell, unsigned char* kept) { std::memcpy(kept, &cell, 2); });
+}
+
+void UISCRN::sMoveStashBuf(unsigned char* saved, int dx, int dy) {
+    if (!saved) return;
+    RECT r = stashRect(saved);
+    r.a.x = static_cast<short>(r.a.x + dx);
+    r.b.x = static_cast<short>(r.b.x + dx);
+    r.a.y = static_cast<short>(r.a.y + dy);
+    r.b.y = static_cast<short>(r.b.y + dy);
+    setStashRect(saved, r);
 }
 
 unsigned short UISCRN::sCell(int x, int y) {

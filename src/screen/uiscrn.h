@@ -97,9 +97,25 @@ public:
     static void sWriteFrame(unsigned char color, int style);
     static void sWriteTitle(unsigned char color, const char* title);
 
-    // --- saved areas: 8-byte inclusive rectangle, then the cells ---
+    // --- saved areas ---
+    // A saved area is one block holding the rectangle it covers and the
+    // cells under it; its layout is known here alone, and the functions
+    // below are the only way to look into it.
+    // Saves the cells of r (inclusive, clamped to the screen); null when
+    // memory is short.
     static unsigned char* sStashBuf(RECT r);
+    // Puts the cells back (those that still lie on the screen) and releases
+    // the block; null is ignored.
     static void sRestoreBuf(unsigned char* saved);
+    // The rectangle a saved area covers (inclusive screen coordinates).
+    static RECT sStashRect(const unsigned char* saved);
+    // Reads the cells of the area again from the screen as it is now (after
+    // a resize the picture under a pull-down or dialog is new); cells that
+    // now lie off the screen keep what they hold. Null is ignored.
+    static void sRestashBuf(unsigned char* saved);
+    // Moves the area by dx columns and dy rows: its cells go back there
+    // (for a view that moved with what it saved). Null is ignored.
+    static void sMoveStashBuf(unsigned char* saved, int dx, int dy);
 
     // --- host additions ---
     // The attribute byte of colour index `color` in the active palette

@@ -4,7 +4,6 @@
 #include "shell/uiapp.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "base/assert.h"
@@ -65,27 +64,6 @@ void drawInactiveMenuRow() {
 
 void onResized() { UIAPP::sResized(); }
 
-// Reads the cells of a saved area (an 8-byte inclusive rectangle, then the
-// cells) from the screen as it is now. After a resize the picture under a
-// pull-down or dialog is new; without this, closing the view would put the
-// old layout back. Cells that now lie off the screen keep what they hold.
-void resaveArea(unsigned char* saved) {
-    if (!saved) return;
-    short hdr[4];
-    std::memcpy(hdr, saved, sizeof hdr);
-    const int w = hdr[2] - hdr[0] + 1, h = hdr[3] - hdr[1] + 1;
-    for (int y = 0; y < h; ++y) {
-        const int sy = hdr[1] + y;
-        if (sy < 0 || sy >= UISCRN::s_Hgt) continue;
-        for (int x = 0; x < w; ++x) {
-            const int sx = hdr[0] + x;
-            if (sx < 0 || sx >= UISCRN::s_Wid) continue;
-            const unsigned short cell = UISCRN::sCell(sx, sy);
-            std::memcpy(saved + 8 + 2 * (y * w + x), &cell, 2);
-        }
-    }
-}
-
 // A dialog that the screen no longer holds moves back onto it, left and up
 // as far as needed (never past the top-left corner), so that no dialog can
 // hold the input out of sight; the screen area it saved moves with it.
@@ -97,15 +75,7 @@ void keepOnScreen(UIDLG* dlg) {
     if (!dx && !dy) return;
     const POINT o(dlg->origin.x + dx, dlg->origin.y + dy);
     dlg->setBounds(RECT(o.x, o.y, o.x + dlg->size.x, o.y + dlg->size.y));
-    if (unsigned char* saved = dlg->mSavedArea()) {
-        short hdr[4];
-        std::memcpy(hdr, saved, sizeof hdr);
-        hdr[0] = static_cast<short>(hdr[0] + dx);
-        hdr[2] = static_cast<short>(hdr[2] + dx);
-        hdr[1] = static_cast<short>(hdr[1] + dy);
-        hdr[3] = static_cast<short>(hdr[3] + dy);
-        std::memcpy(saved, hdr, sizeof hdr);
-    }
+    UISCRN::sMoveStashBuf(dlg->mSavedArea(), dx, dy);
 }
 
 UIVU* appView() { return UIAPP::s_pSelf; }
@@ -340,15 +310,15 @@ void UIAPP::sResized() {
     for (int i = 0; i < depth; ++i) {
         UIVU* v = s_modal[i];
         if (_PULLDNVU* pd = dynamic_cast<_PULLDNVU*>(v))
-            resaveArea(pd->m_pSaved);
+            UISCRN::sRestashBuf(pd->m_pSaved);
         else if (UIDLG* dlg = dynamic_cast<UIDLG*>(v))
-            resaveArea(dlg->mSavedArea());
+            UISCRN::sRestashBuf(dlg->mSavedArea());
         v->drawView();
     }
     // The print box shows without a modal run of its own; it stays on top
     // too while the print goes on.
     if (UIDLG* box = UICDLG::sPrintBox()) {
-        resaveArea(box->mSavedArea());
+        UISCRN::sRestashBuf(box->mSavedArea());
         box->drawView();
     }
 }

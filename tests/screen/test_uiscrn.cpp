@@ -160,18 +160,50 @@ TEST_F(Screen, SavedAreaComesBackExactly) {
     // Partly off the screen: that part is neither saved nor restored.
     unsigned char* saved = UISCRN::sStashBuf(RECT(-2, 20, 3, 30));
     ASSERT_NE(saved, nullptr);
-    short hdr[4];
-    std::memcpy(hdr, saved, sizeof hdr);
-    EXPECT_EQ(hdr[0], 0);
-    EXPECT_EQ(hdr[1], 20);
-    EXPECT_EQ(hdr[2], 3);
-    EXPECT_EQ(hdr[3], 24);
+    EXPECT_EQ(UISCRN::sStashRect(saved), RECT(0, 20, 3, 24));
     UISCRN::sFill(UICLR_BACKGROUND);
     UISCRN::sRestoreBuf(saved);
     for (int y = 20; y < 25; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(UISCRN::sCell(x, y), x + y * 80);
     EXPECT_EQ(UISCRN::sCell(4, 20), 0x7120);
     UISCRN::sRestoreBuf(nullptr);
+}
+
+// A saved area read again takes what the screen shows now, except where
+// the area lies off the screen (the screen shrank); moved, it puts its
+// cells back at the new place.
+TEST_F(Screen, SavedAreaIsReadAgainAndMoved) {
+    auto paint = [](unsigned short base) {
+        for (int y = 0; y < UISCRN::s_Hgt; ++y)
+            for (int x = 0; x < UISCRN::s_Wid; ++x)
+                UISCRN::s_pBuf[y * UISCRN::s_Wid + x] = static_cast<unsigned short>(base + x + y * 100);
+    };
+    paint(0);
+    unsigned char* saved = UISCRN::sStashBuf(RECT(36, 8, 41, 11));
+    ASSERT_NE(saved, nullptr);
+    // Smaller now: columns 40 and 41 lie off the screen and keep the
+    // cells they had; the rest is read again.
+    UISCRN::sSimulateResize(40, 25);
+    paint(10000);
+    UISCRN::sRestashBuf(saved);
+    UISCRN::sSimulateResize(80, 25);
+    paint(20000);
+    UISCRN::sMoveStashBuf(saved, -30, 2);
+    EXPECT_EQ(UISCRN::sStashRect(saved), RECT(6, 10, 11, 13));
+    UISCRN::sRestoreBuf(saved);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const int sx = 36 + x, sy = 8 + y;  // where each cell was saved
+            const unsigned short want = static_cast<unsigned short>((sx < 40 ? 10000 : 0) + sx + sy * 100);
+            EXPECT_EQ(UISCRN::sCell(6 + x, 10 + y), want) << x << "," << y;
+        }
+    }
+    // Around the moved area the screen is as painted.
+    EXPECT_EQ(UISCRN::sCell(5, 10), 20000 + 5 + 10 * 100);
+    EXPECT_EQ(UISCRN::sCell(36, 8), 20000 + 36 + 8 * 100);
+    UISCRN::sRestashBuf(nullptr);
+    UISCRN::sMoveStashBuf(nullptr, 1, 1);
+    EXPECT_EQ(UISCRN::sStashRect(nullptr), RECT(0, 0, -1, -1));
 }
 
 TEST_F(Screen, SavingGivesNullWhenMemoryIsShort) {
