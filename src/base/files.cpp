@@ -20,7 +20,7 @@ namespace {
 
 // ---- critical errors and the failure seam ----
 
-int defaultCritErr(int) { return 3; }
+int defaultCritErr(int) { return P_CRIT_FAIL; }
 P_CRITERRFN s_critHook = defaultCritErr;
 
 int s_failOp = P_FOP_ANY;
@@ -42,23 +42,23 @@ bool injected(int op) {
 int critCode(int op, bool writing, int err) {
     switch (err) {
         case EIO:
-            if (op == P_FOP_READ) return 11;
-            if (op == P_FOP_WRITE) return 10;
-            return 12;
+            if (op == P_FOP_READ) return P_CRIT_READ_FAULT;
+            if (op == P_FOP_WRITE) return P_CRIT_WRITE_FAULT;
+            return P_CRIT_GENERAL;
         case ENOMEDIUM:
         case ENXIO:
-            return 2;
+            return P_CRIT_NOT_READY;
         case EROFS:
-            return writing ? 0 : -1;
+            return writing ? P_CRIT_WRITE_PROTECTED : -1;
         case ENOSPC:
-            return 10;
+            return P_CRIT_WRITE_FAULT;
         default:
             return -1;
     }
 }
 
 // Runs call until it succeeds, fails plainly, or the critical-error hook
-// answers fail (3). An abort (2) ends the program with status 255 through
+// answers P_CRIT_FAIL. P_CRIT_ABORT ends the program with status 255 through
 // exit(), so the terminal is restored by the exit handlers.
 // fail: the first attempt fails as planned by the test seam (errno set).
 template <typename F>
@@ -77,8 +77,8 @@ long withCritErr(int op, bool writing, bool fail, F call) {
         int code = critCode(op, writing, err);
         if (code < 0) return -1;
         int answer = s_critHook(code);
-        if (answer == 1) continue;
-        if (answer == 2) std::exit(255);
+        if (answer == P_CRIT_RETRY) continue;
+        if (answer == P_CRIT_ABORT) std::exit(255);
         errno = err;
         return -1;
     }

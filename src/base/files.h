@@ -100,9 +100,21 @@ int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate);
 
 // ---- critical errors ----
 // A device error inside a file operation calls the hook with the DOS
-// critical-error code (0 write protected, 2 drive not ready, 10 write error,
-// 11 read error). Answers: 1 repeat the operation, 2 end the program
-// (status 255), 3 fail the call. The default hook answers 3.
+// critical-error code (P_CRIT_ codes) and acts on its answer (P_CRIT_RETRY
+// and so on). The default hook answers P_CRIT_FAIL.
+enum {
+    P_CRIT_WRITE_PROTECTED = 0,  // a write to a read-only file system
+    P_CRIT_NOT_READY = 2,        // no medium, or no such device
+    P_CRIT_WRITE_FAULT = 10,     // an I/O error in a write, or a full disk
+    P_CRIT_READ_FAULT = 11,      // an I/O error in a read
+    P_CRIT_GENERAL = 12,         // an I/O error in any other operation
+    P_CRIT_LAST = 15,            // the highest code with a message
+};
+enum {
+    P_CRIT_RETRY = 1,  // repeat the operation
+    P_CRIT_ABORT = 2,  // end the program (status 255)
+    P_CRIT_FAIL = 3,   // fail the call: its caller reports as usual
+};
 typedef int (*P_CRITERRFN)(int dosCode);
 P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);  // null: the default
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kMessages[16] = {
+const char* const kMessages[P_CRIT_LAST + 1] = {
     "Disk is write protected",
     "Invalid drive number",
     "Drive not ready",
@@ -37,8 +37,6 @@ const char* const kMessages[16] = {
 P_CRITERRFN _oldint24 = nullptr;
 int s_fInstalled = 0;
 
-enum { ANSWER_RETRY = 1, ANSWER_ABORT = 2, ANSWER_FAIL = 3 };
-
 // The hook now in force.
 P_CRITERRFN installedHook() {
     P_CRITERRFN now = P_SetCritErrHook(nullptr);
@@ -49,7 +47,7 @@ P_CRITERRFN installedHook() {
 }  // namespace
 
 const char* CRITERR_HANDLER::sMessage(int code) {
-    return (code >= 0 && code <= 15) ? kMessages[code] : nullptr;
+    return (code >= 0 && code <= P_CRIT_LAST) ? kMessages[code] : nullptr;
 }
 
 void CRITERR_HANDLER::sInstall() {
@@ -68,15 +66,15 @@ void CRITERR_HANDLER::sDeInstall() {
 
 int CRITERR_HANDLER::sAsk(int code) {
     const char* text = sMessage(code);
-    if (!text) return ANSWER_FAIL;
+    if (!text) return P_CRIT_FAIL;
     UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 49, 10), "Critical Error");
     // Without memory for the dialog nobody can be asked: the call fails and
     // its caller reports as usual.
-    if (!dlg) return ANSWER_FAIL;
-    dlg->mNewWidget(3, RECT(2, 2, 47, 3), text, 0);
-    dlg->mNewWidget(2, RECT(10, 7, 21, 9), "Retry", kbEnter);
-    dlg->mNewWidget(2, RECT(25, 7, 36, 9), "Abort", kbEsc);
-    return UIDLG::sExecTemplate(dlg, nullptr) == kbEnter ? ANSWER_RETRY : ANSWER_ABORT;
+    if (!dlg) return P_CRIT_FAIL;
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 47, 3), text, 0);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(10, 7, 21, 9), "Retry", kbEnter);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(25, 7, 36, 9), "Abort", kbEsc);
+    return UIDLG::sExecTemplate(dlg, nullptr) == kbEnter ? P_CRIT_RETRY : P_CRIT_ABORT;
 }
 
 int CRITERR_HANDLER::Handler24(int code) {

@@ -11,16 +11,18 @@ public:
     static void sInstall();
     static void sDeInstall();
 
-    // The handler itself: code is the DOS critical-error code (0 to 15 have
-    // a message; above 15 the call fails without a dialog). Answers 1 retry,
-    // 2 abort (the base layer then ends the program with status 255), 3 fail
-    // (also when the dialog cannot be made).
+    // The handler itself: code is the DOS critical-error code (0 to
+    // P_CRIT_LAST have a message; above it the call fails without a dialog).
+    // Answers P_CRIT_RETRY, P_CRIT_ABORT (the base layer then ends the
+    // program with status 255) or P_CRIT_FAIL (also when the dialog cannot be
+    // made).
     static int Handler24(int code);
 
-    // The message shown for a code, or null above 15.
+    // The message shown for a code, or null above P_CRIT_LAST.
     static const char* sMessage(int code);
 
-    // The handler's dialog without ending the program: answers 1 for retry,
-    // 2 for abort, 3 when no dialog could be made or the code is above 15.
+    // The handler's dialog without ending the program: answers P_CRIT_RETRY,
+    // P_CRIT_ABORT, or P_CRIT_FAIL when no dialog could be made or the code is
+    // above P_CRIT_LAST.
     static int sAsk(int code);
 };

@@ -299,18 +299,18 @@ _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
 
     m_pName = new (std::nothrow) _FILINPLN(RECT(3, 3, 31, 4), FILDLG_NAMELINE);
     if (m_pName) mInsertChild(m_pName);
-    mNewWidget(3, RECT(2, 5, 9, 6), "Files:", 0);
-    mNewWidget(3, RECT(2, 2, cstrlen(label ? label : "") + 3, 3), label, 0);
-    UIW_VBAR* fileBar = static_cast<UIW_VBAR*>(mNewWidget(5, RECT(33, 6, 34, 17), nullptr, 0));
+    mNewWidget(UIWK_STATIC, RECT(2, 5, 9, 6), "Files:", 0);
+    mNewWidget(UIWK_STATIC, RECT(2, 2, cstrlen(label ? label : "") + 3, 3), label, 0);
+    UIW_VBAR* fileBar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(33, 6, 34, 17), nullptr, 0));
     m_pFiles = new (std::nothrow) _FILLST(RECT(3, 6, 34, 17), m_Wild, fileBar);
     if (m_pFiles) mInsertChild(m_pFiles);
-    mNewWidget(3, RECT(36, 9, 44, 10), "Drives:", 0);
-    UIW_VBAR* driveBar = static_cast<UIW_VBAR*>(mNewWidget(5, RECT(46, 10, 47, 17), nullptr, 0));
+    mNewWidget(UIWK_STATIC, RECT(36, 9, 44, 10), "Drives:", 0);
+    UIW_VBAR* driveBar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(46, 10, 47, 17), nullptr, 0));
     m_pDriveList = new (std::nothrow) _DRVLST(RECT(36, 10, 46, 17), driveBar);
     P_ASSERT(m_pDriveList);
     mInsertChild(m_pDriveList);
-    mNewWidget(2, RECT(35, 3, 46, 5), "OK", kbEnter);
-    mNewWidget(1, RECT(35, 6, 46, 8), "Cancel", kbEsc);
+    mNewWidget(UIWK_DEFAULT_BUTTON, RECT(35, 3, 46, 5), "OK", kbEnter);
+    mNewWidget(UIWK_BUTTON, RECT(35, 6, 46, 8), "Cancel", kbEsc);
     mSelNext(0);
     mSelNext(0);
 }

@@ -47,7 +47,7 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     // cancelled box.
     if (!dlg) return kbEsc;
     const short w = dlg->size.x, h = dlg->size.y;
-    dlg->mNewWidget(3, RECT(3, 2, w - 2, h - 3), msg, 0);
+    dlg->mNewWidget(UIWK_STATIC, RECT(3, 2, w - 2, h - 3), msg, 0);
 
     UIW_BTN* buttons[4];
     int n = 0, total = -2;
@@ -103,9 +103,9 @@ unsigned short inputBoxRect(const RECT& r, const char* title, const char* label,
     const int lablen = label ? static_cast<int>(std::strlen(label)) : 0;
     UIW_INPLN* line = new (std::nothrow) UIW_INPLN(RECT(lablen + 4, 2, w - 3, 3), limit);
     if (line) dlg->mInsertChild(line);
-    dlg->mNewWidget(3, RECT(2, 2, lablen + 3, 3), label, 0);
-    dlg->mNewWidget(1, RECT(w - 24, h - 4, w - 14, h - 2), MsgBoxText::okText, kbEnter);
-    dlg->mNewWidget(1, RECT(w - 12, h - 4, w - 2, h - 2), MsgBoxText::cancelText, kbEsc);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, lablen + 3, 3), label, 0);
+    dlg->mNewWidget(UIWK_BUTTON, RECT(w - 24, h - 4, w - 14, h - 2), MsgBoxText::okText, kbEnter);
+    dlg->mNewWidget(UIWK_BUTTON, RECT(w - 12, h - 4, w - 2, h - 2), MsgBoxText::cancelText, kbEsc);
     dlg->mSelNext(0);
     if (line) line->vSetData(s);
     unsigned short result = AppSvc_ExecView(dlg);
@@ -136,11 +136,11 @@ int UICDLG::sError(int code, const char* message, const char* detail1, const cha
         return 0;
     }
     num[n - 1] = '\0';
-    dlg->mNewWidget(3, RECT(2, 2, 47, 3), num, 0);
-    dlg->mNewWidget(3, RECT(2, 3, 47, 4), message, 0);
-    dlg->mNewWidget(3, RECT(2, 4, 47, 5), detail1, 0);
-    dlg->mNewWidget(3, RECT(2, 5, 47, 6), detail2, 0);
-    dlg->mNewWidget(1, RECT(19, 10, 30, 12), " OK", kbEnter);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 47, 3), num, 0);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 3, 47, 4), message, 0);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 4, 47, 5), detail1, 0);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 5, 47, 6), detail2, 0);
+    dlg->mNewWidget(UIWK_BUTTON, RECT(19, 10, 30, 12), " OK", kbEnter);
     UIDLG::sExecTemplate(dlg, nullptr);
     if (code == P_ERR_FATAL) std::exit(255);
     return 0;

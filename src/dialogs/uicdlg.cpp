@@ -33,9 +33,9 @@ UIDLG* s_pPrintBox = nullptr;
 void UICDLG::sAbout() {
     UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 49, 13), "About");
     if (!dlg) return;
-    dlg->mNewWidget(3, RECT(2, 2, 47, 3), appTitle(), 0);
-    dlg->mNewWidget(3, RECT(2, 4, 47, 9), kAboutNotice, 0);
-    dlg->mNewWidget(2, RECT(19, 10, 30, 12), " OK", kbEnter);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 47, 3), appTitle(), 0);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 4, 47, 9), kAboutNotice, 0);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(19, 10, 30, 12), " OK", kbEnter);
     UIDLG::sExecTemplate(dlg, nullptr);
 }
 
@@ -47,8 +47,8 @@ _COLRDLG::_COLRDLG() : UIDLG(RECT(0, 0, 49, 12), "APPLICATION PALETTE"), m_pSels
     m_pSels = new (std::nothrow) UIW_RADBUTS(RECT(2, 3, 47, 10), items);
     P_ASSERT(m_pSels);
     mInsertChild(m_pSels);
-    mNewWidget(2, RECT(11, 9, 21, 10), " OK", kbEnter);
-    mNewWidget(1, RECT(26, 9, 36, 10), " Cancel", kbEsc);
+    mNewWidget(UIWK_DEFAULT_BUTTON, RECT(11, 9, 21, 10), " OK", kbEnter);
+    mNewWidget(UIWK_BUTTON, RECT(26, 9, 36, 10), " Cancel", kbEsc);
     vSetCurChild(m_pSels);
 }
 
@@ -83,7 +83,7 @@ void UICDLG::sPrintOpen() {
     if (s_pPrintBox) return;
     UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 39, 10), "Printing");
     if (!dlg) return;  // printing goes on without a box
-    dlg->mNewWidget(2, RECT(14, 6, 25, 8), " Cancel", kbEsc);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(14, 6, 25, 8), " Cancel", kbEsc);
     dlg->state |= UISF_VISIBLE;
     dlg->drawView();
     s_pPrintBox = dlg;

@@ -138,15 +138,15 @@ int UIDLG::valid(unsigned short) { return 1; }
 
 TWIDGET* TWIDGET::sNew(unsigned short kind, const RECT& r, const char* text, unsigned short value) {
     switch (kind) {
-        case 1:
+        case UIWK_BUTTON:
             return new (std::nothrow) UIW_BTN(r, text, value, 0);
-        case 2:
-            return new (std::nothrow) UIW_BTN(r, text, value, 0x01);
-        case 3:
+        case UIWK_DEFAULT_BUTTON:
+            return new (std::nothrow) UIW_BTN(r, text, value, UIBF_DEFAULT);
+        case UIWK_STATIC:
             return new (std::nothrow) UIW_STAT(r, text);
-        case 4:
+        case UIWK_INPUT:
             return new (std::nothrow) UIW_INPLN(r, 64);
-        case 5:
+        case UIWK_VBAR:
             return new (std::nothrow) UIW_VBAR(r);
         default:
             return nullptr;
@@ -160,7 +160,7 @@ UIW_BTN::UIW_BTN(const RECT& r, const char* label, unsigned short command, unsig
       m_pszLabel(newStr(label)),
       m_Command(command),
       m_Flags(static_cast<unsigned char>(flags & 0xFF)),
-      m_fDefault(flags & 0x01) {
+      m_fDefault(flags & UIBF_DEFAULT) {
     options |= UIOF_SELECTABLE | UIOF_FIRSTCLICK;
 }
 
@@ -188,7 +188,7 @@ void UIW_BTN::drawState(int down) {
     UISCRN::sWriteChar(1, 0, ' ', c, static_cast<short>(w - 2));
     UISCRN::sWriteChar(static_cast<short>(w - 1), 0, ']', c, 1);
     if (m_pszLabel) {
-        int offset = (m_Flags & 0x02) ? 1 : (w - 2 - cstrlen(m_pszLabel)) / 2;
+        int offset = (m_Flags & UIBF_LEFTJUST) ? 1 : (w - 2 - cstrlen(m_pszLabel)) / 2;
         if (offset < 1) offset = 1;
         UISCRN::sWriteCStr(static_cast<short>(offset + (down ? 2 : 1)), 0, m_pszLabel, c);
     }
@@ -206,7 +206,7 @@ void UIW_BTN::drawState(int down) {
 void UIW_BTN::vDraw() { drawState(0); }
 
 void UIW_BTN::makeDefault(int on) {
-    if (m_Flags & 0x01) return;
+    if (m_Flags & UIBF_DEFAULT) return;
     message(owner, UIEV_BROADCAST, on == 1 ? UIBC_GRABDEFAULT : UIBC_RELEASEDEFAULT, this);
     m_fDefault = on == 1;
     drawView();
@@ -237,7 +237,7 @@ void UIW_BTN::vHandleMouseEvent(UIEVENT& e) {
 
 void UIW_BTN::vHandleBrdcastEvent(UIEVENT& e) {
     if (e.m_Code == UIBC_GRABDEFAULT || e.m_Code == UIBC_RELEASEDEFAULT) {
-        if (m_Flags & 0x01) {
+        if (m_Flags & UIBF_DEFAULT) {
             m_fDefault = e.m_Code == UIBC_RELEASEDEFAULT;
             drawView();
         }

@@ -68,6 +68,14 @@ const DLG_SHELLSVC* Dlg_ShellServices();
 extern const char _specialChars[6];
 extern const char _markers[2];
 
+// Flags of a push button.
+enum : unsigned short {
+    // The dialog's default button: it has the default look, and so takes the
+    // dialog's default press, except while another button is focused.
+    UIBF_DEFAULT = 0x01,
+    UIBF_LEFTJUST = 0x02,  // the label starts at column 1 instead of being centred
+};
+
 class UIW_BTN : public TWIDGET {
 public:
     UIW_BTN(const RECT& r, const char* label, unsigned short command, unsigned short flags);

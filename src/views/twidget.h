@@ -9,6 +9,16 @@
 #include "screen/geometry.h"
 #include "views/uivu.h"
 
+// The kinds of control TWIDGET::sNew makes: text is the label (buttons,
+// static text), value the command of a button.
+enum : unsigned short {
+    UIWK_BUTTON = 1,          // a push button
+    UIWK_DEFAULT_BUTTON = 2,  // the dialog's default button (UIBF_DEFAULT)
+    UIWK_STATIC = 3,          // static text
+    UIWK_INPUT = 4,           // an input line of 63 characters
+    UIWK_VBAR = 5,            // a vertical scroll bar
+};
+
 class TWIDGET : public UIVU {
 public:
     // text and value are for the derived controls; the base ignores them.
@@ -27,9 +37,8 @@ public:
     static const char* sHelpLine();
     static void sForgetHelpLine();
 
-    // Makes a control by kind code: 1 to 4 the dialog controls, 5 a
-    // vertical scroll bar. Defined by the dialogs layer. Null when out of
-    // memory or for an unknown kind.
+    // Makes a control by kind code (UIWK_, below). Defined by the dialogs
+    // layer. Null when out of memory or for an unknown kind.
     static TWIDGET* sNew(unsigned short kind, const RECT& r, const char* text, unsigned short value);
 };
 

@@ -235,7 +235,7 @@ TEST_F(FilesTest, NthCallOfAnOperationFails) {
 
 namespace {
 std::vector<int> g_critCodes;
-int g_critAnswer = 3;
+int g_critAnswer = P_CRIT_FAIL;
 int recordCrit(int code) {
     g_critCodes.push_back(code);
     return g_critAnswer;
@@ -250,14 +250,20 @@ TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook) {
         int mode;  // open mode for the file
         int code;  // -1: no critical error, a plain failure
     } cases[] = {
-        {P_FOP_READ, EIO, 5, 11},      {P_FOP_WRITE, EIO, 0, 10},   {P_FOP_WRITE, ENOSPC, 0, 10},
-        {P_FOP_OPEN, ENOMEDIUM, 5, 2}, {P_FOP_OPEN, ENXIO, 5, 2},   {P_FOP_OPEN, EROFS, 0, 0},
-        {P_FOP_OPEN, EROFS, 5, -1},    {P_FOP_READ, EACCES, 5, -1}, {P_FOP_SEEK, EIO, 5, 12},
+        {P_FOP_READ, EIO, P_FIL_RDONLY, P_CRIT_READ_FAULT},
+        {P_FOP_WRITE, EIO, P_FIL_RW, P_CRIT_WRITE_FAULT},
+        {P_FOP_WRITE, ENOSPC, P_FIL_RW, P_CRIT_WRITE_FAULT},
+        {P_FOP_OPEN, ENOMEDIUM, P_FIL_RDONLY, P_CRIT_NOT_READY},
+        {P_FOP_OPEN, ENXIO, P_FIL_RDONLY, P_CRIT_NOT_READY},
+        {P_FOP_OPEN, EROFS, P_FIL_RW, P_CRIT_WRITE_PROTECTED},
+        {P_FOP_OPEN, EROFS, P_FIL_RDONLY, -1},
+        {P_FOP_READ, EACCES, P_FIL_RDONLY, -1},
+        {P_FOP_SEEK, EIO, P_FIL_RDONLY, P_CRIT_GENERAL},
     };
     P_SetCritErrHook(recordCrit);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << c.op << " errno " << c.err);
-        for (int answer : {3, 1}) {
+        for (int answer : {P_CRIT_FAIL, P_CRIT_RETRY}) {
             g_critCodes.clear();
             g_critAnswer = answer;
             errReports().clear();
@@ -292,7 +298,7 @@ TEST_F(FilesTest, DeviceErrorsReachTheCriticalErrorHook) {
                 EXPECT_EQ(g_critCodes[0], c.code);
                 // Retry repeats the call (the planned failure was a single
                 // one); fail gives the caller the error.
-                EXPECT_EQ(r >= 0, answer == 1);
+                EXPECT_EQ(r >= 0, answer == P_CRIT_RETRY);
             }
             P_TestFileReset();
         }
@@ -304,7 +310,7 @@ TEST_F(FilesTest, AbortAnswerEndsTheProgramWithStatus255) {
     makeFile("c.dat", "data");
     EXPECT_EXIT(
         {
-            P_SetCritErrHook([](int) { return 2; });
+            P_SetCritErrHook([](int) -> int { return P_CRIT_ABORT; });
             int fd = P_filOpen("c.dat", P_FIL_RDONLY);
             P_TestFailFileOp(P_FOP_READ, 1, EIO);
             char b[4];

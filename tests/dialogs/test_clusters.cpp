@@ -224,7 +224,7 @@ TEST_F(DlgTest, ListViewerDrawsTheFocusedItemWithMarkers) {
 
 TEST_F(DlgTest, ListViewerInADialogHidesItsBarWhenTheFocusChanges) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 14), "L");
-    auto* bar = static_cast<UIW_VBAR*>(d->mNewWidget(5, RECT(22, 2, 23, 12), nullptr, 0));
+    auto* bar = static_cast<UIW_VBAR*>(d->mNewWidget(UIWK_VBAR, RECT(22, 2, 23, 12), nullptr, 0));
     auto* l = new UIW_LISTBOX(RECT(2, 2, 22, 12), bar);
     d->mInsertChild(l);
     l->vNewList(Strings(30));

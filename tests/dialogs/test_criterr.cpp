@@ -31,16 +31,16 @@ TEST_F(CritErrTest, MessagesByCode) {
     struct Case {
         int code;
         const char* text;
-    } cases[] = {{0, "Disk is write protected"},
-                 {2, "Drive not ready"},
-                 {10, "Write error"},
-                 {11, "Read error"},
-                 {12, "General error"},
+    } cases[] = {{P_CRIT_WRITE_PROTECTED, "Disk is write protected"},
+                 {P_CRIT_NOT_READY, "Drive not ready"},
+                 {P_CRIT_WRITE_FAULT, "Write error"},
+                 {P_CRIT_READ_FAULT, "Read error"},
+                 {P_CRIT_GENERAL, "General error"},
                  {13, "0D (?)"},
                  {14, "0E (?)"},
-                 {15, "Invalid disk change"}};
+                 {P_CRIT_LAST, "Invalid disk change"}};
     for (const Case& c : cases) EXPECT_STREQ(CRITERR_HANDLER::sMessage(c.code), c.text) << c.code;
-    EXPECT_EQ(CRITERR_HANDLER::sMessage(16), nullptr);
+    EXPECT_EQ(CRITERR_HANDLER::sMessage(P_CRIT_LAST + 1), nullptr);
     EXPECT_EQ(CRITERR_HANDLER::sMessage(-1), nullptr);
 }
 
@@ -49,11 +49,11 @@ TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
         std::vector<Step> steps;
         int answer;
     } cases[] = {
-        {{Key(kbEnter)}, 1},
-        {{Key(kbEsc)}, 2},
-        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbEnter)}, 1},  // whichever button
-        {{Key(kbTab), Key(kbTab), Key(kbEsc)}, 2},
-        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, 2},  // space on Abort
+        {{Key(kbEnter)}, P_CRIT_RETRY},
+        {{Key(kbEsc)}, P_CRIT_ABORT},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbEnter)}, P_CRIT_RETRY},  // whichever button
+        {{Key(kbTab), Key(kbTab), Key(kbEsc)}, P_CRIT_ABORT},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, P_CRIT_ABORT},  // space on Abort
     };
     for (const Case& c : cases) {
         for (const Step& s : c.steps) Steps().push_back(s);
@@ -64,7 +64,7 @@ TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
             EXPECT_NE(Row(14, 15, 49).find("Retry"), std::string::npos);
             EXPECT_NE(Row(14, 15, 49).find("Abort"), std::string::npos);
         }));
-        EXPECT_EQ(CRITERR_HANDLER::Handler24(2), c.answer);
+        EXPECT_EQ(CRITERR_HANDLER::Handler24(P_CRIT_NOT_READY), c.answer);
         Steps().clear();
     }
 }
@@ -72,10 +72,10 @@ TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
 TEST_F(CritErrTest, HighCodesAndMissingMemoryFailWithoutADialog) {
     // No input is scripted: a dialog would find none and stop the test.
     UIINP::s_pfScriptIdle = nullptr;
-    EXPECT_EQ(CRITERR_HANDLER::Handler24(16), 3);
-    EXPECT_EQ(CRITERR_HANDLER::Handler24(255), 3);
+    EXPECT_EQ(CRITERR_HANDLER::Handler24(P_CRIT_LAST + 1), P_CRIT_FAIL);
+    EXPECT_EQ(CRITERR_HANDLER::Handler24(255), P_CRIT_FAIL);
     P_TestFailAllocAfter(0, -1);
-    EXPECT_EQ(CRITERR_HANDLER::Handler24(2), 3);
+    EXPECT_EQ(CRITERR_HANDLER::Handler24(P_CRIT_NOT_READY), P_CRIT_FAIL);
 }
 
 TEST_F(CritErrTest, RetryRepeatsTheFileOperation) {
@@ -122,9 +122,9 @@ TEST_F(CritErrTest, RemovingWithoutInstallingIsFatal) {
 
 TEST_F(CritErrTest, InstallAndRemoveRestoreThePreviousHook) {
     static int calls = 0;
-    P_CRITERRFN mine = [](int) {
+    P_CRITERRFN mine = [](int) -> int {
         ++calls;
-        return 3;
+        return P_CRIT_FAIL;
     };
     P_CRITERRFN before = P_SetCritErrHook(mine);
     CRITERR_HANDLER::sInstall();

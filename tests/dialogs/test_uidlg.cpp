@@ -16,8 +16,8 @@ namespace {
 // A dialog with an OK and a Cancel button; Cancel is made current.
 UIDLG* OkCancelDialog() {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 10), "Test");
-    d->mNewWidget(1, RECT(5, 6, 15, 8), "O~K~", kbEnter);
-    d->mNewWidget(1, RECT(20, 6, 30, 8), "Cancel", kbEsc);
+    d->mNewWidget(UIWK_BUTTON, RECT(5, 6, 15, 8), "O~K~", kbEnter);
+    d->mNewWidget(UIWK_BUTTON, RECT(20, 6, 30, 8), "Cancel", kbEsc);
     d->mSelNext(0);  // the last child: the OK button
     d->mSelNext(0);  // Tab order goes on to Cancel
     return d;
@@ -94,7 +94,7 @@ TEST_F(DlgTest, RecordGoesInBeforeTheRunAndComesBackOnlyWhenAccepted) {
             void vSetData(void* r) override { line->vSetData(r); }
         };
         LineDlg* ld = new LineDlg(RECT(0, 0, 40, 8), "Data");
-        ld->line = static_cast<UIW_INPLN*>(ld->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
+        ld->line = static_cast<UIW_INPLN*>(ld->mNewWidget(UIWK_INPUT, RECT(2, 2, 30, 3), nullptr, 0));
         ld->mSelNext(0);
         char rec[64] = "abc";
         Script({Key(kbEnd), Key(Key_Char('d')), Key(key)});  // End, 'd'
@@ -128,8 +128,8 @@ TEST_F(DlgTest, ModalRunShowsTheDialogLabelsBetweenDeActivateAndReActivate) {
 
 TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "O~K~", kbEnter);
-    d->mInsertChild(new UIW_BTN(RECT(14, 2, 24, 4), "Go", kbAltG, 0x02));  // label at column 2
+    d->mNewWidget(UIWK_BUTTON, RECT(2, 2, 12, 4), "O~K~", kbEnter);
+    d->mInsertChild(new UIW_BTN(RECT(14, 2, 24, 4), "Go", kbAltG, UIBF_LEFTJUST));  // label at column 2
     d->mSelNext(0);
     Script({Do([] {
                 EXPECT_EQ(Row(10, 27, 10), "[   OK   ]");
@@ -147,14 +147,14 @@ TEST_F(DlgTest, ButtonDrawsCentredLabelInItsColours) {
 
 TEST_F(DlgTest, ButtonPressPostsItsCommandAndItsOwnKeyPressesIt) {
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "Yes", kbEnter);
+    d->mNewWidget(UIWK_BUTTON, RECT(2, 2, 12, 4), "Yes", kbEnter);
     d->mSelNext(0);
     Script({Key(kbEnter)});
     EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEnter);
 
     // A click on a button posts its command as the next key event.
     d = new UIDLG(RECT(0, 0, 30, 8), "B");
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "Esc", kbEsc);
+    d->mNewWidget(UIWK_BUTTON, RECT(2, 2, 12, 4), "Esc", kbEsc);
     Script({Click(d->origin.x + 4, d->origin.y + 2)});
     EXPECT_EQ(KEYWORD(UIDLG::sExecTemplate(d, nullptr)), kbEsc);
 }
@@ -162,8 +162,8 @@ TEST_F(DlgTest, ButtonPressPostsItsCommandAndItsOwnKeyPressesIt) {
 TEST_F(DlgTest, MarkersShowOnTheMonochromeDisplay) {
     UISCRN::sHeadless(80, 25, 1);
     UIDLG* d = new UIDLG(RECT(0, 0, 30, 8), "B");  // at (25, 8)
-    d->mNewWidget(1, RECT(2, 2, 12, 4), "One", kbEnter);
-    d->mNewWidget(1, RECT(14, 2, 24, 4), "Two", kbEsc);
+    d->mNewWidget(UIWK_BUTTON, RECT(2, 2, 12, 4), "One", kbEnter);
+    d->mNewWidget(UIWK_BUTTON, RECT(14, 2, 24, 4), "Two", kbEsc);
     d->mSelNext(0);  // "One" focused
     Script({Do([] {
                 EXPECT_EQ(Row(10, 27, 10), "\xAF[ One  ]\xAE");
@@ -175,22 +175,22 @@ TEST_F(DlgTest, MarkersShowOnTheMonochromeDisplay) {
 
 TEST_F(DlgTest, WidgetFactoryMakesControlsByKind) {
     RECT r(0, 0, 10, 1);
-    for (unsigned short kind = 1; kind <= 5; ++kind) {
+    for (unsigned short kind = UIWK_BUTTON; kind <= UIWK_VBAR; ++kind) {
         TWIDGET* w = TWIDGET::sNew(kind, r, "x", 7);
         ASSERT_NE(w, nullptr) << kind;
         UIVU::sDestroy(w);
     }
-    EXPECT_EQ(TWIDGET::sNew(6, r, "x", 7), nullptr);
-    auto* b = static_cast<UIW_BTN*>(TWIDGET::sNew(2, r, "x", 7));
-    EXPECT_EQ(b->mFlags(), 0x01);
+    EXPECT_EQ(TWIDGET::sNew(UIWK_VBAR + 1, r, "x", 7), nullptr);
+    auto* b = static_cast<UIW_BTN*>(TWIDGET::sNew(UIWK_DEFAULT_BUTTON, r, "x", 7));
+    EXPECT_EQ(b->mFlags(), UIBF_DEFAULT);
     EXPECT_EQ(b->mCommand(), 7);
     UIVU::sDestroy(b);
-    auto* in = static_cast<UIW_INPLN*>(TWIDGET::sNew(4, r, nullptr, 0));
+    auto* in = static_cast<UIW_INPLN*>(TWIDGET::sNew(UIWK_INPUT, r, nullptr, 0));
     EXPECT_EQ(in->mCapacity(), 63);
     EXPECT_EQ(in->vDataSize(), 64);
     UIVU::sDestroy(in);
     P_TestFailAllocAfter(0);
-    EXPECT_EQ(TWIDGET::sNew(3, r, "x", 0), nullptr);
+    EXPECT_EQ(TWIDGET::sNew(UIWK_STATIC, r, "x", 0), nullptr);
 }
 
 // ------------------------------------------------------------- input line
@@ -278,8 +278,8 @@ TEST_F(DlgTest, InputLineScrollsAndShowsItsArrows) {
 
 TEST_F(DlgTest, InputLineCursorShapeFollowsFocusAndInsertMode) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "C");
-    auto* line = static_cast<UIW_INPLN*>(d->mNewWidget(4, RECT(2, 2, 30, 3), nullptr, 0));
-    d->mNewWidget(1, RECT(2, 4, 12, 6), "OK", kbEnter);
+    auto* line = static_cast<UIW_INPLN*>(d->mNewWidget(UIWK_INPUT, RECT(2, 2, 30, 3), nullptr, 0));
+    d->mNewWidget(UIWK_BUTTON, RECT(2, 4, 12, 6), "OK", kbEnter);
     d->vSetCurChild(line);
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_BLOCK);
     Script({Key(kbIns), Do([] { EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_UNDERLINE); }), Key(kbTab),
@@ -343,8 +343,8 @@ TEST_F(DlgTest, StaticTextHoldsAtMost255Characters) {
 
 TEST_F(DlgTest, DefaultLookFollowsTheFocusOfAnOrdinaryButton) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 8), "D");
-    auto* def = static_cast<UIW_BTN*>(d->mNewWidget(2, RECT(2, 2, 12, 4), "Def", kbEnter));
-    auto* plain = static_cast<UIW_BTN*>(d->mNewWidget(1, RECT(14, 2, 24, 4), "Plain", kbEsc));
+    auto* def = static_cast<UIW_BTN*>(d->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(2, 2, 12, 4), "Def", kbEnter));
+    auto* plain = static_cast<UIW_BTN*>(d->mNewWidget(UIWK_BUTTON, RECT(14, 2, 24, 4), "Plain", kbEsc));
     EXPECT_EQ(def->mDefaultLook(), 1);
     EXPECT_EQ(plain->mDefaultLook(), 0);
     d->vSetCurChild(plain);
