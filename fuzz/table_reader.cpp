@@ -1,8 +1,10 @@
 // Fuzz target of the table reader: the input is a table file, optionally
-// followed by the marker "\nDBT\n" and the bytes of its memo file. It opens
-// the table and reads every record, field, typed value and memo, through
-// buffers of several sizes.
-#include <fcntl.h>
+// followed by the marker "\nDBT\n" and the bytes of its memo file. Both live
+// in memory (memfds the file functions open under the names T.DBF and
+// T.DBT). It opens the table as the viewer does (header, descriptors, the
+// selection build), then loads records and reads their fields through every
+// conversion and their memos through buffers of several sizes.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "base/errbox.h"
+#include "base/files.h"
 #include "data/conv.h"
 #include "data/dbfrdr.h"
 #include "data/memo.h"
@@ -21,39 +24,27 @@ namespace {
 // Reports are expected here; none may end the program.
 int QuietErrBox(int, const char*, const char*, const char*) { return 0; }
 
-// The folder of the two files, removed when the fuzzer ends.
-struct WorkDir {
+// A file in memory, filled anew for each input; the readers open it again
+// through its /proc/self/fd name, so each open has its own file position.
+struct MemFile {
+    int fd = -1;
     std::string path;
-    ~WorkDir() {
-        if (path.empty()) return;
-        ::unlink((path + "/t.dbf").c_str());
-        ::unlink((path + "/t.dbt").c_str());
-        ::rmdir(path.c_str());
+    explicit MemFile(const char* name) {
+        fd = ::memfd_create(name, MFD_CLOEXEC);
+        if (fd < 0) std::abort();
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
+    void Fill(const uint8_t* p, size_t n) const {
+        if (::ftruncate(fd, 0) != 0) std::abort();
+        for (off_t at = 0; n > 0;) {
+            const ssize_t w = ::pwrite(fd, p, n, at);
+            if (w <= 0) std::abort();
+            p += w;
+            at += w;
+            n -= size_t(w);
+        }
     }
 };
-
-const std::string& Dir() {
-    static WorkDir dir;
-    if (dir.path.empty()) {
-        std::string t = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        t += "/tavo-fuzz-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
-        dir.path = t;
-    }
-    return dir.path;
-}
-
-void Put(const std::string& path, const uint8_t* p, size_t n) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) std::abort();
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w <= 0) std::abort();
-        p += w;
-        n -= size_t(w);
-    }
-    ::close(fd);
-}
 
 void Sink(const void* p, size_t n) {
     static volatile unsigned char acc;
@@ -61,45 +52,72 @@ void Sink(const void* p, size_t n) {
     for (size_t i = 0; i < n; ++i) acc = acc + b[i];
 }
 
-void Fields(DBFRDR& r, int32_t rec) {
-    if (r.mRecLoad(rec) != 0) return;
-    r.mRecQryDeleted();
-    for (int f = 0; f < r.m_NumFields; ++f) {
-        const char* s = r.mFieldstr(f);
-        if (!s) std::abort();
-        Sink(s, std::strlen(s));
-        Sink(r.mFieldptr(f), size_t(r.mFieldwidth(f)));
-        char small[5];
-        r.mFieldncpy(f, small, sizeof small);
-        r.mFieldchar(f);
-        r.mFieldtrue(f);
-        r.mFieldint(f);
-        r.mFieldlong(f);
-        const double v = r.mFielddouble(f);
-        Sink(&v, sizeof v);
-        Sink(Conv_dtoa(v, r.mFieldwidth(f), r.mFielddecimals(f)), 1);
-        Sink(Conv_dt_format(s, "DD MMMMMMMMMMM CCYY"), 1);
-        Sink(Conv_dt_unformat(s, "DD MMM YY"), 1);
-        double day;
-        if (Conv_dt_julian(s, &day) == 0) {
-            char back[9];
-            Conv_dt_str(back, day);
-        }
-        if (r.mFieldtype(f) == 'M') {
-            Memo_exist(&r, f);
-            for (int len : {1, 7, 9, 100, 3000}) {
-                char* buf = new char[size_t(len)];
-                const int n = r.mMemoRead(f, rec, buf, len);
-                if (n >= len) std::abort();
-                if (n > 0) Sink(buf, size_t(n));
-                delete[] buf;
-            }
-            char plain[600];
-            Memo__read(&r, f, rec, plain, sizeof plain);
-        }
+// Every conversion and memo read of one field of the loaded record rec.
+// Memo fields each input reads, every buffer size: each read loads the
+// record again and takes a lock, the costliest visit of all.
+constexpr int kMemoVisits = 2;
+
+void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
+    const char* s = r.mFieldstr(f);
+    if (!s) std::abort();
+    Sink(s, std::strlen(s));
+    Sink(r.mFieldptr(f), size_t(r.mFieldwidth(f)));
+    char small[5];
+    r.mFieldncpy(f, small, sizeof small);
+    r.mFieldchar(f);
+    r.mFieldtrue(f);
+    r.mFieldint(f);
+    r.mFieldlong(f);
+    const double v = r.mFielddouble(f);
+    Sink(&v, sizeof v);
+    Sink(Conv_dtoa(v, r.mFieldwidth(f), r.mFielddecimals(f)), 1);
+    Sink(Conv_dt_format(s, "DD MMMMMMMMMMM CCYY"), 1);
+    Sink(Conv_dt_unformat(s, "DD MMM YY"), 1);
+    double day;
+    if (Conv_dt_julian(s, &day) == 0) {
+        char back[9];
+        Conv_dt_str(back, day);
     }
-    // Replacing values touches the record buffer only.
-    for (int f = 0; f < r.m_NumFields; ++f) {
+    if (r.mFieldtype(f) == 'M' && *memoBudget > 0) {
+        --*memoBudget;
+        Memo_exist(&r, f);
+        // Buffers shorter than a marked block's header, just longer, and
+        // longer than a block: each size has its own path.
+        for (int len : {1, 7, 8, 9, 100, 3000}) {
+            char* buf = new char[size_t(len)];
+            const int n = r.mMemoRead(f, rec, buf, len);
+            if (n >= len) std::abort();
+            if (n > 0) Sink(buf, size_t(n));
+            delete[] buf;
+        }
+        char plain[600];
+        Memo__read(&r, f, rec, plain, sizeof plain);
+    }
+}
+
+// Field visits each input may make: a table of many fields or records
+// shows nothing new after the first hundred, and each input must stay
+// quick for the fuzzer to try many.
+constexpr int kFieldVisits = 64;
+constexpr int kFieldsPerRecord = 16;
+
+// Loads record rec and visits up to kFieldsPerRecord of its fields, from
+// field *next on (round the table, so that records visited one after the
+// other cover a wide table between them).
+struct Budget {
+    int next = 0;  // the field the next record's visit starts at
+    int fields = kFieldVisits;
+    int memos = kMemoVisits;
+};
+
+void Fields(DBFRDR& r, int32_t rec, Budget* b) {
+    if (r.mRecLoad(rec) != 0 || r.m_NumFields <= 0) return;
+    r.mRecQryDeleted();
+    const int n = r.m_NumFields;
+    for (int k = 0; k < kFieldsPerRecord && k < n && b->fields > 0; ++k, --b->fields) {
+        const int f = (b->next + k) % n;
+        Field(r, rec, f, &b->memos);
+        // Replacing values touches the record buffer only.
         const double x = -12.345;
         const int16_t yes = 1;
         const char t = r.mFieldtype(f);
@@ -108,6 +126,7 @@ void Fields(DBFRDR& r, int32_t rec) {
                                                 : static_cast<const void*>("19930415"));
         r.mFieldRef(r.mFieldname(f));
     }
+    b->next = (b->next + kFieldsPerRecord) % n;
 }
 
 }  // namespace
@@ -117,21 +136,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kMarker[] = "\nDBT\n";
     const void* m = ::memmem(data, size, kMarker, sizeof kMarker - 1);
     const size_t dbfLen = m ? size_t(static_cast<const uint8_t*>(m) - data) : size;
-    const std::string base = Dir() + "/t";
-    Put(base + ".dbf", data, dbfLen);
-    if (m)
-        Put(base + ".dbt", data + dbfLen + sizeof kMarker - 1, size - dbfLen - (sizeof kMarker - 1));
-    else
-        ::unlink((base + ".dbt").c_str());
+    // The table and its memo file are T.DBF and T.DBT to the readers (the
+    // memo header names its table "T"), both in memory.
+    static const MemFile table("T.DBF"), memo("T.DBT");
+    table.Fill(data, dbfLen);
+    P_TestMapFile("T.DBF", table.path.c_str());
+    if (m) {
+        memo.Fill(data + dbfLen + sizeof kMarker - 1, size - dbfLen - (sizeof kMarker - 1));
+        P_TestMapFile("T.DBT", memo.path.c_str());
+    } else {
+        P_TestMapFile("T.DBT", "");
+    }
+
+    // The selection is built in blocks of 64 bytes to 4 KB, by the input's
+    // length: records cut by a block's end come up often, and no input pays
+    // for the megabyte the viewer reads at once.
+    DBFRDR::s_BuildBlockBytes = uint32_t(64 * (1 + size % 64));
 
     DBFRDR r;
-    if (r.mOpen(base.c_str(), P_FIL_RDONLY) == 1) {
+    if (r.mOpen("T", P_FIL_RDONLY) == 1) {
         FLDENUM e;
         for (int i = 0; r.mFldenumGoto(&e, i); ++i) e.mRenderWid();
-        for (uint32_t i = 0; i < r.mCnt() && i < 300; ++i) Fields(r, r.mItem(i));
-        // Deleted records and the edges of the file too.
+        // The first records of the selection and its last, as a window on
+        // the table shows them; then deleted records and the edges of the
+        // file.
+        Budget b;
+        for (uint32_t i = 0; i < r.mCnt() && i < 4; ++i) Fields(r, r.mItem(i), &b);
+        if (r.mCnt() > 4) Fields(r, r.mItem(r.mCnt() - 1), &b);
         const int32_t count = r.mRecCount();
-        for (int32_t rec : {0, 1, count - 1, count, -1}) Fields(r, rec);
+        for (int32_t rec : {0, 1, count - 1, count, -1}) Fields(r, rec, &b);
     }
     return 0;
 }

@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>  // the open(2) flags of P_FilOpen
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,26 @@ P_CRITERRFN s_critHook = defaultCritErr;
 int s_failOp = P_FOP_ANY;
 int s_failNth = 0;  // 0: nothing planned
 int s_failErr = 0;
+
+// Names mapped to host paths by P_TestMapFile (a handful at most).
+std::vector<std::pair<std::string, std::string>> s_mapped;
+
+bool sameNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a >= 'a' && *a <= 'z' ? char(*a - 'a' + 'A') : *a;
+        const char y = *b >= 'a' && *b <= 'z' ? char(*b - 'a' + 'A') : *b;
+        if (x != y) return false;
+        if (!x) return true;
+    }
+}
+
+// The host path a test mapped name to, or null.
+const char* mappedPath(const char* name) {
+    if (!name) return nullptr;
+    for (const auto& m : s_mapped)
+        if (sameNoCase(m.first.c_str(), name)) return m.second.c_str();
+    return nullptr;
+}
 
 // Whether this call of op is the planned failure (errno is then set).
 bool injected(int op) {
@@ -126,6 +149,13 @@ int P_FilOpen(const char* path, int flags, unsigned permission) {
     char host[P_FIL_MAXPATH];
     bool writing = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
     long r = withCritErr(P_FOP_OPEN, writing, injected(P_FOP_OPEN), [&]() -> long {
+        if (const char* mapped = s_mapped.empty() ? nullptr : mappedPath(path)) {
+            if (!*mapped) {
+                errno = ENOENT;
+                return -1;
+            }
+            return Plat_FdOpen(mapped, flags, permission);
+        }
         if (Plat_ResolvePath(path, host, sizeof host, (flags & O_CREAT) != 0) != 0) return -1;
         return Plat_FdOpen(host, flags, permission);
     });
@@ -614,7 +644,19 @@ void P_TestFailFileOp(int op, int nth, int err) {
     s_failErr = err;
 }
 
+void P_TestMapFile(const char* name, const char* hostPath) {
+    if (!name) return;
+    for (auto it = s_mapped.begin(); it != s_mapped.end(); ++it) {
+        if (sameNoCase(it->first.c_str(), name)) {
+            s_mapped.erase(it);
+            break;
+        }
+    }
+    if (hostPath) s_mapped.emplace_back(name, hostPath);
+}
+
 void P_TestFileReset() {
+    s_mapped.clear();
     s_failNth = 0;
     s_failOp = P_FOP_ANY;
     s_failErr = 0;

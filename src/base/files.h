@@ -126,4 +126,11 @@ P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);  // null: the default
 // failure goes through the critical-error hook like a host error would.
 enum { P_FOP_OPEN, P_FOP_READ, P_FOP_WRITE, P_FOP_SEEK, P_FOP_ANY };
 void P_TestFailFileOp(int op, int nth, int err);
+// Opens of name (compared without regard to ASCII case, as DOS names are)
+// reach hostPath instead of the resolved path: a test hands the readers a
+// file that lives in memory (a memfd under /proc/self/fd/N) under a table's
+// name. An empty hostPath makes every open of name fail with ENOENT; a null
+// one removes the mapping.
+void P_TestMapFile(const char* name, const char* hostPath);
+// Ends the planned failure and removes every mapping.
 void P_TestFileReset();

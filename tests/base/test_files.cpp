@@ -233,6 +233,29 @@ TEST_F(FilesTest, NthCallOfAnOperationFails) {
     EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
 }
 
+TEST_F(FilesTest, MappedNamesOpenTheirHostPathWhateverTheCase) {
+    makeFile("real.bin", "mapped");
+    P_TestMapFile("T.DBF", "real.bin");
+    P_TestMapFile("T.DBT", "");
+    int fd = P_filOpen("t.dbf", P_FIL_RDONLY);
+    ASSERT_GE(fd, 0);
+    char b[8] = {};
+    EXPECT_EQ(P_FilRead(fd, b, sizeof b), 6);
+    EXPECT_STREQ(b, "mapped");
+    P_FilClose(fd);
+    // An empty host path: the name exists nowhere, even where a file of
+    // that name does.
+    makeFile("T.DBT", "x");
+    EXPECT_LT(P_filOpen("T.DBT", P_FIL_RDONLY), 0);
+    ASSERT_EQ(errReports().size(), 1u);
+    EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
+    // Removed, the mapping no longer stands in the way.
+    P_TestMapFile("t.dbt", nullptr);
+    fd = P_filOpen("T.DBT", P_FIL_RDONLY);
+    EXPECT_GE(fd, 0);
+    P_FilClose(fd);
+}
+
 namespace {
 std::vector<int> g_critCodes;
 int g_critAnswer = P_CRIT_FAIL;
