@@ -4,6 +4,7 @@
 // can make the nth call of an operation fail with a chosen errno.
 #include "base/files.h"
 
+#include "base/bytes.h"
 #include "base/errbox.h"
 #include "platform/host_clock.h"
 #include "platform/host_dir.h"
@@ -109,21 +110,6 @@ long withCritErr(int op, bool writing, bool fail, F call) {
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
 
-// ASCII only, whatever the locale: bytes of host names above 127 are kept.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-void upcase(char* s) {
-    for (; *s; ++s) *s = upper(*s);
-}
-
-// Bounded copy that always terminates.
-void copyTo(char* dest, size_t cap, const char* src) {
-    size_t n = std::strlen(src);
-    if (n >= cap) n = cap - 1;
-    std::memmove(dest, src, n);
-    dest[n] = 0;
-}
-
 // The current directory of drive C in DOS form: without drive, without
 // leading and trailing backslash, backslashes as separators ("" at the
 // root, and when it cannot be had).
@@ -133,7 +119,7 @@ void curDirDos(char* out, size_t cap) {
     if (Plat_GetCwd(cwd, sizeof cwd) != 0) return;
     const char* s = cwd;
     while (*s == '/') ++s;
-    copyTo(out, cap, s);
+    P_CopyText(out, cap, s);
     size_t n = std::strlen(out);
     while (n > 0 && out[n - 1] == '/') out[--n] = 0;
     for (char* p = out; *p; ++p) {
@@ -363,10 +349,10 @@ void P_filNameFull(char* dest, const char* name, const char* ext) {
     // Room for the longest host path plus a dot and the extension.
     size_t extLen = std::strlen(ext) + 1;
     size_t cap = P_FIL_MAXPATH > extLen + 1 ? P_FIL_MAXPATH - extLen : 1;
-    copyTo(dest, cap, name);
+    P_CopyText(dest, cap, name);
     size_t n = std::strlen(dest);
     while (n > 0 && dest[n - 1] == ' ') dest[--n] = 0;
-    upcase(dest);
+    P_UpperAsciiStr(dest);
     for (size_t i = n; i > 0; --i) {
         char c = dest[i - 1];
         if (c == '.') return;
@@ -401,9 +387,7 @@ void P_filNamePart(char* dest, const char* path, int keepPath, int keepExt) {
         }
     }
     while (len > 0 && start[len - 1] == ' ') --len;
-    if (len >= P_FIL_MAXPATH) len = P_FIL_MAXPATH - 1;
-    std::memmove(dest, start, len);
-    dest[len] = 0;
+    P_CopyText(dest, P_FIL_MAXPATH, start, len);
 }
 
 int P_filNameChar(char c) {
@@ -458,21 +442,13 @@ int P_filSplit(const char* path, char* drive, char* dir, char* name, char* ext) 
     // "." and ".." name directories, not files.
     if (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) base += std::strlen(base);
     size_t dirLen = static_cast<size_t>(base - s);
-    if (dir) {
-        size_t n = dirLen < P_FIL_MAXPATH ? dirLen : P_FIL_MAXPATH - 1;
-        std::memcpy(dir, s, n);
-        dir[n] = 0;
-    }
+    if (dir) P_CopyText(dir, P_FIL_MAXPATH, s, dirLen);
     if (dirLen) flags |= P_FIL_DIRECTORY;
     const char* dot = std::strrchr(base, '.');
     size_t nameLen = dot ? static_cast<size_t>(dot - base) : std::strlen(base);
-    if (name) {
-        size_t n = nameLen < P_FIL_MAXPATH ? nameLen : P_FIL_MAXPATH - 1;
-        std::memcpy(name, base, n);
-        name[n] = 0;
-    }
+    if (name) P_CopyText(name, P_FIL_MAXPATH, base, nameLen);
     if (nameLen) flags |= P_FIL_FILENAME;
-    if (ext) copyTo(ext, P_FIL_MAXPATH, dot ? dot : "");
+    if (ext) P_CopyText(ext, P_FIL_MAXPATH, dot ? dot : "");
     if (dot) flags |= P_FIL_EXTENSION;
     return flags;
 }
@@ -497,7 +473,7 @@ void P_filMerge(char* path, const char* drive, const char* dir, const char* name
         put(ext);
     }
     buf[n] = 0;
-    copyTo(path, P_FIL_MAXPATH, buf);
+    P_CopyText(path, P_FIL_MAXPATH, buf);
 }
 
 void P_filExpandFspec(char* spec) {
@@ -512,7 +488,7 @@ void P_filExpandFspec(char* spec) {
         drive[1] = ':';
         drive[2] = 0;
     }
-    drive[0] = upper(drive[0]);
+    drive[0] = P_UpperAscii(drive[0]);
     if (!dir[0] || !isSep(dir[0])) {
         char full[P_FIL_MAXPATH * 2];
         full[0] = 0;
@@ -524,19 +500,19 @@ void P_filExpandFspec(char* spec) {
         std::strncat(full, dir, sizeof full - n - 1);
         char abs[P_FIL_MAXPATH * 2 + 1];
         if (isSep(full[0])) {
-            copyTo(abs, sizeof abs, full);
+            P_CopyText(abs, sizeof abs, full);
         } else {
             abs[0] = '\\';
-            copyTo(abs + 1, sizeof abs - 1, full);
+            P_CopyText(abs + 1, sizeof abs - 1, full);
         }
-        copyTo(dir, sizeof dir, abs);
+        P_CopyText(dir, sizeof dir, abs);
     }
     squeeze(dir);
     for (char* p = dir; *p; ++p) {
         if (*p == '/') *p = '\\';
     }
     P_filMerge(spec, drive, dir, name, ext);
-    upcase(spec);
+    P_UpperAsciiStr(spec);
 }
 
 int P_filQryDriveValid(char letter) {
@@ -586,7 +562,7 @@ int P_filQryDirValid(const char* path) {
 int P_filQryPathValid(const char* path) {
     if (!path) return 0;
     char buf[P_FIL_MAXPATH];
-    copyTo(buf, sizeof buf, path);
+    P_CopyText(buf, sizeof buf, path);
     P_filExpandFspec(buf);
     size_t n = std::strlen(buf);
     if (n <= 3) return P_filQryDriveValid(buf[0]);
@@ -621,7 +597,7 @@ void P_filQryCurDir(char* buf) {
     } else {
         std::strcpy(buf, "C:\\");
     }
-    upcase(buf);
+    P_UpperAsciiStr(buf);
 }
 
 int P_filQryIsWild(const char* path) { return path && std::strpbrk(path, "?*") ? 1 : 0; }

@@ -2,13 +2,13 @@
 // stored dates through display pictures, day numbers and the calendar.
 #include "data/conv.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/errbox.h"
 
 const char* const Conv_MonthNames[13] = {
@@ -26,20 +26,10 @@ const int kDaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 3
 
 bool isLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// Copies at most cap characters of text, stopping at its terminator; the
-// copy is terminated. Field texts are not terminated, so the length decides.
-void copyN(char* dest, const char* text, int len, int cap) {
-    if (len > cap) len = cap;
-    int n = 0;
-    if (text)
-        while (n < len && text[n]) ++n;
-    if (n) std::memcpy(dest, text, size_t(n));
-    dest[n] = 0;
-}
-
 long textToLong(const char* text, int len) {
+    // Field texts are not terminated, so the length decides.
     char buf[128];
-    copyN(buf, text, len, 127);
+    P_CopyText(buf, sizeof buf, text, len > 0 ? size_t(len) : 0);
     return std::strtol(buf, nullptr, 10);
 }
 
@@ -70,7 +60,7 @@ int32_t Conv_atol(const char* text, int len) {
 
 double Conv_atod(const char* text, int len) {
     char buf[50];
-    copyN(buf, text, len, 49);
+    P_CopyText(buf, sizeof buf, text, len > 0 ? size_t(len) : 0);
     return std::strtod(buf, nullptr);
 }
 
@@ -234,10 +224,7 @@ char* Conv_dt_unformat(const char* text, const char* picture) {
         size_t n = 0;
         for (; n < 3 && at + n < tlen; ++n) name[n] = text[at + n];
         while (n > 0 && name[n - 1] == ' ') name[--n] = 0;
-        for (size_t j = 0; j < n; ++j) {
-            const unsigned char c = static_cast<unsigned char>(name[j]);
-            name[j] = char(j == 0 ? std::toupper(c) : std::tolower(c));
-        }
+        for (size_t j = 0; j < n; ++j) name[j] = j == 0 ? P_UpperAscii(name[j]) : P_LowerAscii(name[j]);
         // An empty name names no month.
         for (int mo = 1; n > 0 && mo <= 12; ++mo) {
             if (std::strncmp(Conv_MonthNames[mo], name, n) == 0) {

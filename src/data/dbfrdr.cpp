@@ -4,13 +4,13 @@
 #include "data/dbfrdr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "platform/debug_log.h"
 #include "base/errbox.h"
 
@@ -21,12 +21,6 @@ char s_FieldStr[DBF_MAXFIELDSTR + 1];
 
 constexpr int DBF_SLOT = 32;  // header and descriptor slot size
 constexpr unsigned char DBF_TERM = 0x0D;
-
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-int32_t le32(const unsigned char* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
 
 }  // namespace
 
@@ -98,7 +92,7 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize) {
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
     std::snprintf(fspec, fspecSize, "%s", full);
-    for (char* p = fspec; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
+    P_UpperAsciiStr(fspec);
 
     // The file is opened under the name as given, in its own case: on a host
     // whose names differ by case, t.dbf and T.DBF are two tables, and the
@@ -108,7 +102,7 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize) {
     std::strcpy(host, full);
     for (size_t i = 0; name && host[i] && name[i]; ++i) {
         const char c = name[i];
-        if (c >= 'a' && c <= 'z' && host[i] == char(c - 'a' + 'A')) host[i] = c;
+        if (P_UpperAscii(c) != c && host[i] == P_UpperAscii(c)) host[i] = c;
     }
 
     // The report of a failure names the table as completed (upper case):
@@ -128,8 +122,8 @@ bool readPrefix(int h, DBFHDR& hdr) {
     const int got = P_FilRead(h, first, sizeof first);
     hdr.version = first[0];
     std::memcpy(hdr.date, first + 1, 3);
-    hdr.recCount = le32(first + 4);
-    hdr.hdrLen = le16(first + 8);
+    hdr.recCount = int32_t(P_Le32(first + 4));
+    hdr.hdrLen = P_Le16(first + 8);
     return got >= int(sizeof first) && hdr.hdrLen <= DBF_MAXHDRLEN;
 }
 
@@ -156,7 +150,7 @@ int32_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields) 
         f.type = char(d[11]);
         uint32_t width;
         if (f.type == 'C') {
-            width = le16(d + 16);  // character fields: a 16-bit width
+            width = P_Le16(d + 16);  // character fields: a 16-bit width
             f.decimals = 0;
         } else {
             width = d[16];

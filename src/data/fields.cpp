@@ -1,9 +1,9 @@
 // Typed access to the fields of the current record: type and decimals,
 // characters, logicals, numbers and dates, lookup by name or number, and the
 // writing of a value into the record buffer (never into the file).
-#include <cctype>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/errbox.h"
 #include "data/conv.h"
 #include "data/dbfrdr.h"
@@ -109,7 +109,7 @@ int DBFRDR::mFieldRef(const char* name) const {
     int n = 0;
     if (name)
         while (n < 10 && name[n] && name[n] != ' ') {
-            want[n] = char(std::toupper(static_cast<unsigned char>(name[n])));
+            want[n] = P_UpperAscii(name[n]);
             ++n;
         }
     if (n == 0) {

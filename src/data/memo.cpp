@@ -3,10 +3,10 @@
 // maintenance operations.
 #include "data/memo.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/errbox.h"
 #include "base/files.h"
 #include "data/conv.h"
@@ -14,10 +14,6 @@
 namespace {
 
 char s_MemoName[P_FIL_MAXPATH + 8];
-
-void upcase(char* s) {
-    for (; *s; ++s) *s = char(std::toupper(static_cast<unsigned char>(*s)));
-}
 
 // The base name of a path: without directory and extension, upper case, at
 // most 8 characters.
@@ -27,7 +23,7 @@ void baseName(char out[9], const char* path) {
     size_t n = 0;
     for (; n < 8 && part[n]; ++n) out[n] = part[n];
     out[n] = 0;
-    upcase(out);
+    P_UpperAsciiStr(out);
 }
 
 // name without its extension, with ".DBT", upper case, into s_MemoName.
@@ -35,19 +31,8 @@ const char* memoNameOf(const char* name) {
     char part[P_FIL_MAXPATH];
     P_filNamePart(part, name ? name : "", 1, 0);
     std::snprintf(s_MemoName, sizeof s_MemoName, "%s.DBT", part);
-    upcase(s_MemoName);
+    P_UpperAsciiStr(s_MemoName);
     return s_MemoName;
-}
-
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
-int32_t le32(const unsigned char* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-
-void put16(unsigned char* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
 }
 
 // The memo file is only read here, so it is opened read-only: a table on
@@ -81,7 +66,7 @@ int Memo_open(DBFRDR* reader) {
         return -1;
     }
     reader->m_hMemo = h;
-    reader->m_MemoBlockLen = le16(hdr + 20);
+    reader->m_MemoBlockLen = P_Le16(hdr + 20);
     return h;
 }
 
@@ -128,8 +113,8 @@ int readLocked(DBFRDR* rd, long p, char* buffer, int len) {
     const int inBuf = r < len ? r : len;
 
     if (r >= 8 && head[0] == 0xFF && head[1] == 0xFF) {
-        const int o = le16(head + 2);
-        const int32_t L = le32(head + 4);
+        const int o = P_Le16(head + 2);
+        const int32_t L = int32_t(P_Le32(head + 4));
         // A length that cannot even cover the block header is as corrupt
         // as one beyond the limit; so is a text that would start within
         // the 8-byte block header.
@@ -253,8 +238,8 @@ int Memo_convert(const char* name) {
     baseName(base, name);
     std::memset(hdr + 8, 0, 9);
     std::memcpy(hdr + 8, base, std::strlen(base));
-    put16(hdr + 18, 0x0102);
-    put16(hdr + 20, MEMO_PLAINBLOCK);
+    P_PutLe16(hdr + 18, 0x0102);
+    P_PutLe16(hdr + 20, MEMO_PLAINBLOCK);
     if (P_FilLseek(h, 0, 0) != 0 || P_FilWrite(h, hdr, sizeof hdr) < int(sizeof hdr)) {
         P_FilClose(h);
         Util_ErrBox(P_ERR_WRITE, path, nullptr, nullptr);

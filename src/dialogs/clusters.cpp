@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/bytes.h"
 #include "base/memory.h"
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
@@ -341,8 +342,7 @@ void UIW_LISTBOX::vGetText(char* dest, short item, short) {
         dest[0] = '\0';
         return;
     }
-    std::strncpy(dest, static_cast<const char*>(m_pList->at(item)), ITEM_TEXTMAX);
-    dest[ITEM_TEXTMAX] = '\0';
+    P_CopyText(dest, ITEM_TEXTMAX + 1, static_cast<const char*>(m_pList->at(item)));
 }
 
 void UIW_LISTBOX::vNewList(TCollection* list) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "base/files.h"
 #include "base/memory.h"
 #include "dialogs/msgbox.h"
@@ -28,16 +29,6 @@ enum : unsigned short {
     BC_DRIVECHANGED = 0x0068,
 };
 
-void copyText(char* dest, const char* src, size_t size) {
-    if (size == 0) return;
-    // A bounded loop rather than strncpy: the copy may be cut on purpose, and
-    // optimised builds warn about strncpy truncation.
-    size_t i = 0;
-    if (src)
-        for (; i + 1 < size && src[i]; ++i) dest[i] = src[i];
-    dest[i] = '\0';
-}
-
 FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
     FILDLG_ENTRY* e = new (std::nothrow) FILDLG_ENTRY;
     if (!e) return nullptr;
@@ -45,7 +36,7 @@ FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
     e->m_Time = 0;
     e->m_Date = 0;
     e->m_Size = bytes;
-    copyText(e->m_Name, name, sizeof e->m_Name);
+    P_CopyText(e->m_Name, sizeof e->m_Name, name);
     return e;
 }
 
@@ -100,7 +91,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
     m_pszWild = _pszWCard;
 
     char spec[P_FIL_MAXPATH];
-    copyText(spec, _pszWCard, sizeof spec);
+    P_CopyText(spec, sizeof spec, _pszWCard);
     P_filExpandFspec(spec);
     char drive[P_FIL_MAXDRIVE], dir[P_FIL_MAXPATH], name[P_FIL_MAXPATH], ext[P_FIL_MAXPATH];
     P_filSplit(spec, drive, dir, name, ext);
@@ -173,7 +164,7 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
 void _FILLST::mLoadDir(const char* dir, const char* wildcard) {
     if (dir[0] && dir[1] == ':') {
         // Only drive C: exists on the host, and it is always current.
-        (void)P_filQryDriveValid(static_cast<char>(dir[0] & ~0x20));
+        (void)P_filQryDriveValid(P_UpperAscii(dir[0]));
     }
     // A directory the host refuses to enter leaves the list where it is.
     if (Plat_ChangeDir(dir) != 0) {
@@ -190,7 +181,7 @@ void _FILLST::vGetText(char* dest, short item, short) {
         return;
     }
     // dest holds 256 bytes: the name (cut to 254) and the directory mark.
-    copyText(dest, e->m_Name, 255);
+    P_CopyText(dest, 255, e->m_Name);
     if (e->m_Attr & 0x10) std::strcat(dest, "\\");
 }
 
@@ -204,7 +195,7 @@ void _FILLST::vSelectItem(short item) {
     if (!e) return;
     if (e->m_Attr & 0x10) {
         char name[PLAT_NAMEMAX];  // the reload releases the entry
-        copyText(name, e->m_Name, sizeof name);
+        P_CopyText(name, sizeof name, e->m_Name);
         m_Remembered = 0;
         mLoadDir(name, m_pszWild);
         drawView();
@@ -227,9 +218,8 @@ void _FILLST::vShutDown() {
 
 void* _FILLST::getKey(const char* text) {
     m_Key.m_Attr = ((m_ShiftState & 0x03) || (text && text[0] == '.')) ? 0x10 : 0;
-    copyText(m_Key.m_Name, text, sizeof m_Key.m_Name);
-    for (char* p = m_Key.m_Name; *p; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    P_CopyText(m_Key.m_Name, sizeof m_Key.m_Name, text);
+    P_UpperAsciiStr(m_Key.m_Name);
     return &m_Key;
 }
 
@@ -295,7 +285,7 @@ void _FILINPLN::vHandleEvent(UIEVENT& e) {
 
 _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
     : UIDLG(RECT(0, 0, 49, 19), title), m_pDriveList(nullptr), m_pName(nullptr), m_pFiles(nullptr) {
-    copyText(m_Wild, wildcard, sizeof m_Wild);
+    P_CopyText(m_Wild, sizeof m_Wild, wildcard);
 
     m_pName = new (std::nothrow) _FILINPLN(RECT(3, 3, 31, 4), FILDLG_NAMELINE);
     if (m_pName) mInsertChild(m_pName);
@@ -318,7 +308,7 @@ _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
 void _FILDLG::vSetData(void* record) {
     const char* s = static_cast<const char*>(record);
     if (!s || !*s || !P_filQryIsWild(s)) return;
-    copyText(m_Wild, s, sizeof m_Wild);
+    P_CopyText(m_Wild, sizeof m_Wild, s);
     mLoadDir();
 }
 
@@ -345,10 +335,10 @@ void _FILDLG::mGetFileName(char* out) {
         char cur[P_FIL_MAXPATH];
         P_filQryCurDir(cur);
         size_t lc = std::strlen(cur);
-        copyText(out, cur, FILDLG_PATHMAX);
-        copyText(out + lc, typed, FILDLG_PATHMAX - lc);
+        P_CopyText(out, FILDLG_PATHMAX, cur);
+        P_CopyText(out + lc, FILDLG_PATHMAX - lc, typed);
     } else {
-        copyText(out, typed, FILDLG_PATHMAX);
+        P_CopyText(out, FILDLG_PATHMAX, typed);
     }
 
     P_filExpandFspec(out);
@@ -429,7 +419,7 @@ int UICDLG::sOpenFile(const char* wildcard, char* fileName, const char* title, u
     _FILDLG* dlg = new (std::nothrow) _FILDLG(wildcard, title, "Name");
     if (!dlg) return 0;
     static char buf[FILDLG_PATHMAX];
-    copyText(buf, fileName, size < sizeof buf ? size : sizeof buf);
+    P_CopyText(buf, size < sizeof buf ? size : sizeof buf, fileName);
     unsigned short result = UIDLG::sExecTemplate(dlg, buf);
     if (result == kbEsc) return 0;
     if (std::strlen(buf) + 1 > size) return 0;

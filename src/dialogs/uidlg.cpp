@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "base/memory.h"
 #include "screen/uiscrn.h"
 #include "views/appsvc.h"
@@ -277,8 +278,7 @@ UIW_INPLN::UIW_INPLN(const RECT& r, int bufSize)
 
 void UIW_INPLN::mSetText(const char* s) {
     if (!m_pData) return;
-    std::strncpy(m_pData, s ? s : "", static_cast<size_t>(m_Capacity));
-    m_pData[m_Capacity] = '\0';
+    P_CopyText(m_pData, static_cast<size_t>(m_Capacity) + 1, s);
 }
 
 int UIW_INPLN::canScroll(int delta) {
@@ -426,8 +426,7 @@ void UIW_STAT::vGetText(char* dest) {
         return;
     }
     // Callers pass 256 bytes: a static text shows at most 255 characters.
-    std::strncpy(dest, m_pszText, 255);
-    dest[255] = '\0';
+    P_CopyText(dest, 256, m_pszText);
 }
 
 void UIW_STAT::vDraw() {

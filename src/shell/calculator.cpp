@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/bytes.h"
 #include "screen/uiscrn.h"
 #include "screen/keys.h"
 
@@ -125,7 +126,7 @@ void _CALCDLG::setDisplay(double x) {
 }
 
 void _CALCDLG::mDoKey(unsigned char key) {
-    unsigned char c = (key >= 'a' && key <= 'z') ? static_cast<unsigned char>(key - 'a' + 'A') : key;
+    unsigned char c = static_cast<unsigned char>(P_UpperAscii(static_cast<char>(key)));
     if (s_Mode == MODE_ERROR && c != 'C') c = ' ';
 
     size_t len = std::strlen(s_Display);

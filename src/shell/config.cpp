@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "base/files.h"
 #include "dialogs/msgbox.h"
 #include "platform/host_files.h"
@@ -85,10 +86,9 @@ void UIAPP::sSysCfgLoad() {
     unsigned char b[4];
     int ok = 1;
     if (P_FilRead(h, b, 4) == 4) {
-        s_Reserved = static_cast<unsigned long>(b[0]) | static_cast<unsigned long>(b[1]) << 8 |
-                     static_cast<unsigned long>(b[2]) << 16 | static_cast<unsigned long>(b[3]) << 24;
+        s_Reserved = P_Le32(b);
         if (P_FilRead(h, b, 2) == 2) {
-            unsigned v = b[0] | b[1] << 8;
+            unsigned v = P_Le16(b);
             // A selector the screen has no palette for is as unreadable as a
             // short file: the palette in use stays.
             if (v < kPalettes)
@@ -120,10 +120,9 @@ void UIAPP::sSysCfgSave() {
         messageBox("Could not write config file.", mfError | mfOKButton);
         return;
     }
-    unsigned char b[6] = {
-        static_cast<unsigned char>(s_Reserved),        static_cast<unsigned char>(s_Reserved >> 8),
-        static_cast<unsigned char>(s_Reserved >> 16),  static_cast<unsigned char>(s_Reserved >> 24),
-        static_cast<unsigned char>(UISCRN::s_Palette), static_cast<unsigned char>(UISCRN::s_Palette >> 8)};
+    unsigned char b[6];
+    P_PutLe32(b, static_cast<uint32_t>(s_Reserved));
+    P_PutLe16(b + 4, UISCRN::s_Palette);
     // The file was replaced on opening: a write that fails leaves it short,
     // and the user is told rather than finding the palette gone next time.
     const int written = P_FilWrite(h, b, 6);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "base/memory.h"
 #include "screen/uiscrn.h"
 #include "shell/uiapp.h"
@@ -21,8 +22,6 @@ const char kAltLetters[36] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 
                               0,   0,   'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', 0,
                               0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', 'M', 0};
 const char kAltDigits[13] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 0};
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The hot letter of a text: the character after its first '~', or 0.
 char hotLetter(const char* text) {
@@ -119,7 +118,7 @@ char getAltChar(unsigned short key) {
 
 unsigned short getAltCode(char c) {
     if (c == 0) return 0;
-    c = upper(c);
+    c = P_UpperAscii(c);
     if (static_cast<unsigned char>(c) == 0xF0) return kbAltSpace;
     for (int i = 0; i < 36; ++i)
         if (kAltLetters[i] == c) return static_cast<unsigned short>((i + 0x10) << 8);
@@ -237,12 +236,12 @@ UIMENUITEM* _MENUBAR::vLookupHotKey(unsigned short key) {
 }
 
 UIPULLDN* _MENUBAR::findItem(char c) {
-    c = upper(c);
+    c = P_UpperAscii(c);
     if (c == 0 || !m_pMenu) return nullptr;
     for (UIPULLDN* p = m_pMenu->m_pFirst; p; p = p->next) {
         if (!p->m_pszText || p->m_fDisabled) continue;
         const char h = hotLetter(p->m_pszText);
-        if (h && upper(h) == c) return p;
+        if (h && P_UpperAscii(h) == c) return p;
     }
     return nullptr;
 }
@@ -505,8 +504,7 @@ void _PULLDNVU::vDraw() {
             c = UICLR_MENU_SELECTED;
         // Entry texts are short; a longer one is cut to the buffer.
         char buf[50];
-        std::strncpy(buf, e->m_pszText, sizeof buf - 1);
-        buf[sizeof buf - 1] = 0;
+        P_CopyText(buf, sizeof buf, e->m_pszText);
         char* tab = std::strchr(buf, '\t');
         if (tab) *tab = 0;
         UISCRN::sWriteCStr(1, static_cast<short>(row), buf, c);

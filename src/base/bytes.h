@@ -1,0 +1,28 @@
+// Byte-level helpers shared by every layer above the platform: the
+// little-endian numbers of file headers, one bounded copy of text, and ASCII
+// case folding (names and keys compare by their ASCII letters only, whatever
+// the locale; bytes above 127 are kept as they are).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- little-endian numbers (unaligned bytes) ----
+uint16_t P_Le16(const unsigned char* p);
+uint32_t P_Le32(const unsigned char* p);
+void P_PutLe16(unsigned char* p, uint16_t v);
+void P_PutLe32(unsigned char* p, uint32_t v);
+
+// ---- bounded copy ----
+// Copies src into dest, which holds cap bytes: at most cap - 1 characters
+// and at most maxLen of them (src need not be terminated within maxLen, as
+// a field's bytes are not), stopping at src's terminator. dest is always
+// terminated (nothing is written when cap is 0); a null src copies nothing.
+// src and dest may overlap. Answers the characters copied.
+size_t P_CopyText(char* dest, size_t cap, const char* src, size_t maxLen = SIZE_MAX);
+
+// ---- ASCII case ----
+char P_UpperAscii(char c);
+char P_LowerAscii(char c);
+// Upper-cases every ASCII letter of s in place (null is fine).
+void P_UpperAsciiStr(char* s);
