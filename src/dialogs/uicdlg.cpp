@@ -72,7 +72,7 @@ void UICDLG::sColorsCfg() {
     if (result == kbEsc) return;
     // The radio buttons hold one of the four palettes; the record is taken
     // over only once it is known to name one of them.
-    if (choice < 4) UISCRN::s_Palette = choice;
+    if (choice < UISCRN_PAL_COUNT) UISCRN::s_Palette = choice;
     const DLG_SHELLSVC* svc = Dlg_ShellServices();
     if (svc && svc->paletteChosen) svc->paletteChosen();
 }

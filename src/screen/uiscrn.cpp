@@ -35,12 +35,12 @@ const unsigned char _frameChars[27] = {0xDA, 0xC4, 0xBF, 0xB3, 0x20, 0xB3, 0xC0,
 
 static const unsigned char* const s_palettes[4] = {_cpColor, _cpSubdued, _cpBlackWhite, _cpMonochrome};
 
-unsigned short UISCRN::s_Mode = 3;
+unsigned short UISCRN::s_Mode = UISCRN_MODE_CO80;
 unsigned char UISCRN::s_Wid = 0;
 unsigned char UISCRN::s_Hgt = 0;
 unsigned short UISCRN::s_fShowMarkers = 0;
 unsigned short* UISCRN::s_pBuf = nullptr;
-unsigned short UISCRN::s_Palette = 0;
+unsigned short UISCRN::s_Palette = UISCRN_PAL_COLOR;
 RECT UISCRN::rectClip;
 POINT UISCRN::Porigin;
 POINT UISCRN::size;
@@ -55,7 +55,7 @@ int g_monoDisplay = 0;  // the display shows no colours (mode 7 only)
 int g_bufCells = 0;     // cells allocated at s_pBuf
 unsigned short g_cursorShape = UISCRN_CURSOR_HIDDEN;
 unsigned short g_savedShape = UISCRN_CURSOR_UNDERLINE;  // the terminal's own
-unsigned short g_savedMode = 3;                         // the mode found at start or last resume
+unsigned short g_savedMode = UISCRN_MODE_CO80;          // the mode found at start or last resume
 short g_cursorX = 0, g_cursorY = 0;
 int g_suspended = 0;
 
@@ -93,8 +93,8 @@ void makeBuffer(int w, int h) {
 // buffer, hidden cursor.
 void detect(int modeNumber, int w, int h) {
     if (w != UISCRN::s_Wid || h != UISCRN::s_Hgt || !UISCRN::s_pBuf) makeBuffer(w, h);
-    UISCRN::s_Mode = static_cast<unsigned short>(modeNumber & 0xFF);
-    if (UISCRN::s_Hgt > 25) UISCRN::s_Mode |= 0x100;
+    UISCRN::s_Mode = static_cast<unsigned short>(modeNumber & UISCRN_MODE_NUMBER);
+    if (UISCRN::s_Hgt > 25) UISCRN::s_Mode |= UISCRN_MODE_TALL;
     g_cursorShape = UISCRN_CURSOR_HIDDEN;
 }
 
@@ -122,12 +122,12 @@ UISCRN::UISCRN() {
         h = 25;
     }
     g_monoDisplay = caps.colours == 0;
-    g_savedMode = g_monoDisplay ? 7 : 3;
+    g_savedMode = g_monoDisplay ? UISCRN_MODE_MONO : UISCRN_MODE_CO80;
     g_savedShape = UISCRN_CURSOR_UNDERLINE;
     g_suspended = 0;
     detect(g_savedMode, clampDim(w), clampDim(h));
     s_fShowMarkers = g_monoDisplay ? 1 : 0;
-    s_Palette = g_monoDisplay ? 3 : 0;
+    s_Palette = g_monoDisplay ? UISCRN_PAL_MONO : UISCRN_PAL_COLOR;
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
 }
 
@@ -170,7 +170,7 @@ void UISCRN::resume() {
     displaySize(&w, &h);
     // The terminal may have changed size while it was handed back.
     const int changed = w != s_Wid || h != s_Hgt;
-    const int mode = g_monoDisplay ? 7 : (s_Mode & 0xFF);
+    const int mode = g_monoDisplay ? UISCRN_MODE_MONO : (s_Mode & UISCRN_MODE_NUMBER);
     detect(mode, w, h);
     if (changed) {
         Plat_Log("screen resized to %dx%d while handed back", s_Wid, s_Hgt);
@@ -180,10 +180,11 @@ void UISCRN::resume() {
 }
 
 void UISCRN::sSetMode(unsigned short mode) {
-    int number = mode & 0xFF;
-    if (number != 2 && number != 3 && number != 7) number = 3;
+    int number = mode & UISCRN_MODE_NUMBER;
+    if (number != UISCRN_MODE_BW80 && number != UISCRN_MODE_CO80 && number != UISCRN_MODE_MONO)
+        number = UISCRN_MODE_CO80;
     // A display without colours cannot leave the monochrome mode.
-    if (g_monoDisplay) number = 7;
+    if (g_monoDisplay) number = UISCRN_MODE_MONO;
     if (!g_headless && !ScrnHost_Entered() && sTakeTerminal() != 0) {
         // A full-screen program cannot run without its terminal.
         static const char msg[] = "tavo: cannot take over the terminal\n";
@@ -195,12 +196,12 @@ void UISCRN::sSetMode(unsigned short mode) {
     int w, h;
     displaySize(&w, &h);
     detect(number, w, h);
-    if (number == 7) {
+    if (number == UISCRN_MODE_MONO) {
         s_fShowMarkers = 1;
-        s_Palette = 3;
+        s_Palette = UISCRN_PAL_MONO;
     } else {
         s_fShowMarkers = 0;
-        s_Palette = number == 2 ? 2 : 0;
+        s_Palette = number == UISCRN_MODE_BW80 ? UISCRN_PAL_BLACKWHITE : UISCRN_PAL_COLOR;
     }
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
 }
@@ -438,8 +439,8 @@ unsigned short UISCRN::sCell(int x, int y) {
 
 void UISCRN::sPresent() {
     if (g_headless || g_suspended || !ScrnHost_Entered() || !s_pBuf) return;
-    ScrnHost_Present(s_pBuf, s_Wid, s_Hgt, g_monoDisplay || (s_Mode & 0xFF) == 7, g_cursorX, g_cursorY,
-                     g_cursorShape);
+    ScrnHost_Present(s_pBuf, s_Wid, s_Hgt, g_monoDisplay || (s_Mode & UISCRN_MODE_NUMBER) == UISCRN_MODE_MONO,
+                     g_cursorX, g_cursorY, g_cursorShape);
 }
 
 void UISCRN::sInvalidate() { ScrnHost_Invalidate(); }
@@ -460,9 +461,9 @@ void UISCRN::sHeadless(int w, int h, int mono) {
     s_Wid = 0;
     s_Hgt = 0;
     makeBuffer(w, h);
-    detect(mono ? 7 : 3, s_Wid, s_Hgt);
+    detect(mono ? UISCRN_MODE_MONO : UISCRN_MODE_CO80, s_Wid, s_Hgt);
     s_fShowMarkers = mono ? 1 : 0;
-    s_Palette = mono ? 3 : 0;
+    s_Palette = mono ? UISCRN_PAL_MONO : UISCRN_PAL_COLOR;
     g_cursorX = 0;
     g_cursorY = 0;
     sSetForArea(POINT(0, 0), RECT(0, 0, s_Wid - 1, s_Hgt - 1), POINT(s_Wid, s_Hgt));
@@ -471,7 +472,7 @@ void UISCRN::sHeadless(int w, int h, int mono) {
 int UISCRN::sIsHeadless() { return g_headless; }
 
 void UISCRN::sSimulateResize(int w, int h) {
-    const int number = s_Mode & 0xFF;
+    const int number = s_Mode & UISCRN_MODE_NUMBER;
     s_Wid = 0;
     s_Hgt = 0;
     makeBuffer(w, h);

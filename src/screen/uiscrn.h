@@ -50,6 +50,25 @@ enum : unsigned short {
     UISCRN_CURSOR_BLOCK = 0x0007,
 };
 
+// Video modes (s_Mode, sSetMode): a mode number in the low byte and a bit
+// that tells more than 25 rows.
+enum : unsigned short {
+    UISCRN_MODE_BW80 = 0x0002,    // 80 columns in shades of grey
+    UISCRN_MODE_CO80 = 0x0003,    // 80 columns in colour
+    UISCRN_MODE_MONO = 0x0007,    // the monochrome display
+    UISCRN_MODE_NUMBER = 0x00FF,  // the mode number's bits
+    UISCRN_MODE_TALL = 0x0100,    // more than 25 rows (43 or 50)
+};
+
+// The palettes (s_Palette), in the order of the colour dialog's choices.
+enum : unsigned short {
+    UISCRN_PAL_COLOR = 0,       // _cpColor
+    UISCRN_PAL_SUBDUED = 1,     // _cpSubdued
+    UISCRN_PAL_BLACKWHITE = 2,  // _cpBlackWhite
+    UISCRN_PAL_MONO = 3,        // _cpMonochrome
+    UISCRN_PAL_COUNT = 4,
+};
+
 class UISCRN {
 public:
     // Records the terminal and detects the screen (real terminal mode).
@@ -58,12 +77,12 @@ public:
     ~UISCRN();
 
     // --- state (see the data model of the screen service) ---
-    static unsigned short s_Mode;          // low byte mode number; 0x100 when more than 25 rows
+    static unsigned short s_Mode;          // UISCRN_MODE_ number, with UISCRN_MODE_TALL above 25 rows
     static unsigned char s_Wid;            // columns
     static unsigned char s_Hgt;            // rows
     static unsigned short s_fShowMarkers;  // 1 on the monochrome display (mode 7)
     static unsigned short* s_pBuf;         // s_Wid * s_Hgt cells, row by row: char | attr << 8
-    static unsigned short s_Palette;       // 0 colour, 1 subdued, 2 black and white, 3 monochrome
+    static unsigned short s_Palette;       // UISCRN_PAL_COLOR ... UISCRN_PAL_MONO
     static RECT rectClip;                  // current view's clip, screen coordinates, inclusive
     static POINT Porigin;                  // current view's top-left cell on the screen
     static POINT size;                     // current view's size
@@ -147,9 +166,9 @@ public:
 
     // --- test seams ---
     // Headless screen of w x h cells (1..255 each), colour display (or the
-    // monochrome display when mono != 0): mode 3 (7), bit 8 above 25 rows,
-    // palette 0 (3), blank cells in attribute 07, clip = whole screen,
-    // cursor hidden. Any real terminal owned is handed back first.
+    // monochrome display when mono != 0): UISCRN_MODE_CO80 (UISCRN_MODE_MONO)
+    // with UISCRN_MODE_TALL above 25 rows, UISCRN_PAL_COLOR (UISCRN_PAL_MONO),
+    // blank cells in attribute 07, clip = whole screen, cursor hidden. Any real terminal owned is handed back first.
     static void sHeadless(int w, int h, int mono = 0);
     // 1 in headless mode.
     static int sIsHeadless();

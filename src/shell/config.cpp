@@ -23,7 +23,7 @@ unsigned long s_Reserved = 0;
 
 // Number of palettes the screen knows; a selector beyond them would index
 // past the palette tables.
-const unsigned kPalettes = 4;
+const unsigned kPalettes = UISCRN_PAL_COUNT;
 
 const char* envValue(const char* name) {
     const char* v = Plat_Env(name);

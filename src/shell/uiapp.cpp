@@ -95,7 +95,7 @@ UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt)) {
     state = UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL;
     options = 0;
     UIINP::sMouseHide();
-    sSetScreenMode(0x100);
+    sSetScreenMode(UISCRN_MODE_TALL);
     setBounds(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt));
     UIINP::sMouseSetRange(UISCRN::s_Wid, UISCRN::s_Hgt);
     CRITERR_HANDLER::sInstall();

@@ -35,13 +35,13 @@ protected:
 TEST_F(Screen, HeadlessStartsBlankAndWhole) {
     EXPECT_EQ(UISCRN::s_Wid, 80);
     EXPECT_EQ(UISCRN::s_Hgt, 25);
-    EXPECT_EQ(UISCRN::s_Mode, 3);
-    EXPECT_EQ(UISCRN::s_Palette, 0);
+    EXPECT_EQ(UISCRN::s_Mode, UISCRN_MODE_CO80);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_COLOR);
     EXPECT_EQ(UISCRN::sCell(79, 24), 0x0720);
     EXPECT_EQ(UISCRN::rectClip, RECT(0, 0, 79, 24));
     EXPECT_EQ(UISCRN::sQryCursorType(), UISCRN_CURSOR_HIDDEN);
     UISCRN::sHeadless(132, 60);
-    EXPECT_EQ(UISCRN::s_Mode, 0x103);
+    EXPECT_EQ(UISCRN::s_Mode, UISCRN_MODE_TALL | UISCRN_MODE_CO80);
 }
 
 TEST_F(Screen, ClippingAtTheEdges) {
@@ -71,8 +71,10 @@ TEST_F(Screen, ColourIndexBecomesThePaletteAttribute) {
     struct {
         unsigned short palette;
         unsigned char index, attr;
-    } cases[] = {{0, 1, 0x71}, {0, 10, 0x1E}, {0, 35, 0x31}, {1, 13, 0x30},
-                 {2, 4, 0x7F}, {3, 2, 0x07},  {3, 5, 0x70},  {3, 35, 0x07}};
+    } cases[] = {{UISCRN_PAL_COLOR, 1, 0x71},      {UISCRN_PAL_COLOR, 10, 0x1E},
+                 {UISCRN_PAL_COLOR, 35, 0x31},     {UISCRN_PAL_SUBDUED, 13, 0x30},
+                 {UISCRN_PAL_BLACKWHITE, 4, 0x7F}, {UISCRN_PAL_MONO, 2, 0x07},
+                 {UISCRN_PAL_MONO, 5, 0x70},       {UISCRN_PAL_MONO, 35, 0x07}};
     for (const auto& c : cases) {
         UISCRN::s_Palette = c.palette;
         UISCRN::sWriteChar(3, 3, 'q', c.index, 1);
@@ -228,12 +230,16 @@ TEST_F(Screen, ModesSetThePalette) {
         unsigned short mode, rows;
         unsigned short wantMode, wantPalette, wantMarkers;
     } cases[] = {
-        {0, 0x100, 50, 0x103, 0, 0}, {0, 0x100, 25, 0x003, 0, 0}, {0, 0x002, 25, 0x002, 2, 0},
-        {0, 0x007, 25, 0x007, 3, 1}, {0, 0x013, 25, 0x003, 0, 0}, {1, 0x100, 43, 0x107, 3, 1},
+        {0, UISCRN_MODE_TALL, 50, UISCRN_MODE_TALL | UISCRN_MODE_CO80, UISCRN_PAL_COLOR, 0},
+        {0, UISCRN_MODE_TALL, 25, UISCRN_MODE_CO80, UISCRN_PAL_COLOR, 0},
+        {0, UISCRN_MODE_BW80, 25, UISCRN_MODE_BW80, UISCRN_PAL_BLACKWHITE, 0},
+        {0, UISCRN_MODE_MONO, 25, UISCRN_MODE_MONO, UISCRN_PAL_MONO, 1},
+        {0, 0x013, 25, UISCRN_MODE_CO80, UISCRN_PAL_COLOR, 0},  // no such mode: colour
+        {1, UISCRN_MODE_TALL, 43, UISCRN_MODE_TALL | UISCRN_MODE_MONO, UISCRN_PAL_MONO, 1},
     };
     for (const auto& c : cases) {
         UISCRN::sHeadless(80, c.rows, c.mono);
-        UISCRN::s_Palette = 1;
+        UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
         UISCRN::sSetMode(c.mode);
         EXPECT_EQ(UISCRN::s_Mode, c.wantMode) << std::hex << c.mode;
         EXPECT_EQ(UISCRN::s_Palette, c.wantPalette) << std::hex << c.mode;
@@ -251,7 +257,7 @@ TEST_F(Screen, ResizeTellsTheApplication) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(UISCRN::s_Wid, 100);
     EXPECT_EQ(UISCRN::s_Hgt, 30);
-    EXPECT_EQ(UISCRN::s_Mode, 0x103);
+    EXPECT_EQ(UISCRN::s_Mode, UISCRN_MODE_TALL | UISCRN_MODE_CO80);
     EXPECT_EQ(UISCRN::sCell(0, 0), 0x0720);
     EXPECT_EQ(UISCRN::sCell(99, 29), 0x0720);
 }

@@ -91,15 +91,15 @@ TEST(ConfigPath, UserConfigurationDirectoryOrTheNamedFile) {
 
 TEST_F(ConfigTest, SaveThenRetrieveGivesThePaletteBackInSixBytes) {
     Start();
-    UISCRN::s_Palette = 1;
+    UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
     Cfg_SetReserved(0x04030201);
     UIAPP::sSysHandleSysCommand(SYSCMD_SAVECFG);
     EXPECT_EQ(Bytes(path), std::string("\x01\x02\x03\x04\x01\x00", 6));
-    UISCRN::s_Palette = 3;
+    UISCRN::s_Palette = UISCRN_PAL_MONO;
     Cfg_SetReserved(0);
     UIAPPF::s_fCfgChanged = 1;
     UIAPP::sSysHandleSysCommand(SYSCMD_LOADCFG);
-    EXPECT_EQ(UISCRN::s_Palette, 1);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_SUBDUED);
     EXPECT_EQ(Cfg_Reserved(), 0x04030201u);
     EXPECT_EQ(UIAPPF::s_fCfgChanged, 0);
 }
@@ -107,15 +107,15 @@ TEST_F(ConfigTest, SaveThenRetrieveGivesThePaletteBackInSixBytes) {
 TEST_F(ConfigTest, PaletteIsLoadedAtStartUp) {
     Write(path, std::string("\0\0\0\0\x02\x00", 6));
     Start();
-    EXPECT_EQ(UISCRN::s_Palette, 2);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_BLACKWHITE);
 }
 
 TEST_F(ConfigTest, MissingFileChangesNothing) {
     Start();
-    UISCRN::s_Palette = 1;
+    UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
     UIAPPF::s_fCfgChanged = 1;
     UIAPP::sSysCfgLoad();
-    EXPECT_EQ(UISCRN::s_Palette, 1);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_SUBDUED);
     EXPECT_EQ(UIAPPF::s_fCfgChanged, 1);
 }
 
@@ -132,10 +132,10 @@ TEST_F(ConfigTest, ShortOrBadFilesShowTheReadingError) {
     Start();
     for (const Case& c : cases) {
         Write(path, c.bytes);
-        UISCRN::s_Palette = 1;
+        UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
         Cfg_SetReserved(0);
         EXPECT_EQ(Boxes(&UIAPP::sSysCfgLoad, 1), std::vector<std::string>{"Error reading config file"});
-        EXPECT_EQ(UISCRN::s_Palette, 1);
+        EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_SUBDUED);
         EXPECT_EQ(Cfg_Reserved(), c.reserved);
     }
 }
@@ -178,7 +178,7 @@ TEST_F(ConfigTest, SavingMakesTheConfigurationDirectory) {
     ::unsetenv("TAVO_CFG");
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     Start();
-    UISCRN::s_Palette = 3;
+    UISCRN::s_Palette = UISCRN_PAL_MONO;
     UIAPP::sSysCfgSave();
     EXPECT_EQ(Bytes(home + "/tavo/TAVO.CFG"), std::string("\0\0\0\0\x03\0", 6));
     ::unsetenv("XDG_CONFIG_HOME");

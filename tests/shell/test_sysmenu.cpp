@@ -82,7 +82,7 @@ TEST_F(SysMenuTest, SystemPulldownEntries) {
 
 TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
     Start();
-    UISCRN::s_Palette = 1;  // Subdued
+    UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
     UIAPP::s_pSelf->vDraw();
     // The dialog 49 x 12 at (15, 6): radio items from row 9, column 17.
     Script({Do([] {
@@ -92,13 +92,13 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
             }),
             Key(kbDown), Key(kbDown), Key(kbEsc)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
-    EXPECT_EQ(UISCRN::s_Palette, 1);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_SUBDUED);
     EXPECT_EQ(Bytes(cfg), "");  // cancelled: nothing written
 
     const unsigned char before = AttrAt(0, 0);
     Script({Key(kbDown), Key(kbDown), Key(kbEnter)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
-    EXPECT_EQ(UISCRN::s_Palette, 3);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_MONO);
     EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x03\0", 6));
     EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_MENU));  // the menu bar redrawn in the new palette
     EXPECT_NE(AttrAt(0, 0), before);
@@ -112,12 +112,12 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
 
 TEST_F(SysMenuTest, ClickOnOkInsideTheRadioRectanglePressesTheButton) {
     Start();
-    UISCRN::s_Palette = 0;
+    UISCRN::s_Palette = UISCRN_PAL_COLOR;
     // OK stands at dialog (11, 9) = screen (26, 15), inside the radio
     // buttons' rectangle; Down moved the choice to Subdued first.
     Script({Key(kbDown), Click(28, 15)});
     UIAPP::sSysHandleSysCommand(SYSCMD_COLORS);
-    EXPECT_EQ(UISCRN::s_Palette, 1);
+    EXPECT_EQ(UISCRN::s_Palette, UISCRN_PAL_SUBDUED);
 }
 
 TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     int h = P_filOpen(argv[1], P_FIL_RDONLY);
     if (h < 0) return 3;
 
-    UISCRN::sSetMode(0x100);
+    UISCRN::sSetMode(UISCRN_MODE_TALL);
     status("PROBE reading");
     CRITERR_HANDLER::sInstall();
 

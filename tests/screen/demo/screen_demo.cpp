@@ -97,7 +97,7 @@ void resized() {
 }  // namespace
 
 int main() {
-    UISCRN::sSetMode(0x100);
+    UISCRN::sSetMode(UISCRN_MODE_TALL);
     UISCRN::s_pfResized = resized;
     draw();
     for (;;) {
@@ -137,10 +137,10 @@ int main() {
                     UISCRN::sSetCursorType(UISCRN_CURSOR_HIDDEN);
                     break;
                 case 'm':
-                    UISCRN::sSetMode(7);
+                    UISCRN::sSetMode(UISCRN_MODE_MONO);
                     break;
                 case 'n':
-                    UISCRN::sSetMode(3);
+                    UISCRN::sSetMode(UISCRN_MODE_CO80);
                     break;
                 case 'w':
                     Plat_ConsoleWrite("HELD LINE\n", 10);
