@@ -10,6 +10,7 @@
 #include "dlg_fixture.h"
 #include "platform/console_out.h"
 #include "screen/keys.h"
+#include "support/screen_probe.h"
 
 using namespace dlgtest;
 
@@ -49,10 +50,19 @@ TEST_F(DlgTest, MessageBoxLaysOutItsButtonsAsACentredBlock) {
 
 TEST_F(DlgTest, MessageBoxTextWrapsInFourRows) {
     Script({Do([] {
-                EXPECT_EQ(Row(10, 23, 35), "one two three four five six seven  ");
-                EXPECT_EQ(Row(11, 23, 35), "eight                              ");
-                EXPECT_EQ(Row(13, 23, 35), "d                                  ");
-                EXPECT_EQ(Row(14, 23, 10), std::string(10, ' '));  // row "e" is not shown
+                // The long line wraps at a word; the fifth row ("e") is not shown.
+                EXPECT_TRUE(tavo_test::ScreenShows(20, 8,
+                                                   {
+                                                       "╔═[■]══════════ Warning ═══════════════╗",
+                                                       "║                                      ║",
+                                                       "║  one two three four five six seven   ║",
+                                                       "║  eight                               ║",
+                                                       "║  b                                   ║",
+                                                       "║  d                                   ║",
+                                                       "║                                      ║",
+                                                       "║                                      ║",
+                                                       "╚══════════════════════════════════════╝",
+                                                   }));
             }),
             Key(kbEsc)});
     messageBox("one two three four five six seven eight\nb\nd\ne", mfWarning);
@@ -108,12 +118,23 @@ TEST_F(DlgTest, ErrorBoxWritesItsConsoleLinesAndShowsItsTexts) {
     PLAT_CONSOLESINK old = Plat_ConsoleSetSink(&Sink);
     UICDLG::sInstallErrBox();
     Script({Do([] {
-                EXPECT_NE(Row(6, 15, 49).find("ERROR"), std::string::npos);
-                EXPECT_EQ(Row(8, 17, 10), "101       ");
-                EXPECT_EQ(Row(9, 17, 10), "C:\\X.DBF  ");
-                EXPECT_EQ(Row(10, 17, 10), std::string(10, ' '));  // a null text: an empty line
-                EXPECT_EQ(Row(11, 17, 10), "detail    ");
-                EXPECT_EQ(Row(16, 34, 11), "[    OK   ]");
+                // The code, then the texts, a null one as an empty line.
+                EXPECT_TRUE(tavo_test::ScreenShows(15, 6,
+                                                   {
+                                                       "╔═[■]════════════════ ERROR ════════════════════╗",
+                                                       "║                                               ║",
+                                                       "║ 101                                           ║",
+                                                       "║ C:\\X.DBF                                      ║",
+                                                       "║                                               ║",
+                                                       "║ detail                                        ║",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║                  [    OK   ]                  ║",
+                                                       "║                                               ║",
+                                                       "╚═══════════════════════════════════════════════╝",
+                                                   }));
             }),
             Key(kbEsc)});
     EXPECT_EQ(Util_ErrBox(P_ERR_OPEN, "C:\\X.DBF", nullptr, "detail"), 0);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "support/screen_probe.h"
 #include <vector>
 
 #include "shell/calculator.h"
@@ -85,10 +86,24 @@ TEST(Calculator, DisplayAndKeypadLayout) {
     c->mDoKey('4');
     c->mDoKey('2');
     c->mDoKey('_');
-    EXPECT_EQ(Row(7, 29, 22), std::string(18, ' ') + "-42 ");
+    EXPECT_TRUE(tavo_test::ViewShows(*c, {
+                                             "╔═[■]═ Calculator ═════╗",
+                                             "║                      ║",
+                                             "║                  -42 ║",
+                                             "║                      ║",
+                                             "║ [ C ][ ← ][ % ][ ± ] ║",
+                                             "║                      ║",
+                                             "║ [ 7 ][ 8 ][ 9 ][ / ] ║",
+                                             "║                      ║",
+                                             "║ [ 4 ][ 5 ][ 6 ][ * ] ║",
+                                             "║                      ║",
+                                             "║ [ 1 ][ 2 ][ 3 ][ - ] ║",
+                                             "║                      ║",
+                                             "║ [ 0 ][ . ][ = ][ + ] ║",
+                                             "║                      ║",
+                                             "╚══════════════════════╝",
+                                         }));
     EXPECT_EQ(AttrAt(47, 7), Attr(UICLR_CALC_DISPLAY));
-    EXPECT_EQ(Row(9, 30, 20), "[ C ][ \x1B ][ % ][ \xF1 ]");
-    EXPECT_EQ(Row(17, 30, 20), "[ 0 ][ . ][ = ][ + ]");
     // No button takes the focus.
     for (UIVU* v = c->first(); v; v = v->next == c->first() ? nullptr : v->next)
         EXPECT_FALSE(v->options & UIOF_SELECTABLE);

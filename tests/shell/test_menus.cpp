@@ -9,6 +9,7 @@
 #include "shell_fixture.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
+#include "support/screen_probe.h"
 
 using namespace shelltest;
 
@@ -205,9 +206,19 @@ TEST_F(Menus, BarShowsTitlesWithHotLettersAndTheFirstCurrent) {
 }
 
 TEST_F(Menus, FilePulldownGeometryAndDrawing) {
-    std::vector<std::string> rows;
     Run({Key(kbAltF), Do([&] {
-             for (int y = 1; y <= 7; ++y) rows.push_back(Row(y, fileX, 18));
+             // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4),
+             // 2 + 4 rows, and the shadow below.
+             EXPECT_TRUE(tavo_test::ScreenShows(fileX, 1,
+                                                {
+                                                    "┌────────────────┐",
+                                                    "│Open...       F3│",
+                                                    "│Print...   Alt-P│",
+                                                    "│----------------│",
+                                                    "│Exit       Alt-X│",
+                                                    "└────────────────┘",
+                                                    "░░░░░░░░░░░░░░░░░░",
+                                                }));
              // Current entry in the selected colour, its hot letter in the
              // selected hot-key colour, the rest of the row and the
              // separator in the menu colour.
@@ -221,17 +232,6 @@ TEST_F(Menus, FilePulldownGeometryAndDrawing) {
              EXPECT_EQ(AttrAt(fileX, 0), Attr(UICLR_MENU_SELECTED));
          }),
          Key(kbEsc)});
-    // 18 columns (the longest entry, "Print...<TAB>Alt-P", plus 4), 2 + 4 rows.
-    ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[0], Line('\xDA', 16, '\xC4', "\xBF"));
-    EXPECT_EQ(rows[1], "\xB3Open...       F3\xB3");
-    EXPECT_EQ(rows[2], "\xB3Print...   Alt-P\xB3");
-    EXPECT_EQ(rows[3], Line('\xB3', 16, '-', "\xB3"));
-    EXPECT_EQ(rows[4],
-              "\xB3"
-              "Exit       Alt-X\xB3");
-    EXPECT_EQ(rows[5], Line('\xC0', 16, '\xC4', "\xD9"));
-    EXPECT_EQ(rows[6], std::string(18, '\xB0'));
 }
 
 TEST_F(Menus, ClosingRestoresTheScreenAndClearsTheCurrentTitle) {

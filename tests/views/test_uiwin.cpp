@@ -9,6 +9,7 @@
 
 #include "views/docwin.h"
 #include "views/uiwin.h"
+#include "support/screen_probe.h"
 #include "views_fixture.h"
 #include "screen/keys.h"
 #include "support/key_words.h"
@@ -138,28 +139,43 @@ TEST_F(UiwinTest, FramesTitlesAndIcons) {
     UIWIN* w = rec->m_pDW;
     const int top = 1;  // the desk starts at screen row 1
 
-    // Inactive: single sides, passive colour, no icons.
-    EXPECT_EQ(chAt(0, top), 0xD5);
-    EXPECT_EQ(chAt(0, top + 1), 0xB3);
+    // Inactive: single sides, passive colour, no icons. The title centred
+    // ((40 - 10) / 2 = 15), the header row (h), the document area (.), the
+    // vertical bar in the right frame line, the horizontal one in the bottom.
+    EXPECT_TRUE(tavo_test::ViewShows(*w, {
+                                             "╒═════════════ PEOPLE.DBF ═════════════╕",
+                                             "│hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh│",
+                                             "│......................................▲",
+                                             "│                                      ▒",
+                                             "│                                      ▒",
+                                             "│                                      ▒",
+                                             "│                                      ▒",
+                                             "│                                      ▒",
+                                             "│                                      ▼",
+                                             "└◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►┘",
+                                         }));
     EXPECT_TRUE(colorAt(0, top, UICLR_WINDOW_PASSIVE));
-    EXPECT_EQ(rowText(14, top, 12), " PEOPLE.DBF ");  // (40 - 10) / 2 = 15
     EXPECT_TRUE(colorAt(15, top, UICLR_WINDOW_PASSIVE));
-    EXPECT_EQ(chAt(2, top), 0xCD);
-    EXPECT_EQ(chAt(1, top + 1), 'h');    // header row
-    EXPECT_EQ(chAt(1, top + 2), '.');    // document area
-    EXPECT_EQ(chAt(39, top + 2), 0x1E);  // vertical bar in the right frame line
-    EXPECT_EQ(chAt(1, top + 9), 0x11);   // horizontal bar in the bottom line
 
     // Current means focused means active: double frame, active colour, icons.
     m_pDesk->vSetCurChild(w);
     EXPECT_TRUE(w->mGetState(UISF_ACTIVE));
     EXPECT_TRUE(w->m_pHBar->mGetState(UISF_ACTIVE));
-    EXPECT_EQ(chAt(0, top), 0xC9);
-    EXPECT_EQ(chAt(0, top + 1), 0xBA);
+    // The zoom icon ([↑]) says the window is smaller than the desk.
+    EXPECT_TRUE(tavo_test::ViewShows(*w, {
+                                             "╔═[■]═════════ PEOPLE.DBF ═════════[↑]═╗",
+                                             "║hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh║",
+                                             "║......................................▲",
+                                             "║                                      ▒",
+                                             "║                                      ▒",
+                                             "║                                      ▒",
+                                             "║                                      ▒",
+                                             "║                                      ▒",
+                                             "║                                      ▼",
+                                             "╚◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►╝",
+                                         }));
     EXPECT_TRUE(colorAt(0, top, UICLR_WINDOW_ACTIVE));
-    EXPECT_EQ(rowText(2, top, 3), "[\xFE]");
     EXPECT_TRUE(colorAt(3, top, UICLR_WINDOW_ACTIVE));
-    EXPECT_EQ(rowText(35, top, 3), "[\x18]");  // smaller than the desk
     EXPECT_TRUE(colorAt(36, top, UICLR_WINDOW_ACTIVE));
 
     RECT full(0, 0, 80, 23);

@@ -1,0 +1,108 @@
+// The screen probe of the unit tests: the headless screen (or the part of
+// it a view covers) read as a text picture, one string per row, each cell
+// as its glyph in UTF-8 ("╔═[■]═ About ═╗"), and a gtest check that
+// compares a picture with what is shown and, when they differ, prints both
+// pictures whole with the differing rows marked. Tests that check what is
+// drawn write the rows they expect as such a picture:
+//
+//     EXPECT_TRUE(tavo_test::ScreenShows(10, 5, {
+//         "┌─ Name ─┐",
+//         "│ Ada    │",
+//     }));
+//
+// Colours are checked apart, cell by cell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen/uiscrn.h"
+
+namespace tavo_test {
+
+// Row y of the headless screen from column x, n cells (to the right edge
+// when n < 0); cells off the screen read as blanks.
+inline std::string ScreenRow(int y, int x = 0, int n = -1) {
+    if (n < 0) n = std::max(0, UISCRN::s_Wid - x);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        const bool on = x + i >= 0 && x + i < UISCRN::s_Wid && y >= 0 && y < UISCRN::s_Hgt;
+        char glyph[4];
+        const int len =
+            Cp437_Utf8(on ? static_cast<unsigned char>(UISCRN::sCell(x + i, y) & 0xFF) : ' ', glyph);
+        out.append(glyph, static_cast<size_t>(len));
+    }
+    return out;
+}
+
+// The rows y to y + h - 1 of the headless screen, from column x, w cells
+// each; the whole screen by default.
+inline std::vector<std::string> ScreenRows(int x = 0, int y = 0, int w = -1, int h = -1) {
+    if (w < 0) w = std::max(0, UISCRN::s_Wid - x);
+    if (h < 0) h = std::max(0, UISCRN::s_Hgt - y);
+    std::vector<std::string> rows;
+    for (int r = 0; r < h; ++r) rows.push_back(ScreenRow(y + r, x, w));
+    return rows;
+}
+
+// The number of glyphs (code points) of a UTF-8 text: the cells it covers.
+inline int GlyphCount(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// A picture as the failure message shows it: each row between bars, its
+// screen row number at the left, '>' before the rows that differ.
+inline std::string ShowPicture(const std::vector<std::string>& rows, int y0,
+                               const std::vector<bool>& differs) {
+    std::ostringstream out;
+    for (size_t i = 0; i < rows.size(); ++i)
+        out << (i < differs.size() && differs[i] ? "> " : "  ") << (y0 + static_cast<int>(i) < 10 ? " " : "")
+            << y0 + static_cast<int>(i) << " |" << rows[i] << "|\n";
+    return out.str();
+}
+
+// The headless screen shows `rows` with their top-left cell at (x, y). The
+// rows of the picture should be equally wide; the shown picture is read as
+// wide as each expected row.
+inline ::testing::AssertionResult ScreenShows(int x, int y, const std::vector<std::string>& rows) {
+    std::vector<std::string> shown;
+    std::vector<bool> differs;
+    bool any = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        shown.push_back(ScreenRow(y + static_cast<int>(i), x, GlyphCount(rows[i])));
+        differs.push_back(shown.back() != rows[i]);
+        any = any || differs.back();
+    }
+    if (!any) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen at column " << x << ", row " << y << " differs\n"
+                                         << "expected:\n"
+                                         << ShowPicture(rows, y, differs) << "shown:\n"
+                                         << ShowPicture(shown, y, differs);
+}
+
+// The same for the whole of a view (any view type: its size and its
+// position on the screen), the picture filling the view.
+template <class VIEW>
+::testing::AssertionResult ViewShows(const VIEW& view, const std::vector<std::string>& rows) {
+    const auto at = view.makeGlobal(decltype(view.origin)(0, 0));
+    if (static_cast<int>(rows.size()) != view.size.y)
+        return ::testing::AssertionFailure()
+               << "the picture has " << rows.size() << " rows, the view " << view.size.y << "\nshown:\n"
+               << ShowPicture(ScreenRows(at.x, at.y, view.size.x, view.size.y), at.y, {});
+    for (const std::string& r : rows)
+        if (GlyphCount(r) != view.size.x)
+            return ::testing::AssertionFailure()
+                   << "a row of the picture is " << GlyphCount(r) << " cells wide, the view " << view.size.x
+                   << ": |" << r << "|";
+    return ScreenShows(at.x, at.y, rows);
+}
+
+}  // namespace tavo_test
