@@ -92,3 +92,79 @@ TEST_F(ResolveTest, ExistenceFreeSpaceAndWorkingDirectory) {
     ASSERT_EQ(Plat_GetCwd(cwd, sizeof cwd), 0);
     EXPECT_EQ(std::string(cwd), m_dir);
 }
+
+// What a path or descriptor names, links followed: a link to a device or
+// a named pipe is neither a file nor a directory.
+TEST_F(ResolveTest, KindsOfPathsAndDescriptors) {
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", "null.dbf"), 0);
+    ASSERT_EQ(symlink("Data/Sales.dbf", "sales.dbf"), 0);
+    ASSERT_EQ(symlink("Data", "dir.lnk"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    const struct {
+        const char* path;
+        int kind;
+    } cases[] = {
+        {"Data/Sales.dbf", PLAT_FD_REGULAR}, {"sales.dbf", PLAT_FD_REGULAR}, {"Data", PLAT_FD_DIRECTORY},
+        {"dir.lnk", PLAT_FD_DIRECTORY},      {"null.dbf", PLAT_FD_OTHER},    {"pipe", PLAT_FD_OTHER},
+        {"missing", PLAT_FD_NONE},           {"dangling", PLAT_FD_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Plat_PathKind(c.path), c.kind);
+        if (c.kind == PLAT_FD_NONE) continue;
+        // Opened without blocking (the pipe has no writer).
+        const int fd = Plat_FdOpen(c.path, O_RDONLY | O_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(Plat_FdKind(fd), c.kind);
+        EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);  // never passed on to a started program
+        Plat_FdClose(fd);
+    }
+    EXPECT_EQ(Plat_PathKind(nullptr), PLAT_FD_NONE);
+    EXPECT_EQ(Plat_FdKind(-1), PLAT_FD_NONE);
+}
+
+TEST_F(ResolveTest, MakingAndChangingDirectories) {
+    EXPECT_EQ(Plat_MakeDir("new", 0700), 0);
+    EXPECT_EQ(Plat_PathKind("new"), PLAT_FD_DIRECTORY);
+    EXPECT_EQ(Plat_MakeDir("new", 0700), 0);  // there already: fine
+    errno = 0;
+    EXPECT_EQ(Plat_MakeDir("Data/Sales.dbf", 0700), -1);  // a file in the way
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(Plat_MakeDir("no/such/parent", 0700), -1);
+    EXPECT_EQ(errno, ENOENT);
+
+    EXPECT_EQ(Plat_ChangeDir("new"), 0);
+    char cwd[PATH_MAX];
+    ASSERT_EQ(Plat_GetCwd(cwd, sizeof cwd), 0);
+    EXPECT_EQ(std::string(cwd), m_dir + "/new");
+    EXPECT_EQ(Plat_ChangeDir("../missing"), -1);
+    ASSERT_EQ(Plat_GetCwd(cwd, sizeof cwd), 0);
+    EXPECT_EQ(std::string(cwd), m_dir + "/new");  // a failed change stays
+}
+
+// A pipe nobody reads: writes without blocking fail once it is full, and
+// the wait for room ends after its time.
+TEST_F(ResolveTest, NonBlockingWritesAndTheWaitForRoom) {
+    int fds[2];
+    ASSERT_EQ(Plat_Pipe(fds), 0);
+    EXPECT_EQ(Plat_FdWaitWritable(fds[1], 0), 1);
+    ASSERT_EQ(Plat_FdSetBlocking(fds[1], 0), 0);
+    EXPECT_NE(fcntl(fds[1], F_GETFL) & O_NONBLOCK, 0);
+    char block[4096] = {};
+    long total = 0;
+    for (long w; (w = Plat_FdWrite(fds[1], block, sizeof block)) > 0;) total += w;
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(Plat_FdWaitWritable(fds[1], 20), 0);
+    EXPECT_EQ(Plat_FdWriteAll(fds[1], block, sizeof block), -1);
+    // Room again once the reader takes some.
+    char sink[65536];
+    EXPECT_GT(Plat_FdRead(fds[0], sink, sizeof sink), 0);
+    EXPECT_EQ(Plat_FdWaitWritable(fds[1], 20), 1);
+    ASSERT_EQ(Plat_FdSetBlocking(fds[1], 1), 0);
+    EXPECT_EQ(fcntl(fds[1], F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(Plat_FdIsTerminal(fds[0]), 0);
+    Plat_FdClose(fds[0]);
+    Plat_FdClose(fds[1]);
+}
