@@ -5,6 +5,7 @@
 #include "shell/chain.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "app/cmdline.h"
@@ -103,16 +104,13 @@ UIPULLDN* makePulldown(const MenuDef& def) {
 }  // namespace
 
 UIPULLDN* BuildInitMenu() {
-    UIPULLDN* file = makePulldown(kFileMenu);
-    UIPULLDN* windows = P_MenuWin();
-    UIPULLDN* help = makePulldown(kHelpMenu);
-    if (!file || !windows || !help) {
-        delete file;
-        delete windows;
-        delete help;
-        return nullptr;
-    }
-    return &(*file + *windows + *help);
+    // Each pull-down is owned here until all three are there.
+    std::unique_ptr<UIPULLDN> file(makePulldown(kFileMenu));
+    std::unique_ptr<UIPULLDN> windows(P_MenuWin());
+    std::unique_ptr<UIPULLDN> help(makePulldown(kHelpMenu));
+    if (!file || !windows || !help) return nullptr;
+    *file + *windows.release() + *help.release();
+    return file.release();
 }
 
 UISPEEDITEM_LLE* BuildInitStat() {
