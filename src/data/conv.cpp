@@ -37,8 +37,7 @@ long textToLong(const char* text, int len) {
 // zeros, so nothing beyond its terminator is read.
 void date8(char out[9], const char* date) {
     std::memset(out, 0, 9);
-    if (date)
-        for (int i = 0; i < 8 && date[i]; ++i) out[i] = date[i];
+    P_CopyText(out, 9, date, 8);
 }
 
 int64_t daysBefore64(int64_t y) {

@@ -20,9 +20,7 @@ char s_MemoName[P_FIL_MAXPATH + 8];
 void baseName(char out[9], const char* path) {
     char part[P_FIL_MAXPATH];
     P_filNamePart(part, path, 0, 0);
-    size_t n = 0;
-    for (; n < 8 && part[n]; ++n) out[n] = part[n];
-    out[n] = 0;
+    P_CopyText(out, 9, part, 8);
     P_UpperAsciiStr(out);
 }
 
