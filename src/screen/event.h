@@ -15,10 +15,19 @@ enum : unsigned short {
     UIEV_KEY = 4,
 };
 
+// Mouse button bits (m_Buttons, and the buttons the mouse functions take).
+enum : unsigned char {
+    UIMB_NONE = 0x00,
+    UIMB_LEFT = 0x01,
+    UIMB_RIGHT = 0x02,
+    UIMB_MIDDLE = 0x04,
+    UIMB_ALL = UIMB_LEFT | UIMB_RIGHT | UIMB_MIDDLE,
+};
+
 struct UIEVENT {
     unsigned short m_What = 0;     // kind, see above (a time stamp in mouse states)
     unsigned short m_Code = 0;     // key word (scan code << 8 | character) or command
-    unsigned char m_Buttons = 0;   // mouse: 1 left, 2 right, 4 middle
+    unsigned char m_Buttons = 0;   // mouse: UIMB_ bits
     unsigned short m_fDouble = 0;  // mouse: 1 for a double click
     POINT m_Where;                 // mouse: position in screen cells
     void* m_pInfo = nullptr;       // broadcast: sender; after clearEvent: the handler

@@ -269,7 +269,7 @@ size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out) {
     if (b < 0 || x < 1 || y < 1 || (s.final != 'M' && s.final != 'm')) return used;
     // Motion and wheel reports are not mouse presses.
     if (b & (32 | 64 | 128)) return used;
-    static const unsigned kButton[3] = {1, 4, 2};
+    static const unsigned kButton[3] = {UIMB_LEFT, UIMB_MIDDLE, UIMB_RIGHT};
     if ((b & 3) == 3) return used;
     out->kind = KEYDEC_MOUSE;
     out->button = kButton[b & 3];
@@ -396,7 +396,7 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
             if (n < 6) return settled ? n : 0;
             const int cb = p[3] - 32, x = p[4] - 33, y = p[5] - 33;
             if (cb >= 0 && !(cb & (32 | 64)) && x >= 0 && y >= 0) {
-                static const unsigned kButton[4] = {1, 4, 2, 0};
+                static const unsigned kButton[4] = {UIMB_LEFT, UIMB_MIDDLE, UIMB_RIGHT, UIMB_NONE};
                 out->kind = KEYDEC_MOUSE;
                 out->button = kButton[cb & 3];
                 out->press = (cb & 3) != 3;

@@ -13,12 +13,14 @@
 
 #include <cstddef>
 
+#include "screen/event.h"
+
 enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2 };
 
 struct KEYDEC_UNIT {
     int kind = KEYDEC_NONE;
     unsigned short key = 0;  // KEYDEC_KEY: the key word
-    // KEYDEC_MOUSE: button 1 left, 2 right, 4 middle, 0 "every button"
+    // KEYDEC_MOUSE: button UIMB_LEFT, UIMB_RIGHT, UIMB_MIDDLE, or UIMB_NONE for "every button"
     // (a legacy release report); press 1 for down, 0 for up; cell, 0-based.
     unsigned button = 0;
     int press = 0;

@@ -110,7 +110,8 @@ void mouseCallback() {
     next.m_Buttons = static_cast<unsigned char>(g_cbButtons);
     next.m_fDouble = 0;
     next.m_Where = POINT(g_cbX, g_cbY);
-    if ((g_cbCond & 0x1E) && g_qCount < 16) {
+    if ((g_cbCond & (UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP | UIMOUSE_RIGHT_DOWN | UIMOUSE_RIGHT_UP)) &&
+        g_qCount < 16) {
         g_queue[g_qWrite] = g_current;
         g_queue[g_qWrite].m_What = static_cast<unsigned short>(UIINP::sQryTicks());
         g_qWrite = (g_qWrite + 1) % 16;
@@ -166,9 +167,9 @@ void decode() {
             unsigned now = u.press ? (g_drvButtons | u.button) : (u.button ? g_drvButtons & ~u.button : 0u);
             unsigned cond = 0;
             const unsigned changed = now ^ g_drvButtons;
-            if (changed & 1) cond |= now & 1 ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
-            if (changed & 2) cond |= now & 2 ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
-            if (changed & 4) cond |= now & 4 ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
+            if (changed & UIMB_LEFT) cond |= now & UIMB_LEFT ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
+            if (changed & UIMB_RIGHT) cond |= now & UIMB_RIGHT ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
+            if (changed & UIMB_MIDDLE) cond |= now & UIMB_MIDDLE ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
             if (!cond) cond = UIMOUSE_MOVED;
             UIINP::sMouseReport(cond, now, static_cast<short>(u.x > 0x7FFF ? 0x7FFF : u.x),
                                 static_cast<short>(u.y > 0x7FFF ? 0x7FFF : u.y));
@@ -243,8 +244,8 @@ UIEVENT nextState() {
         g_qRead = (g_qRead + 1) % 16;
         --g_qCount;
     }
-    if (UIINP::mouseReverse && (s.m_Buttons == 1 || s.m_Buttons == 2))
-        s.m_Buttons = static_cast<unsigned char>(3 - s.m_Buttons);
+    if (UIINP::mouseReverse && (s.m_Buttons == UIMB_LEFT || s.m_Buttons == UIMB_RIGHT))
+        s.m_Buttons = s.m_Buttons == UIMB_LEFT ? UIMB_RIGHT : UIMB_LEFT;
     return s;
 }
 
@@ -414,7 +415,7 @@ void UIINP::sMouseReport(unsigned condition, unsigned buttons, short x, short y)
     if (y < 0) y = 0;
     if (x > maxX) x = static_cast<short>(maxX);
     if (y > maxY) y = static_cast<short>(maxY);
-    g_drvButtons = buttons & 7;
+    g_drvButtons = buttons & UIMB_ALL;
     g_drvX = x;
     g_drvY = y;
     if (g_handler && (condition & g_handlerMask)) {
@@ -517,12 +518,12 @@ int UIINP::sTestWaits(int* timeouts, int cap) {
 }
 
 void UIINP::sScriptMouse(unsigned buttons, short x, short y) {
-    buttons &= 7;
+    buttons &= UIMB_ALL;
     const unsigned changed = buttons ^ g_drvButtons;
     unsigned cond = 0;
-    if (changed & 1) cond |= buttons & 1 ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
-    if (changed & 2) cond |= buttons & 2 ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
-    if (changed & 4) cond |= buttons & 4 ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
+    if (changed & UIMB_LEFT) cond |= buttons & UIMB_LEFT ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
+    if (changed & UIMB_RIGHT) cond |= buttons & UIMB_RIGHT ? UIMOUSE_RIGHT_DOWN : UIMOUSE_RIGHT_UP;
+    if (changed & UIMB_MIDDLE) cond |= buttons & UIMB_MIDDLE ? UIMOUSE_MIDDLE_DOWN : UIMOUSE_MIDDLE_UP;
     if (!cond) cond = UIMOUSE_MOVED;
     sMouseReport(cond, buttons, x, y);
 }

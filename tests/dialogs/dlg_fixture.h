@@ -55,19 +55,19 @@ inline void Idle() {
         case Step::CLICK:
             ticks += 100;  // far apart: never a double click
             UIINP::sScriptTicks(ticks);
-            UIINP::sScriptMouse(1, s.x, s.y);
-            UIINP::sScriptMouse(0, s.x, s.y);
+            UIINP::sScriptMouse(UIMB_LEFT, s.x, s.y);
+            UIINP::sScriptMouse(UIMB_NONE, s.x, s.y);
             break;
         case Step::DCLICK:
             ticks += 100;
             UIINP::sScriptTicks(ticks);
-            UIINP::sScriptMouse(1, s.x, s.y);
-            UIINP::sScriptMouse(0, s.x, s.y);
+            UIINP::sScriptMouse(UIMB_LEFT, s.x, s.y);
+            UIINP::sScriptMouse(UIMB_NONE, s.x, s.y);
             // The second press comes as the next step, one tick later.
             steps.push_front(Step{Step::DO, 0, s.x, s.y, [x = s.x, y = s.y] {
                                       UIINP::sScriptTicks(++ticks);
-                                      UIINP::sScriptMouse(1, x, y);
-                                      UIINP::sScriptMouse(0, x, y);
+                                      UIINP::sScriptMouse(UIMB_LEFT, x, y);
+                                      UIINP::sScriptMouse(UIMB_NONE, x, y);
                                   }});
             break;
         case Step::DO:

@@ -27,8 +27,8 @@ TEST_F(DlgTest, PrintBoxShowsAndCancelsByEscOrItsButton) {
 
     // A click on Cancel posts Esc: the next query answers 1.
     UIINP::sScriptTicks(5000);
-    UIINP::sScriptMouse(1, 36, 13);
-    UIINP::sScriptMouse(0, 36, 13);
+    UIINP::sScriptMouse(UIMB_LEFT, 36, 13);
+    UIINP::sScriptMouse(UIMB_NONE, 36, 13);
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 0);
     EXPECT_EQ(UICDLG::sPrintQryCancelled(), 1);
 

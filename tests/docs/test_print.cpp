@@ -308,7 +308,7 @@ public:
 // The box is centred on 80 x 25: 39 x 10 at (20, 7); Cancel over
 // (34, 13)-(45, 15).
 void PressEsc() { UIINP::sScriptKey(kbEsc); }
-void ClickCancel() { UIINP::sScriptMouse(1, 38, 13); }
+void ClickCancel() { UIINP::sScriptMouse(UIMB_LEFT, 38, 13); }
 void PressOtherKeys() {
     UIINP::sScriptKey(kbF1);
     UIINP::sScriptKey(kbEnter);

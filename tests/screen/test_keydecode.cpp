@@ -140,10 +140,12 @@ const Case kCases[] = {
     {"shift tab", "\x1b[Z\x1b\t", {kbShiftTab, kbShiftTab}},
     {"keypad enter", "\x1bOM", {kbEnter}},
     // Mouse reports, SGR and legacy.
-    {"sgr left press release", "\x1b[<0;10;5M\x1b[<0;10;5m", {kMouse, 1, 1, 9, 4, kMouse, 1, 0, 9, 4}},
-    {"sgr right and wide", "\x1b[<2;300;2M", {kMouse, 2, 1, 299, 1}},
+    {"sgr left press release",
+     "\x1b[<0;10;5M\x1b[<0;10;5m",
+     {kMouse, UIMB_LEFT, 1, 9, 4, kMouse, UIMB_LEFT, 0, 9, 4}},
+    {"sgr right and wide", "\x1b[<2;300;2M", {kMouse, UIMB_RIGHT, 1, 299, 1}},
     {"sgr wheel and motion dropped", "\x1b[<64;1;1M\x1b[<32;3;3Mq", {Key_Char('q')}},
-    {"legacy press release", "\x1b[M !!\x1b[M#!!", {kMouse, 1, 1, 0, 0, kMouse, 0, 0, 0, 0}},
+    {"legacy press release", "\x1b[M !!\x1b[M#!!", {kMouse, UIMB_LEFT, 1, 0, 0, kMouse, UIMB_NONE, 0, 0, 0}},
     // Broken and unknown sequences vanish whole; the rest survives.
     {"unknown csi", "\x1b[99~a", {Key_Char('a')}},
     {"unknown final", "\x1b[1;5Xb", {Key_Char('b')}},

@@ -36,8 +36,8 @@ protected:
     // A left click (press and release) at tick t.
     static void click(short x, short y, unsigned long t) {
         UIINP::sScriptTicks(t);
-        UIINP::sScriptMouse(1, x, y);
-        UIINP::sScriptMouse(0, x, y);
+        UIINP::sScriptMouse(UIMB_LEFT, x, y);
+        UIINP::sScriptMouse(UIMB_NONE, x, y);
     }
 };
 
@@ -60,10 +60,10 @@ TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt) {
 
 TEST_F(Input, MousePressBeforeAWaitingKey) {
     UIINP::sScriptKey(kbEsc);
-    UIINP::sScriptMouse(1, 4, 7);
+    UIINP::sScriptMouse(UIMB_LEFT, 4, 7);
     UIEVENT e = peek();
     EXPECT_EQ(e.m_What, UIEV_MOUSE);
-    EXPECT_EQ(e.m_Buttons, 1);
+    EXPECT_EQ(e.m_Buttons, UIMB_LEFT);
     EXPECT_EQ(e.m_Where, POINT(4, 7));
     EXPECT_EQ(e.m_fDouble, 0);
     e = peek();
@@ -103,26 +103,26 @@ TEST_F(Input, DoubleClicksByCellButtonAndTime) {
 TEST_F(Input, PressWhileAnotherButtonIsHeldGivesNothing) {
     // Right held (not reported: the driver only tells about the left button),
     // then the left goes down: the state goes from 0 to 3, a press of 3.
-    UIINP::sScriptMouse(2, 5, 5);
-    UIINP::sScriptMouse(3, 5, 5);
+    UIINP::sScriptMouse(UIMB_RIGHT, 5, 5);
+    UIINP::sScriptMouse(UIMB_LEFT | UIMB_RIGHT, 5, 5);
     UIEVENT e = peek();
     ASSERT_EQ(e.m_What, UIEV_MOUSE);
-    EXPECT_EQ(e.m_Buttons, 3);
+    EXPECT_EQ(e.m_Buttons, UIMB_LEFT | UIMB_RIGHT);
     // Left released while right stays down, then pressed again: the
     // previous state still has a button down, so no new press.
-    UIINP::sScriptMouse(2, 5, 5);
-    UIINP::sScriptMouse(3, 5, 5);
+    UIINP::sScriptMouse(UIMB_RIGHT, 5, 5);
+    UIINP::sScriptMouse(UIMB_LEFT | UIMB_RIGHT, 5, 5);
     EXPECT_EQ(peek().m_What, 0);
     EXPECT_EQ(peek().m_What, 0);
 }
 
 TEST_F(Input, ReversedButtons) {
     UIINP::mouseReverse = 1;
-    UIINP::sScriptMouse(1, 0, 0);
-    UIINP::sScriptMouse(0, 0, 0);
-    UIINP::sScriptMouse(3, 0, 0);
-    EXPECT_EQ(peek().m_Buttons, 2);
-    EXPECT_EQ(peek().m_Buttons, 3);
+    UIINP::sScriptMouse(UIMB_LEFT, 0, 0);
+    UIINP::sScriptMouse(UIMB_NONE, 0, 0);
+    UIINP::sScriptMouse(UIMB_LEFT | UIMB_RIGHT, 0, 0);
+    EXPECT_EQ(peek().m_Buttons, UIMB_RIGHT);
+    EXPECT_EQ(peek().m_Buttons, UIMB_LEFT | UIMB_RIGHT);
 }
 
 TEST_F(Input, FullQueueLosesTheOldestReplacedStates) {
@@ -136,7 +136,7 @@ TEST_F(Input, FullQueueLosesTheOldestReplacedStates) {
 }
 
 TEST_F(Input, ReportsOutsideTheScreenAreClamped) {
-    UIINP::sScriptMouse(1, 500, -3);
+    UIINP::sScriptMouse(UIMB_LEFT, 500, -3);
     const UIEVENT e = peek();
     EXPECT_EQ(e.m_Where, POINT(79, 0));
 }
@@ -144,7 +144,7 @@ TEST_F(Input, ReportsOutsideTheScreenAreClamped) {
 TEST_F(Input, WithoutAMouseOnlyKeys) {
     UIINP::sTestReset(0);
     EXPECT_EQ(UIINP::sMouseQryPresent(), 0);
-    UIINP::sScriptMouse(1, 1, 1);
+    UIINP::sScriptMouse(UIMB_LEFT, 1, 1);
     UIINP::sScriptKey(kbF3);
     UIEVENT e;
     UIINP::sGetEvent(e);

@@ -49,8 +49,8 @@ void ShellApp::Idle() {
     if (s.kind == Step::KEY) {
         UIINP::sScriptKey(s.key);
     } else {
-        UIINP::sScriptMouse(1, s.x, s.y);
-        UIINP::sScriptMouse(0, s.x, s.y);
+        UIINP::sScriptMouse(UIMB_LEFT, s.x, s.y);
+        UIINP::sScriptMouse(UIMB_NONE, s.x, s.y);
     }
 }
 

@@ -137,8 +137,8 @@ TEST_F(Desktop, TwelveWindowsGrowToTheMinimumHeight) {
 TEST_F(Desktop, WhereTilesOverlapAPressGoesToTheWindowSeenThere) {
     for (int i = 0; i < 12; ++i) open();
     auto press = [](int x, int y) {
-        UIINP::sScriptMouse(1, static_cast<short>(x), static_cast<short>(y));
-        UIINP::sScriptMouse(0, static_cast<short>(x), static_cast<short>(y));
+        UIINP::sScriptMouse(UIMB_LEFT, static_cast<short>(x), static_cast<short>(y));
+        UIINP::sScriptMouse(UIMB_NONE, static_cast<short>(x), static_cast<short>(y));
         UIEVENT ev;
         UIAPP::sGetEvent(ev);
         UIAPP::sHandleEvent(ev);

@@ -66,8 +66,8 @@ TEST_F(SpeedBar, HitTest) {
 }
 
 TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
-    UIINP::sScriptMouse(1, 10, 24);
-    UIINP::sScriptMouse(0, 10, 24);
+    UIINP::sScriptMouse(UIMB_LEFT, 10, 24);
+    UIINP::sScriptMouse(UIMB_NONE, 10, 24);
     UIEVENT ev;
     UIAPP::sGetEvent(ev);
     EXPECT_EQ(ev.m_What, UIEV_KEY);
@@ -76,8 +76,8 @@ TEST_F(SpeedBar, ClicksBecomeKeyEventsOnTheWayIn) {
     EXPECT_EQ(AttrAt(9, 24), Attr(UICLR_SPEEDBAR)) << "drawn without selection afterwards";
 
     // Right of the last label the press stays a press.
-    UIINP::sScriptMouse(1, 78, 24);
-    UIINP::sScriptMouse(0, 78, 24);
+    UIINP::sScriptMouse(UIMB_LEFT, 78, 24);
+    UIINP::sScriptMouse(UIMB_NONE, 78, 24);
     UIAPP::sGetEvent(ev);
     EXPECT_EQ(ev.m_What, UIEV_MOUSE);
     EXPECT_EQ(ev.m_Where, POINT(78, 24));

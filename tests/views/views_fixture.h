@@ -119,7 +119,7 @@ inline UIEVENT keyEvent(unsigned short code) {
 inline UIEVENT mouseEvent(short x, short y, int dbl = 0) {
     UIEVENT e;
     e.m_What = UIEV_MOUSE;
-    e.m_Buttons = 1;
+    e.m_Buttons = UIMB_LEFT;
     e.m_fDouble = static_cast<unsigned short>(dbl);
     e.m_Where = POINT(x, y);
     return e;
