@@ -126,6 +126,9 @@ struct LISTBOXREC {
     short focused;
 };
 
+// Shift keys in a sorted list box's shift state.
+enum : unsigned char { UILB_RIGHTSHIFT = 0x01, UILB_LEFTSHIFT = 0x02 };
+
 class TSortedListBox : public UIW_LISTBOX {
 public:
     TSortedListBox(const RECT& r, UIW_VBAR* bar);
@@ -135,6 +138,6 @@ public:
     void mNewList(TSortedCollection* list);
 
 protected:
-    unsigned char m_ShiftState;
+    unsigned char m_ShiftState;  // UILB_ bits of the shift keys held
     short m_SearchPos;
 };

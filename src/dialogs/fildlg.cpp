@@ -32,7 +32,7 @@ enum : unsigned short {
 FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
     FILDLG_ENTRY* e = new (std::nothrow) FILDLG_ENTRY;
     if (!e) return nullptr;
-    e->m_Attr = dir ? 0x10 : 0x00;
+    e->m_Attr = dir ? FILDLG_ATTR_DIRECTORY : 0;
     e->m_Time = 0;
     e->m_Date = 0;
     e->m_Size = bytes;
@@ -67,7 +67,7 @@ int _FILCOLL::compare(void* a, void* b) {
     if (std::strcmp(x->m_Name, y->m_Name) == 0) return 0;
     if (isDotDot(x)) return 1;
     if (isDotDot(y)) return -1;
-    int dx = (x->m_Attr & 0x10) != 0, dy = (y->m_Attr & 0x10) != 0;
+    int dx = (x->m_Attr & FILDLG_ATTR_DIRECTORY) != 0, dy = (y->m_Attr & FILDLG_ATTR_DIRECTORY) != 0;
     if (dx != dy) return dx ? 1 : -1;
     return std::strcmp(x->m_Name, y->m_Name);
 }
@@ -182,7 +182,7 @@ void _FILLST::vGetText(char* dest, short item, short) {
     }
     // dest holds 256 bytes: the name (cut to 254) and the directory mark.
     P_CopyText(dest, 255, e->m_Name);
-    if (e->m_Attr & 0x10) std::strcat(dest, "\\");
+    if (e->m_Attr & FILDLG_ATTR_DIRECTORY) std::strcat(dest, "\\");
 }
 
 void _FILLST::vFocusItem(short item) {
@@ -193,7 +193,7 @@ void _FILLST::vFocusItem(short item) {
 void _FILLST::vSelectItem(short item) {
     FILDLG_ENTRY* e = mEntry(item);
     if (!e) return;
-    if (e->m_Attr & 0x10) {
+    if (e->m_Attr & FILDLG_ATTR_DIRECTORY) {
         char name[PLAT_NAMEMAX];  // the reload releases the entry
         P_CopyText(name, sizeof name, e->m_Name);
         m_Remembered = 0;
@@ -217,7 +217,9 @@ void _FILLST::vShutDown() {
 }
 
 void* _FILLST::getKey(const char* text) {
-    m_Key.m_Attr = ((m_ShiftState & 0x03) || (text && text[0] == '.')) ? 0x10 : 0;
+    m_Key.m_Attr = ((m_ShiftState & (UILB_RIGHTSHIFT | UILB_LEFTSHIFT)) || (text && text[0] == '.'))
+                       ? FILDLG_ATTR_DIRECTORY
+                       : 0;
     P_CopyText(m_Key.m_Name, sizeof m_Key.m_Name, text);
     P_UpperAsciiStr(m_Key.m_Name);
     return &m_Key;
@@ -276,7 +278,7 @@ void _FILINPLN::vHandleEvent(UIEVENT& e) {
     UIVU::vHandleEvent(e);
     if (e.m_What == UIEV_BROADCAST && e.m_Code == BC_FILEFOCUSED && e.m_pInfo && !(state & UISF_FOCUSED)) {
         const FILDLG_ENTRY* entry = static_cast<const FILDLG_ENTRY*>(e.m_pInfo);
-        mSetText((entry->m_Attr & 0x10) ? "" : entry->m_Name);
+        mSetText((entry->m_Attr & FILDLG_ATTR_DIRECTORY) ? "" : entry->m_Name);
         drawView();
     }
 }

@@ -11,10 +11,13 @@
 
 enum { FILDLG_WILDMAX = 256, FILDLG_NAMELINE = 260 };
 
+// Attribute bits of a directory entry.
+enum : unsigned char { FILDLG_ATTR_DIRECTORY = 0x10 };
+
 // One directory entry of the file list. Names are the host's, whole (long
 // and mixed-case names included).
 struct FILDLG_ENTRY {
-    unsigned char m_Attr;   // 0x10 for a directory
+    unsigned char m_Attr;   // FILDLG_ATTR_DIRECTORY for a directory
     unsigned short m_Time;  // packed time stamp
     unsigned short m_Date;  // packed date stamp
     long long m_Size;
