@@ -66,16 +66,18 @@ const Tilde kTilde[] = {
     {34, 1, 10, 1},
 };
 
-// Modifier bits used here: 1 shift, 2 alt, 4 ctrl.
+// The KEYDEC_ modifier bits of a terminal's modifier parameter, which is
+// one more than its bits 1 shift, 2 alt, 4 ctrl and 8 meta (taken as alt).
 int modsOf(int param) {
     if (param < 2) return 0;
     const int m = param - 1;
-    return (m & 1) | ((m & 2) ? 2 : 0) | ((m & 4) ? 4 : 0) | ((m & 8) ? 2 : 0);
+    return ((m & 1) ? KEYDEC_SHIFT : 0) | ((m & 2) ? KEYDEC_ALT : 0) | ((m & 4) ? KEYDEC_CTRL : 0) |
+           ((m & 8) ? KEYDEC_ALT : 0);
 }
 
 unsigned short editKey(int k, int mods) {
-    if (mods & 4) return kEdit[k][1];
-    if (mods & 2) return kEdit[k][2];
+    if (mods & KEYDEC_CTRL) return kEdit[k][1];
+    if (mods & KEYDEC_ALT) return kEdit[k][2];
     return kEdit[k][0];
 }
 
@@ -150,15 +152,15 @@ unsigned short charWithMods(int code, int mods) {
     if (code == 0x7F) code = 0x08;
     if (code <= 0 || code > 0x7E) return 0;
     const unsigned char c = static_cast<unsigned char>(code);
-    if (mods & 2) {
+    if (mods & KEYDEC_ALT) {
         // Alt with Enter and Backspace as their Esc-prefixed forms give them.
         if (c == 0x0D) return kbAltEnter;
         if (c == 0x08) return kbAltBack;
         return KeyDec_Alt(c);
     }
-    if ((mods & 4) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+    if ((mods & KEYDEC_CTRL) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
         return KeyDec_Ascii(static_cast<unsigned char>(c & 0x1F));
-    if (code == 9 && (mods & 1)) return kbShiftTab;
+    if (code == 9 && (mods & KEYDEC_SHIFT)) return kbShiftTab;
     return KeyDec_Ascii(c);
 }
 
@@ -204,7 +206,7 @@ unsigned short cursorOrPfKey(unsigned char final, int mods, int rxvtMods) {
 unsigned short csiKey(const Seq& s) {
     if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
     const int mods = modsOf(param(s, 1, 1));
-    if (const unsigned short k = cursorOrPfKey(s.final, mods, 1)) return k;  // rxvt: Shift-arrows
+    if (const unsigned short k = cursorOrPfKey(s.final, mods, KEYDEC_SHIFT)) return k;  // rxvt: Shift-arrows
     switch (s.final) {
         case 'Z':
             return kbShiftTab;
@@ -217,13 +219,13 @@ unsigned short csiKey(const Seq& s) {
             const int num = param(s, 0, 0);
             if (num == 27) return charWithMods(param(s, 2, 0), modsOf(param(s, 1, 1)));
             int m = mods;
-            if (s.final == '^') m |= 4;
-            if (s.final == '$') m |= 1;
-            if (s.final == '@') m |= 5;
+            if (s.final == '^') m |= KEYDEC_CTRL;
+            if (s.final == '$') m |= KEYDEC_SHIFT;
+            if (s.final == '@') m |= KEYDEC_CTRL | KEYDEC_SHIFT;
             for (const Tilde& t : kTilde) {
                 if (t.num != num) continue;
                 if (!t.fkey) return editKey(t.index, m);
-                return KeyDec_FKey(t.index, m | (t.shift ? 1 : 0));
+                return KeyDec_FKey(t.index, m | (t.shift ? KEYDEC_SHIFT : 0));
             }
             return 0;
         }
@@ -238,7 +240,7 @@ unsigned short ss3Key(const Seq& s) {
     // ESC O 2 P.
     if (s.marker || s.malformed) return 0;
     int mods = modsOf(param(s, s.count > 1 ? 1 : 0, 1));
-    if (const unsigned short k = cursorOrPfKey(s.final, mods, 4)) return k;  // rxvt: Ctrl-arrows
+    if (const unsigned short k = cursorOrPfKey(s.final, mods, KEYDEC_CTRL)) return k;  // rxvt: Ctrl-arrows
     switch (s.final) {
         case 'M':
             return kbEnter;  // keypad Enter
@@ -350,11 +352,11 @@ unsigned short KeyDec_Alt(unsigned char c) {
 unsigned short KeyDec_FKey(int n, int mods) {
     if (n < 1 || n > 12) return 0;
     int col = 0;
-    if (mods & 2) {
+    if (mods & KEYDEC_ALT) {
         col = 3;
-    } else if (mods & 4) {
+    } else if (mods & KEYDEC_CTRL) {
         col = 2;
-    } else if (mods & 1) {
+    } else if (mods & KEYDEC_SHIFT) {
         col = 1;
     }
     return kFn[n - 1][col];

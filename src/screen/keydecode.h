@@ -17,6 +17,9 @@
 
 enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2 };
 
+// Modifier bits of a key (KeyDec_FKey and the decoder).
+enum { KEYDEC_SHIFT = 1, KEYDEC_ALT = 2, KEYDEC_CTRL = 4 };
+
 struct KEYDEC_UNIT {
     int kind = KEYDEC_NONE;
     unsigned short key = 0;  // KEYDEC_KEY: the key word
@@ -40,7 +43,7 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
 // byte has none); the Alt form of a printable ASCII character.
 unsigned short KeyDec_Ascii(unsigned char c);
 unsigned short KeyDec_Alt(unsigned char c);
-// Function key n (1-12) with modifier bits (1 shift, 2 alt, 4 ctrl).
+// Function key n (1-12) with KEYDEC_ modifier bits.
 unsigned short KeyDec_FKey(int n, int mods);
 
 #endif

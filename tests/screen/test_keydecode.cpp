@@ -198,7 +198,7 @@ TEST(DecodeTables, EveryControlByteAndPrintableHasAKey) {
     }
     EXPECT_EQ(KEYWORD(KeyDec_Alt('1')), kbAlt1);
     EXPECT_EQ(KEYWORD(KeyDec_Alt('0')), kbAlt0);
-    EXPECT_EQ(KEYWORD(KeyDec_FKey(10, 4)), kbCtrlF10);
+    EXPECT_EQ(KEYWORD(KeyDec_FKey(10, KEYDEC_CTRL)), kbCtrlF10);
     EXPECT_EQ(KeyDec_FKey(13, 0), 0);
 }
 

@@ -78,7 +78,8 @@ TEST(KeyName, EveryDecodedKeyHasAName) {
         words.push_back(KeyDec_Alt(static_cast<unsigned char>(c)));
     }
     for (int n = 1; n <= 12; ++n)
-        for (int mods : {0, 1, 2, 4}) words.push_back(KeyDec_FKey(n, mods));
+        for (int mods : {0, int(KEYDEC_SHIFT), int(KEYDEC_ALT), int(KEYDEC_CTRL)})
+            words.push_back(KeyDec_FKey(n, mods));
     for (const char* seq : {"\x1b[A", "\x1b[1;5B", "\x1b[1;3C", "\x1b[5;5~", "\x1b[6;3~", "\x1b[2;5~",
                             "\x1b[3;3~", "\x1b[Z", "\x1b\x7f", "\x1b\r"}) {
         KEYDEC_UNIT u;
