@@ -11,60 +11,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "support/corpus.h"
-#include "support/tmux_term.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
-std::string Root() { return std::string(TAVO_TEST_TMP) + "/dialogs_e2e"; }
+using tavo_test::Cells;
+using tavo_test::ReadFile;
 
-std::string Bytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string Root() { return tavo_test::E2EDir("dialogs_e2e"); }
 
-void Copy(const std::string& from, const std::string& to) {
-    std::ofstream(to, std::ios::binary) << std::ifstream(from, std::ios::binary).rdbuf();
-}
-
-// The characters of a row from column x, n cells, as UTF-8.
-std::string Cells(TmuxTerm& t, int y, int x, int n) {
-    auto c = t.cells();
-    std::string s;
-    if (y < 0 || y >= static_cast<int>(c.size())) return s;
-    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
-        s += c[y][i].text.empty() ? " " : c[y][i].text;
-    return s;
-}
-
-class DialogsE2E : public ::testing::Test {
+// Each test in a folder of its own: a table beside a subfolder with another.
+class DialogsE2E : public tavo_test::TavoE2E {
 protected:
     std::string dir, cfg;
 
     void SetUp() override {
         dir = Root() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf '" + dir + "'").c_str());
-        ::mkdir(Root().c_str(), 0755);
         ::mkdir(dir.c_str(), 0755);
         ::mkdir((dir + "/sub1").c_str(), 0755);
-        Copy(tavo_test::SamplePath("deleted.dbf"), dir + "/customer.dbf");
-        Copy(tavo_test::SamplePath("people.dbf"), dir + "/sub1/BALTIM.DBF");
+        ASSERT_TRUE(tavo_test::CopyFile(tavo_test::SamplePath("deleted.dbf"), dir + "/customer.dbf"));
+        ASSERT_TRUE(tavo_test::CopyFile(tavo_test::SamplePath("people.dbf"), dir + "/sub1/BALTIM.DBF"));
         cfg = dir + "/tavo.cfg";
     }
 
-    void Start(std::vector<std::pair<std::string, std::string>> env = {}) {
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.cwd = dir;
-        o.env = {{"TAVO_CFG", cfg}};
-        for (auto& e : env) o.env.push_back(e);
-        term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started()) << term->startError();
-        ASSERT_TRUE(term->waitForText("About")) << term->text();
+    void Start(tavo_test::EnvList env = {}) {
+        env.push_back({"TAVO_CFG", cfg});
+        Launch(tavo_test::TavoOptions(dir, {}, env));
     }
     // Enter on the About box, Esc on the file dialog: the empty desktop.
     void ToDesktop() {
@@ -73,25 +50,12 @@ protected:
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(Gone("Open file")) << term->text();
     }
-    bool Gone(const std::string& s) {
-        return term->waitFor([&](TmuxTerm& t) { return t.text().find(s) == std::string::npos; });
-    }
-    bool RowHas(int y, const std::string& s) {
-        return term->waitFor([&](TmuxTerm& t) { return t.row(y).find(s) != std::string::npos; });
-    }
     // Opens the system menu and clicks one of its entries (rows 2 to 11).
     void SystemMenu(int row) {
         term->sendBytes(TmuxTerm::kF[10]);
         ASSERT_TRUE(RowHas(2, "About")) << term->text();
         term->click(3, row);
     }
-    void Quit() {
-        term->sendBytes("\x1bx");  // Alt-X
-        int status = -1;
-        ASSERT_TRUE(term->waitExit(&status)) << term->text();
-        EXPECT_EQ(status, 0);
-    }
-    std::unique_ptr<TmuxTerm> term;
 };
 
 }  // namespace
@@ -127,7 +91,7 @@ TEST_F(DialogsE2E, StartUpOpensATableThroughTheFileDialog) {
     // The table's window (its title is the table's path, cut to the window).
     EXPECT_TRUE(RowHas(2, "NAME                 BORN")) << term->text();
     EXPECT_TRUE(RowHas(1, "\u2550[\u25a0]")) << term->text();
-    Quit();
+    ExitCleanly();
 }
 
 TEST_F(DialogsE2E, EscAtStartUpLeavesAnEmptyDesktopAndF3OpensTheDialog) {
@@ -139,7 +103,7 @@ TEST_F(DialogsE2E, EscAtStartUpLeavesAnEmptyDesktopAndF3OpensTheDialog) {
     term->sendBytes(TmuxTerm::kEnter);  // the focused customer.dbf
     ASSERT_TRUE(Gone("Open file")) << term->text();
     EXPECT_TRUE(RowHas(2, "CODE   QTY   STATUS")) << term->text();
-    Quit();
+    ExitCleanly();
 }
 
 TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
@@ -154,12 +118,12 @@ TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
     term->sendBytes(TmuxTerm::kDown);
     term->sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(Gone("APPLICATION PALETTE")) << term->text();
-    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return Bytes(cfg).size() == 6; }));
-    EXPECT_EQ(Bytes(cfg), std::string("\0\0\0\0\x02\0", 6));
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return ReadFile(cfg).size() == 6; }));
+    EXPECT_EQ(ReadFile(cfg), std::string("\0\0\0\0\x02\0", 6));
     // The desktop's pattern changes from blue on grey (0x71) to black on
     // grey (0x70).
     EXPECT_TRUE(term->waitFor([&](TmuxTerm& t) { return t.cells()[12][40].fg != before; })) << "repainted";
-    Quit();
+    ExitCleanly();
 
     // The next run starts with the saved palette.
     Start();
@@ -170,7 +134,7 @@ TEST_F(DialogsE2E, ColourDialogSwitchesThePaletteSavesAndRepaints) {
         return t.row(11).find("(\u2022) Black") != std::string::npos;
     })) << term->text();
     term->sendBytes(TmuxTerm::kEsc);
-    Quit();
+    ExitCleanly();
 }
 
 TEST_F(DialogsE2E, CalculatorFromTheSystemMenu) {
@@ -184,7 +148,7 @@ TEST_F(DialogsE2E, CalculatorFromTheSystemMenu) {
         << term->text();
     term->sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(Gone("Calculator")) << term->text();
-    Quit();
+    ExitCleanly();
 }
 
 TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
@@ -198,14 +162,14 @@ TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
     Start({{"SHELL", script}});
     ToDesktop();
     SystemMenu(6);  // "DOS Shell"
-    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return Bytes(mark) == "ran\n"; }));
-    const std::string modes = Bytes(mark + ".modes");
+    EXPECT_TRUE(term->waitFor([&](TmuxTerm&) { return ReadFile(mark) == "ran\n"; }));
+    const std::string modes = ReadFile(mark + ".modes");
     EXPECT_NE(modes.find(" icanon"), std::string::npos) << "the terminal is in its normal mode\n" << modes;
     EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
     EXPECT_TRUE(RowHas(0, "File")) << term->text();
     EXPECT_TRUE(RowHas(24, "F3 Open")) << term->text();
     EXPECT_TRUE(RowHas(12, "\u2591")) << term->text();
-    Quit();
+    ExitCleanly();
 }
 
 // A device error inside a read, on a real terminal: the probe program reads

@@ -16,28 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "support/dbf_writer.h"
-#include "support/tmux_term.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
-std::string WorkDir() {
-    const std::string dir = std::string(TAVO_TEST_TMP) + "/explore_e2e";
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using tavo_test::PutTable;
 
-// Writes a table under a name of this process and renames it into place,
-// so that a test running beside this one never reads a half-written file.
-void Put(const tavo_test::DbfWriter& w, const std::string& path) {
-    const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
-    ASSERT_TRUE(w.write(tmp));
-    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
-}
+std::string WorkDir() { return tavo_test::E2EDir("explore_e2e"); }
 
 // True when process pid has ended: it no longer exists, or it is a zombie
 // that its new parent has not reaped yet.
-bool Gone(long pid) {
+bool ProcessGone(long pid) {
     if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
@@ -48,39 +37,21 @@ bool Gone(long pid) {
 
 bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
-class ExploreE2E : public ::testing::Test {
+class ExploreE2E : public tavo_test::TavoE2E {
 protected:
     // Starts tavo on the given tables in the work folder, with the extra
     // environment variables, and closes the About box; waits until `ready`
     // shows.
     void Start(const std::vector<std::string>& args, const std::string& ready,
-               const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.args = args;
-        o.cwd = WorkDir();
-        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}, {"LC_ALL", "C.UTF-8"}};
-        for (const char* name : {"NO_COLOR", "TAVO_PRN", "TAVO_LOG"}) {
-            bool given = false;
-            for (const auto& e : extraEnv) given = given || e.first == name;
-            if (!given) o.unsetEnv.push_back(name);
-        }
-        o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
-        term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started()) << term->startError();
-        ASSERT_TRUE(term->waitForText("About")) << term->text();
+               const tavo_test::EnvList& extraEnv = {}) {
+        tavo_test::EnvList env = {{"LC_ALL", "C.UTF-8"}};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        Launch(tavo_test::TavoOptions(WorkDir(), args, env));
+        if (HasFatalFailure()) return;
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText(ready)) << term->text();
         ASSERT_TRUE(term->waitStable());
     }
-    void ExitZero() {
-        term->sendBytes(TmuxTerm::alt('x'));
-        int status = -1;
-        ASSERT_TRUE(term->waitExit(&status)) << term->text();
-        EXPECT_EQ(status, 0);
-        EXPECT_FALSE(term->alternateScreen());
-    }
-    std::unique_ptr<TmuxTerm> term;
 };
 
 // A resize while the file dialog runs used to redraw the menu titles on the
@@ -90,7 +61,7 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows) {
     tavo_test::DbfWriter w;
     w.field("NAME", 'C', 20).field("CITY", 'C', 12);
     for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i), "City " + std::to_string(i)});
-    Put(w, WorkDir() + "/rsz.dbf");
+    PutTable(w, WorkDir() + "/rsz.dbf");
 
     Start({"rsz.dbf"}, "RSZ.DBF");
     TmuxTerm& t = *term;
@@ -120,7 +91,7 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows) {
         EXPECT_NE(t.row(y).find("Name " + std::to_string(y - 3) + " "), std::string::npos)
             << "row " << y << "\n"
             << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 // A resize that leaves a running dialog partly off the screen moves it back
@@ -130,7 +101,7 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
     tavo_test::DbfWriter w;
     w.field("NAME", 'C', 20);
     for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i)});
-    Put(w, WorkDir() + "/cut.dbf");
+    PutTable(w, WorkDir() + "/cut.dbf");
 
     Start({"cut.dbf"}, "CUT.DBF");
     TmuxTerm& t = *term;
@@ -150,7 +121,7 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.row(19).find("conrol"), std::string::npos) << t.text();
     EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 // Two tables whose names differ only in case each open in their own window
@@ -158,17 +129,17 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
 TEST_F(ExploreE2E, NamesThatDifferOnlyInCaseOpenTheirOwnTables) {
     tavo_test::DbfWriter lower;
     lower.field("LOWERCOL", 'C', 10).record({"small"});
-    Put(lower, WorkDir() + "/k.dbf");
+    PutTable(lower, WorkDir() + "/k.dbf");
     tavo_test::DbfWriter upper;
     upper.field("UPPERCOL", 'C', 10).record({"CAPITAL"});
-    Put(upper, WorkDir() + "/K.DBF");
+    PutTable(upper, WorkDir() + "/K.DBF");
 
     Start({"k.dbf", "K.DBF"}, "UPPERCOL");
     TmuxTerm& t = *term;
     EXPECT_TRUE(Has(t, "LOWERCOL")) << t.text();
     EXPECT_TRUE(Has(t, "small")) << t.text();
     EXPECT_TRUE(Has(t, "CAPITAL")) << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 // The printer may be a command or a device that takes no data: printing
@@ -180,7 +151,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
     tavo_test::DbfWriter w;
     w.field("TXT", 'C', 30);
     for (int i = 0; i < 3000; ++i) w.record({"line " + std::to_string(i)});
-    Put(w, WorkDir() + "/prn.dbf");
+    PutTable(w, WorkDir() + "/prn.dbf");
     const std::string fifo = WorkDir() + "/prn.fifo." + std::to_string(getpid());
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -203,14 +174,14 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
                 std::fclose(f);
             }
             ASSERT_GT(pid, 0);
-            EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return Gone(pid); }))
+            EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return ProcessGone(pid); }))
                 << "the printer command's sleep still runs";
             unlink(pidFile.c_str());
         }
         // The program still answers keys.
         t.sendBytes(TmuxTerm::kF[1]);
         ASSERT_TRUE(t.waitForText("THE BASICS")) << t.text();
-        ExitZero();
+        ExitCleanly();
     }
     unlink(fifo.c_str());
 }
@@ -226,7 +197,7 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     ASSERT_TRUE(t.waitForText("ERROR")) << t.text();
     t.sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR"); })) << t.text();
-    ExitZero();
+    ExitCleanly();
     std::ifstream f(log);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -249,7 +220,7 @@ TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop) {
         tavo_test::DbfWriter w;
         w.field("ABCDEFGH", 'C', 40);
         for (int i = 0; i < 10; ++i) w.record({"row " + std::to_string(i)});
-        Put(w, WorkDir() + "/" + name);
+        PutTable(w, WorkDir() + "/" + name);
         args.push_back(name);
     }
     Start(args, "T12.DBF");
@@ -264,7 +235,7 @@ TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop) {
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.row(1).rfind("\u2554", 0), 0u) << "T01 is the current window:\n" << t.text();
     EXPECT_EQ(t.row(6).rfind("\u255a", 0), 0u) << "T01's bottom frame stays on top:\n" << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 // The print box is not run modally, yet a resize while it shows must draw
@@ -274,7 +245,7 @@ TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox) {
     tavo_test::DbfWriter w;
     w.field("TXT", 'C', 30);
     for (int i = 0; i < 3000; ++i) w.record({"line " + std::to_string(i)});
-    Put(w, WorkDir() + "/prnrsz.dbf");
+    PutTable(w, WorkDir() + "/prnrsz.dbf");
     Start({"prnrsz.dbf"}, "PRNRSZ.DBF", {{"TAVO_PRN", "|sleep 20"}});
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('p'));
@@ -286,7 +257,7 @@ TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox) {
     EXPECT_TRUE(Has(t, "Cancel")) << t.text();
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); })) << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 }  // namespace

@@ -4,64 +4,45 @@
 // resize.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support/tmux_term.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
 const std::string kShade = "\u2591";  // the desktop's light shade
 const std::string kBarText = " F1 Help  F3 Open  Alt-P Print  Shift-Tab Next window  Alt-X Exit  F10 Menu ";
 
-std::string WorkDir() {
-    const std::string dir = std::string(TAVO_TEST_TMP) + "/shell_e2e";
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using tavo_test::Cells;
 
-// The characters of a row from column x, n cells, as UTF-8.
-std::string Cells(TmuxTerm& t, int y, int x, int n) {
-    auto c = t.cells();
-    std::string s;
-    if (y < 0 || y >= static_cast<int>(c.size())) return s;
-    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
-        s += c[y][i].text.empty() ? " " : c[y][i].text;
-    return s;
-}
+std::string WorkDir() { return tavo_test::E2EDir("shell_e2e"); }
 
 std::string At(TmuxTerm& t, int x, int y) { return Cells(t, y, x, 1); }
 
-class ShellE2E : public ::testing::Test {
+class ShellE2E : public tavo_test::TavoE2E {
 protected:
     // Starts tavo and dismisses the About box and the start-up file dialog,
-    // leaving the empty desktop.
+    // leaving the empty desktop. The colour checks expect the colour palette
+    // on a 256-colour terminal, which the fixture's environment gives.
     void Start(int cols = 80, int rows = 25) {
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.cwd = WorkDir();
-        o.env = {{"TAVO_CFG", WorkDir() + "/none.cfg"}};
-        // The colour checks expect the colour palette on a 256-colour terminal.
-        o.unsetEnv = {"NO_COLOR", "COLORTERM"};
+        TmuxTerm::Options o = tavo_test::TavoOptions(WorkDir());
         o.cols = cols;
         o.rows = rows;
-        term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started()) << term->startError();
-        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        Launch(o);
+        if (HasFatalFailure()) return;
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText("Open file")) << term->text();
         term->sendBytes(TmuxTerm::kEsc);
-        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) {
-            return t.text().find("Open file") == std::string::npos;
-        })) << term->text();
+        ASSERT_TRUE(Gone("Open file")) << term->text();
         ASSERT_TRUE(term->waitStable());
     }
     bool WaitCell(int x, int y, const std::string& s) {
         return term->waitFor([&](TmuxTerm& t) { return At(t, x, y) == s; });
     }
+    // The program ends (by the way the test chose) with status 0 and hands
+    // the terminal back.
     void ExpectExitZero() {
         int status = -1;
         ASSERT_TRUE(term->waitExit(&status)) << term->text();
@@ -69,7 +50,6 @@ protected:
         EXPECT_FALSE(term->alternateScreen()) << "the terminal is handed back";
         EXPECT_TRUE(term->cursorVisible());
     }
-    std::unique_ptr<TmuxTerm> term;
 };
 
 TEST_F(ShellE2E, StartUpScreen) {

@@ -5,7 +5,6 @@
 // terminal escape sequences and every other byte value.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,37 +12,19 @@
 
 #include <cstdio>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/dbf_writer.h"
-#include "support/tmux_term.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
-std::string WorkDir() {
-    const std::string dir = std::string(TAVO_TEST_TMP) + "/viewer_e2e";
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using tavo_test::Cells;
+using tavo_test::PutTable;
+using tavo_test::ReadFile;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-// Writes a table under a name of this process and renames it into place,
-// so that a test running beside this one never reads a half-written file.
-void Put(const tavo_test::DbfWriter& w, const std::string& path) {
-    const std::string tmp = path + "." + std::to_string(getpid());
-    ASSERT_TRUE(w.write(tmp));
-    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
-}
+std::string WorkDir() { return tavo_test::E2EDir("viewer_e2e"); }
 
 // The tables of these tests, written once into the work folder.
 void WriteTables() {
@@ -56,21 +37,21 @@ void WriteTables() {
     a.record({"Ada Lovelace", "36", "18151210"});
     a.record({"Charles Babbage", "79", "17911226"});
     a.record({"Grace Hopper", "85", "19061209"});
-    Put(a, d + "a.dbf");
+    PutTable(a, d + "a.dbf");
 
     tavo_test::DbfWriter b;
     b.field("CITY", 'C', 12).field("POP", 'N', 8);
     b.record({"Auckland", "1657200"});
     b.record({"Dunedin", "134600"});
-    Put(b, d + "b.dbf");
+    PutTable(b, d + "b.dbf");
 
     // A table without fields: it cannot be opened.
-    Put(tavo_test::DbfWriter().rawRecord(""), d + "nofields.dbf");
+    PutTable(tavo_test::DbfWriter().rawRecord(""), d + "nofields.dbf");
 
     tavo_test::DbfWriter rows;
     rows.field("ROW", 'C', 10);
     for (int i = 0; i < 100; ++i) rows.record({"Row " + std::to_string(i)});
-    Put(rows, d + "rows.dbf");
+    PutTable(rows, d + "rows.dbf");
 
     // Ten columns of 15: 160 columns in all.
     tavo_test::DbfWriter wide;
@@ -78,7 +59,7 @@ void WriteTables() {
     std::vector<std::string> v;
     for (int k = 0; k < 10; ++k) v.push_back(std::string("c").append(std::to_string(k)).append("-first"));
     wide.record(v);
-    Put(wide, d + "wide.dbf");
+    PutTable(wide, d + "wide.dbf");
 
     // Escape sequences that would clear the screen, retitle the terminal,
     // leave the alternate screen and ring the bell, then every byte value
@@ -93,7 +74,7 @@ void WriteTables() {
         for (int c = base; c < base + 32; ++c) s += c == 0 ? '.' : static_cast<char>(c);
         ctrl.rawRecord(s + std::string(8, ' '));
     }
-    Put(ctrl, d + "ctrl.dbf");
+    PutTable(ctrl, d + "ctrl.dbf");
 }
 
 // A printout of one page: the lines as wide as the page (79 columns) but
@@ -113,36 +94,15 @@ const std::vector<std::string> kPrintA = {
 const std::vector<std::string> kPrintB = {"CITY         POP", "", "Auckland      1657200",
                                           "Dunedin        134600"};
 
-// The characters of a row from column x, n cells, as UTF-8.
-std::string Cells(TmuxTerm& t, int y, int x, int n) {
-    auto c = t.cells();
-    std::string s;
-    if (y < 0 || y >= static_cast<int>(c.size())) return s;
-    for (int i = x; i < x + n && i < static_cast<int>(c[y].size()); ++i)
-        s += c[y][i].text.empty() ? " " : c[y][i].text;
-    return s;
-}
-
-class ViewerE2E : public ::testing::Test {
+class ViewerE2E : public tavo_test::TavoE2E {
 protected:
-    std::unique_ptr<TmuxTerm> term;
-
     // Starts tavo on the tables and takes the About box away with Enter.
-    void Start(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
+    void Start(std::vector<std::string> args, const tavo_test::EnvList& env = {}) {
         WriteTables();
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.args = std::move(args);
-        o.cwd = WorkDir();
-        o.env = std::move(env);
-        o.env.push_back({"TAVO_CFG", WorkDir() + "/none.cfg"});
-        o.unsetEnv = {"TAVO_PRN"};
-        term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started()) << term->startError();
-        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        Launch(tavo_test::TavoOptions(WorkDir(), std::move(args), env));
+        if (HasFatalFailure()) return;
         term->sendBytes(TmuxTerm::kEnter);
-        ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("About") == std::string::npos; }))
-            << term->text();
+        ASSERT_TRUE(Gone("About")) << term->text();
         ASSERT_TRUE(term->waitStable());
     }
     // Sends keys and waits until row y from column x reads s.
@@ -153,22 +113,6 @@ protected:
     ::testing::AssertionResult ClickUntil(int cx, int cy, int y, int x, const std::string& s) {
         term->click(cx, cy);
         return Shows(y, x, s);
-    }
-    // Waits until row y from column x reads s (s counted in cells).
-    ::testing::AssertionResult Shows(int y, int x, const std::string& s) {
-        int n = 0;
-        for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-        if (term->waitFor([&](TmuxTerm& t) { return Cells(t, y, x, n) == s; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "row " << y << " reads \"" << Cells(*term, y, x, n) << "\"\n"
-                                             << term->text();
-    }
-    void ExitCleanly() {
-        term->sendBytes(TmuxTerm::alt('x'));
-        int status = -1;
-        ASSERT_TRUE(term->waitExit(&status)) << term->text();
-        EXPECT_EQ(status, 0);
-        EXPECT_FALSE(term->alternateScreen()) << "the terminal is handed back";
     }
 };
 
@@ -311,8 +255,8 @@ TEST_F(ViewerE2E, AltPPrintsToTheFileNamedByTavoPrn) {
     Start({"a.dbf"}, {{"TAVO_PRN", out}});
     term->sendBytes(TmuxTerm::alt('p'));
     const std::string expect = Page(kPrintA, "\r\n");
-    ASSERT_TRUE(term->waitFor([&](TmuxTerm&) { return Slurp(out).size() >= expect.size(); }, 10000));
-    EXPECT_EQ(Slurp(out), expect);
+    ASSERT_TRUE(term->waitFor([&](TmuxTerm&) { return ReadFile(out).size() >= expect.size(); }, 10000));
+    EXPECT_EQ(ReadFile(out), expect);
     // The box is gone and the window is as before.
     ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("Printing") == std::string::npos; }));
     EXPECT_EQ(Cells(*term, 3, 1, 19), "Ada Lovelace       ");
@@ -355,13 +299,13 @@ TEST(ViewerCommandLine, PrintWithoutATerminal) {
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(Slurp(out), Page(kPrintA) + Page(kPrintB));
-    const std::string e = Slurp(err);
+    EXPECT_EQ(ReadFile(out), Page(kPrintA) + Page(kPrintB));
+    const std::string e = ReadFile(err);
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
     EXPECT_NE(e.find("nofields.dbf"), std::string::npos) << e;
 
     EXPECT_EQ(WEXITSTATUS(std::system((std::string(TAVO_BINARY) + " --version > '" + out + "'").c_str())), 0);
-    EXPECT_EQ(Slurp(out), "TAVO - Database Viewer v1.0b (BETA 1)\n");
+    EXPECT_EQ(ReadFile(out), "TAVO - Database Viewer v1.0b (BETA 1)\n");
     std::remove(out.c_str());
     std::remove(err.c_str());
 }
