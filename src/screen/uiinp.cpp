@@ -250,7 +250,7 @@ UIEVENT nextState() {
 }
 
 int anythingWaiting() {
-    return UIINP::s_Pending.m_What != 0 || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
+    return UIINP::s_Pending.m_What != UIEV_NOTHING || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
            !scriptReads().empty() || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
 }
 
@@ -288,13 +288,13 @@ void UIINP::sPeekEvent(UIEVENT& e) {
     // Input first: a resize noticed here redraws before the presentation.
     pump();
     UISCRN::sPresent();
-    if (s_Pending.m_What != 0) {
+    if (s_Pending.m_What != UIEV_NOTHING) {
         e = s_Pending;
-        s_Pending.m_What = 0;
+        s_Pending.m_What = UIEV_NOTHING;
         return;
     }
     getMouseEvent(e);
-    if (e.m_What == 0) e.getKeyEvent();
+    if (e.m_What == UIEV_NOTHING) e.getKeyEvent();
 }
 
 void UIINP::sGetEvent(UIEVENT& e) {
@@ -303,7 +303,7 @@ void UIINP::sGetEvent(UIEVENT& e) {
     int idleCalled = 0;
     for (;;) {
         sPeekEvent(e);
-        if (e.m_What != 0) break;
+        if (e.m_What != UIEV_NOTHING) break;
         const int timeout = waitTimeoutMs();
         if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
             // Scripted input: the time passes to the next scripted read or
@@ -334,7 +334,7 @@ void UIINP::sGetEvent(UIEVENT& e) {
 
 void UIINP::getMouseEvent(UIEVENT& e) {
     if (!g_enabled) {
-        e.m_What = 0;
+        e.m_What = UIEV_NOTHING;
         return;
     }
     // Queued states that are not presses are passed over at once, as a
@@ -358,7 +358,7 @@ void UIINP::getMouseEvent(UIEVENT& e) {
         g_previous = s;
         if (!fromQueue) break;
     }
-    e.m_What = 0;
+    e.m_What = UIEV_NOTHING;
 }
 
 void UIINP::sMouseResume() {
@@ -545,6 +545,6 @@ void UIEVENT::getKeyEvent() {
         m_What = UIEV_KEY;
         m_Code = UIINP::sReadKey();
     } else {
-        m_What = 0;
+        m_What = UIEV_NOTHING;
     }
 }

@@ -52,10 +52,10 @@ TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt) {
     UIEVENT e = peek();
     EXPECT_EQ(e.m_What, UIEV_KEY);
     EXPECT_EQ(KEYWORD(e.m_Code), kbF2);
-    EXPECT_EQ(UIINP::s_Pending.m_What, 0);
+    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_NOTHING);
     e = peek();
     EXPECT_EQ(KEYWORD(e.m_Code), Key_Char('a'));
-    EXPECT_EQ(peek().m_What, 0);
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
 }
 
 TEST_F(Input, MousePressBeforeAWaitingKey) {
@@ -88,7 +88,7 @@ TEST_F(Input, DoubleClicksByCellButtonAndTime) {
         ASSERT_EQ(e2.m_What, UIEV_MOUSE);
         EXPECT_EQ(e1.m_fDouble, 0);
         EXPECT_EQ(e2.m_fDouble, c.wantDouble) << c.t1 << " " << c.t2 << " " << c.x2;
-        EXPECT_EQ(peek().m_What, 0);
+        EXPECT_EQ(peek().m_What, UIEV_NOTHING);
     }
     // A third quick press is compared with the second: double again.
     UIINP::sTestReset();
@@ -112,8 +112,8 @@ TEST_F(Input, PressWhileAnotherButtonIsHeldGivesNothing) {
     // previous state still has a button down, so no new press.
     UIINP::sScriptMouse(UIMB_RIGHT, 5, 5);
     UIINP::sScriptMouse(UIMB_LEFT | UIMB_RIGHT, 5, 5);
-    EXPECT_EQ(peek().m_What, 0);
-    EXPECT_EQ(peek().m_What, 0);
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
 }
 
 TEST_F(Input, ReversedButtons) {
@@ -150,7 +150,7 @@ TEST_F(Input, WithoutAMouseOnlyKeys) {
     UIINP::sGetEvent(e);
     EXPECT_EQ(e.m_What, UIEV_KEY);
     EXPECT_EQ(KEYWORD(e.m_Code), kbF3);
-    EXPECT_EQ(peek().m_What, 0);
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
 }
 
 TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
@@ -307,7 +307,7 @@ std::vector<std::string> eventsOf(const std::vector<Read>& reads, size_t count) 
     }
     UIEVENT e;
     UIINP::sPeekEvent(e);
-    EXPECT_EQ(e.m_What, 0) << "an event more than expected";
+    EXPECT_EQ(e.m_What, UIEV_NOTHING) << "an event more than expected";
     return out;
 }
 
@@ -375,7 +375,7 @@ TEST_F(EscDelay, PeekSeesALoneEscOnlyOnceTheDelayHasPassed) {
     for (unsigned long long ms : {0ULL, 24ULL}) {
         UIINP::sScriptMillis(ms);
         UIINP::sPeekEvent(e);
-        EXPECT_EQ(e.m_What, 0) << ms;
+        EXPECT_EQ(e.m_What, UIEV_NOTHING) << ms;
     }
     UIINP::sScriptMillis(25);
     UIINP::sPeekEvent(e);
