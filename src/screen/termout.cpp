@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "screen/cp437.h"
+#include "screen/uiscrn.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int c
         m_shadow.assign(static_cast<size_t>(w) * h, 0);
         m_valid = 0;
     }
-    const int hidden = (shape & 0x2000) != 0;
+    const int hidden = (shape & UISCRN_CURSOR_HIDDEN) != 0;
     const bool full = !m_valid;
     if (full) {
         // Cleared first: a terminal larger than the screen (or one whose

@@ -26,7 +26,8 @@ public:
     void invalidate();
     // Appends to `out` what brings the terminal from the last presented
     // state to `cells` (w x h, char | attr << 8) with the cursor at (cx, cy)
-    // in `shape` (0x2000 bit: hidden). `mono` selects the monochrome display.
+    // in `shape` (a UISCRN_CURSOR_ shape; the UISCRN_CURSOR_HIDDEN bit hides it). `mono` selects the
+    // monochrome display.
     void present(const unsigned short* cells, int w, int h, int mono, int cx, int cy, unsigned short shape,
                  std::string& out);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/termout.h"
+#include "screen/uiscrn.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ TEST(Termout, OnlyChangedCellsGoOut) {
     t.configure(conf(256));
     auto cells = screen(80, 25);
     std::string out;
-    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(textOnly(out).size(), 80u * 25u);
     out.clear();
-    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(out, "");
     // One cell: a cursor move, the colour and the character.
     cells[5 * 80 + 10] = 0x1E41;
-    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(textOnly(out), "A");
     EXPECT_NE(out.find("\x1b[6;11H"), std::string::npos) << out;
     EXPECT_LE(out.size(), 48u) << out;
@@ -62,12 +63,12 @@ TEST(Termout, OnlyChangedCellsGoOut) {
     out.clear();
     cells[5 * 80 + 12] = 0x0742;
     cells[5 * 80 + 14] = 0x0743;
-    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(out, "\x1b[C\x1b[0;38;2;170;170;170;48;2;0;0;0mB C");
     // After invalidation everything goes out again.
     t.invalidate();
     out.clear();
-    t.present(cells.data(), 80, 25, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(textOnly(out).size(), 80u * 25u);
 }
 
@@ -78,7 +79,7 @@ TEST(Termout, NoCellBecomesAControlCharacter) {
         auto cells = screen(256, 1);
         for (int c = 0; c < 256; ++c) cells[c] = static_cast<unsigned short>(c | 0x0700);
         std::string out;
-        t.present(cells.data(), 256, 1, 0, 0, 0, 0x2000, out);
+        t.present(cells.data(), 256, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
         const std::string text = textOnly(out);
         for (unsigned char b : text) {
             EXPECT_GE(b, 0x20) << "utf8=" << utf8;
@@ -136,16 +137,16 @@ TEST(Termout, CursorShownInItsShapeOnlyWhenAsked) {
     t.configure(conf(256));
     auto cells = screen(20, 5);
     std::string out;
-    t.present(cells.data(), 20, 5, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 20, 5, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
     out.clear();
-    t.present(cells.data(), 20, 5, 0, 7, 2, 0x0007, out);
+    t.present(cells.data(), 20, 5, 0, 7, 2, UISCRN_CURSOR_BLOCK, out);
     EXPECT_EQ(out, "\x1b[3;8H\x1b[2 q\x1b[?25h");
     out.clear();
-    t.present(cells.data(), 20, 5, 0, 7, 2, 0x0607, out);
+    t.present(cells.data(), 20, 5, 0, 7, 2, UISCRN_CURSOR_UNDERLINE, out);
     EXPECT_EQ(out, "\x1b[4 q");
     out.clear();
-    t.present(cells.data(), 20, 5, 0, 7, 2, 0x2000, out);
+    t.present(cells.data(), 20, 5, 0, 7, 2, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(out, "\x1b[?25l");
 }
 
