@@ -1,5 +1,5 @@
 // Assertion reports: "text=expr (file:line)" composed in a 181-character
-// heap buffer and shown through the error box (code 107).
+// heap buffer and shown through the error box (P_ERR_ASSERT).
 #include "base/assert.h"
 
 #include "base/errbox.h"
