@@ -10,7 +10,6 @@
 #include <string>
 
 #include "base/assert.h"
-#include "base/bytes.h"
 #include "base/files.h"
 #include "dialogs/msgbox.h"
 #include "platform/host_files.h"
@@ -20,10 +19,6 @@
 namespace {
 
 unsigned long s_Reserved = 0;
-
-// Number of palettes the screen knows; a selector beyond them would index
-// past the palette tables.
-const unsigned kPalettes = UISCRN_PAL_COUNT;
 
 const char* envValue(const char* name) {
     const char* v = Plat_Env(name);
@@ -83,24 +78,9 @@ void UIAPP::sSysCfgLoad() {
         messageBox("Could not open config file", mfError | mfOKButton);
         return;
     }
-    unsigned char b[4];
-    int ok = 1;
-    if (P_FilRead(h, b, 4) == 4) {
-        s_Reserved = P_Le32(b);
-        if (P_FilRead(h, b, 2) == 2) {
-            unsigned v = P_Le16(b);
-            // A selector the screen has no palette for is as unreadable as a
-            // short file: the palette in use stays.
-            if (v < kPalettes)
-                UISCRN::s_Palette = static_cast<unsigned short>(v);
-            else
-                ok = 0;
-        } else {
-            ok = 0;
-        }
-    } else {
-        ok = 0;
-    }
+    unsigned char b[CFG_FILELEN];
+    const int got = P_FilRead(h, b, sizeof b);
+    const int ok = Cfg_Decode(b, got > 0 ? size_t(got) : 0, &s_Reserved, &UISCRN::s_Palette);
     if (!ok) messageBox("Error reading config file", mfError | mfOKButton);
     P_FilClose(h);
     UIAPPF::s_fCfgChanged = 0;
@@ -120,12 +100,11 @@ void UIAPP::sSysCfgSave() {
         messageBox("Could not write config file.", mfError | mfOKButton);
         return;
     }
-    unsigned char b[6];
-    P_PutLe32(b, static_cast<uint32_t>(s_Reserved));
-    P_PutLe16(b + 4, UISCRN::s_Palette);
+    unsigned char b[CFG_FILELEN];
+    Cfg_Encode(b, s_Reserved, UISCRN::s_Palette);
     // The file was replaced on opening: a write that fails leaves it short,
     // and the user is told rather than finding the palette gone next time.
-    const int written = P_FilWrite(h, b, 6);
+    const int written = P_FilWrite(h, b, sizeof b);
     P_FilClose(h);
-    if (written != 6) messageBox("Could not write config file.", mfError | mfOKButton);
+    if (written != int(sizeof b)) messageBox("Could not write config file.", mfError | mfOKButton);
 }
