@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "must.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +33,14 @@ struct MemFile {
     std::string path;
     explicit MemFile(const char* name) {
         fd = ::memfd_create(name, MFD_CLOEXEC);
-        if (fd < 0) std::abort();
+        MUST(fd >= 0);
         path = "/proc/self/fd/" + std::to_string(fd);
     }
     void Fill(const uint8_t* p, size_t n) const {
-        if (::ftruncate(fd, 0) != 0) std::abort();
+        MUST(::ftruncate(fd, 0) == 0);
         for (off_t at = 0; n > 0;) {
             const ssize_t w = ::pwrite(fd, p, n, at);
-            if (w <= 0) std::abort();
+            MUST(w > 0);
             p += w;
             at += w;
             n -= size_t(w);
@@ -59,7 +61,7 @@ constexpr int kMemoVisits = 2;
 
 void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
     const char* s = r.mFieldstr(f);
-    if (!s) std::abort();
+    MUST(s);
     Sink(s, std::strlen(s));
     Sink(r.mFieldptr(f), size_t(r.mFieldwidth(f)));
     char small[5];
@@ -86,7 +88,7 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
         for (int len : {1, 7, 8, 9, 100, 3000}) {
             char* buf = new char[size_t(len)];
             const int n = r.mMemoRead(f, rec, buf, len);
-            if (n >= len) std::abort();
+            MUST(n < len);
             if (n > 0) Sink(buf, size_t(n));
             delete[] buf;
         }

@@ -36,10 +36,8 @@ std::vector<std::pair<std::string, std::string>> s_mapped;
 
 bool sameNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        const char x = *a >= 'a' && *a <= 'z' ? char(*a - 'a' + 'A') : *a;
-        const char y = *b >= 'a' && *b <= 'z' ? char(*b - 'a' + 'A') : *b;
-        if (x != y) return false;
-        if (!x) return true;
+        if (P_UpperAscii(*a) != P_UpperAscii(*b)) return false;
+        if (!*a) return true;
     }
 }
 
