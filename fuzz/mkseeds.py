@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the dialect seeds of the table fuzz target into fuzz/seeds/table_reader.
+"""Writes the seeds of the fuzz targets into fuzz/seeds/NAME.
 
-Each seed is a table, optionally followed by "\\nDBT\\n" and the bytes of its
+table_reader: each seed is a table, optionally followed by "\\nDBT\\n" and the bytes of its
 memo file (the target's input format). The seeds cover every version byte and
 memo form the readers meet: dBASE III without and with a 512-byte-block memo
 file, dBASE IV marked memo blocks (FF FF 08 00, length), marked blocks whose
@@ -10,7 +10,11 @@ caller's buffer by one byte), FoxPro and Visual FoxPro tables (0x30, 0x31,
 0xF5; the readers take memos only from .DBT files, so the FoxPro memo seed
 carries an .FPT layout where a .DBT is expected), and dBASE 7 (0x04, 0x8C)
 with its 48-byte field descriptors. With ../shared/corpus beside the
-repository, two small public tables are copied too.
+repository, three small public tables are copied too.
+
+key_decoder: a flags byte (bit 0 settled, bit 1 UTF-8) and terminal bytes of
+each family of sequences. config_reader: configuration files, good, short
+and bad. file_names: DOS and host paths of every shape the splitter knows.
 
 Run from anywhere: python3 fuzz/mkseeds.py. The output is deterministic.
 """
@@ -19,7 +23,7 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "seeds", "table_reader")
+SEEDS = os.path.join(HERE, "seeds")
 CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus")
 MARK = b"\nDBT\n"
 
@@ -243,13 +247,65 @@ def seeds():
     return s
 
 
+def key_seeds():
+    esc = b"\x1b"
+    families = {
+        "csi_cursor": esc + b"[A" + esc + b"[B" + esc + b"[C" + esc + b"[D" + esc + b"[H" + esc + b"[F",
+        "ss3_keys": esc + b"OA" + esc + b"OP" + esc + b"OQ" + esc + b"OR" + esc + b"OS" + esc + b"OH",
+        "csi_tilde": b"".join(esc + b"[%d~" % k for k in (1, 2, 3, 4, 5, 6, 7, 8, 11, 15, 17, 23, 24)),
+        "modifiers": esc + b"[1;5A" + esc + b"[1;2D" + esc + b"[5;5~" + esc + b"[6;3~" + esc + b"[1;5P",
+        "csi_u": esc + b"[97;5u" + esc + b"[27;5;97~" + esc + b"[13;2u" + esc + b"[9;5u",
+        "linux_console": esc + b"[[A" + esc + b"[[E" + esc + b"[G",
+        "mouse_sgr": esc + b"[<0;10;5M" + esc + b"[<0;10;5m" + esc + b"[<2;1;1M" + esc + b"[<64;3;3M"
+        + esc + b"[<1;300;200M",
+        "mouse_legacy": esc + b"[M !!" + esc + b"[M#!!" + esc + b"[M\"\x7f\x7f" + esc + b"[M`!!",
+        "alt_and_fkeys": esc + b"x" + esc + b"1" + esc + b"0" + esc + b"\x7f" + esc + esc + b"[A",
+        "controls": bytes(range(0, 32)) + b"\x7f a Z ~",
+        "lone_esc": esc,
+        "cut_sequence": esc + b"[1;",
+        "cut_mouse": esc + b"[<0;1",
+    }
+    out = {}
+    for name, body in families.items():
+        out[name + ".bin"] = b"\x00" + body  # unsettled, meta bytes
+        out[name + "_settled_utf8.bin"] = b"\x03" + body
+    out["utf8_text.bin"] = b"\x02" + "aé€😀".encode() + b"\xc3" + b"\xff\x80" + "ü".encode()[:1]
+    out["meta_bytes.bin"] = b"\x00" + bytes([0xE1, 0x80, 0xFF, 0x9B]) + b"A"
+    return out
+
+
+def config_seeds():
+    return {
+        "colour.cfg": struct.pack("<IH", 0, 0),
+        "mono.cfg": struct.pack("<IH", 0x12345678, 3),
+        "longer.cfg": struct.pack("<IH", 7, 1) + b"trailing bytes",
+        "bad_selector.cfg": struct.pack("<IH", 0, 4),
+        "short4.cfg": struct.pack("<I", 1),
+        "short5.cfg": struct.pack("<I", 1) + b"\x02",
+        "name.cfg": b"C:\\TAVO.CFG",
+    }
+
+
+def name_seeds():
+    names = [
+        "C:\\DATA\\CUSTOMER.DBF", "c:/data/t.dbf", "T", "t.dbf", "..\\UP\\..\\X.DB",
+        "\\", "C:", "C:.", "A:..", "..", ".", "...", "DIR\\.", "*.DBF", "C:\\DATA\\?X*.D?F",
+        "/tmp/./a/../b.dbf", "NAME.", ".HIDDEN", "A.B.C", "D:REL\\NAME.EXT", "sp ace .dbf ",
+        "\\\\SERVER\\SHARE\\F.DBF", "X" * 300 + ".DBF", "\\" + "D\\" * 100,
+    ]
+    return {"name%02d.txt" % i: n.encode("latin-1") for i, n in enumerate(names)}
+
+
 def main():
-    os.makedirs(OUT, exist_ok=True)
-    for name, data in sorted(seeds().items()):
-        assert len(data) < 20000, name
-        with open(os.path.join(OUT, name), "wb") as f:
-            f.write(data)
-        print("%-28s %6d bytes" % (name, len(data)))
+    for target, made in (("table_reader", seeds()), ("key_decoder", key_seeds()),
+                         ("config_reader", config_seeds()), ("file_names", name_seeds())):
+        out = os.path.join(SEEDS, target)
+        os.makedirs(out, exist_ok=True)
+        for name, data in sorted(made.items()):
+            assert len(data) < 20000, name
+            with open(os.path.join(out, name), "wb") as f:
+                f.write(data)
+        print("%-14s %3d seeds" % (target, len(made)))
     return 0
 
 
