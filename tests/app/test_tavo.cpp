@@ -27,6 +27,7 @@
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
 #include "support/corpus.h"
+#include "support/screen_probe.h"
 #include "support/dbf_writer.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
@@ -182,12 +183,7 @@ std::function<void()> Key(unsigned short k) {
     return [k] { UIINP::sScriptKey(k); };
 }
 
-std::string Row(int y) {
-    std::string s(static_cast<size_t>(UISCRN::s_Wid) + 1, '\0');
-    UISCRN::sRowText(0, y, UISCRN::s_Wid, s.data());
-    s.resize(UISCRN::s_Wid);
-    return s;
-}
+std::string Row(int y) { return tavo_test::ScreenBytes(y); }
 
 std::string Screen() {
     std::string s;

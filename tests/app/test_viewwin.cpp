@@ -14,6 +14,7 @@
 #include "shell/uiapp.h"
 #include "support/corpus.h"
 #include "support/dbf_writer.h"
+#include "support/screen_probe.h"
 #include "views/uiwin.h"
 
 namespace {
@@ -46,12 +47,7 @@ protected:
         UIAPP::s_pDesktop = nullptr;
         P_SetErrBoxHook(old);
     }
-    std::string Row(int y, int x, int n) {
-        std::string s(static_cast<size_t>(n) + 1, '\0');
-        UISCRN::sRowText(x, y, n, s.data());
-        s.resize(static_cast<size_t>(n));
-        return s;
-    }
+    std::string Row(int y, int x, int n) { return tavo_test::ScreenBytes(y, x, n); }
 };
 
 TEST_F(ViewWin, EachNewWindowStartsFurtherRightAndLower) {

@@ -14,6 +14,7 @@
 #include "platform/console_out.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
+#include "support/screen_probe.h"
 
 namespace dlgtest {
 
@@ -79,15 +80,11 @@ inline void Script(std::initializer_list<Step> steps) {
     for (const Step& s : steps) Steps().push_back(s);
 }
 
-inline std::string Row(int y, int x = 0, int n = -1) {
-    if (n < 0) n = UISCRN::s_Wid - x;
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    UISCRN::sRowText(x, y, n, s.data());
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-inline unsigned char CharAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
-inline unsigned char AttrAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
+// Screen cells through the screen probe (support/screen_probe.h), which
+// also compares whole pictures.
+inline std::string Row(int y, int x = 0, int n = -1) { return tavo_test::ScreenBytes(y, x, n); }
+inline unsigned char CharAt(int x, int y) { return tavo_test::CellChar(x, y); }
+inline unsigned char AttrAt(int x, int y) { return tavo_test::CellAttr(x, y); }
 inline unsigned char Attr(int colorIndex) { return UISCRN::sAttr(static_cast<unsigned char>(colorIndex)); }
 
 class DlgTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "gridport.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
+#include "support/screen_probe.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "views/uiwin.h"
@@ -87,12 +88,7 @@ protected:
             } while (p != desk->last);
         return n;
     }
-    std::string Row(int y, int x, int n) {
-        std::string s(static_cast<size_t>(n) + 1, '\0');
-        UISCRN::sRowText(x, y, n, s.data());
-        s.resize(static_cast<size_t>(n));
-        return s;
-    }
+    std::string Row(int y, int x, int n) { return tavo_test::ScreenBytes(y, x, n); }
 };
 
 TEST_F(HelpWin, BasicsTwiceOpensTwoWindows) {

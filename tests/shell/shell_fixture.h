@@ -19,6 +19,7 @@
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
 #include "support/key_words.h"
+#include "support/screen_probe.h"
 
 namespace shelltest {
 
@@ -37,17 +38,12 @@ inline Step Click(int x, int y) {
 }
 inline Step Do(std::function<void()> fn) { return Step{Step::DO, 0, 0, 0, std::move(fn)}; }
 
-// The characters of screen row y from column x, n cells.
-inline std::string Row(int y, int x = 0, int n = -1) {
-    if (n < 0) n = UISCRN::s_Wid - x;
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    UISCRN::sRowText(x, y, n, s.data());
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
-inline unsigned char CharAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
-inline unsigned char AttrAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
+// Screen cells through the screen probe (support/screen_probe.h), which
+// also compares whole pictures: the characters of screen row y from
+// column x, n cells, and one cell's character and attribute.
+inline std::string Row(int y, int x = 0, int n = -1) { return tavo_test::ScreenBytes(y, x, n); }
+inline unsigned char CharAt(int x, int y) { return tavo_test::CellChar(x, y); }
+inline unsigned char AttrAt(int x, int y) { return tavo_test::CellAttr(x, y); }
 inline unsigned char Attr(int colorIndex) { return UISCRN::sAttr(static_cast<unsigned char>(colorIndex)); }
 
 // Builds pull-downs for tests (entries: text, command; a null text is a

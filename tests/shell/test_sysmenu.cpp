@@ -84,10 +84,23 @@ TEST_F(SysMenuTest, ColourChoiceSwitchesSavesAndRepaints) {
     Start();
     UISCRN::s_Palette = UISCRN_PAL_SUBDUED;
     UIAPP::s_pSelf->vDraw();
-    // The dialog 49 x 12 at (15, 6): radio items from row 9, column 17.
+    // The dialog 49 x 12 at (15, 6), the current palette marked.
     Script({Do([] {
-                EXPECT_EQ(Row(9, 17, 20), " ( ) Colorful       ");
-                EXPECT_EQ(Row(10, 17, 20), " (\x07) Subdued        ");
+                EXPECT_TRUE(tavo_test::ScreenShows(15, 6,
+                                                   {
+                                                       "╔═[■]═════════ APPLICATION PALETTE ═════════════╗",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║  ( ) Colorful                                 ║",
+                                                       "║  (•) Subdued                                  ║",
+                                                       "║  ( ) Black and White                          ║",
+                                                       "║  ( ) Monochrome                               ║",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║          [   OK   ]     [  Cancel]            ║",
+                                                       "║                                               ║",
+                                                       "╚═══════════════════════════════════════════════╝",
+                                                   }));
                 EXPECT_EQ(AttrAt(25, 10), Attr(UICLR_CLUSTER_FOCUSED));  // marked and highlighted
             }),
             Key(kbDown), Key(kbDown), Key(kbEsc)});
@@ -126,11 +139,22 @@ TEST_F(SysMenuTest, AboutBoxShowsTheTitleCentred) {
     // 49 x 13 at (15, 6): the title's static text on row 8 from column 17,
     // 45 wide; the notice below it.
     Script({Do([] {
-                const std::string title = "TAVO - Database Viewer v1.0b (BETA 1)";
-                EXPECT_EQ(Row(8, 17, 45), title + std::string(45 - title.size(), ' '));
-                EXPECT_NE(Row(6, 15, 49).find(" About "), std::string::npos);
-                EXPECT_NE((Row(10) + Row(11) + Row(12) + Row(13)).find("issue tracker"), std::string::npos);
-                EXPECT_NE(Row(16, 15, 49).find("OK"), std::string::npos);
+                EXPECT_TRUE(tavo_test::ScreenShows(15, 6,
+                                                   {
+                                                       "╔═[■]════════════════ About ════════════════════╗",
+                                                       "║                                               ║",
+                                                       "║ TAVO - Database Viewer v1.0b (BETA 1)         ║",
+                                                       "║                                               ║",
+                                                       "║      TAVO is a viewer for dBASE tables.       ║",
+                                                       "║         Tables are opened read-only.          ║",
+                                                       "║      Please report problems through the       ║",
+                                                       "║         TAVO project's issue tracker.         ║",
+                                                       "║                                               ║",
+                                                       "║                                               ║",
+                                                       "║                  [    OK   ]                  ║",
+                                                       "║                                               ║",
+                                                       "╚═══════════════════════════════════════════════╝",
+                                                   }));
             }),
             Key(kbEnter)});
     UICDLG::sAbout();

@@ -40,6 +40,20 @@ inline std::string ScreenRow(int y, int x = 0, int n = -1) {
     return out;
 }
 
+// The same row as the cells' own bytes (code page characters), for checks
+// of single characters by their byte; a cell holding 0 gives a 0 byte.
+inline std::string ScreenBytes(int y, int x = 0, int n = -1) {
+    if (n < 0) n = std::max(0, UISCRN::s_Wid - x);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    UISCRN::sRowText(x, y, n, s.data());
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// The character and the attribute byte of one cell.
+inline unsigned char CellChar(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
+inline unsigned char CellAttr(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
+
 // The rows y to y + h - 1 of the headless screen, from column x, w cells
 // each; the whole screen by default.
 inline std::vector<std::string> ScreenRows(int x = 0, int y = 0, int w = -1, int h = -1) {

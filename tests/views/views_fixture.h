@@ -16,6 +16,7 @@
 #include "views/uigrp.h"
 #include "views/uivu.h"
 #include "support/key_words.h"
+#include "support/screen_probe.h"
 
 namespace viewtest {
 
@@ -38,15 +39,12 @@ inline bool reported(const char* text) {
     return false;
 }
 
-// Character and colour index of a screen cell.
-inline unsigned char chAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) & 0xFF); }
-inline unsigned char attrAt(int x, int y) { return static_cast<unsigned char>(UISCRN::sCell(x, y) >> 8); }
+// Character and attribute of a screen cell, and a row's characters, through
+// the screen probe (support/screen_probe.h), which also compares pictures.
+inline unsigned char chAt(int x, int y) { return tavo_test::CellChar(x, y); }
+inline unsigned char attrAt(int x, int y) { return tavo_test::CellAttr(x, y); }
 inline bool colorAt(int x, int y, unsigned char color) { return attrAt(x, y) == UISCRN::sAttr(color); }
-inline std::string rowText(int x, int y, int n) {
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    UISCRN::sRowText(x, y, n, buf.data());
-    return std::string(buf.data());
-}
+inline std::string rowText(int x, int y, int n) { return tavo_test::ScreenBytes(y, x, n); }
 
 // A view that counts its drawings, records the events it gets and fills
 // itself with a letter so that drawing order can be seen on the screen.
