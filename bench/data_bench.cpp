@@ -21,6 +21,7 @@
 #include "base/assert.h"
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -52,31 +53,18 @@ public:
 private:
     // Fields: NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8, CODE N 8, OK L 1.
     static void make(const std::string& path, int32_t records) {
-        struct F {
-            const char* name;
-            char type;
-            int width, dec;
-        } fields[] = {
-            {"NAME", 'C', 40, 0}, {"CITY", 'C', 30, 0}, {"AMOUNT", 'N', 12, 2},
-            {"BORN", 'D', 8, 0},  {"CODE", 'N', 8, 0},  {"OK", 'L', 1, 0},
-        };
-        const int n = int(sizeof fields / sizeof fields[0]);
-        std::string h(32, '\0');
-        h[0] = 3;
-        const uint32_t hdrLen = uint32_t(32 + 32 * n + 1);
-        for (int i = 0; i < 4; ++i) h[4 + i] = char((uint32_t(records) >> (8 * i)) & 0xFF);
-        h[8] = char(hdrLen & 0xFF);
-        h[9] = char(hdrLen >> 8);
-        h[10] = char(kRecLen);
-        for (const F& f : fields) {
-            std::string d(32, '\0');
-            std::memcpy(&d[0], f.name, std::strlen(f.name));
-            d[11] = f.type;
-            d[16] = char(f.width);
-            d[17] = char(f.dec);
-            h += d;
-        }
-        h += '\x0D';
+        // The header from the tests' table writer; the records are streamed
+        // after it, as millions of them would not fit its in-memory form.
+        const std::string h = tavo_test::DbfWriter()
+                                  .field("NAME", 'C', 40)
+                                  .field("CITY", 'C', 30)
+                                  .field("AMOUNT", 'N', 12, 2)
+                                  .field("BORN", 'D', 8)
+                                  .field("CODE", 'N', 8)
+                                  .field("OK", 'L', 1)
+                                  .headerCount(records)
+                                  .eofMarker(false)
+                                  .bytes();
         FILE* out = std::fopen(path.c_str(), "wb");
         if (!out) std::abort();
         std::fwrite(h.data(), 1, h.size(), out);

@@ -29,6 +29,7 @@
 #include "views/uigrp.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -50,31 +51,17 @@ std::string MakeTable(long records) {
         return path;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return path;
-    std::string h(32, '\0');
-    h[0] = 3;
-    for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
-    h[8] = static_cast<char>(hdrLen & 0xFF);
-    h[9] = static_cast<char>(hdrLen >> 8);
-    h[10] = static_cast<char>(recLen & 0xFF);
-    h[11] = static_cast<char>(recLen >> 8);
-    struct {
-        const char* name;
-        char type;
-        int width, dec;
-    } fields[] = {{"ID", 'N', 9, 0},
-                  {"NAME", 'C', 20, 0},
-                  {"BORN", 'D', 8, 0},
-                  {"PAID", 'L', 1, 0},
-                  {"AMOUNT", 'N', 12, 2}};
-    for (const auto& fd : fields) {
-        std::string d(32, '\0');
-        for (int i = 0; fd.name[i]; ++i) d[static_cast<size_t>(i)] = fd.name[i];
-        d[11] = fd.type;
-        d[16] = static_cast<char>(fd.width);
-        d[17] = static_cast<char>(fd.dec);
-        h += d;
-    }
-    h += '\r';
+    // The header from the tests' table writer; the records are streamed
+    // after it, as millions of them would not fit its in-memory form.
+    const std::string h = tavo_test::DbfWriter()
+                              .field("ID", 'N', 9)
+                              .field("NAME", 'C', 20)
+                              .field("BORN", 'D', 8)
+                              .field("PAID", 'L', 1)
+                              .field("AMOUNT", 'N', 12, 2)
+                              .headerCount(static_cast<int32_t>(records))
+                              .eofMarker(false)
+                              .bytes();
     std::fwrite(h.data(), 1, h.size(), f);
     std::vector<char> block;
     block.reserve(static_cast<size_t>(recLen) * 65536);
