@@ -13,6 +13,7 @@
 #include "base/bytes.h"
 #include "platform/debug_log.h"
 #include "base/errbox.h"
+#include "data/memo.h"
 
 namespace {
 
@@ -43,12 +44,14 @@ DBFRDR::DBFRDR()
       m_pFields(nullptr),
       m_hMemo(-1),
       m_MemoBlockLen(0),
+      m_pMemoFile(nullptr),
       m_hFile(-1),
       m_RecNum(0),
       m_Hdr{},
       m_RecLen(0),
       m_pRec(nullptr) {
     m_szFspec[0] = 0;
+    m_szHost[0] = 0;
     m_Hdr.recCount = -1;
 }
 
@@ -86,9 +89,10 @@ private:
     int m_h;
 };
 
-// Opens the table file of `name` (completed in full, upper case, in fspec)
-// and answers the handle, or -1 after the open failure is reported.
-int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize) {
+// Opens the table file of `name` (completed in full, upper case, in fspec;
+// the name that opened it, in host, which the memo file's name follows) and
+// answers the handle, or -1 after the open failure is reported.
+int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, char* opened) {
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
     std::snprintf(fspec, fspecSize, "%s", full);
@@ -110,7 +114,11 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize) {
     // fails does the reporting open run.
     int h = -1;
     if (std::strcmp(host, full) != 0) h = P_filOpen(host, mode | P_FIL_QUIET);
-    if (h < 0) h = P_filOpen(full, mode);
+    std::strcpy(opened, host);
+    if (h < 0) {
+        h = P_filOpen(full, mode);
+        std::strcpy(opened, full);
+    }
     return h;
 }
 
@@ -172,7 +180,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     mReleaseFields();
     mClear();
 
-    TABLEFILE file(openTableFile(name, mode, m_szFspec, sizeof m_szFspec));
+    TABLEFILE file(openTableFile(name, mode, m_szFspec, sizeof m_szFspec, m_szHost));
     if (file.get() < 0) return 0;
 
     if (!readPrefix(file.get(), m_Hdr)) {
@@ -226,6 +234,7 @@ void DBFRDR::vClose() {
     m_hFile = -1;
     if (m_hMemo != -1) P_FilClose(m_hMemo);
     m_hMemo = -1;
+    Memo_release(this);
     delete[] m_pRec;
     m_pRec = nullptr;
 }

@@ -5,7 +5,9 @@
 // the table's live records. The table file is never written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/files.h"
 #include "data/conv.h"
@@ -20,6 +22,9 @@ enum {
     // m_szFspec holds a whole host path (a DOS name would need 64 bytes).
     DBF_FSPECLEN = P_FIL_MAXPATH,
 };
+
+struct MEMOFILE;  // data/memo.cpp
+struct MEMOINFO;  // data/memo.h
 
 // The in-memory field descriptor.
 struct FIELD {
@@ -124,13 +129,24 @@ public:
     // Reads the memo of field index in record recno into buffer (len bytes):
     // the text's length (terminated), 0 for no memo, negative after failure.
     int mMemoRead(int index, int32_t recno, char* buffer, int len);
+    // Reads the memo of field index in record recno from the memo file of
+    // the table's dialect (.DBT or .FPT, found beside the table), whole and
+    // afresh at every call: its bytes as stored, not decoded, into out.
+    // Answers their count, 0 for no memo, or a MEMO_ERR_* code (negative)
+    // whose reason was reported once per table. The second form reads at
+    // most limit bytes and fills info (when given) with the memo's kind and
+    // whole length.
+    int mMemoText(int index, int32_t recno, std::string& out);
+    int mMemoText(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info);
 
     char m_szFspec[DBF_FSPECLEN];  // file name as opened, upper case
+    char m_szHost[DBF_FSPECLEN];   // file name as opened, in its own case
     int16_t m_NumFields;
     FIELD* m_pFields;
     int m_hMemo;  // -1: no memo file open
     uint16_t m_MemoBlockLen;
-    int m_hFile;  // -1: the reader is closed
+    MEMOFILE* m_pMemoFile;  // mMemoText's memo file; null until its first read
+    int m_hFile;            // -1: the reader is closed
     int32_t m_RecNum;
     DBFHDR m_Hdr;
     int16_t m_RecLen;

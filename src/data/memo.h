@@ -1,9 +1,16 @@
-// Memo files (.DBT beside a .DBF): the checked variant takes the block length
-// from the memo file's header after checking that it names the table; the
-// plain variant uses 512-byte blocks and reads no header. Two maintenance
-// operations write a memo file's header. Reading is DBFRDR::mMemoRead.
+// Memo files beside a table. Two roads read them:
+// - DBFRDR::mMemoRead, the .DBT reader of old with its 32,767-byte buffer:
+//   the checked variant takes the block length from the memo file's header
+//   after checking that it names the table; the plain variant uses 512-byte
+//   blocks and reads no header. Two maintenance operations write a memo
+//   file's header.
+// - DBFRDR::mMemoText, which reads every dialect's memo file whole: dBASE
+//   III and IV/7 .DBT, FoxPro and Visual FoxPro .FPT, with text or binary
+//   block pointers; what it cannot read it reports once per table and
+//   answers with a negative code that Memo_marker turns into a short text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/dbfrdr.h"
@@ -31,3 +38,57 @@ int Memo__exist(DBFRDR* reader, int index);
 int Memo_renamed(const char* name);
 // Gives a plain memo file the checked variant's header: 0 or -1.
 int Memo_convert(const char* name);
+
+// ---- every dialect's memo file (DBFRDR::mMemoText) ----
+
+// The layouts of memo file that mMemoText reads.
+enum MEMO_FORM {
+    MEMO_FORM_NONE = 0,  // not opened yet, or it could not be
+    MEMO_FORM_DBT3,      // dBASE III .DBT: 512-byte blocks, text ended by 0x1A
+    MEMO_FORM_DBT4,      // dBASE IV/7 .DBT: block size in the header, marked blocks
+    MEMO_FORM_FPT,       // FoxPro .FPT: big-endian header, typed blocks
+};
+
+// What a memo holds. Only a memo field's text block is text: the memos of
+// general, picture, blob and dBASE binary fields are bytes whatever their
+// block says.
+enum MEMO_KIND {
+    MEMO_KIND_TEXT = 0,
+    MEMO_KIND_PICTURE,  // FoxPro block type 0 (picture, binary)
+    MEMO_KIND_OBJECT,   // FoxPro block type 2 (OLE object)
+    MEMO_KIND_BINARY,   // a binary field's memo, or a block of another type
+};
+
+// The negative answers of mMemoText. Each has its marker (Memo_marker);
+// the reason was reported once per table when it first came up.
+enum {
+    MEMO_ERR_FIELD = -1,    // no such memo field, or the record could not be read
+    MEMO_ERR_MISSING = -2,  // no memo file beside the table
+    MEMO_ERR_FILE = -3,     // the memo file cannot be opened or its header read
+    MEMO_ERR_BLOCK = -4,    // this memo's pointer, block or length is corrupt
+};
+
+// What mMemoText tells besides the bytes.
+struct MEMOINFO {
+    int kind = MEMO_KIND_TEXT;  // MEMO_KIND_*
+    // The memo's whole length as stored (cut at the file's end); for the
+    // dBASE III form, which has no length, as far as it was read.
+    int64_t length = 0;
+    bool more = false;  // the limit stopped the read before the memo's end
+};
+
+// The short text a memo field shows for a negative mMemoText answer:
+// "(memo file missing)", "(memo file unreadable)", "(bad memo)"; null for
+// an answer of 0 or more.
+const char* Memo_marker(int result);
+// The memo file that mMemoText reads: the one found beside the table, or
+// the first name looked for when none was; empty before the first read.
+const char* Memo_path(const DBFRDR* reader);
+// The form of the open memo file, MEMO_FORM_NONE before the first read or
+// when it could not be opened.
+int Memo_form(const DBFRDR* reader);
+// 1 when field index holds memo block pointers (M, G, P, W, and B outside
+// Visual FoxPro), else 0.
+int Memo_isMemoField(const DBFRDR* reader, int index);
+// Lets go of mMemoText's memo file (DBFRDR::vClose).
+void Memo_release(DBFRDR* reader);

@@ -167,4 +167,43 @@ TEST(Corpus, MemoTablesAndTheirMemoTexts) {
     }
 }
 
+// The reader of every dialect's memo file finds the same texts, whole, in
+// both forms, without a report and without the checked variant's name test.
+TEST(Corpus, MemoTablesThroughTheReaderOfEveryDialect) {
+    TAVO_NEED_CORPUS("memo");
+    const std::string dir = CorpusPath("memo");
+    const auto tables = Tables(dir);
+    if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
+    for (const fs::path& t : tables) {
+        SCOPED_TRACE(t.string());
+        Json memos;
+        std::string why;
+        ASSERT_TRUE(Json::parseFile(Beside(t, ".memo.json"), &memos, &why)) << why;
+        ErrRecorder err;
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen(t.c_str(), P_FIL_RDONLY), 1);
+        int memoField = -1;
+        for (int f = 0; f < r.m_NumFields; ++f)
+            if (r.mFieldtype(f) == 'M') memoField = f;
+        ASSERT_GE(memoField, 0);
+        for (const auto& [key, text] : memos.members()) {
+            SCOPED_TRACE("record " + key);
+            std::string got;
+            MEMOINFO info;
+            const int n = r.mMemoText(memoField, int32_t(std::stol(key)), got, SIZE_MAX, &info);
+            if (text.kind() == Json::Object) {
+                EXPECT_LT(n, 0);
+                continue;
+            }
+            std::string want;
+            ASSERT_TRUE(text.latin1(&want));
+            EXPECT_EQ(n, int(want.size()));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(info.kind, MEMO_KIND_TEXT);
+        }
+        EXPECT_NE(Memo_form(&r), MEMO_FORM_FPT);
+        EXPECT_TRUE(err.reports().empty());
+    }
+}
+
 }  // namespace
