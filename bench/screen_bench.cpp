@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "screen/keydecode.h"
 #include "screen/termout.h"
 
 namespace {
+
+// A cell written as code page 437 byte | attribute << 8.
+SCELL c437(unsigned v) {
+    return Scell(Cp437_Unicode(static_cast<unsigned char>(v & 0xFF)), static_cast<unsigned char>(v >> 8));
+}
 
 TERMOUT_CONF rgbUtf8() {
     TERMOUT_CONF c;
@@ -19,27 +25,27 @@ TERMOUT_CONF rgbUtf8() {
 }
 
 // Two screens that differ in every cell (characters and colours).
-void fullScreens(int w, int h, std::vector<unsigned short>* a, std::vector<unsigned short>* b) {
+void fullScreens(int w, int h, std::vector<SCELL>* a, std::vector<SCELL>* b) {
     a->resize(static_cast<size_t>(w) * h);
     b->resize(a->size());
     for (size_t i = 0; i < a->size(); ++i) {
-        (*a)[i] = static_cast<unsigned short>((i % 95 + 32) | 0x1E00);
-        (*b)[i] = static_cast<unsigned short>(((i + 7) % 256) | 0x7100);
+        (*a)[i] = c437(static_cast<unsigned>((i % 95 + 32) | 0x1E00));
+        (*b)[i] = c437(static_cast<unsigned>(((i + 7) % 256) | 0x7100));
     }
 }
 
 void BM_PresentFullChange255(benchmark::State& state) {
-    std::vector<unsigned short> a, b;
+    std::vector<SCELL> a, b;
     fullScreens(255, 255, &a, &b);
     TERMOUT t;
     t.configure(rgbUtf8());
     std::string out;
-    t.present(a.data(), 255, 255, 0, 0, 0, 0x2000, out);
+    t.present(a.data(), 255, 255, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     size_t bytes = 0, n = 0;
     bool flip = false;
     for (auto _ : state) {
         out.clear();
-        t.present(flip ? a.data() : b.data(), 255, 255, 0, 0, 0, 0x2000, out);
+        t.present(flip ? a.data() : b.data(), 255, 255, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
         flip = !flip;
         bytes += out.size();
         ++n;
@@ -50,20 +56,20 @@ void BM_PresentFullChange255(benchmark::State& state) {
 BENCHMARK(BM_PresentFullChange255);
 
 void BM_PresentOneLine200x60(benchmark::State& state) {
-    std::vector<unsigned short> cells(200 * 60, 0x7120);
+    std::vector<SCELL> cells(200 * 60, c437(0x7120));
     TERMOUT t;
     t.configure(rgbUtf8());
     std::string out;
-    t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 200, 60, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     size_t bytes = 0, n = 0;
     int round = 0;
     for (auto _ : state) {
         // A status line of text rewritten in one colour.
         for (int x = 0; x < 200; ++x)
-            cells[59 * 200 + x] = static_cast<unsigned short>(('a' + (x + round) % 26) | 0x7000);
+            cells[59 * 200 + x] = c437(static_cast<unsigned>(('a' + (x + round) % 26) | 0x7000));
         ++round;
         out.clear();
-        t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+        t.present(cells.data(), 200, 60, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
         bytes += out.size();
         ++n;
         benchmark::DoNotOptimize(out.data());
@@ -73,15 +79,15 @@ void BM_PresentOneLine200x60(benchmark::State& state) {
 BENCHMARK(BM_PresentOneLine200x60);
 
 void BM_PresentNothingChanged200x60(benchmark::State& state) {
-    std::vector<unsigned short> cells(200 * 60, 0x7120);
+    std::vector<SCELL> cells(200 * 60, c437(0x7120));
     TERMOUT t;
     t.configure(rgbUtf8());
     std::string out;
-    t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+    t.present(cells.data(), 200, 60, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     size_t bytes = 0;
     for (auto _ : state) {
         out.clear();
-        t.present(cells.data(), 200, 60, 0, 0, 0, 0x2000, out);
+        t.present(cells.data(), 200, 60, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
         bytes += out.size();
     }
     state.counters["bytes_total"] = static_cast<double>(bytes);

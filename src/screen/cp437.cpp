@@ -82,3 +82,33 @@ unsigned char Cp437_FromUnicode(unsigned cp) {
         if (kUnicode[i] == cp) return static_cast<unsigned char>(i);
     return 0;
 }
+
+unsigned char Cp437_FromGlyph(char32_t cp) {
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<unsigned char>(cp);
+    // The glyphs of bytes 1-255 (but the printable ASCII ones) in order of
+    // their code points, made at the first call.
+    struct Entry {
+        unsigned short cp;
+        unsigned char byte;
+    };
+    static Entry table[256];
+    static int count = 0;
+    if (!count) {
+        for (int b = 1; b < 256; ++b) {
+            if (b >= 0x20 && b < 0x7F) continue;
+            Entry e = {kUnicode[b], static_cast<unsigned char>(b)};
+            int i = count++;
+            for (; i > 0 && table[i - 1].cp > e.cp; --i) table[i] = table[i - 1];
+            table[i] = e;
+        }
+    }
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (table[mid].cp < cp)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < count && table[lo].cp == cp ? table[lo].byte : 0;
+}

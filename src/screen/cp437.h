@@ -15,5 +15,8 @@ char Cp437_Fallback(unsigned char c, int* lineDrawing);
 // The cell character for a Unicode code point typed on the keyboard; 0 when
 // code page 437 has none.
 unsigned char Cp437_FromUnicode(unsigned cp);
+// The byte whose glyph is cp, the glyphs of 0x01-0x1F and 0x7F included
+// (U+0020 gives 0x20); 0 when no byte shows cp.
+unsigned char Cp437_FromGlyph(char32_t cp);
 
 #endif

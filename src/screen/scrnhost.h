@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "screen/uiscrn.h"
+
 // What the terminal can show, found when the terminal is recorded.
 struct SCRNHOST_CAPS {
     int colours;  // 0 none (monochrome), 8, 16, 256 or 0x1000000 (direct)
@@ -30,7 +32,7 @@ int ScrnHost_Entered();
 // The terminal's present size: 0 on success.
 int ScrnHost_QuerySize(int* w, int* h);
 // Sends the changed cells of the buffer (w x h) and the cursor.
-void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int cursorX, int cursorY,
+void ScrnHost_Present(const SCELL* cells, int w, int h, int mono, int cursorX, int cursorY,
                       unsigned short cursorShape);
 // The next presentation repaints every cell.
 void ScrnHost_Invalidate();

@@ -111,7 +111,7 @@ int ScrnHost_Entered() { return Plat_TermEntered(); }
 
 int ScrnHost_QuerySize(int* w, int* h) { return Plat_TermSize(w, h); }
 
-void ScrnHost_Present(const unsigned short* cells, int w, int h, int mono, int cursorX, int cursorY,
+void ScrnHost_Present(const SCELL* cells, int w, int h, int mono, int cursorX, int cursorY,
                       unsigned short cursorShape) {
     if (!Plat_TermEntered() || !out()) return;
     if (Plat_TermTakeRedraw()) g_out->invalidate();

@@ -6,6 +6,7 @@
 
 #include "screen/cp437.h"
 #include "screen/uiscrn.h"
+#include "screen/uchar.h"
 
 namespace {
 
@@ -123,29 +124,51 @@ void TERMOUT::moveTo(int x, int y, std::string& out) {
     m_y = y;
 }
 
-void TERMOUT::glyph(unsigned char c, std::string& out) {
+namespace {
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// What a cell may send: a control character (which no writer stores, but a
+// cell may be set by hand) as its code page 437 glyph, anything that is no
+// character as U+FFFD.
+char32_t sendable(char32_t c) {
+    if (isControl(c)) return Cp437_Unicode(static_cast<unsigned char>(c));
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    return c;
+}
+
+}  // namespace
+
+void TERMOUT::glyph(const SCELL& c, std::string& out) {
+    const bool wide = (c.flags & UISCRN_CELL_WIDE) != 0;
+    const char32_t ch = c.ch == UISCRN_WIDE_TAIL ? U' ' : sendable(c.ch);
     if (m_conf.utf8) {
         char buf[4];
-        const int n = Cp437_Utf8(c, buf);
-        out.append(buf, static_cast<size_t>(n));
+        out.append(buf, static_cast<size_t>(Scr_Utf8Encode(ch, buf)));
+        for (char32_t m : c.mark)
+            if (m && !isControl(m) && m < 0x110000)
+                out.append(buf, static_cast<size_t>(Scr_Utf8Encode(m, buf)));
         return;
     }
+    unsigned char b = Cp437_FromGlyph(ch);
+    if (!b) b = '?';
     int line = 0;
-    const char s = Cp437_Fallback(c, &line);
+    const char s = Cp437_Fallback(b, &line);
     if (line != m_lineSet) {
         out += line ? "\x1b(0" : "\x1b(B";
         m_lineSet = line;
     }
     out += s;
+    if (wide) out += ' ';
 }
 
-void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int cx, int cy,
-                      unsigned short shape, std::string& out) {
+void TERMOUT::present(const SCELL* cells, int w, int h, int mono, int cx, int cy, unsigned short shape,
+                      std::string& out) {
     if (w != m_w || h != m_h || mono != m_mono) {
         m_w = w;
         m_h = h;
         m_mono = mono;
-        m_shadow.assign(static_cast<size_t>(w) * h, 0);
+        m_shadow.assign(static_cast<size_t>(w) * h, SCELL{});
         m_valid = 0;
     }
     const int hidden = (shape & UISCRN_CURSOR_HIDDEN) != 0;
@@ -160,36 +183,54 @@ void TERMOUT::present(const unsigned short* cells, int w, int h, int mono, int c
     }
     int drew = 0;
     for (int y = 0; y < h; ++y) {
-        const unsigned short* row = cells + static_cast<size_t>(y) * w;
-        unsigned short* shadow = m_shadow.data() + static_cast<size_t>(y) * w;
-        if (!full && std::memcmp(row, shadow, sizeof(unsigned short) * static_cast<size_t>(w)) == 0) continue;
+        const SCELL* row = cells + static_cast<size_t>(y) * w;
+        SCELL* shadow = m_shadow.data() + static_cast<size_t>(y) * w;
+        if (!full && std::memcmp(row, shadow, sizeof(SCELL) * static_cast<size_t>(w)) == 0) continue;
         for (int x = 0; x < w; ++x) {
-            if (!full && row[x] == shadow[x]) continue;
+            // A wide character goes out once for both its cells, when
+            // either changed; it takes both columns on the terminal.
+            const int span = (row[x].flags & UISCRN_CELL_WIDE) && x + 1 < w ? 2 : 1;
+            if (!full && row[x] == shadow[x] && (span == 1 || row[x + 1] == shadow[x + 1])) {
+                x += span - 1;
+                continue;
+            }
             if (!drew && m_cursorVisible != 0) {
                 // Hide the cursor while drawing, so it does not run along.
                 out += "\x1b[?25l";
                 m_cursorVisible = 0;
             }
             drew = 1;
-            // A short gap of unchanged cells in the attribute in force is
-            // cheaper to write again than to jump over.
+            // A short gap of unchanged single-width cells in the attribute
+            // in force is cheaper to write again than to jump over.
             if (m_y == y && m_x >= 0 && m_x < x && x - m_x <= 3) {
                 int same = 1;
                 for (int k = m_x; k < x; ++k)
-                    if ((row[k] >> 8) != m_attr || (!m_conf.utf8 && (row[k] & 0xFF) >= 0x80)) same = 0;
+                    if (row[k].attr != m_attr || row[k].ch >= 0x80 || row[k].mark[0] || row[k].flags)
+                        same = 0;
                 if (same)
-                    for (int k = m_x; k < x; ++k) glyph(static_cast<unsigned char>(row[k]), out);
+                    for (int k = m_x; k < x; ++k) glyph(row[k], out);
                 if (same) m_x = x;
             }
             moveTo(x, y, out);
-            const int attr = row[x] >> 8;
+            const int attr = row[x].attr;
             if (attr != m_attr) {
                 sgr(static_cast<unsigned char>(attr), mono, out);
                 m_attr = attr;
             }
-            glyph(static_cast<unsigned char>(row[x]), out);
-            shadow[x] = row[x];
-            ++m_x;
+            if (span == 2) {
+                glyph(row[x], out);
+                shadow[x] = row[x];
+                shadow[x + 1] = row[x + 1];
+            } else {
+                // A lone half (set by hand; drawing never leaves one) is a
+                // blank.
+                SCELL c = row[x];
+                if (c.flags & UISCRN_CELL_WIDE) c.flags = 0, c.ch = U' ';
+                glyph(c, out);
+                shadow[x] = row[x];
+            }
+            m_x += span;
+            x += span - 1;
             if (m_x >= w) m_x = m_y = -1;  // pending wrap: position unknown
         }
     }

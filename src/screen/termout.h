@@ -6,11 +6,19 @@
 // palette on the others with 256 colours, as the nearest ANSI colours on 16-
 // and 8-colour ones, and as plain attributes (reverse, bold, underline) on
 // the monochrome display.
+//
+// The cells' characters go out as UTF-8 when the locale is UTF-8: a wide
+// character once for its two cells, a character's combining marks after
+// it. Other locales get the nearest the terminal can show: the ASCII or
+// DEC line-drawing stand-in of every character code page 437 has, '?' for
+// any other (and a blank after it for a wide one), no marks.
 #ifndef TAVO_SCREEN_TERMOUT_H
 #define TAVO_SCREEN_TERMOUT_H
 
 #include <string>
 #include <vector>
+
+#include "screen/uiscrn.h"
 
 struct TERMOUT_CONF {
     int colours = 256;     // 0 (monochrome), 8, 16, 256 or more
@@ -25,10 +33,10 @@ public:
     // What the terminal shows is unknown: the next presentation repaints.
     void invalidate();
     // Appends to `out` what brings the terminal from the last presented
-    // state to `cells` (w x h, char | attr << 8) with the cursor at (cx, cy)
-    // in `shape` (a UISCRN_CURSOR_ shape; the UISCRN_CURSOR_HIDDEN bit hides it). `mono` selects the
-    // monochrome display.
-    void present(const unsigned short* cells, int w, int h, int mono, int cx, int cy, unsigned short shape,
+    // state to `cells` (w x h) with the cursor at (cx, cy) in `shape` (a
+    // UISCRN_CURSOR_ shape; the UISCRN_CURSOR_HIDDEN bit hides it). `mono`
+    // selects the monochrome display.
+    void present(const SCELL* cells, int w, int h, int mono, int cx, int cy, unsigned short shape,
                  std::string& out);
 
     // The SGR sequence that selects attribute `attr` (for tests).
@@ -36,10 +44,10 @@ public:
 
 private:
     void moveTo(int x, int y, std::string& out);
-    void glyph(unsigned char c, std::string& out);
+    void glyph(const SCELL& c, std::string& out);
 
     TERMOUT_CONF m_conf;
-    std::vector<unsigned short> m_shadow;
+    std::vector<SCELL> m_shadow;
     int m_w = 0, m_h = 0;
     int m_valid = 0;
     int m_mono = -1;

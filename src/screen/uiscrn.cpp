@@ -10,7 +10,9 @@
 
 #include "base/assert.h"
 #include "platform/debug_log.h"
+#include "screen/cp437.h"
 #include "screen/scrnhost.h"
+#include "screen/uchar.h"
 
 const unsigned char _cpColor[MAXCOLOR + 1] = {0x71, 0x70, 0x74, 0x74, 0x40, 0x28, 0x24, 0x17, 0x1F,
                                               0x1E, 0x37, 0x3F, 0x3E, 0x70, 0x7F, 0x7B, 0x13, 0x71,
@@ -39,7 +41,7 @@ unsigned short UISCRN::s_Mode = UISCRN_MODE_CO80;
 unsigned char UISCRN::s_Wid = 0;
 unsigned char UISCRN::s_Hgt = 0;
 unsigned short UISCRN::s_fShowMarkers = 0;
-unsigned short* UISCRN::s_pBuf = nullptr;
+SCELL* UISCRN::s_pBuf = nullptr;
 unsigned short UISCRN::s_Palette = UISCRN_PAL_COLOR;
 RECT UISCRN::rectClip;
 POINT UISCRN::Porigin;
@@ -59,7 +61,7 @@ unsigned short g_savedMode = UISCRN_MODE_CO80;          // the mode found at sta
 short g_cursorX = 0, g_cursorY = 0;
 int g_suspended = 0;
 
-const unsigned short kBlank = 0x0720;
+const SCELL kBlank = {U' ', {0, 0}, 0x07, 0, {0, 0}};
 
 int clampDim(int v) {
     if (v < 1) return 1;
@@ -75,12 +77,12 @@ void makeBuffer(int w, int h) {
     h = clampDim(h);
     const int cells = w * h;
     if (cells > g_bufCells) {
-        void* p = std::realloc(UISCRN::s_pBuf, sizeof(unsigned short) * cells);
+        void* p = std::realloc(UISCRN::s_pBuf, sizeof(SCELL) * cells);
         if (!p) {
             P_Fassert("FAILED ASSERTION", "pDest", __FILE__, __LINE__);
             return;
         }
-        UISCRN::s_pBuf = static_cast<unsigned short*>(p);
+        UISCRN::s_pBuf = static_cast<SCELL*>(p);
         g_bufCells = cells;
     }
     for (int i = 0; i < cells; ++i) UISCRN::s_pBuf[i] = kBlank;
@@ -271,10 +273,36 @@ Run clipRun(int x, int y, int count) {
     return run;
 }
 
-unsigned short* cellAt(int x, int y) {
-    unsigned short* pDest = UISCRN::s_pBuf;
+SCELL* cellAt(int x, int y) {
+    SCELL* pDest = UISCRN::s_pBuf;
     P_ASSERT(pDest);
     return pDest + y * UISCRN::s_Wid + x;
+}
+
+// Keeps the two halves of a wide character together across the boundary
+// between columns x - 1 and x of row y, after a write that ended or began
+// there: a left half without its right half (or the reverse) becomes a
+// blank in its own attribute.
+void mendBoundary(int x, int y) {
+    if (x <= 0 || x >= UISCRN::s_Wid) {
+        // The screen's edges: no right half in column 0, no left half in
+        // the last column.
+        SCELL* c = x <= 0 ? cellAt(0, y) : cellAt(UISCRN::s_Wid - 1, y);
+        if (x <= 0 && c->ch == UISCRN_WIDE_TAIL) *c = Scell(U' ', c->attr);
+        if (x > 0 && (c->flags & UISCRN_CELL_WIDE)) *c = Scell(U' ', c->attr);
+        return;
+    }
+    SCELL* left = cellAt(x - 1, y);
+    SCELL* right = left + 1;
+    const bool head = (left->flags & UISCRN_CELL_WIDE) != 0, tail = right->ch == UISCRN_WIDE_TAIL;
+    if (head && !tail) *left = Scell(U' ', left->attr);
+    if (tail && !head) *right = Scell(U' ', right->attr);
+}
+
+// Mends both ends of the written run of n cells from screen column x.
+void mendRun(int x, int y, int n) {
+    mendBoundary(x, y);
+    mendBoundary(x + n, y);
 }
 
 }  // namespace
@@ -282,10 +310,10 @@ unsigned short* cellAt(int x, int y) {
 void UISCRN::sWriteChar(short x, short y, char c, unsigned char color, short count) {
     const Run run = clipRun(x, y, count);
     if (run.n <= 0) return;
-    const unsigned short cell =
-        static_cast<unsigned short>(static_cast<unsigned char>(c) | sAttr(color) << 8);
-    unsigned short* dest = cellAt(run.x, run.y);
+    const SCELL cell = Scell(Cp437_Unicode(static_cast<unsigned char>(c)), sAttr(color));
+    SCELL* dest = cellAt(run.x, run.y);
     for (int i = 0; i < run.n; ++i) dest[i] = cell;
+    mendRun(run.x, run.y, run.n);
 }
 
 void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color) {
@@ -293,10 +321,79 @@ void UISCRN::sWriteStr(short x, short y, const char* s, unsigned char color) {
     const size_t len = std::strlen(s);
     const Run run = clipRun(x, y, len > 0x7FFF ? 0x7FFF : static_cast<int>(len));
     if (run.n <= 0) return;
-    const unsigned short attr = static_cast<unsigned short>(sAttr(color) << 8);
-    unsigned short* dest = cellAt(run.x, run.y);
+    const unsigned char attr = sAttr(color);
+    SCELL* dest = cellAt(run.x, run.y);
     const unsigned char* src = reinterpret_cast<const unsigned char*>(s) + run.skipped;
-    for (int i = 0; i < run.n; ++i) dest[i] = static_cast<unsigned short>(src[i] | attr);
+    for (int i = 0; i < run.n; ++i) dest[i] = Scell(Cp437_Unicode(src[i]), attr);
+    mendRun(run.x, run.y, run.n);
+}
+
+int UISCRN::sWriteUStr(short x, short y, const char32_t* s, size_t n, unsigned char color, short maxCells) {
+    if (!s) return 0;
+    const int limit = maxCells < 0 ? 0x7FFF : maxCells;
+    const unsigned char attr = sAttr(color);
+    // The columns of the row that may be written, in view-local columns
+    // from x: [from, to).
+    const Run run = clipRun(x, y, limit);
+    const int from = run.n > 0 ? run.skipped : 0, to = run.n > 0 ? run.skipped + run.n : 0;
+    SCELL* row = run.n > 0 ? cellAt(run.x - run.skipped, run.y) : nullptr;
+    int col = 0;
+    SCELL* last = nullptr;  // the cell of the last character written, for its marks
+    bool base = false;      // a character came before (a mark has something to stand on)
+    for (size_t i = 0; i < n && col < limit; ++i) {
+        const char32_t c = s[i];
+        const int kind = Scr_CharKind(c);
+        if (kind == SCR_CHAR_DROP) continue;
+        if (kind == SCR_CHAR_MARK && base) {
+            if (last) {
+                if (!last->mark[0])
+                    last->mark[0] = c;
+                else if (!last->mark[1])
+                    last->mark[1] = c;
+            }
+            continue;
+        }
+        base = true;
+        last = nullptr;
+        if (kind == SCR_CHAR_WIDE) {
+            if (col + 2 > limit) {
+                // Cut by the limit: one blank in the last cell.
+                if (col >= from && col < to) row[col] = Scell(U' ', attr);
+                ++col;
+                break;
+            }
+            const bool l = col >= from && col < to, r = col + 1 >= from && col + 1 < to;
+            if (l && r) {
+                row[col] = Scell(c, attr);
+                row[col].flags = UISCRN_CELL_WIDE;
+                row[col + 1] = Scell(UISCRN_WIDE_TAIL, attr);
+                last = &row[col];
+            } else if (l || r) {
+                // Cut by the clip: the half inside it is a blank.
+                row[l ? col : col + 1] = Scell(U' ', attr);
+            }
+            col += 2;
+            continue;
+        }
+        const bool in = col >= from && col < to;
+        if (kind == SCR_CHAR_MARK) {
+            // A mark with nothing before it stands on a blank.
+            if (in) {
+                row[col] = Scell(U' ', attr);
+                row[col].mark[0] = c;
+                last = &row[col];
+            }
+        } else if (in) {
+            row[col] = Scell(Scr_CellChar(c), attr);
+            last = &row[col];
+        }
+        ++col;
+    }
+    if (row) {
+        const int a = from > 0 ? from : 0, b = col < to ? col : to;
+        if (b > a) mendRun(run.x - run.skipped + a, run.y, b - a);
+    }
+    return col;
 }
 
 void UISCRN::sWriteCStr(short x, short y, const char* _str, unsigned char color) {
@@ -351,7 +448,7 @@ void UISCRN::sWriteTitle(unsigned char color, const char* title) {
 namespace {
 
 // The layout of a saved area: the inclusive rectangle as four shorts, then
-// the cells of each row in turn, two bytes each, unaligned.
+// the cells of each row in turn, a whole SCELL each, unaligned.
 constexpr size_t kStashHdrBytes = 4 * sizeof(short);
 
 RECT stashRect(const unsigned char* saved) {
@@ -377,7 +474,7 @@ void forEachCellOnScreen(unsigned char* saved, F fn) {
         for (int x = 0; x < w; ++x) {
             const int sx = r.a.x + x;
             if (sx < 0 || sx >= UISCRN::s_Wid) continue;
-            fn(UISCRN::s_pBuf[sy * UISCRN::s_Wid + sx], saved + kStashHdrBytes + 2 * (y * w + x));
+            fn(UISCRN::s_pBuf[sy * UISCRN::s_Wid + sx], saved + kStashHdrBytes + sizeof(SCELL) * (y * w + x));
         }
     }
 }
@@ -393,14 +490,14 @@ unsigned char* UISCRN::sStashBuf(RECT r) {
     // An area wholly off the screen saves no cells (and no row of it is
     // looked at).
     if (w <= 0 || h <= 0) w = h = 0;
-    unsigned char* block = new (std::nothrow) unsigned char[kStashHdrBytes + 2 * w * h];
+    unsigned char* block = new (std::nothrow) unsigned char[kStashHdrBytes + sizeof(SCELL) * w * h];
     if (!block) return nullptr;
     setStashRect(block, r);
     unsigned char* pData = block + kStashHdrBytes;
     for (int y = 0; y < h; ++y) {
-        const unsigned short* pScrn = s_pBuf + (r.a.y + y) * s_Wid + r.a.x;
+        const SCELL* pScrn = s_pBuf + (r.a.y + y) * s_Wid + r.a.x;
         P_ASSERT(pScrn);
-        std::memcpy(pData + 2 * w * y, pScrn, 2 * static_cast<size_t>(w));
+        std::memcpy(pData + sizeof(SCELL) * w * y, pScrn, sizeof(SCELL) * static_cast<size_t>(w));
     }
     return block;
 }
@@ -409,8 +506,16 @@ void UISCRN::sRestoreBuf(unsigned char* saved) {
     if (!saved) return;
     // The screen may have shrunk since the area was saved: only the part
     // that still lies on it goes back.
-    forEachCellOnScreen(saved,
-                        [](unsigned short& cell, const unsigned char* kept) { std::memcpy(&cell, kept, 2); });
+    forEachCellOnScreen(
+        saved, [](SCELL& cell, const unsigned char* kept) { std::memcpy(&cell, kept, sizeof cell); });
+    // A wide character half in and half out of the area is whole again only
+    // when the screen beside the area still holds its other half.
+    const RECT r = stashRect(saved);
+    for (int y = r.a.y; y <= r.b.y; ++y) {
+        if (y < 0 || y >= s_Hgt || r.b.x < r.a.x) continue;
+        if (r.a.x >= 0 && r.a.x < s_Wid) mendBoundary(r.a.x, y);
+        if (r.b.x + 1 >= 0 && r.b.x + 1 <= s_Wid) mendBoundary(r.b.x + 1, y);
+    }
     delete[] saved;
 }
 
@@ -418,8 +523,8 @@ RECT UISCRN::sStashRect(const unsigned char* saved) { return saved ? stashRect(s
 
 void UISCRN::sRestashBuf(unsigned char* saved) {
     if (!saved) return;
-    forEachCellOnScreen(saved,
-                        [](const unsigned short& cell, unsigned char* kept) { std::memcpy(kept, &cell, 2); });
+    forEachCellOnScreen(
+        saved, [](const SCELL& cell, unsigned char* kept) { std::memcpy(kept, &cell, sizeof cell); });
 }
 
 void UISCRN::sMoveStashBuf(unsigned char* saved, int dx, int dy) {
@@ -432,9 +537,20 @@ void UISCRN::sMoveStashBuf(unsigned char* saved, int dx, int dy) {
     setStashRect(saved, r);
 }
 
+SCELL UISCRN::sCellAt(int x, int y) {
+    if (!s_pBuf || x < 0 || y < 0 || x >= s_Wid || y >= s_Hgt) return SCELL{};
+    return s_pBuf[y * s_Wid + x];
+}
+
 unsigned short UISCRN::sCell(int x, int y) {
     if (!s_pBuf || x < 0 || y < 0 || x >= s_Wid || y >= s_Hgt) return 0;
-    return s_pBuf[y * s_Wid + x];
+    const SCELL& c = s_pBuf[y * s_Wid + x];
+    unsigned char b = '?';
+    if (c.ch == UISCRN_WIDE_TAIL)
+        b = ' ';
+    else if (const unsigned char k = Cp437_FromGlyph(c.ch))
+        b = k;
+    return static_cast<unsigned short>(b | c.attr << 8);
 }
 
 void UISCRN::sPresent() {

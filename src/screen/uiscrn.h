@@ -3,7 +3,10 @@
 // view uses. All members are static; the single UISCRN object of the program
 // module exists so that its constructor and destructor run at start and end.
 //
-// The buffer s_pBuf is written by drawing and nowhere else. It reaches the
+// The buffer s_pBuf is written by drawing and nowhere else. Its cells hold
+// Unicode characters: the writers that take code page 437 bytes store the
+// glyph of each byte, so frames, arrows and shades are Unicode too, and
+// sWriteUStr writes Unicode text, two cells for a wide character. It reaches the
 // terminal only through sPresent(), which the input service calls whenever it
 // is about to wait for an event and whenever input is peeked; only the cells
 // changed since the previous presentation are sent.
@@ -27,6 +30,40 @@
 #include "screen/geometry.h"
 
 class UIVU;
+
+// One cell of the screen. A character two columns wide fills two cells: the
+// left one holds it with UISCRN_CELL_WIDE set, the right one holds
+// UISCRN_WIDE_TAIL. Drawing keeps the two halves together: whatever
+// overwrites one half turns the other into a blank. Up to two combining
+// marks are drawn over the character. Unused bytes are zero, so that cells
+// compare whole.
+struct SCELL {
+    char32_t ch;          // the character shown (never a control character)
+    char32_t mark[2];     // combining marks over it, 0 when none
+    unsigned char attr;   // attribute byte
+    unsigned char flags;  // UISCRN_CELL_ bits
+    unsigned char unused[2];
+};
+static_assert(sizeof(SCELL) == 16, "cells are compared and copied whole");
+
+inline bool operator==(const SCELL& a, const SCELL& b) {
+    return a.ch == b.ch && a.attr == b.attr && a.flags == b.flags && a.mark[0] == b.mark[0] &&
+           a.mark[1] == b.mark[1];
+}
+
+// The character of the right half of a wide character (beyond Unicode).
+constexpr char32_t UISCRN_WIDE_TAIL = 0x110000;
+enum : unsigned char {
+    UISCRN_CELL_WIDE = 0x01,  // the left half of a wide character
+};
+
+// A cell showing character ch (a single-width one) in attribute attr.
+inline SCELL Scell(char32_t ch, unsigned char attr) {
+    SCELL c = {};
+    c.ch = ch;
+    c.attr = attr;
+    return c;
+}
 
 // Colour indices run from 1 to MAXCOLOR into the active palette; the views
 // name them by role (screen/colour_roles.h).
@@ -81,7 +118,7 @@ public:
     static unsigned char s_Wid;            // columns
     static unsigned char s_Hgt;            // rows
     static unsigned short s_fShowMarkers;  // 1 on the monochrome display (mode 7)
-    static unsigned short* s_pBuf;         // s_Wid * s_Hgt cells, row by row: char | attr << 8
+    static SCELL* s_pBuf;                  // s_Wid * s_Hgt cells, row by row
     static unsigned short s_Palette;       // UISCRN_PAL_COLOR ... UISCRN_PAL_MONO
     static RECT rectClip;                  // current view's clip, screen coordinates, inclusive
     static POINT Porigin;                  // current view's top-left cell on the screen
@@ -112,6 +149,17 @@ public:
     static void sWriteChar(short x, short y, char c, unsigned char color, short count);
     static void sWriteStr(short x, short y, const char* s, unsigned char color);
     static void sWriteCStr(short x, short y, const char* s, unsigned char color);
+    // Unicode text: the n characters of s from (x, y), in at most maxCells
+    // cells (no limit when maxCells < 0). A wide character takes two cells;
+    // one that the limit or the clip would cut in half shows as a blank in
+    // the cell left of the cut. A combining mark is drawn over the
+    // character before it (one at the start stands on a blank of its own);
+    // zero-width format characters are left out; a control character shows
+    // as its code page 437 glyph, an unprintable or unassigned one as
+    // U+FFFD. Answers the cells the text takes (clipped or not), which is
+    // Scr_TextCells held to maxCells.
+    static int sWriteUStr(short x, short y, const char32_t* s, size_t n, unsigned char color,
+                          short maxCells = -1);
     static void sFill(unsigned char color);
     static void sWriteFrame(unsigned char color, int style);
     static void sWriteTitle(unsigned char color, const char* title);
@@ -140,7 +188,11 @@ public:
     // The attribute byte of colour index `color` in the active palette
     // (asserts 1 <= color <= MAXCOLOR).
     static unsigned char sAttr(unsigned char color);
-    // The cell at screen position (x, y); 0 outside the screen.
+    // The cell at screen position (x, y); a zero cell outside the screen.
+    static SCELL sCellAt(int x, int y);
+    // The cell at (x, y) as a code page 437 byte | attribute << 8 (a
+    // character code page 437 has no glyph for reads as '?', the right half
+    // of a wide character as ' '); 0 outside the screen.
     static unsigned short sCell(int x, int y);
 
     // Sends the cells changed since the last presentation to the terminal
@@ -168,14 +220,16 @@ public:
     // Headless screen of w x h cells (1..255 each), colour display (or the
     // monochrome display when mono != 0): UISCRN_MODE_CO80 (UISCRN_MODE_MONO)
     // with UISCRN_MODE_TALL above 25 rows, UISCRN_PAL_COLOR (UISCRN_PAL_MONO),
-    // blank cells in attribute 07, clip = whole screen, cursor hidden. Any real terminal owned is handed back first.
+    // blank cells in attribute 07, clip = whole screen, cursor hidden. Any real terminal owned is handed back
+    // first.
     static void sHeadless(int w, int h, int mono = 0);
     // 1 in headless mode.
     static int sIsHeadless();
     // Headless resize: a new blank buffer of w x h, then s_pfResized.
     static void sSimulateResize(int w, int h);
-    // The characters of row y from column x, n cells, as text (for tests).
-    // Writes at most n characters and a terminating zero into out.
+    // The characters of row y from column x, n cells, as code page 437
+    // text as sCell reads them (for tests). Writes at most n characters and
+    // a terminating zero into out.
     static void sRowText(int x, int y, int n, char* out);
 };
 

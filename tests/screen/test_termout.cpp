@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "screen/termout.h"
 #include "screen/uiscrn.h"
 
 namespace {
 
-std::vector<unsigned short> screen(int w, int h, unsigned short cell = 0x0720) {
-    return std::vector<unsigned short>(static_cast<size_t>(w) * h, cell);
+// A cell written as code page 437 byte | attribute << 8.
+SCELL c437(unsigned v) {
+    return Scell(Cp437_Unicode(static_cast<unsigned char>(v & 0xFF)), static_cast<unsigned char>(v >> 8));
+}
+
+std::vector<SCELL> screen(int w, int h, unsigned cell = 0x0720) {
+    return std::vector<SCELL>(static_cast<size_t>(w) * h, c437(cell));
 }
 
 // The output with every escape sequence taken out.
@@ -53,7 +59,7 @@ TEST(Termout, OnlyChangedCellsGoOut) {
     t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(out, "");
     // One cell: a cursor move, the colour and the character.
-    cells[5 * 80 + 10] = 0x1E41;
+    cells[5 * 80 + 10] = c437(0x1E41);
     t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(textOnly(out), "A");
     EXPECT_NE(out.find("\x1b[6;11H"), std::string::npos) << out;
@@ -61,8 +67,8 @@ TEST(Termout, OnlyChangedCellsGoOut) {
     // Two changes close together on a row: the short gap in the colour
     // in force is written again instead of jumped over.
     out.clear();
-    cells[5 * 80 + 12] = 0x0742;
-    cells[5 * 80 + 14] = 0x0743;
+    cells[5 * 80 + 12] = c437(0x0742);
+    cells[5 * 80 + 14] = c437(0x0743);
     t.present(cells.data(), 80, 25, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
     EXPECT_EQ(out, "\x1b[C\x1b[0;38;2;170;170;170;48;2;0;0;0mB C");
     // After invalidation everything goes out again.
@@ -77,7 +83,7 @@ TEST(Termout, NoCellBecomesAControlCharacter) {
         TERMOUT t;
         t.configure(conf(16, utf8, 0));
         auto cells = screen(256, 1);
-        for (int c = 0; c < 256; ++c) cells[c] = static_cast<unsigned short>(c | 0x0700);
+        for (int c = 0; c < 256; ++c) cells[c] = c437(static_cast<unsigned>(c | 0x0700));
         std::string out;
         t.present(cells.data(), 256, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
         const std::string text = textOnly(out);
@@ -97,6 +103,48 @@ TEST(Termout, NoCellBecomesAControlCharacter) {
             EXPECT_NE(out.find("\x1b(0"), std::string::npos);
         }
     }
+}
+
+// Unicode cells: a wide character goes out once for its two cells and is
+// sent again when either half changes; marks follow their character; a
+// locale without UTF-8 gets stand-ins that keep every column in place.
+TEST(Termout, WideCharactersAndMarks) {
+    auto cells = screen(6, 1);
+    cells[1] = Scell(0x65E5, 0x07);
+    cells[1].flags = UISCRN_CELL_WIDE;
+    cells[2] = Scell(UISCRN_WIDE_TAIL, 0x07);
+    cells[3] = Scell(U'e', 0x07);
+    cells[3].mark[0] = 0x0301;
+    cells[4] = Scell(0x0001, 0x07);  // a control character set by hand
+    struct {
+        int utf8;
+        const char* text;
+    } cases[] = {{1, " \u65E5e\u0301\u263A "}, {0, " ? e@ "}};
+    for (const auto& c : cases) {
+        TERMOUT t;
+        t.configure(conf(16, c.utf8, 0));
+        std::string out;
+        t.present(cells.data(), 6, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
+        EXPECT_EQ(textOnly(out), c.text) << "utf8=" << c.utf8;
+    }
+    TERMOUT t;
+    t.configure(conf(16));
+    std::string out;
+    t.present(cells.data(), 6, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
+    // Only the right half changed: the character goes out again from its
+    // left column.
+    cells[2].attr = 0x70;
+    out.clear();
+    t.present(cells.data(), 6, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
+    EXPECT_EQ(textOnly(out), "\u65E5");
+    EXPECT_NE(out.find("\x1b[1;2H"), std::string::npos) << out;
+    // After a wide character the terminal's cursor is two columns on.
+    cells[1] = Scell(U'x', 0x07);
+    cells[2] = Scell(U'y', 0x07);
+    cells[3] = Scell(U'z', 0x07);
+    out.clear();
+    t.present(cells.data(), 6, 1, 0, 0, 0, UISCRN_CURSOR_HIDDEN, out);
+    EXPECT_EQ(textOnly(out), "xyz");
 }
 
 TEST(Termout, ColourFormsOfEachTerminal) {

@@ -158,7 +158,8 @@ TEST_F(Screen, TitleIsCutAndCentred) {
 
 TEST_F(Screen, SavedAreaComesBackExactly) {
     for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 80; ++x) UISCRN::s_pBuf[y * 80 + x] = static_cast<unsigned short>(x + y * 80);
+        for (int x = 0; x < 80; ++x)
+            UISCRN::s_pBuf[y * 80 + x] = Scell(static_cast<char32_t>(0x1000 + x + y * 80), 0x07);
     // Partly off the screen: that part is neither saved nor restored.
     unsigned char* saved = UISCRN::sStashBuf(RECT(-2, 20, 3, 30));
     ASSERT_NE(saved, nullptr);
@@ -166,7 +167,8 @@ TEST_F(Screen, SavedAreaComesBackExactly) {
     UISCRN::sFill(UICLR_BACKGROUND);
     UISCRN::sRestoreBuf(saved);
     for (int y = 20; y < 25; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(UISCRN::sCell(x, y), x + y * 80);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(UISCRN::sCellAt(x, y).ch, static_cast<char32_t>(0x1000 + x + y * 80));
     EXPECT_EQ(UISCRN::sCell(4, 20), 0x7120);
     UISCRN::sRestoreBuf(nullptr);
 }
@@ -175,10 +177,11 @@ TEST_F(Screen, SavedAreaComesBackExactly) {
 // the area lies off the screen (the screen shrank); moved, it puts its
 // cells back at the new place.
 TEST_F(Screen, SavedAreaIsReadAgainAndMoved) {
-    auto paint = [](unsigned short base) {
+    auto paint = [](int base) {
         for (int y = 0; y < UISCRN::s_Hgt; ++y)
             for (int x = 0; x < UISCRN::s_Wid; ++x)
-                UISCRN::s_pBuf[y * UISCRN::s_Wid + x] = static_cast<unsigned short>(base + x + y * 100);
+                UISCRN::s_pBuf[y * UISCRN::s_Wid + x] =
+                    Scell(static_cast<char32_t>(base + x + y * 100), 0x07);
     };
     paint(0);
     unsigned char* saved = UISCRN::sStashBuf(RECT(36, 8, 41, 11));
@@ -196,13 +199,13 @@ TEST_F(Screen, SavedAreaIsReadAgainAndMoved) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 6; ++x) {
             const int sx = 36 + x, sy = 8 + y;  // where each cell was saved
-            const unsigned short want = static_cast<unsigned short>((sx < 40 ? 10000 : 0) + sx + sy * 100);
-            EXPECT_EQ(UISCRN::sCell(6 + x, 10 + y), want) << x << "," << y;
+            const char32_t want = static_cast<char32_t>((sx < 40 ? 10000 : 0) + sx + sy * 100);
+            EXPECT_EQ(UISCRN::sCellAt(6 + x, 10 + y).ch, want) << x << "," << y;
         }
     }
     // Around the moved area the screen is as painted.
-    EXPECT_EQ(UISCRN::sCell(5, 10), 20000 + 5 + 10 * 100);
-    EXPECT_EQ(UISCRN::sCell(36, 8), 20000 + 36 + 8 * 100);
+    EXPECT_EQ(UISCRN::sCellAt(5, 10).ch, static_cast<char32_t>(20000 + 5 + 10 * 100));
+    EXPECT_EQ(UISCRN::sCellAt(36, 8).ch, static_cast<char32_t>(20000 + 36 + 8 * 100));
     UISCRN::sRestashBuf(nullptr);
     UISCRN::sMoveStashBuf(nullptr, 1, 1);
     EXPECT_EQ(UISCRN::sStashRect(nullptr), RECT(0, 0, -1, -1));

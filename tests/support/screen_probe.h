@@ -1,6 +1,8 @@
 // The screen probe of the unit tests: the headless screen (or the part of
 // it a view covers) read as a text picture, one string per row, each cell
-// as its glyph in UTF-8 ("╔═[■]═ About ═╗"), and a gtest check that
+// as its glyph in UTF-8 ("╔═[■]═ About ═╗"; Unicode text as itself, a wide
+// character once for its two cells, a character with its combining marks),
+// and a gtest check that
 // compares a picture with what is shown and, when they differ, prints both
 // pictures whole with the differing rows marked. Tests that check what is
 // drawn write the rows they expect as such a picture:
@@ -20,22 +22,29 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "screen/uchar.h"
 #include "screen/uiscrn.h"
 
 namespace tavo_test {
 
 // Row y of the headless screen from column x, n cells (to the right edge
-// when n < 0); cells off the screen read as blanks.
+// when n < 0); cells off the screen read as blanks, and so does the half of
+// a wide character whose other half lies outside the n cells.
 inline std::string ScreenRow(int y, int x = 0, int n = -1) {
     if (n < 0) n = std::max(0, UISCRN::s_Wid - x);
     std::string out;
+    char glyph[4];
     for (int i = 0; i < n; ++i) {
-        const bool on = x + i >= 0 && x + i < UISCRN::s_Wid && y >= 0 && y < UISCRN::s_Hgt;
-        char glyph[4];
-        const int len =
-            Cp437_Utf8(on ? static_cast<unsigned char>(UISCRN::sCell(x + i, y) & 0xFF) : ' ', glyph);
-        out.append(glyph, static_cast<size_t>(len));
+        const SCELL c = UISCRN::sCellAt(x + i, y);
+        const bool wide = (c.flags & UISCRN_CELL_WIDE) != 0;
+        if (c.ch == 0 || (c.ch == UISCRN_WIDE_TAIL && i == 0) || (wide && i + 1 == n)) {
+            out += ' ';
+            continue;
+        }
+        if (c.ch == UISCRN_WIDE_TAIL) continue;  // shown with its left half
+        out.append(glyph, static_cast<size_t>(Scr_Utf8Encode(c.ch, glyph)));
+        for (char32_t m : c.mark)
+            if (m) out.append(glyph, static_cast<size_t>(Scr_Utf8Encode(m, glyph)));
     }
     return out;
 }
@@ -64,12 +73,13 @@ inline std::vector<std::string> ScreenRows(int x = 0, int y = 0, int w = -1, int
     return rows;
 }
 
-// The number of glyphs (code points) of a UTF-8 text: the cells it covers.
+// The cells a UTF-8 text covers on the screen (a wide character two, a
+// combining mark none).
 inline int GlyphCount(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+    std::u32string u;
+    for (size_t at = 0, used = 0; at < s.size(); at += used)
+        u += Scr_Utf8Decode(s.data() + at, s.size() - at, &used);
+    return Scr_TextCells(u.data(), u.size());
 }
 
 // A picture as the failure message shows it: each row between bars, its

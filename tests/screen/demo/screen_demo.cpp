@@ -16,6 +16,7 @@
 
 #include "base/assert.h"
 #include "platform/console_out.h"
+#include "screen/cp437.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 
@@ -60,13 +61,14 @@ void draw() {
     // Every cell character, 32 to a row; then the colour table.
     for (int c = 0; c < 256; ++c) {
         const int x = 1 + c % 32, y = 7 + c / 32;
-        if (x < W && y < H) UISCRN::s_pBuf[y * W + x] = static_cast<unsigned short>(c | 0x07 << 8);
+        if (x < W && y < H)
+            UISCRN::s_pBuf[y * W + x] = Scell(Cp437_Unicode(static_cast<unsigned char>(c)), 0x07);
     }
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 16; ++fg) {
             const int x = 35 + fg, y = 7 + bg;
             if (x < W && y < H)
-                UISCRN::s_pBuf[y * W + x] = static_cast<unsigned short>('#' | (fg | bg << 4) << 8);
+                UISCRN::s_pBuf[y * W + x] = Scell(U'#', static_cast<unsigned char>(fg | bg << 4));
         }
     // The echo lines.
     char line[128];

@@ -1,0 +1,38 @@
+// Character widths through wcwidth(3) under a UTF-8 locale of its own.
+#include "platform/host_chars.h"
+
+#include <clocale>
+#include <cwchar>
+#include <locale.h>
+
+namespace {
+
+// The UTF-8 character-type locale, made once: the first of the usual names
+// the host knows. (locale_t)0 when it knows none.
+locale_t utf8Locale() {
+    static int tried = 0;
+    static locale_t loc = static_cast<locale_t>(0);
+    if (!tried) {
+        tried = 1;
+        static const char* const names[] = {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"};
+        for (const char* name : names) {
+            loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+            if (loc) break;
+        }
+    }
+    return loc;
+}
+
+}  // namespace
+
+int Plat_CharWidth(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return -1;
+    if (c < 0x7F) return 1;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+    const locale_t loc = utf8Locale();
+    if (!loc) return 1;
+    const locale_t before = uselocale(loc);
+    const int w = wcwidth(static_cast<wchar_t>(c));
+    uselocale(before);
+    return w > 2 ? 2 : w;
+}

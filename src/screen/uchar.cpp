@@ -1,0 +1,115 @@
+// Character kinds and cell widths (through the host's width tables, kept
+// in a small cache for the Basic Multilingual Plane), and UTF-8.
+#include "screen/uchar.h"
+
+#include "platform/host_chars.h"
+#include "screen/cp437.h"
+
+namespace {
+
+// Widths of U+0000-U+FFFF as they are first asked for: width + 2, so that
+// 0 stands for not yet known (the table is zero before any constructor).
+signed char g_bmpWidth[0x10000];
+
+int hostWidth(char32_t c) {
+    if (c < 0x10000) {
+        signed char& w = g_bmpWidth[c];
+        if (!w) w = static_cast<signed char>(Plat_CharWidth(c) + 2);
+        return w - 2;
+    }
+    return Plat_CharWidth(c);
+}
+
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// Zero-width characters that are no combining mark: spaces, joiners and
+// direction marks, invisible operators, the byte order mark, tags. Drawn
+// over a base they would change what the terminal does with it (joined
+// emoji wider than their cells, text turned around), so they are left out.
+bool isZeroWidthFormat(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F) || c == 0x180E ||
+           c == 0x061C || c == 0x034F;
+}
+
+}  // namespace
+
+int Scr_CharKind(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return SCR_CHAR_NARROW;
+    if (isControl(c)) return SCR_CHAR_NARROW;
+    if (isZeroWidthFormat(c)) return SCR_CHAR_DROP;
+    const int w = hostWidth(c);
+    if (w < 0) return SCR_CHAR_NARROW;
+    return w;
+}
+
+char32_t Scr_CellChar(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return c;
+    if (isControl(c)) return Cp437_Unicode(static_cast<unsigned char>(c));
+    if (hostWidth(c) < 0) return 0xFFFD;
+    return c;
+}
+
+int Scr_TextCells(const char32_t* s, size_t n) {
+    int cells = 0;
+    bool base = false;
+    for (size_t i = 0; i < n; ++i) {
+        const int k = Scr_CharKind(s[i]);
+        if (k == SCR_CHAR_DROP) continue;
+        if (k == SCR_CHAR_MARK && base) continue;
+        cells += k == SCR_CHAR_WIDE ? 2 : 1;
+        base = true;
+    }
+    return cells;
+}
+
+int Scr_Utf8Encode(char32_t c, char* out) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+char32_t Scr_Utf8Decode(const char* s, size_t n, size_t* used) {
+    *used = n ? 1 : 0;
+    if (!n) return 0xFFFD;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    const unsigned b = p[0];
+    if (b < 0x80) return b;
+    size_t len;
+    char32_t c, min;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, c = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, c = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, c = b & 0x07, min = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    if (n < len) return 0xFFFD;
+    for (size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    *used = len;
+    return c;
+}
