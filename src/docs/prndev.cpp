@@ -16,6 +16,11 @@ namespace {
 // How long one wait for a full device lasts before the print box is asked
 // again whether the user has cancelled.
 constexpr int kDeviceWaitMs = 50;
+// How long an abandoned command has to end after it was asked to (SIGTERM)
+// before it is ended outright: one that ignores the request must not hold
+// the print box up.
+constexpr int kEndGraceMs = 500;
+constexpr int kEndPollMs = 10;
 }  // namespace
 
 PRNDEV::~PRNDEV() { mClose(); }
@@ -63,16 +68,20 @@ int PRNDEV::mOpenCommand(const char* path, char* const argv[]) {
     m_Fd = fds[1];
     // Only this program's end of the pipe: the command reads as usual.
     Plat_FdSetBlocking(m_Fd, 0);
-    // A command that ends before it has read everything must not end this
-    // program through SIGPIPE; the write simply fails.
-    Plat_PipeSignalIgnore();
-    m_PipeIgnored = true;
     return 1;
 }
 
 int PRNDEV::mOpen() {
     if (m_Fd >= 0) return 1;
+    m_fNoDevice = 0;
     const int ok = mOpenDevice();
+    // A device that stops reading before it has everything (a command that
+    // ends early, a FIFO whose reader goes away) must not end this program
+    // through SIGPIPE; the write simply fails and the print goes on.
+    if (ok && !m_PipeIgnored) {
+        Plat_PipeSignalIgnore();
+        m_PipeIgnored = true;
+    }
     Plat_Log("print: device %s%s", Plat_Env("TAVO_PRN") ? Plat_Env("TAVO_PRN") : "lp",
              ok ? "" : " cannot be opened");
     return ok;
@@ -97,7 +106,10 @@ int PRNDEV::mOpenDevice() {
         return 1;
     }
     char lp[4096];
-    if (!PrnDev_FindOnPath("lp", lp, sizeof lp)) return 0;
+    if (!PrnDev_FindOnPath("lp", lp, sizeof lp)) {
+        m_fNoDevice = 1;
+        return 0;
+    }
     char name[] = "lp";
     char* argv[] = {name, nullptr};
     return mOpenCommand(lp, argv);
@@ -148,6 +160,16 @@ void PRNDEV::write(const char* s, size_t n) {
     mWriteRaw(s + from, n - from);
 }
 
+void PRNDEV::mEndCommand() {
+    Plat_ProcEndGroup(m_Child);
+    for (int waited = 0; waited < kEndGraceMs; waited += kEndPollMs) {
+        if (Plat_ProcWait(m_Child, 0, nullptr) != 0) return;
+        Plat_SleepMillis(kEndPollMs);
+    }
+    Plat_ProcKillGroup(m_Child);
+    Plat_ProcWait(m_Child, 1, nullptr);
+}
+
 void PRNDEV::mClose() {
     if (m_Fd >= 0) {
         Plat_FdClose(m_Fd);
@@ -160,8 +182,7 @@ void PRNDEV::mClose() {
             const int r = Plat_ProcWait(m_Child, 0, nullptr);
             if (r != 0) break;
             if (m_fAbandoned || UICDLG::sPrintQryCancelled()) {
-                Plat_ProcEndGroup(m_Child);
-                Plat_ProcWait(m_Child, 1, nullptr);
+                mEndCommand();
                 break;
             }
             Plat_SleepMillis(kDeviceWaitMs);

@@ -31,18 +31,27 @@ public:
 
     void write(const char* s, size_t n) override;
     int mQryAbandoned() override { return m_fAbandoned; }
+    // The user cancelled the print: mClose ends a command at once instead
+    // of waiting for it to finish.
+    void mAbandon() { m_fAbandoned = 1; }
+    // After a failed mOpen: 1 when no device is set up at all (no TAVO_PRN
+    // and no lp on the PATH), 0 when the one named could not be opened.
+    int mQryNoDevice() const { return m_fNoDevice; }
 
 private:
     int m_Fd = -1;
     long m_Child = -1;           // the command's process id
-    bool m_PipeIgnored = false;  // broken pipes ignored while the command runs
+    bool m_PipeIgnored = false;  // broken pipes ignored while the device is open
     int m_fAbandoned = 0;
+    int m_fNoDevice = 0;
 
     // Waits until the device can take more, asking the print box meanwhile;
     // 0 when the user cancelled (the device is then abandoned).
     int mWaitWritable();
 
     int mOpenDevice();
+    // Ends the command's process group: asked first, then outright.
+    void mEndCommand();
     int mOpenCommand(const char* path, char* const argv[]);
     void mWriteRaw(const char* s, size_t n);
 };

@@ -3,6 +3,7 @@
 #include "docs/ramdoc.h"
 
 #include "base/assert.h"
+#include "dialogs/msgbox.h"
 #include "dialogs/uicdlg.h"
 #include "docs/prndev.h"
 
@@ -72,9 +73,14 @@ void RAMDOC::mPrint() {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
     if (!lb.m_pszBuf) return;
     PRNDEV dev;
-    if (!dev.mOpen()) return;
+    if (!dev.mOpen()) {
+        if (dev.mQryNoDevice())
+            messageBox("No printer: set TAVO_PRN to a file or |command, or install lp", mfError | mfOKButton);
+        return;
+    }
     PrintBox_Open();
-    PrintStrips(*this, lb, dev, 1);
+    // A cancelled print does not wait for the command to finish.
+    if (!PrintStrips(*this, lb, dev, 1)) dev.mAbandon();
     dev.mClose();
     PrintBox_Remove();
 }

@@ -109,6 +109,14 @@ int Plat_ProcEndGroup(long pid) {
     return ::kill(-static_cast<pid_t>(pid), SIGTERM) == 0 ? 0 : -1;
 }
 
+int Plat_ProcKillGroup(long pid) {
+    if (pid <= 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::kill(-static_cast<pid_t>(pid), SIGKILL) == 0 ? 0 : -1;
+}
+
 int Plat_ProcRun(const PLAT_PROCSPEC* spec, int* status) {
     struct sigaction ign {
     }, oldInt{}, oldQuit{};

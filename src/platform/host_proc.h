@@ -40,6 +40,9 @@ int Plat_ProcWait(long pid, int wait, int* status);
 // Asks the process group the program leads (PLAT_PROC_OWNGROUP) to end
 // (SIGTERM); 0, or -1 with errno.
 int Plat_ProcEndGroup(long pid);
+// Ends that process group outright (SIGKILL), for a program that did not
+// end when asked; 0, or -1 with errno.
+int Plat_ProcKillGroup(long pid);
 
 // Starts the program and waits for it, with the keyboard signals ignored
 // here meanwhile, as a command interpreter's caller does: the program has

@@ -10,6 +10,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -394,6 +395,86 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram) {
     int tries = 0;
     while (kill(sleeper, 0) == 0 && tries++ < 200) usleep(10000);
     EXPECT_NE(kill(sleeper, 0), 0) << "the command the shell started is still running";
+    alarm(0);
+}
+
+// A FIFO whose reader goes away in the middle of a print breaks the pipe:
+// the print goes on without the device instead of SIGPIPE ending the
+// program (and every window with it).
+TEST_F(PrnEnv, FifoWhoseReaderGoesAwayDoesNotEndTheProgram) {
+    alarm(60);
+    UISCRN::sHeadless(80, 25);
+    UIINP::sTestReset();
+    const std::string fifo = Tmp("prn-gone.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // Reads a few lines of the printout, then goes away.
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buf[500];
+        if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
+        _exit(0);
+    }
+    // The device opens only once the reader waits in its open.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        usleep(10000);
+    }
+    setenv("TAVO_PRN", fifo.c_str(), 1);
+    const auto before = signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, before);
+    GRIDDOC doc(300, 3000);
+    doc.mPrint();
+    int status = 0;
+    waitpid(reader, &status, 0);
+    std::remove(fifo.c_str());
+    const auto after = signal(SIGPIPE, before);
+    EXPECT_EQ(after, before) << "the handling of broken pipes is not put back after the print";
+    alarm(0);
+}
+
+// A command that ignores SIGTERM is ended by SIGKILL shortly after: the first
+// Esc closes the print box, whether the device was full or the command had
+// read everything and does not end.
+TEST_F(PrnEnv, CommandThatIgnoresTermIsKilledAfterEsc) {
+    alarm(60);
+    for (const char* reads : {"", "cat > /dev/null; "}) {
+        SCOPED_TRACE(reads);
+        UISCRN::sHeadless(80, 25);
+        UIINP::sTestReset();
+        const std::string pidFile = Tmp("prn-noterm.pid");
+        setenv("TAVO_PRN",
+               (std::string("|trap '' TERM; ") + reads + "sleep 1000 & echo $! > '" + pidFile + "'; wait")
+                   .c_str(),
+               1);
+        // One Esc only. For the command that reads nothing it comes once the
+        // pipe is full (the queries before each line use up the other keys
+        // first); for the one that reads everything, after the last line.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const int32_t fullAt = fcntl(fds[1], F_GETPIPE_SZ) / 81;
+        close(fds[0]);
+        close(fds[1]);
+        ASSERT_GT(fullAt, 20);
+        ACTINGDOC doc(*reads ? 10 : fullAt + 200, *reads ? 9 : fullAt - 20, [] {
+            for (int i = 0; i < 40; ++i) UIINP::sScriptKey(Key_Char('x'));
+            UIINP::sScriptKey(kbEsc);
+        });
+        doc.mPrint();
+        char row[81];
+        UISCRN::sRowText(0, 7, 80, row);
+        EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
+        const int sleeper = std::atoi(Slurp(pidFile).c_str());
+        ASSERT_GT(sleeper, 0);
+        int tries = 0;
+        while (kill(sleeper, 0) == 0 && tries++ < 300) usleep(10000);
+        EXPECT_NE(kill(sleeper, 0), 0) << "the command's sleep still runs";
+    }
     alarm(0);
 }
 

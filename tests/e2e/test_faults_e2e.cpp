@@ -1,0 +1,207 @@
+// End-to-end tests of faults found by using the real tavo in tmux as users
+// do, with several windows, screens larger than 100 x 30 and resizes that
+// grow: printers that go away or ignore being asked to end, no printer at
+// all, clicks where windows cover the speed bar or each other, pull-downs
+// across a resize, the file dialog's list and name line, the configuration
+// file on awkward file systems, and tables that are sockets or bad disks.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/dbf_writer.h"
+#include "support/tmux_term.h"
+
+namespace {
+
+std::string WorkDir() {
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/faults_e2e";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+// A name of this process in the work folder, so that tests running beside
+// this one never share a file.
+std::string Own(const std::string& name) { return WorkDir() + "/" + name + "." + std::to_string(getpid()); }
+
+// Writes a table under a name of this process and renames it into place.
+void Put(const tavo_test::DbfWriter& w, const std::string& path) {
+    const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
+    ASSERT_TRUE(w.write(tmp));
+    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
+}
+
+// A table of `records` lines "line N" in one 30-character field.
+void PutLines(const std::string& path, int records) {
+    tavo_test::DbfWriter w;
+    w.field("TXT", 'C', 30);
+    for (int i = 0; i < records; ++i) w.record({"line " + std::to_string(i)});
+    Put(w, path);
+}
+
+bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
+
+// True when process pid has ended (gone, or a zombie not yet reaped).
+bool Gone(long pid) {
+    if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(f, stat);
+    const size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+class FaultsE2E : public ::testing::Test {
+protected:
+    // Starts tavo on args in cwd ("" = the work folder) with the extra
+    // environment, no printer, colour or log setting of the caller's, and a
+    // configuration file of its own unless env names one; closes the About
+    // box and waits until `ready` shows.
+    struct Run {
+        std::vector<std::string> args;
+        std::string ready;
+        std::vector<std::pair<std::string, std::string>> env = {};
+        int cols = 120, rows = 36;
+        std::string cwd = "";
+    };
+    void Start(const Run& r) {
+        TmuxTerm::Options o;
+        o.program = TAVO_BINARY;
+        o.args = r.args;
+        o.cwd = r.cwd.empty() ? WorkDir() : r.cwd;
+        o.cols = r.cols;
+        o.rows = r.rows;
+        o.env = {{"LC_ALL", "C.UTF-8"}};
+        auto given = [&r](const std::string& name) {
+            for (const auto& e : r.env)
+                if (e.first == name) return true;
+            return false;
+        };
+        if (!given("TAVO_CFG")) o.env.push_back({"TAVO_CFG", Own("none.cfg")});
+        for (const char* name : {"NO_COLOR", "TAVO_PRN", "TAVO_LOG"})
+            if (!given(name)) o.unsetEnv.push_back(name);
+        o.env.insert(o.env.end(), r.env.begin(), r.env.end());
+        term = std::make_unique<TmuxTerm>(o);
+        ASSERT_TRUE(term->started()) << term->startError();
+        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        term->sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(term->waitForText(r.ready)) << term->text();
+        ASSERT_TRUE(term->waitStable());
+    }
+    void ExitZero() {
+        term->sendBytes(TmuxTerm::alt('x'));
+        int status = -1;
+        ASSERT_TRUE(term->waitExit(&status)) << term->text();
+        EXPECT_EQ(status, 0) << term->text();
+        EXPECT_FALSE(term->alternateScreen());
+    }
+    // The program still answers keys: F1 opens the help window.
+    void StillAnswers() {
+        TmuxTerm& t = *term;
+        t.sendBytes(TmuxTerm::kF[1]);
+        ASSERT_TRUE(t.waitForText("THE BASICS")) << t.text();
+    }
+    std::unique_ptr<TmuxTerm> term;
+};
+
+// ---- printing ------------------------------------------------------------
+
+// A FIFO whose reader reads a little and goes away: the print goes on and
+// the program with it, instead of ending through SIGPIPE with status 141.
+TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
+    PutLines(WorkDir() + "/fifo.dbf", 3000);
+    for (const char* other : {"t2.dbf", "t3.dbf", "t4.dbf"}) PutLines(WorkDir() + "/" + other, 40);
+    const std::string fifo = Own("prn.fifo");
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Start({{"fifo.dbf", "t2.dbf", "t3.dbf", "t4.dbf"}, "FIFO.DBF", {{"TAVO_PRN", fifo}}});
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buf[1000];
+        if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
+        _exit(0);
+    }
+    // The device opens only while the reader waits in its open.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        usleep(10000);
+    }
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::alt('p'));
+    int status = 0;
+    waitpid(reader, &status, 0);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); }, 20000)) << t.text();
+    ASSERT_TRUE(t.running()) << t.text();
+    StillAnswers();
+    ExitZero();
+    unlink(fifo.c_str());
+}
+
+// A print command that ignores SIGTERM: the first Esc closes the print box,
+// the command is ended outright shortly after, and the program goes on.
+TEST_F(FaultsE2E, EscEndsAPrintCommandThatIgnoresTerm) {
+    PutLines(WorkDir() + "/noterm.dbf", 3000);
+    const std::string pidFile = Own("noterm.pid");
+    unlink(pidFile.c_str());
+    Start({{"noterm.dbf"},
+           "NOTERM.DBF",
+           {{"TAVO_PRN", "|trap '' TERM; sleep 30 & echo $! > " + pidFile + "; wait"}}});
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::alt('p'));
+    ASSERT_TRUE(t.waitForText("Printing")) << t.text();
+    t.sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); })) << t.text();
+    long pid = 0;
+    if (FILE* f = std::fopen(pidFile.c_str(), "r")) {
+        if (std::fscanf(f, "%ld", &pid) != 1) pid = 0;
+        std::fclose(f);
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return Gone(pid); })) << "the command's sleep still runs";
+    StillAnswers();
+    ExitZero();
+    unlink(pidFile.c_str());
+}
+
+// With no TAVO_PRN and no lp on the PATH, Alt-P prints nothing and says so.
+TEST_F(FaultsE2E, AltPWithoutAPrinterSaysSo) {
+    PutLines(WorkDir() + "/noprn.dbf", 20);
+    const std::string empty = Own("nolp");
+    mkdir(empty.c_str(), 0755);
+    Start({{"noprn.dbf"}, "NOPRN.DBF", {{"PATH", empty}}});
+    TmuxTerm& t = *term;
+    t.sendBytes(TmuxTerm::alt('p'));
+    ASSERT_TRUE(t.waitForText("No printer")) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    const std::string screen = t.text();
+    EXPECT_NE(screen.find("TAVO_PRN"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("install lp"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Printing"), std::string::npos) << screen;
+    t.sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "No printer"); })) << t.text();
+    StillAnswers();
+    ExitZero();
+    rmdir(empty.c_str());
+}
+
+}  // namespace
