@@ -1,7 +1,8 @@
 // The critical-error handler: the base layer's file operations hand device
 // errors (drive not ready, write protected, read and write errors) to it, and
 // it asks the user through a "Critical Error" dialog whether to retry the
-// operation or abort the program.
+// operation, abort the program, or fail the one operation (its caller then
+// reports the error as usual and carries on).
 #include "dialogs/criterr.h"
 
 #include <new>
@@ -30,6 +31,23 @@ const char* const kMessages[P_CRIT_LAST + 1] = {
     "0D (?)",
     "0E (?)",
     "Invalid disk change",
+};
+
+// The Fail button's command; Alt-F presses it from the keyboard.
+constexpr unsigned short kFailCommand = kbAltF;
+
+// The dialog ends on Fail as on Enter (Retry) and Esc (Abort).
+class CRITERR_DLG : public UIDLG {
+public:
+    using UIDLG::UIDLG;
+    void vHandleKeyEvent(UIEVENT& e) override {
+        if (e.m_Code == kFailCommand && mGetState(UISF_MODAL)) {
+            vEndModal(e.m_Code);
+            clearEvent(e);
+            return;
+        }
+        UIDLG::vHandleKeyEvent(e);
+    }
 };
 
 // The hook in force before installation (null stands for the base layer's
@@ -67,14 +85,17 @@ void CRITERR_HANDLER::sDeInstall() {
 int CRITERR_HANDLER::sAsk(int code) {
     const char* text = sMessage(code);
     if (!text) return P_CRIT_FAIL;
-    UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 49, 10), "Critical Error");
+    UIDLG* dlg = new (std::nothrow) CRITERR_DLG(RECT(0, 0, 49, 10), "Critical Error");
     // Without memory for the dialog nobody can be asked: the call fails and
     // its caller reports as usual.
     if (!dlg) return P_CRIT_FAIL;
     dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 47, 3), text, 0);
-    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(10, 7, 21, 9), "Retry", kbEnter);
-    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(25, 7, 36, 9), "Abort", kbEsc);
-    return UIDLG::sExecTemplate(dlg, nullptr) == kbEnter ? P_CRIT_RETRY : P_CRIT_ABORT;
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(4, 7, 15, 9), "Retry", kbEnter);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(19, 7, 30, 9), "Abort", kbEsc);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(34, 7, 45, 9), "Fail", kFailCommand);
+    const unsigned short answer = UIDLG::sExecTemplate(dlg, nullptr);
+    if (answer == kbEnter) return P_CRIT_RETRY;
+    return answer == kFailCommand ? P_CRIT_FAIL : P_CRIT_ABORT;
 }
 
 int CRITERR_HANDLER::Handler24(int code) {

@@ -1,6 +1,7 @@
 // The critical-error handler: device errors that the host reports inside a
 // file operation of the base layer come here and are answered through a
-// Retry/Abort dialog titled "Critical Error".
+// Retry/Abort/Fail dialog titled "Critical Error": Enter retries, Esc aborts
+// the program, the Fail button (Alt-F) fails the one operation.
 #pragma once
 
 class CRITERR_HANDLER {
@@ -22,7 +23,7 @@ public:
     static const char* sMessage(int code);
 
     // The handler's dialog without ending the program: answers P_CRIT_RETRY,
-    // P_CRIT_ABORT, or P_CRIT_FAIL when no dialog could be made or the code is
-    // above P_CRIT_LAST.
+    // P_CRIT_ABORT, or P_CRIT_FAIL (the Fail button, no dialog could be made,
+    // or the code is above P_CRIT_LAST).
     static int sAsk(int code);
 };

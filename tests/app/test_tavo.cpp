@@ -4,6 +4,7 @@
 // window, the help topics).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "app/help.h"
 #include "app/tavo.h"
 #include "shell/sysmenu.h"
+#include "base/files.h"
 #include "base/memory.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
@@ -285,6 +287,33 @@ TEST_F(Program, AltPPrintsTheCurrentWindowsDocument) {
     }
     expected += "\f";
     EXPECT_EQ(printed, expected);
+}
+
+// A table on a bad disk: the Critical Error box's Fail fails the one read,
+// the table reports its own error (not a table: its header could not be
+// read) and stays closed, its window empty as for a missing file, and the
+// program goes on.
+TEST_F(Program, FailInTheCriticalErrorBoxLeavesTheTableClosed) {
+    tavo_test::TempDir tmp("tavo-fail");
+    const std::string table = tmp.file("bad.dbf");
+    ASSERT_TRUE(tavo_test::DbfWriter().field("ITEM", 'C', 8).record({"bolts"}).write(table));
+    CommandLine({table});
+    std::string critical, report, after;
+    P_TestFailFileOp(P_FOP_READ, 1, EIO);
+    Run({Key(kbEsc), [&] { critical = Screen(); }, Key(kbAltF), [&] { report = Screen(); }, Key(kbEnter),
+         [&] { after = Screen(); }});
+    P_TestFileReset();
+    EXPECT_NE(critical.find("Critical Error"), std::string::npos) << critical;
+    EXPECT_NE(critical.find("Read error"), std::string::npos) << critical;
+    EXPECT_NE(critical.find("Fail"), std::string::npos) << critical;
+    EXPECT_EQ(report.find("Critical Error"), std::string::npos) << report;
+    EXPECT_NE(report.find("ERROR"), std::string::npos) << report;
+    EXPECT_NE(report.find("200"), std::string::npos) << report;
+    EXPECT_NE(report.find("BAD.DBF"), std::string::npos) << report;
+    EXPECT_EQ(after.find("ERROR"), std::string::npos) << after;
+    EXPECT_NE(after.find("BAD.DBF"), std::string::npos) << after;
+    EXPECT_EQ(after.find("ITEM"), std::string::npos) << after;
+    EXPECT_EQ(after.find("bolts"), std::string::npos) << after;
 }
 
 TEST_F(Program, F3AndTheMenuEntryOpenTheSameDialog) {

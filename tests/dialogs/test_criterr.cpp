@@ -1,4 +1,4 @@
-// The critical-error handler: its messages, its Retry/Abort dialog, and the
+// The critical-error handler: its messages, its Retry/Abort/Fail dialog, and the
 // answers it gives a file operation of the base layer that meets a device
 // error.
 #include <fcntl.h>
@@ -44,7 +44,7 @@ TEST_F(CritErrTest, MessagesByCode) {
     EXPECT_EQ(CRITERR_HANDLER::sMessage(-1), nullptr);
 }
 
-TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
+TEST_F(CritErrTest, DialogAnswersRetryOnEnterAbortOnEscAndFailOnItsButton) {
     struct Case {
         std::vector<Step> steps;
         int answer;
@@ -53,16 +53,24 @@ TEST_F(CritErrTest, DialogAnswersRetryOnEnterAndAbortOnEscWhateverHasTheFocus) {
         {{Key(kbEsc)}, P_CRIT_ABORT},
         {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbEnter)}, P_CRIT_RETRY},  // whichever button
         {{Key(kbTab), Key(kbTab), Key(kbEsc)}, P_CRIT_ABORT},
-        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, P_CRIT_ABORT},  // space on Abort
+        {{Key(kbAltF)}, P_CRIT_FAIL},
+        {{Click(52, 14)}, P_CRIT_FAIL},
+        {{Click(24, 14)}, P_CRIT_RETRY},
+        {{Click(38, 14)}, P_CRIT_ABORT},
+        // Space presses the focused button: the buttons take the focus from
+        // the second Tab on, from left to right.
+        {{Key(kbTab), Key(kbTab), Key(kbSpace)}, P_CRIT_RETRY},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, P_CRIT_ABORT},
+        {{Key(kbTab), Key(kbTab), Key(kbTab), Key(kbTab), Key(kbSpace)}, P_CRIT_FAIL},
     };
     for (const Case& c : cases) {
         for (const Step& s : c.steps) Steps().push_back(s);
         Steps().push_front(Do([] {
-            // 49 x 10 at (15, 7): the title on row 7, the message on row 9.
+            // 49 x 10 at (15, 7): the title on row 7, the message on row 9,
+            // the buttons on row 14.
             EXPECT_NE(Row(7, 15, 49).find("Critical Error"), std::string::npos);
             EXPECT_EQ(Row(9, 17, 15), "Drive not ready");
-            EXPECT_NE(Row(14, 15, 49).find("Retry"), std::string::npos);
-            EXPECT_NE(Row(14, 15, 49).find("Abort"), std::string::npos);
+            EXPECT_EQ(Row(14, 19, 41), "[  Retry  ]    [  Abort  ]    [  Fail   ]");
         }));
         EXPECT_EQ(CRITERR_HANDLER::Handler24(P_CRIT_NOT_READY), c.answer);
         Steps().clear();
@@ -78,7 +86,7 @@ TEST_F(CritErrTest, HighCodesAndMissingMemoryFailWithoutADialog) {
     EXPECT_EQ(CRITERR_HANDLER::Handler24(P_CRIT_NOT_READY), P_CRIT_FAIL);
 }
 
-TEST_F(CritErrTest, RetryRepeatsTheFileOperation) {
+TEST_F(CritErrTest, RetryRepeatsTheFileOperationAndFailFailsIt) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/criterr.bin";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -93,6 +101,12 @@ TEST_F(CritErrTest, RetryRepeatsTheFileOperation) {
     char buf[4] = {};
     EXPECT_EQ(P_FilRead(h, buf, 3), 3);
     EXPECT_STREQ(buf, "abc");
+    EXPECT_TRUE(Steps().empty());
+
+    // Fail: the one operation fails and its caller goes on.
+    P_TestFailFileOp(P_FOP_READ, 1, EIO);
+    Script({Key(kbAltF)});
+    EXPECT_EQ(P_FilRead(h, buf, 3), -1);
     EXPECT_TRUE(Steps().empty());
 
     // An ordinary failure is not a critical error: no dialog.

@@ -174,10 +174,11 @@ TEST_F(DialogsE2E, ShellEscapeRunsTheShellAndRedraws) {
 
 // A device error inside a read, on a real terminal: the probe program reads
 // "abc" with an injected EIO. Retry (Enter or its button) repeats the read,
-// which then succeeds, and the screen under the dialog comes back; Abort
+// which then succeeds, and the screen under the dialog comes back; Fail
+// (Alt-F or its button) fails that read alone and the probe goes on; Abort
 // (Esc or its button) ends the program with status 255 and hands the
 // terminal back.
-TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
+TEST_F(DialogsE2E, CriticalErrorRetriesFailsOrAborts) {
     const std::string data = dir + "/data.bin";
     std::ofstream(data) << "abcdef";
     // The 49 x 10 dialog stands at (15, 7); its buttons on row 14.
@@ -185,12 +186,14 @@ TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
         const char* how;
         std::string input;  // key bytes, or empty for a click
         int clickX;
-        bool retry;
+        const char* shown;  // what the probe shows after, or null: aborted
     } kCases[] = {
-        {"Enter", TmuxTerm::kEnter, 0, true},
-        {"click on Retry", "", 30, true},
-        {"Esc", TmuxTerm::kEsc, 0, false},
-        {"click on Abort", "", 45, false},
+        {"Enter", TmuxTerm::kEnter, 0, "PROBE read 3 [abc]"},
+        {"click on Retry", "", 24, "PROBE read 3 [abc]"},
+        {"Alt-F", TmuxTerm::alt('f'), 0, "PROBE read -1 []"},
+        {"click on Fail", "", 54, "PROBE read -1 []"},
+        {"Esc", TmuxTerm::kEsc, 0, nullptr},
+        {"click on Abort", "", 39, nullptr},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.how);
@@ -202,15 +205,14 @@ TEST_F(DialogsE2E, CriticalErrorRetriesOrAborts) {
         ASSERT_TRUE(t.started()) << t.startError();
         ASSERT_TRUE(t.waitForText("Critical Error")) << t.text();
         EXPECT_NE(t.row(9).find("Read error"), std::string::npos) << t.text();
-        EXPECT_NE(t.row(14).find("Retry"), std::string::npos) << t.text();
-        EXPECT_NE(t.row(14).find("Abort"), std::string::npos) << t.text();
+        EXPECT_NE(t.row(14).find("[  Retry  ]    [  Abort  ]    [  Fail   ]"), std::string::npos) << t.text();
         if (c.input.empty())
             t.click(c.clickX, 14);
         else
             t.sendBytes(c.input);
         int status = -1;
-        if (c.retry) {
-            ASSERT_TRUE(t.waitForText("PROBE read 3 [abc]")) << t.text();
+        if (c.shown) {
+            ASSERT_TRUE(t.waitForText(c.shown)) << t.text();
             EXPECT_TRUE(t.waitFor([](TmuxTerm& tt) {
                 return tt.text().find("Critical") == std::string::npos;
             })) << t.text();
