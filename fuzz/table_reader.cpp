@@ -1,7 +1,8 @@
 // Fuzz target of the table reader: the input is a table file, optionally
 // followed by the marker "\nDBT\n" and the bytes of its memo file. Both live
 // in memory (memfds the file functions open under the names T.DBF and
-// T.DBT). It opens the table as the viewer does (header, descriptors, the
+// T.DBT, the memo also as T.FPT, so that FoxPro tables read it in their
+// form). It opens the table as the viewer does (header, descriptors, the
 // selection build), then loads records and reads their fields through every
 // conversion and their memos through buffers of several sizes.
 #include <sys/mman.h>
@@ -80,8 +81,19 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
         char back[9];
         Conv_dt_str(back, day);
     }
-    if (r.mFieldtype(f) == 'M' && *memoBudget > 0) {
+    if (Memo_isMemoField(&r, f) && *memoBudget > 0) {
         --*memoBudget;
+        // The reader of every dialect, whole and with a limit shorter than a
+        // block header: what it hands out is what it answers.
+        for (size_t limit : {size_t(SIZE_MAX), size_t(5)}) {
+            std::string text;
+            MEMOINFO info;
+            const int n = r.mMemoText(f, rec, text, limit, &info);
+            MUST(n < 0 ? text.empty() && Memo_marker(n) : size_t(n) == text.size() && size_t(n) <= limit);
+            MUST(n < 0 || info.length >= n);
+            Sink(text.data(), text.size());
+        }
+        if (r.mFieldtype(f) != 'M') return;
         Memo_exist(&r, f);
         // Buffers shorter than a marked block's header, just longer, and
         // longer than a block: each size has its own path.
@@ -146,8 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (m) {
         memo.Fill(data + dbfLen + sizeof kMarker - 1, size - dbfLen - (sizeof kMarker - 1));
         P_TestMapFile("T.DBT", memo.path.c_str());
+        P_TestMapFile("T.FPT", memo.path.c_str());
     } else {
         P_TestMapFile("T.DBT", "");
+        P_TestMapFile("T.FPT", "");
     }
 
     // The selection is built in blocks of 64 bytes to 4 KB, by the input's
