@@ -2,6 +2,8 @@
 // and `tavo --print`.
 #include "docs/ramdoc.h"
 
+#include <string>
+
 #include "base/assert.h"
 #include "dialogs/msgbox.h"
 #include "dialogs/uicdlg.h"
@@ -18,7 +20,14 @@ void PrintBox_Remove() { UICDLG::sPrintRemove(); }
 // Renders `doc` strip by strip through `lb` into `out`. Returns 0 when the
 // user cancelled (asked only with `withBox`), else 1.
 int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox) {
-    const size_t page = static_cast<size_t>(PRINT_PAGE_WIDTH);
+    // Each line as the line buffer gives it: its bytes, or UTF-8 text in
+    // the same columns when the document wrote Unicode text into it.
+    std::string line;
+    auto writeLine = [&] {
+        line.clear();
+        lb.mText(line);
+        out.write(line.data(), line.size());
+    };
     // 64-bit strip origin: the last strip of a document near the width
     // limit must not wrap around.
     for (int64_t x0 = 0; x0 < doc.m_Width; x0 += PRINT_PAGE_WIDTH) {
@@ -30,7 +39,7 @@ int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox) {
         lb.m_Extent.a = {left, 0};
         lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
         doc.vHdrRender(&lb);
-        out.write(lb.m_pszBuf, page);
+        writeLine();
         out.write("\n\n", 2);
         P_HeapChk();
         for (int32_t i = 0; i < doc.m_Lines; ++i) {
@@ -44,7 +53,7 @@ int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox) {
             lb.m_Line = i;
             lb.mClear();
             doc.vRender(&lb);
-            out.write(lb.m_pszBuf, page);
+            writeLine();
             out.write("\n", 1);
             P_HeapChk();
         }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "screen/uchar.h"
 #include "screen/uiscrn.h"
 #include "views/uiwin.h"
 
@@ -71,6 +72,33 @@ void TP_SCROLLER::vWriteStr(int32_t x, int32_t y, const char* str, unsigned char
     }
     mTarget();
     UISCRN::sWriteStr(static_cast<short>(dx), static_cast<short>(dy), str, attr);
+    P_HeapChk();
+}
+
+void TP_SCROLLER::vWriteUStr(int32_t x, int32_t y, const char32_t* s, size_t n, unsigned char attr,
+                             int32_t maxCells) {
+    P_ASSERT(m_pView);
+    if (!s || maxCells == 0) return;
+    const int64_t dy = static_cast<int64_t>(y) - m_Origin.y;
+    int64_t dx = static_cast<int64_t>(x) - m_Origin.x;
+    int64_t limit = maxCells < 0 ? INT64_MAX : maxCells;
+    if (dy < -kReach || dy > kReach || dx > kReach) return;
+    // Far to the left: the characters that lie wholly out of reach go,
+    // with the marks over the last of them.
+    size_t i = 0;
+    while (dx < -kReach && i < n && limit > 0) {
+        const int kind = Scr_CharKind(s[i++]);
+        if (kind == SCR_CHAR_DROP || kind == SCR_CHAR_MARK) continue;
+        const int w = kind == SCR_CHAR_WIDE ? 2 : 1;
+        dx += w;
+        limit -= w;
+    }
+    while (i < n && (Scr_CharKind(s[i]) == SCR_CHAR_MARK || Scr_CharKind(s[i]) == SCR_CHAR_DROP)) ++i;
+    if (limit <= 0 || i >= n) return;
+    if (limit > 2 * kReach) limit = 2 * kReach;
+    mTarget();
+    UISCRN::sWriteUStr(static_cast<short>(dx), static_cast<short>(dy), s + i, n - i, attr,
+                       static_cast<short>(limit));
     P_HeapChk();
 }
 

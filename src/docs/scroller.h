@@ -31,6 +31,8 @@ public:
 
     void vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) override;
     void vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) override;
+    void vWriteUStr(int32_t x, int32_t y, const char32_t* s, size_t n, unsigned char attr,
+                    int32_t maxCells) override;
 
 private:
     // Where the screen pointed after mPrepare. A report made while the

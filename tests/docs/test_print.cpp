@@ -120,6 +120,33 @@ TEST(Print, SecondStripCarriesTheColumnsThatStartOrContinueInIt) {
     EXPECT_EQ(lines[6], std::string(79, ' '));
 }
 
+// A document of Unicode text: the printout is UTF-8, lined up by columns
+// across strips (a wide character cut by a strip's edge is a blank there).
+TEST(Print, UnicodeTextPrintsAsUtf8ByColumns) {
+    class UDOC : public RAMDOC {
+    public:
+        UDOC() {
+            m_Width = 90;
+            m_Lines = 1;
+        }
+        void vRender(TEXTPORT* p) override {
+            const std::u32string a = U"Straße", b = U"東京";
+            p->vWriteUStr(0, 0, a.data(), a.size(), UICLR_TABLE_ROWS, 10);
+            p->vWriteUStr(10, 0, b.data(), b.size(), UICLR_TABLE_ROWS, 10);
+            p->vWriteUStr(78, 0, b.data(), b.size(), UICLR_TABLE_ROWS, 10);
+        }
+    } doc;
+    STRINGOUT out;
+    ASSERT_EQ(doc.mPrintTo(out, 0), 1);
+    const auto lines = Lines(out.text);
+    ASSERT_EQ(lines.size(), 8u);
+    // 東 at columns 78 and 79 is cut by the edge of the first strip.
+    EXPECT_EQ(lines[2], "Straße    東京" + std::string(65, ' '));
+    EXPECT_EQ(lines[6], " 京" + std::string(76, ' '));
+    // The header, written as bytes, is printed as it is.
+    EXPECT_EQ(lines[0], std::string(79, ' '));
+}
+
 TEST(Print, EmptyDocumentPrintsNothing) {
     GRIDDOC doc(0, 5);
     STRINGOUT out;

@@ -17,6 +17,7 @@
 #include "views/uiwin.h"
 #include "screen/keys.h"
 #include "support/dbf_writer.h"
+#include "support/screen_probe.h"
 
 namespace {
 
@@ -308,6 +309,32 @@ TEST(ScrollerPort, ExtentIsTheViewMovedByTheOrigin) {
     EXPECT_STREQ(buf, "  ");
     UISCRN::sRowText(5, 5, 3, buf);
     EXPECT_STREQ(buf, "yy ");
+    UIVU::sDestroy(v);
+}
+
+// Unicode text through the port lands in the view as the screen lays it
+// out, the part left of the view cut in whole cells, far left included.
+TEST(ScrollerPort, UnicodeTextInTheView) {
+    UISCRN::sHeadless(80, 25);
+    UIVU* v = new UIVU(RECT(5, 3, 15, 8));
+    v->state |= UISF_VISIBLE;
+    TP_SCROLLER port(v, TP_POINT{100, 0});
+    const std::u32string cjk = U"日本語です";
+    port.vWriteUStr(101, 0, cjk.data(), cjk.size(), UICLR_TABLE_ROWS, -1);
+    port.vWriteUStr(99, 1, cjk.data(), cjk.size(), UICLR_TABLE_ROWS, 5);
+    // Column 2,000,000,000 cells to the left: the text ends long before the view.
+    port.vWriteUStr(-2000000000, 2, cjk.data(), cjk.size(), UICLR_TABLE_ROWS, -1);
+    const std::u32string mark = U"e\u0301\u0301ab";
+    port.vWriteUStr(99, 3, mark.data(), mark.size(), UICLR_TABLE_ROWS, -1);
+    EXPECT_TRUE(tavo_test::ScreenShows(5, 3,
+                                       {
+                                           " 日本語で ",
+                                           " 本       ",
+                                           "          ",
+                                           "ab        ",
+                                       }));
+    port.vWriteUStr(100, 4, cjk.data(), cjk.size(), UICLR_TABLE_ROWS, 0);
+    EXPECT_TRUE(tavo_test::ScreenShows(5, 7, {"          "}));
     UIVU::sDestroy(v);
 }
 

@@ -83,6 +83,59 @@ TEST(LinBuf, WriteCharClipsTheCount) {
     }
 }
 
+std::string Text(const TP_LINBUF& lb) {
+    std::string t;
+    lb.mText(t);
+    return t;
+}
+
+// Unicode text in the line: the printed text lines up column by column as
+// the screen does, the buffer keeps a stand-in per column.
+TEST(LinBuf, UnicodeTextByColumns) {
+    struct {
+        const char* what;
+        int32_t origin, x, maxCells;
+        std::u32string text;
+        std::string printed, buffer;
+    } cases[] = {
+        {"ASCII", 0, 0, -1, U"abc", "abc       ", "abc       "},
+        {"Cyrillic", 0, 0, -1, U"Мир", "Мир       ", "???       "},
+        {"wide", 0, 1, -1, U"日本", " 日本     ", " ? ?      "},
+        {"wide cut by the right end", 0, 9, -1, U"日", "          ", "          "},
+        {"wide cut by the origin", 1, 0, -1, U"日本", " 本       ", " ?        "},
+        {"wide cut by maxCells", 0, 0, 3, U"日本", "日        ", "?         "},
+        {"combining mark", 0, 0, -1, U"e\u0301x", "e\u0301x        ", "ex        "},
+        {"control as its glyph", 0, 0, -1, U"\x01\u00e9", "☺é        ", "\x01\x82        "},
+        {"other row", 0, 0, -1, U"日", "          ", "          "},
+    };
+    for (const auto& c : cases) {
+        TP_LINBUF lb(10);
+        lb.m_XOrigin = c.origin;
+        lb.vWriteUStr(c.x, std::string(c.what) == "other row" ? 1 : 0, c.text.data(), c.text.size(),
+                      UICLR_TABLE_ROWS, c.maxCells);
+        EXPECT_EQ(Text(lb), c.printed) << c.what;
+        EXPECT_EQ(Buf(lb), c.buffer) << c.what;
+    }
+}
+
+TEST(LinBuf, BytesAndUnicodeShareTheLine) {
+    TP_LINBUF lb(10);
+    lb.vWriteStr(0, 0, "\xC9\xCD", UICLR_TABLE_ROWS);
+    const std::u32string cjk = U"日本語";
+    lb.vWriteUStr(2, 0, cjk.data(), cjk.size(), UICLR_TABLE_ROWS, -1);
+    EXPECT_EQ(Text(lb), "╔═日本語  ");
+    // A byte over either half of a wide character leaves a blank in the
+    // other half.
+    lb.vWriteStr(3, 0, "x", UICLR_TABLE_ROWS);
+    lb.vWriteChar(6, 0, '-', UICLR_TABLE_ROWS, 1);
+    EXPECT_EQ(Text(lb), "╔═ x本-   ");
+    EXPECT_EQ(Buf(lb), "\xC9\xCD x? -   ");
+    // Cleared, the line is bytes again: printed as they are.
+    lb.mClear();
+    lb.vWriteStr(0, 0, "\xC9", UICLR_TABLE_ROWS);
+    EXPECT_EQ(Text(lb), "\xC9         ");
+}
+
 int g_reports = 0;
 int CountReports(int, const char*, const char*, const char*) {
     ++g_reports;
@@ -98,8 +151,11 @@ TEST(LinBuf, WithoutBufferReportsAndWritesNothing) {
     EXPECT_EQ(lb.m_pszBuf, nullptr);
     lb.vWriteStr(0, 0, "abc", UICLR_TABLE_ROWS);
     lb.vWriteChar(0, 0, 'x', UICLR_TABLE_ROWS, 3);
+    const std::u32string u = U"abc";
+    lb.vWriteUStr(0, 0, u.data(), u.size(), UICLR_TABLE_ROWS, -1);
     lb.mClear();
-    EXPECT_EQ(g_reports, 2);
+    EXPECT_EQ(Text(lb), "");
+    EXPECT_EQ(g_reports, 3);
     P_SetErrBoxHook(old);
 }
 
