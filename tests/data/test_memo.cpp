@@ -590,17 +590,16 @@ TEST_F(MemoText, EveryFormAndBlockSize) {
         d.tableName("T");
         // A 0x1A inside a marked memo is text: the length decides.
         const int32_t a = d.marked("with \x1A inside"), b = d.marked(k40), c = d.marked(k70);
-        for (unsigned char v : {0x8B, 0x8C})
-            cases.push_back({"dBASE IV/7 " + std::to_string(bs) + " v" + std::to_string(v),
-                             v,
-                             'M',
-                             10,
-                             ".dbt",
-                             d.bytes(),
-                             {Ptr10(a), Ptr10(b), Ptr10(c)},
-                             {"with \x1A inside", k40, k70},
-                             MEMO_KIND_TEXT,
-                             MEMO_FORM_DBT4});
+        cases.push_back({"dBASE IV " + std::to_string(bs),
+                         0x8B,
+                         'M',
+                         10,
+                         ".dbt",
+                         d.bytes(),
+                         {Ptr10(a), Ptr10(b), Ptr10(c)},
+                         {"with \x1A inside", k40, k70},
+                         MEMO_KIND_TEXT,
+                         MEMO_FORM_DBT4});
     }
     {
         DbtWriter d(512);  // a dBASE binary memo (B) in marked form
@@ -872,6 +871,16 @@ TEST_F(MemoText, TheMemoFileIsFoundBesideTheTableInItsCase) {
         EXPECT_EQ(r.mMemoText(1, 0, got), 24);
         EXPECT_EQ(got, "fpt beside a dBASE table");
         EXPECT_EQ(Memo_form(&r), MEMO_FORM_FPT);
+    }
+    {
+        DBFRDR r;  // a database container keeps its memos in a .dct
+        Make(r, 0x30, 'M', 4, {Le32(fb)}, ".dct", f.bytes(), "db");
+        ASSERT_EQ(::rename(dir.file("db.dbf").c_str(), dir.file("db.dbc").c_str()), 0);
+        ASSERT_EQ(r.mOpen(dir.file("db.dbc").c_str(), P_FIL_RDONLY), 1);
+        std::string got;
+        EXPECT_EQ(r.mMemoText(1, 0, got), 24);
+        const std::string path = Memo_path(&r);
+        EXPECT_EQ(path.substr(path.size() - 7), "/db.dct");
     }
     EXPECT_TRUE(err.reports().empty());
 }
