@@ -232,11 +232,31 @@ long P_FilLength(int handle) {
 
 // ---- reporting operations ----
 
+namespace {
+// Why a host path is refused before it is opened, in words, or null when it
+// may be opened. Opening a socket fails with "no such device" (which reads
+// as a drive not ready), a device or a named pipe can hold the program or
+// hand it the user's keys as data: none of them is a file.
+const char* refusedKind(const char* hostPath) {
+    switch (Plat_PathOtherKind(hostPath)) {
+        case PLAT_OTHER_SOCKET:
+            return "a socket, not a regular file";
+        case PLAT_OTHER_FIFO:
+            return "a named pipe, not a regular file";
+        case PLAT_OTHER_DEVICE:
+            return "a device, not a regular file";
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
 int P_filOpen(const char* path, int mode) {
     int quiet = mode & P_FIL_QUIET;
     mode &= ~P_FIL_QUIET;
     int flags;
     int code;
+    bool replace = false;
     switch (mode) {
         case P_FIL_RW:
             flags = O_RDWR;
@@ -247,7 +267,7 @@ int P_filOpen(const char* path, int mode) {
             code = P_ERR_CREATE;
             break;
         case P_FIL_REPLACE:
-            P_filRemove(path);  // failure ignored: the create decides
+            replace = true;
             flags = O_RDWR | O_CREAT | O_TRUNC;
             code = P_ERR_CREATE;
             break;
@@ -265,23 +285,39 @@ int P_filOpen(const char* path, int mode) {
             code = P_ERR_CREATE;
             break;
     }
-    // Only a regular file (symbolic links followed) opens. A named pipe, a
-    // terminal or another device read as a table would hold the program in
+    // Only a regular file (symbolic links followed) opens. What is known
+    // not to be one is refused before any open (or, for a replace, before
+    // it is removed), with the reason.
+    if (!mappedPath(path)) {
+        char host[P_FIL_MAXPATH];
+        const char* why =
+            Plat_ResolvePath(path ? path : "", host, sizeof host, 0) == 0 ? refusedKind(host) : nullptr;
+        if (why) {
+            if (!quiet) Util_ErrBox(code, path ? path : "", why, nullptr);
+            errno = ENODEV;
+            return -1;
+        }
+    }
+    if (replace) P_filRemove(path);  // failure ignored: the create decides
+    // A named pipe, a terminal or another device that takes the place of
+    // the file between the look and the open would hold the program in
     // open or in read, or hand it the user's keys as data; so the open
     // itself never blocks nor takes a controlling terminal, and whatever is
     // not a regular file is closed again at once.
+    const char* why = nullptr;
     int fd = P_FilOpen(path, flags | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd >= 0) {
         const int kind = Plat_FdKind(fd);
         if (kind != PLAT_FD_REGULAR) {
             Plat_FdClose(fd);
             errno = kind == PLAT_FD_DIRECTORY ? EISDIR : ENODEV;
+            why = kind == PLAT_FD_DIRECTORY ? "a directory, not a regular file" : "not a regular file";
             fd = -1;
         } else {
             Plat_FdSetBlocking(fd, 1);
         }
     }
-    if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", nullptr, nullptr);
+    if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", why, nullptr);
     return fd;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -272,6 +273,52 @@ int Plat_PathKind(const char* hostPath) {
     if (!hostPath || ::stat(hostPath, &st) != 0) return PLAT_FD_NONE;
     return kindOf(st);
 }
+
+int Plat_PathOtherKind(const char* hostPath) {
+    struct stat st {};
+    if (!hostPath || ::stat(hostPath, &st) != 0) return PLAT_OTHER_NONE;
+    if (S_ISSOCK(st.st_mode)) return PLAT_OTHER_SOCKET;
+    if (S_ISFIFO(st.st_mode)) return PLAT_OTHER_FIFO;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PLAT_OTHER_DEVICE;
+    return PLAT_OTHER_NONE;
+}
+
+int Plat_PathFollowLinks(const char* hostPath, char* out, size_t outSize) {
+    if (!hostPath || !*hostPath) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::string path = hostPath;
+    // As many links as the host itself follows in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (path.size() + 1 > outSize) {
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+            std::memcpy(out, path.c_str(), path.size() + 1);
+            return 0;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0) return -1;
+        target[n] = 0;
+        if (target[0] == '/') {
+            path = target;
+        } else {
+            // A relative target is relative to the link's own directory.
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+    }
+    errno = ELOOP;
+    return -1;
+}
+
+int Plat_Rename(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : -1; }
+
+int Plat_FdSync(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }
 
 int Plat_PathIsExecutable(const char* hostPath) {
     return Plat_PathKind(hostPath) == PLAT_FD_REGULAR && ::access(hostPath, X_OK) == 0 ? 1 : 0;

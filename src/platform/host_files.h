@@ -69,6 +69,24 @@ int Plat_FdWaitWritable(int fd, int ms);
 
 // ---- paths ----
 int Plat_PathKind(const char* hostPath);
+// Which kind of "other" file hostPath names (links followed): a socket, a
+// named pipe or a device; PLAT_OTHER_NONE for anything else, or no file.
+enum {
+    PLAT_OTHER_NONE = 0,
+    PLAT_OTHER_SOCKET,
+    PLAT_OTHER_FIFO,
+    PLAT_OTHER_DEVICE,
+};
+int Plat_PathOtherKind(const char* hostPath);
+// The path that hostPath's symbolic links lead to (each followed in turn,
+// a relative target taken from the link's directory); the path itself when
+// it is no link. A link whose target does not exist gives that target.
+// 0, or -1 with errno (ELOOP for a cycle).
+int Plat_PathFollowLinks(const char* hostPath, char* out, size_t outSize);
+// rename(2): replaces `to` in one step; 0, or -1 with errno.
+int Plat_Rename(const char* from, const char* to);
+// Writes an open file's data through to its disk; 0, or -1 with errno.
+int Plat_FdSync(int fd);
 // 1 when hostPath is a regular file the process may execute.
 int Plat_PathIsExecutable(const char* hostPath);
 int Plat_Unlink(const char* hostPath);

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,31 +223,58 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
 
 // Only a regular file is a table: a link to a device would be read as
 // endless bytes or, for a terminal, take the user's keys as table data; a
-// named pipe would hold the open until a writer came. Each is refused at
-// open with the open failure and the table's name.
+// named pipe would hold the open until a writer came; a socket cannot be
+// opened at all, and its failure would read as a drive not ready. Each is
+// refused before it is opened, with the open failure, the table's name and
+// the reason in words, and without a critical error.
 TEST_F(Reader, OnlyRegularFilesOpenAsTables) {
     ASSERT_EQ(::symlink("/dev/null", dir.file("null.dbf").c_str()), 0);
     ASSERT_EQ(::symlink("/dev/zero", dir.file("zero.dbf").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.file("fifo.dbf").c_str(), 0644), 0);
     ASSERT_EQ(::mkdir(dir.file("dir.dbf").c_str(), 0755), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir.file("sock.dbf");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     // A link to a regular table still opens.
     Put("people.dbf", People().bytes());
     ASSERT_EQ(::symlink("people.dbf", dir.file("link.dbf").c_str()), 0);
+    static int critical = 0;
+    const P_CRITERRFN before = P_SetCritErrHook([](int) -> int {
+        ++critical;
+        return P_CRIT_FAIL;
+    });
 
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"null", "a device, not a regular file"},     {"zero", "a device, not a regular file"},
+        {"fifo", "a named pipe, not a regular file"}, {"sock", "a socket, not a regular file"},
+        {"dir", "a directory, not a regular file"},
+    };
     const int fds = OpenFds();
-    for (const std::string name : {"null", "zero", "fifo", "dir"}) {
-        SCOPED_TRACE(name);
-        std::string upper = name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string upper = c.name;
         for (char& ch : upper) ch = char(ch - 'a' + 'A');
         err.clear();
         DBFRDR r;
-        EXPECT_EQ(r.mOpen(dir.file(name).c_str(), P_FIL_RDONLY), 0);
+        EXPECT_EQ(r.mOpen(dir.file(c.name).c_str(), P_FIL_RDONLY), 0);
         EXPECT_EQ(r.m_hFile, -1);
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
         EXPECT_NE(err.reports()[0].message.find("/" + upper + ".DBF"), std::string::npos)
             << err.reports()[0].message;
+        EXPECT_EQ(err.reports()[0].detail1, c.why);
         EXPECT_EQ(OpenFds(), fds);
     }
+    EXPECT_EQ(critical, 0);
+    P_SetCritErrHook(before);
+    ::close(sock);
     err.clear();
     DBFRDR r;
     EXPECT_EQ(r.mOpen(dir.file("link").c_str(), P_FIL_RDONLY), 1);

@@ -204,4 +204,37 @@ TEST_F(FaultsE2E, AltPWithoutAPrinterSaysSo) {
     rmdir(empty.c_str());
 }
 
+// ---- tables that are no files -----------------------------------------------
+
+// A socket named as a table, beside three tables: the error box gives 101
+// and the reason, never the Critical Error box, and the other tables open.
+TEST_F(FaultsE2E, ASocketNamedAsATableIsRefusedWithItsReason) {
+    for (const char* other : {"s1.dbf", "s2.dbf", "s3.dbf"}) PutLines(WorkDir() + "/" + other, 40);
+    const std::string sockName = "sock" + std::to_string(getpid()) + ".dbf";
+    const std::string sockPath = WorkDir() + "/" + sockName;
+    unlink(sockPath.c_str());
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    Start({{"s1.dbf", sockName, "s2.dbf", "s3.dbf"}, "ERROR"});
+    TmuxTerm& t = *term;
+    ASSERT_TRUE(t.waitStable());
+    std::string screen = t.text();
+    EXPECT_EQ(screen.find("Critical Error"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("101"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("a socket, not a regular file"), std::string::npos) << screen;
+    t.sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "S3.DBF"); })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_TRUE(Has(t, "S1.DBF") && Has(t, "S2.DBF")) << t.text();
+    EXPECT_TRUE(Has(t, "line 1")) << t.text();
+    ExitZero();
+    close(sock);
+    unlink(sockPath.c_str());
+}
+
 }  // namespace
