@@ -2,7 +2,9 @@
 // records of 100 bytes with 10 % deleted: opening (header, descriptors and
 // the selection) against a plain sequential read of the same file, random
 // record loads with every field handed out, and the selection's memory per
-// live record; and the cost of the heap check and of an allocation.
+// live record; the start of every memo a window of 60 rows shows, from
+// long memos of each memo file form; and the cost of the heap check and of
+// an allocation.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "base/assert.h"
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
+#include "data/memo.h"
 #include "support/dbf_writer.h"
 
 namespace {
@@ -181,6 +184,60 @@ void BM_TableRandomRecordFields(benchmark::State& state) {
     P_SetErrBoxHook(nullptr);
 }
 
+// The start of the memos of 60 records (what a window's rows show of them),
+// each memo 100,000 bytes long, from a memo file of each form: dBASE III
+// (ended by 0x1A), dBASE IV (marked) and FoxPro (typed blocks). Only the
+// start is read, however long the memo.
+void BM_MemoTextStartOfRows(benchmark::State& state) {
+    P_SetErrBoxHook(LoudError);
+    const int form = int(state.range(0));
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/tavo-bench-memo-" +
+                            std::to_string(::getpid()) + "-" + std::to_string(form);
+    std::filesystem::create_directories(dir);
+    constexpr int kRows = 60;
+    const std::string text(100000, 'm');
+    tavo_test::DbfWriter w;
+    w.version(form == 2 ? 0xF5 : form == 1 ? 0x8B : 0x83).field("ID", 'N', 3).field("NOTES", 'M', 10);
+    std::string memo;
+    if (form == 2) {
+        // FoxPro: a 512-byte header with the block size (64, big-endian),
+        // then per memo a block type 1 and length, big-endian, and the text.
+        memo.assign(512, '\0');
+        memo[7] = 64;
+        for (int i = 0; i < kRows; ++i) {
+            const size_t block = memo.size() / 64;
+            const uint32_t n = uint32_t(text.size());
+            memo += std::string{0, 0, 0, 1, char(n >> 24), char(n >> 16), char(n >> 8), char(n)} + text;
+            memo.append((64 - memo.size() % 64) % 64, '\0');
+            w.record({std::to_string(i), std::to_string(block)});
+        }
+    } else {
+        tavo_test::DbtWriter d(512);
+        if (form == 1) d.tableName("T");
+        for (int i = 0; i < kRows; ++i)
+            w.record({std::to_string(i), std::to_string(form == 1 ? d.marked(text) : d.plain(text))});
+        memo = d.bytes();
+    }
+    if (!w.write(dir + "/t.dbf") || !tavo_test::WriteFile(dir + (form == 2 ? "/t.fpt" : "/t.dbt"), memo))
+        std::abort();
+    DBFRDR r;
+    if (r.mOpen((dir + "/t.dbf").c_str(), P_FIL_RDONLY) != 1) std::abort();
+    std::string out;
+    size_t sum = 0;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kRows; ++i) {
+            if (r.mMemoText(1, i, out, 256, nullptr) != 256) std::abort();
+            sum += size_t(out[0]);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+    r.vClose();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    P_SetErrBoxHook(nullptr);
+}
+
 // The heap check runs for every character written to the screen and in
 // every allocation: it must cost next to nothing.
 void BM_HeapChk(benchmark::State& state) {
@@ -202,5 +259,6 @@ BENCHMARK(BM_NothrowNewDelete);
 BENCHMARK(BM_TableSequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableOpen)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoTextStartOfRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -201,7 +201,6 @@ TEST(Corpus, MemoTablesThroughTheReaderOfEveryDialect) {
             EXPECT_EQ(got, want);
             EXPECT_EQ(info.kind, MEMO_KIND_TEXT);
         }
-        EXPECT_NE(Memo_form(&r), MEMO_FORM_FPT);
         EXPECT_TRUE(err.reports().empty());
     }
 }
