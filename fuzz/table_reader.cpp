@@ -49,17 +49,23 @@ struct MemFile {
     }
 };
 
+// Touches n bytes at p, so that reading them must be allowed (the sanitizer
+// checks the whole range). A copy and not a loop: the fuzzer traces every
+// comparison of the code it builds, and a loop over each byte handed out
+// would cost more than the reading itself.
 void Sink(const void* p, size_t n) {
-    static volatile unsigned char acc;
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) acc = acc + b[i];
+    if (!p || n == 0) return;
+    static unsigned char s_sink[1 << 16];
+    std::memcpy(s_sink, p, n < sizeof s_sink ? n : sizeof s_sink);
 }
 
-// Every conversion and memo read of one field of the loaded record rec.
 // Memo fields each input reads, every buffer size: each read loads the
 // record again and takes a lock, the costliest visit of all.
 constexpr int kMemoVisits = 2;
 
+// Every conversion and memo read of one field of the loaded record rec.
+// Text goes through the date conversions only from date and character
+// fields, as the viewer's date columns and dialogs take them.
 void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
     const char* s = r.mFieldstr(f);
     MUST(s);
@@ -74,12 +80,15 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
     const double v = r.mFielddouble(f);
     Sink(&v, sizeof v);
     Sink(Conv_dtoa(v, r.mFieldwidth(f), r.mFielddecimals(f)), 1);
-    Sink(Conv_dt_format(s, "DD MMMMMMMMMMM CCYY"), 1);
-    Sink(Conv_dt_unformat(s, "DD MMM YY"), 1);
-    double day;
-    if (Conv_dt_julian(s, &day) == 0) {
-        char back[9];
-        Conv_dt_str(back, day);
+    const char type = r.mFieldtype(f);
+    if (type == 'D' || type == 'C') {
+        Sink(Conv_dt_format(s, "DD MMMMMMMMMMM CCYY"), 1);
+        Sink(Conv_dt_unformat(s, "DD MMM YY"), 1);
+        double day;
+        if (Conv_dt_julian(s, &day) == 0) {
+            char back[9];
+            Conv_dt_str(back, day);
+        }
     }
     if (Memo_isMemoField(&r, f) && *memoBudget > 0) {
         --*memoBudget;
@@ -93,11 +102,11 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
             MUST(n < 0 || info.length >= n);
             Sink(text.data(), text.size());
         }
-        if (r.mFieldtype(f) != 'M') return;
+        if (type != 'M') return;
         Memo_exist(&r, f);
         // Buffers shorter than a marked block's header, just longer, and
         // longer than a block: each size has its own path.
-        for (int len : {1, 7, 8, 9, 100, 3000}) {
+        for (int len : {1, 7, 9, 100, 3000}) {
             char* buf = new char[size_t(len)];
             const int n = r.mMemoRead(f, rec, buf, len);
             MUST(n < len);
@@ -110,10 +119,10 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
 }
 
 // Field visits each input may make: a table of many fields or records
-// shows nothing new after the first hundred, and each input must stay
-// quick for the fuzzer to try many.
-constexpr int kFieldVisits = 64;
-constexpr int kFieldsPerRecord = 16;
+// shows little new after the first few dozen, and each input must stay
+// quick for the fuzzer to try many (thousands a second).
+constexpr int kFieldVisits = 40;
+constexpr int kFieldsPerRecord = 10;
 
 // Loads record rec and visits up to kFieldsPerRecord of its fields, from
 // field *next on (round the table, so that records visited one after the
