@@ -321,8 +321,7 @@ TEST_F(DlgTest, StaticTextLayout) {
         UISCRN::sHeadless(80, 25);
         auto* s = new UIW_STAT(RECT(0, 0, c.width, static_cast<int>(c.rows.size())), c.text);
         s->vDraw();
-        for (size_t y = 0; y < c.rows.size(); ++y)
-            EXPECT_EQ(Row(static_cast<int>(y), 0, c.width), c.rows[y]) << c.name << " row " << y;
+        EXPECT_TRUE(tavo_test::ViewShows(*s, c.rows)) << c.name;
         EXPECT_EQ(AttrAt(0, 0), Attr(UICLR_STATIC_TEXT)) << c.name;
         UIVU::sDestroy(s);
     }
