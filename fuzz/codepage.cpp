@@ -5,7 +5,9 @@
 // one a Unicode scalar value; a single-byte page gives one character per
 // byte, each the byte's own; UTF-8 gives what the C library's converter
 // gives whenever that one takes the whole input, and a U+FFFD whenever it
-// does not; the UTF-8 test agrees with the converter. The same bytes are
+// does not; the UTF-8 test agrees with the converter; the double-byte pages
+// (decoded through tables) give what the converter gives going through the
+// whole text, with one U+FFFD for each byte it refuses. The same bytes are
 // also read as a .cpg file's text and as a dBASE 7 language driver name.
 #include <cstdint>
 #include <cstring>
@@ -18,8 +20,13 @@
 
 namespace {
 
-const char* const kFixed[] = {"UTF-8",   "CP932",  "CP936", "GB2312", "CP949", "CP950",
-                              "GB18030", "EUC-JP", "CP437", "CP1252", "CP866"};
+// The fixed pages, with the converter's name of the double-byte ones.
+const struct {
+    const char* name;
+    const char* conv;
+} kFixed[] = {{"UTF-8", nullptr}, {"CP932", "CP932"},  {"CP936", "CP936"},   {"GB2312", "GBK"},
+              {"CP949", "CP949"}, {"CP950", "CP950"},  {"GB18030", nullptr}, {"EUC-JP", nullptr},
+              {"CP437", nullptr}, {"CP1252", nullptr}, {"CP866", nullptr}};
 constexpr size_t kNumFixed = sizeof kFixed / sizeof kFixed[0];
 
 bool scalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
@@ -40,6 +47,32 @@ bool referenceUtf8(const char* bytes, size_t n, std::u32string& out, int& result
     Plat_ConvReset(conv);
     out.resize((room - oLeft) / sizeof(char32_t));
     return result == PLAT_CONV_DONE;
+}
+
+// The whole text through the converter, one U+FFFD for each byte it
+// refuses and for a sequence cut off by the end.
+std::u32string referenceDouble(PLAT_CONV* conv, const char* bytes, size_t n) {
+    std::u32string out(n + 1, 0);
+    size_t done = 0;
+    const char* in = bytes;
+    size_t inLeft = n;
+    Plat_ConvReset(conv);
+    while (inLeft > 0) {
+        char* o = reinterpret_cast<char*>(out.data() + done);
+        size_t oLeft = (out.size() - done) * sizeof(char32_t);
+        const size_t room = oLeft;
+        const int r = Plat_Conv(conv, &in, &inLeft, &o, &oLeft);
+        done += (room - oLeft) / sizeof(char32_t);
+        MUST(r != PLAT_CONV_FULL);
+        if (r == PLAT_CONV_DONE) break;
+        out[done++] = 0xFFFD;
+        Plat_ConvReset(conv);
+        if (r == PLAT_CONV_INCOMPLETE) break;
+        ++in;
+        --inLeft;
+    }
+    out.resize(done);
+    return out;
 }
 
 void checkUtf8(const char* text, size_t n, const std::u32string& got) {
@@ -66,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CODEPAGE cp;
     const size_t pick = data[0];
     if (pick < kNumFixed) {
-        if (!cp.mSet(kFixed[pick])) return 0;  // a host without it
+        if (!cp.mSet(kFixed[pick].name)) return 0;  // a host without it
     } else if (CodePage_Count() > 0) {
         MUST(cp.mSet(CodePage_NameAt((pick - kNumFixed) % CodePage_Count())));
     }
@@ -86,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (cp.mIsUtf8()) checkUtf8(text, n, got);
+    if (pick < kNumFixed && kFixed[pick].conv) {
+        static PLAT_CONV* convs[kNumFixed] = {};
+        if (!convs[pick]) convs[pick] = Plat_ConvOpen("UTF-32LE", kFixed[pick].conv);
+        MUST(convs[pick] != nullptr);
+        MUST(got == referenceDouble(convs[pick], text, n));
+    }
 
     CODEPAGE fromCpg;
     if (CodePage_ParseCpg(text, n, fromCpg)) {

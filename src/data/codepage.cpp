@@ -14,7 +14,13 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-enum CPKIND : unsigned char { CPK_SINGLE, CPK_MULTI, CPK_UTF8 };
+// CPK_DOUBLE: a character is one byte or a lead byte and a trail byte;
+// CPK_MULTI: longer sequences too (decoded by iconv as it goes).
+enum CPKIND : unsigned char { CPK_SINGLE, CPK_DOUBLE, CPK_MULTI, CPK_UTF8 };
+
+// Marks in the byte tables of double-byte pages (never code points).
+constexpr char32_t kLeadByte = 0xFFFFFFFE;  // starts a two-byte character
+constexpr char32_t kBadPair = 0xFFFFFFFF;   // this lead and trail are none
 
 // A known code page. The aliases are given as names compare (upper case,
 // without blanks, '-', '_' and '.'), separated by '|'; numbers are the
@@ -76,27 +82,30 @@ const CPINFO kPages[] = {
     {"MAC-CENTRALEUROPE", "MAC-CENTRALEUROPE (Mac Eastern European)", "MAC-CENTRALEUROPE", CPK_SINGLE, 10029,
      0, "MACCENTRALEUROPE|MACCE"},
     {"MAC-GREEK", "MAC-GREEK (Mac Greek)", "MACGREEK|MAC-GREEK|CP10006", CPK_SINGLE, 10006, 0, "MACGREEK"},
-    {"CP932", "CP932 (Japanese Shift-JIS)", "CP932|WINDOWS-31J|SHIFT_JIS", CPK_MULTI, 932, 0,
+    {"CP932", "CP932 (Japanese Shift-JIS)", "CP932|WINDOWS-31J|SHIFT_JIS", CPK_DOUBLE, 932, 0,
      "SHIFTJIS|SJIS|MSKANJI|WINDOWS31J|XSJIS"},
     {"EUC-JP", "EUC-JP (Japanese EUC)", "EUC-JP", CPK_MULTI, 20932, 51932, "EUCJP"},
-    {"CP936", "CP936 (Simplified Chinese GBK)", "CP936|GBK", CPK_MULTI, 936, 0, "GBK"},
-    {"GB2312", "GB2312 (Simplified Chinese)", "GBK|CP936|GB2312", CPK_MULTI, 20936, 0, "EUCCN|CSGB2312"},
+    {"CP936", "CP936 (Simplified Chinese GBK)", "CP936|GBK", CPK_DOUBLE, 936, 0, "GBK"},
+    {"GB2312", "GB2312 (Simplified Chinese)", "GBK|CP936|GB2312", CPK_DOUBLE, 20936, 0, "EUCCN|CSGB2312"},
     {"GB18030", "GB18030 (Chinese)", "GB18030", CPK_MULTI, 54936, 0, ""},
-    {"CP950", "CP950 (Traditional Chinese Big5)", "CP950|BIG5", CPK_MULTI, 950, 0, "BIG5|BIGFIVE"},
-    {"CP949", "CP949 (Korean)", "CP949|UHC", CPK_MULTI, 949, 0, "UHC|EUCKR|KSC5601|KSC56011987"},
+    {"CP950", "CP950 (Traditional Chinese Big5)", "CP950|BIG5", CPK_DOUBLE, 950, 0, "BIG5|BIGFIVE"},
+    {"CP949", "CP949 (Korean)", "CP949|UHC", CPK_DOUBLE, 949, 0, "UHC|EUCKR|KSC5601|KSC56011987"},
     {"UTF-8", "UTF-8", "UTF-8", CPK_UTF8, 65001, 0, "UTF8"},
 };
 constexpr size_t kNumPages = sizeof kPages / sizeof kPages[0];
 static_assert(kNumPages < 256, "CODEPAGE keeps its index in one byte");
 
 // What this process has learnt about each code page: whether the host can
-// decode it, its byte table (single-byte pages) or its open descriptor
-// (multi-byte pages). Filled on first use and kept until the end.
+// decode it, its byte table (single- and double-byte pages), the trail
+// tables of the lead bytes met so far (double-byte pages) and its open
+// descriptor (double-byte pages, to fill trail tables; multi-byte pages, to
+// decode). Filled on first use and kept until the end.
 struct CPSTATE {
     bool probed = false;
     bool usable = false;
     PLAT_CONV* conv = nullptr;
-    char32_t* table = nullptr;  // 256 entries
+    char32_t* table = nullptr;   // 256 entries
+    char32_t* trails[256] = {};  // per lead byte: 256 entries, made when first needed
 };
 
 class REGISTRY {
@@ -105,6 +114,7 @@ public:
         for (auto& s : m_States) {
             Plat_ConvClose(s.conv);
             delete[] s.table;
+            for (char32_t* t : s.trails) delete[] t;
         }
     }
     CPSTATE& mProbe(size_t i);
@@ -133,21 +143,36 @@ bool nextItem(const char* list, size_t& pos, char* buf, size_t cap) {
     return true;
 }
 
-// One byte through conv: its character, or U+FFFD when it decodes to none
-// or to more than one.
-char32_t decodeOneByte(PLAT_CONV* conv, unsigned char b) {
+// bytes[0..n) through conv as one character: PLAT_CONV_DONE with it in *c
+// when they are exactly one; PLAT_CONV_INCOMPLETE when they begin one;
+// PLAT_CONV_INVALID otherwise (none, or more than one).
+int decodeOne(PLAT_CONV* conv, const char* bytes, size_t n, char32_t* c) {
     char32_t got[4] = {};
     char* out = reinterpret_cast<char*>(got);
     size_t outLeft = sizeof got;
-    const char byte = static_cast<char>(b);
-    const char* in = &byte;
-    size_t inLeft = 1;
+    const char* in = bytes;
+    size_t inLeft = n;
     Plat_ConvReset(conv);
-    const int r = Plat_Conv(conv, &in, &inLeft, &out, &outLeft);
+    int r = Plat_Conv(conv, &in, &inLeft, &out, &outLeft);
     if (r == PLAT_CONV_DONE) Plat_Conv(conv, nullptr, nullptr, &out, &outLeft);
     Plat_ConvReset(conv);
     const size_t chars = (sizeof got - outLeft) / sizeof(char32_t);
-    return r == PLAT_CONV_DONE && chars == 1 ? got[0] : kReplacement;
+    if (r == PLAT_CONV_DONE && chars == 1) {
+        *c = got[0];
+        return PLAT_CONV_DONE;
+    }
+    return r == PLAT_CONV_INCOMPLETE && chars == 0 ? PLAT_CONV_INCOMPLETE : PLAT_CONV_INVALID;
+}
+
+// The characters of the lead byte lead and each trail byte after it.
+char32_t* makeTrails(PLAT_CONV* conv, unsigned char lead) {
+    char32_t* t = new char32_t[256];
+    for (unsigned b = 0; b < 256; ++b) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(b)};
+        char32_t c = 0;
+        t[b] = decodeOne(conv, pair, 2, &c) == PLAT_CONV_DONE ? c : kBadPair;
+    }
+    return t;
 }
 
 CPSTATE& REGISTRY::mProbe(size_t i) {
@@ -165,15 +190,24 @@ CPSTATE& REGISTRY::mProbe(size_t i) {
     while (!conv && nextItem(info.iconvNames, pos, name, sizeof name))
         conv = Plat_ConvOpen(utf32Name(), name);
     if (!conv) return s;
+    s.usable = true;
     if (info.kind == CPK_MULTI) {
         s.conv = conv;
-        s.usable = true;
         return s;
     }
     s.table = new char32_t[256];
-    for (unsigned b = 0; b < 256; ++b) s.table[b] = decodeOneByte(conv, static_cast<unsigned char>(b));
-    Plat_ConvClose(conv);
-    s.usable = true;
+    for (unsigned b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        char32_t c = 0;
+        const int r = decodeOne(conv, &byte, 1, &c);
+        s.table[b] = r == PLAT_CONV_DONE                                    ? c
+                     : r == PLAT_CONV_INCOMPLETE && info.kind == CPK_DOUBLE ? kLeadByte
+                                                                            : kReplacement;
+    }
+    if (info.kind == CPK_DOUBLE)
+        s.conv = conv;
+    else
+        Plat_ConvClose(conv);
     return s;
 }
 
@@ -358,6 +392,42 @@ void decodeIconv(PLAT_CONV* conv, const char* bytes, size_t n, std::u32string& o
     out.resize(old + done);
 }
 
+// Double-byte code pages through their byte table and the trail tables: the
+// same characters as iconv gives for the whole text, one U+FFFD for a lead
+// byte whose trail does not pair with it (the trail is then read on its
+// own, as iconv goes on after the byte it refuses) and for a lead byte cut
+// off by the end.
+void decodeDouble(CPSTATE& s, const unsigned char* b, size_t n, std::u32string& out) {
+    const size_t old = out.size();
+    out.resize(old + n);
+    char32_t* d = out.data() + old;
+    const char32_t* single = s.table;
+    size_t i = 0, w = 0;
+    while (i < n) {
+        const char32_t c = single[b[i]];
+        if (c != kLeadByte) {
+            d[w++] = c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) {
+            d[w++] = kReplacement;
+            break;
+        }
+        char32_t*& trails = s.trails[b[i]];
+        if (!trails) trails = makeTrails(s.conv, b[i]);
+        const char32_t pair = trails[b[i + 1]];
+        if (pair == kBadPair) {
+            d[w++] = kReplacement;
+            ++i;
+        } else {
+            d[w++] = pair;
+            i += 2;
+        }
+    }
+    out.resize(old + w);
+}
+
 }  // namespace
 
 // ---- CODEPAGE ----
@@ -383,6 +453,10 @@ void CODEPAGE::mDecode(const char* bytes, size_t n, std::u32string& out) const {
         size_t w = 0;
         decodeUtf8(b, n, out.data() + old, w);
         out.resize(old + w);
+        return;
+    }
+    if (kPages[m_Index].kind == CPK_DOUBLE && s.table) {
+        decodeDouble(registry().mProbe(m_Index), b, n, out);
         return;
     }
     if (s.conv) {

@@ -6,10 +6,14 @@
 // layer (platform/host_conv.h): iconv_open loads the host's conversion
 // modules, so what can be decoded is a property of the host. A single-byte
 // code page is decoded through a 256-entry table that iconv fills once per
-// code page; the multi-byte Asian pages through one iconv descriptor per code
-// page, opened once and kept; UTF-8 through a validating decoder of its own
-// (UTF-8 is an algorithm, not a table). A redraw then costs a table look-up
-// per byte, and no descriptor is ever opened per call.
+// code page; the double-byte Asian pages (CP932, CP936, GB2312, CP949,
+// CP950) through the same byte table and, for each lead byte met, a table of
+// its 256 trail bytes that iconv fills when the lead byte is first seen;
+// GB18030 and EUC-JP, whose sequences run longer, through one iconv
+// descriptor per code page, opened once and kept; UTF-8 through a validating
+// decoder of its own (UTF-8 is an algorithm, not a table). A redraw then
+// costs a table look-up per character, and no descriptor is ever opened per
+// call.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +34,8 @@ public:
     bool mSet(const char* name);
     // The canonical name: "CP437", "CP1252", "ISO-8859-1", "UTF-8", ...
     const char* mName() const;
-    // True for UTF-8 and the multi-byte Asian code pages, where one
-    // character may take several bytes.
+    // True for UTF-8 and the Asian code pages, where one character may take
+    // several bytes.
     bool mIsMultiByte() const;
     bool mIsUtf8() const;
 
