@@ -7,19 +7,6 @@
 
 namespace {
 
-// Widths of U+0000-U+FFFF as they are first asked for: width + 2, so that
-// 0 stands for not yet known (the table is zero before any constructor).
-signed char g_bmpWidth[0x10000];
-
-int hostWidth(char32_t c) {
-    if (c < 0x10000) {
-        signed char& w = g_bmpWidth[c];
-        if (!w) w = static_cast<signed char>(Plat_CharWidth(c) + 2);
-        return w - 2;
-    }
-    return Plat_CharWidth(c);
-}
-
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 // Zero-width characters that are no combining mark: spaces, joiners and
@@ -32,22 +19,41 @@ bool isZeroWidthFormat(char32_t c) {
            c == 0x061C || c == 0x034F;
 }
 
+// The kind of c from the host's width and the rules above; -2 for a
+// printable character the host cannot show (it stands as U+FFFD).
+int kindOf(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return SCR_CHAR_NARROW;
+    if (isControl(c)) return SCR_CHAR_NARROW;
+    if (isZeroWidthFormat(c)) return SCR_CHAR_DROP;
+    const int w = Plat_CharWidth(c);
+    return w < 0 ? -2 : w;
+}
+
+// Kinds of U+0000-U+FFFF as they are first asked for, kind + 3, so that 0
+// stands for not yet known (the table is zero before any constructor).
+signed char g_bmpKind[0x10000];
+
+int cachedKind(char32_t c) {
+    if (c < 0x10000) {
+        signed char& k = g_bmpKind[c];
+        if (!k) k = static_cast<signed char>(kindOf(c) + 3);
+        return k - 3;
+    }
+    return kindOf(c);
+}
+
 }  // namespace
 
 int Scr_CharKind(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return SCR_CHAR_NARROW;
-    if (isControl(c)) return SCR_CHAR_NARROW;
-    if (isZeroWidthFormat(c)) return SCR_CHAR_DROP;
-    const int w = hostWidth(c);
-    if (w < 0) return SCR_CHAR_NARROW;
-    return w;
+    const int k = cachedKind(c);
+    return k == -2 ? SCR_CHAR_NARROW : k;
 }
 
 char32_t Scr_CellChar(char32_t c) {
     if (c >= 0x20 && c < 0x7F) return c;
     if (isControl(c)) return Cp437_Unicode(static_cast<unsigned char>(c));
-    if (hostWidth(c) < 0) return 0xFFFD;
-    return c;
+    return cachedKind(c) == -2 ? 0xFFFD : c;
 }
 
 int Scr_TextCells(const char32_t* s, size_t n) {

@@ -67,6 +67,30 @@ TEST(ScreenE2E, GlyphsOfEveryCellCharacter) {
     for (const auto& c : t.cells()) EXPECT_EQ(c.size(), 80u);
 }
 
+// Unicode text in a UTF-8 terminal: each character as itself, the wide
+// ones in two columns, the mark over its letter, the control character as
+// its glyph; the bar drawn at column 40 after them is still at column 40
+// (the terminal counted the same widths). Without UTF-8: stand-ins, and the
+// bar in its place all the same.
+TEST(ScreenE2E, UnicodeTextInItsColumns) {
+    struct {
+        const char* lang;
+        std::string row;
+    } cases[] = {
+        {"C.UTF-8",
+         " Unicode: S\u00E3o \u041C\u043E\u0441\u043A\u0432\u0430 \u65E5\u672C\u8A9E e\u0301 "
+         "\U0001F600 \u263A      |"},
+        {"C", " Unicode: S?o ?????? ? ? ?  e ?  @      |"},
+    };
+    for (const auto& c : cases) {
+        TmuxTerm::Options o = demo();
+        o.env = {{"LANG", c.lang}, {"LC_ALL", c.lang}};
+        TmuxTerm t(o);
+        ASSERT_TRUE(ready(t)) << c.lang;
+        EXPECT_EQ(t.row(15).substr(0, c.row.size()), c.row) << c.lang;
+    }
+}
+
 TEST(ScreenE2E, WithoutUtf8LineDrawingAndStandIns) {
     TmuxTerm::Options o = demo();
     o.env = {{"LANG", "C"}, {"LC_ALL", "C"}};

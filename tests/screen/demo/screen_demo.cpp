@@ -1,6 +1,8 @@
 // A program on the screen layer alone, for the end-to-end tests and for
 // trying a terminal by hand. It draws a frame and title in each of the four
-// palettes, all 256 cell characters, the 16 x 8 colour table, and echoes
+// palettes, all 256 cell characters, the 16 x 8 colour table, a line of
+// Unicode text (wide, combining, emoji, a control character) with a bar in
+// column 40 after it to show that the columns stay in place, and echoes
 // the last key words, mouse presses and the screen size.
 //
 // Keys: q ends normally (status 0); a fails an assertion (status 255);
@@ -70,6 +72,13 @@ void draw() {
             if (x < W && y < H)
                 UISCRN::s_pBuf[y * W + x] = Scell(U'#', static_cast<unsigned char>(fg | bg << 4));
         }
+    // Unicode text, then the bar at its own column.
+    static const char32_t unicode[] =
+        U"Unicode: S\u00E3o \u041C\u043E\u0441\u043A\u0432\u0430 \u65E5\u672C\u8A9E "
+        U"e\u0301 \U0001F600 \x01";
+    area(0, 15, W, 1);
+    UISCRN::sWriteUStr(1, 0, unicode, sizeof unicode / sizeof unicode[0] - 1, UICLR_BACKGROUND, 38);
+    UISCRN::sWriteStr(40, 0, "|", UICLR_BACKGROUND);
     // The echo lines.
     char line[128];
     std::snprintf(line, sizeof line, "SIZE %dx%d MODE %03X COUNT %u SUM %08X", W, H, UISCRN::s_Mode, g_count,
