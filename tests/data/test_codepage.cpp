@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 
 #include "data/codepage.h"
 #include "support/case_name.h"
+#include "support/corpus.h"
+#include "support/json.h"
 
 namespace {
 
@@ -482,6 +485,63 @@ TEST_F(CodePageForTable, CpgNamesBesideTheTable) {
     // A .cpg of another table is not this one's.
     Write("other.dbf", "");
     EXPECT_EQ(For("other.dbf", 0x57), "CP1252 language driver");
+}
+
+// The public corpus: GIS tables marked 0x57 (CP1252) or unmarked, whose
+// latin-1 letters an independent reader found; every field decodes to them.
+TEST(CodePage, CorpusTablesDecodeAsTheirReaderFound) {
+    TAVO_NEED_CORPUS("real");
+    namespace fs = std::filesystem;
+    int tables = 0;
+    for (const auto& e : fs::directory_iterator(tavo_test::CorpusPath("real"))) {
+        if (e.path().extension() != ".dbf") continue;
+        SCOPED_TRACE(e.path().string());
+        fs::path expectPath = e.path();
+        expectPath.replace_extension(".expect.json");
+        tavo_test::Json want;
+        std::string why;
+        ASSERT_TRUE(tavo_test::Json::parseFile(expectPath.string(), &want, &why)) << why;
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(file.size(), 32u);
+        const unsigned char driver = static_cast<unsigned char>(file[29]);
+        const size_t hdrLen =
+            size_t(static_cast<unsigned char>(file[8])) | size_t(static_cast<unsigned char>(file[9])) << 8;
+        const std::string records = file.substr(std::min(hdrLen, file.size()));
+
+        CODEPAGE cp;
+        const CPSOURCE src = CodePage_ForTable(e.path().c_str(), driver, nullptr, records.data(),
+                                               std::min<size_t>(records.size(), 65536), nullptr, cp);
+        if (driver == 0x57) {
+            EXPECT_EQ(src, CPSRC_DRIVER);
+            EXPECT_STREQ(cp.mName(), "CP1252");
+        } else {
+            ASSERT_EQ(driver, 0);
+            EXPECT_EQ(src, CPSRC_GUESSED);
+            EXPECT_STREQ(cp.mName(), "CP437");
+        }
+        if (!want["open"].boolean()) continue;
+        ++tables;
+        const size_t recLen = size_t(want["record_length"].integer());
+        const tavo_test::Json& fields = want["fields"];
+        const tavo_test::Json& rows = want["rows"];
+        const tavo_test::Json& live = want["live"];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const size_t rec = size_t(live[i].integer()) * recLen;
+            for (size_t f = 0; f < fields.size(); ++f) {
+                std::string text;
+                ASSERT_TRUE(rows[i][f].latin1(&text));
+                const size_t at = rec + size_t(fields[f][4].integer());
+                const size_t width = size_t(fields[f][2].integer());
+                ASSERT_LE(at + width, records.size());
+                std::u32string got, expected;
+                cp.mDecode(records.data() + at, width, got);
+                for (char c : text) expected += char32_t(static_cast<unsigned char>(c));
+                ASSERT_EQ(Show(got), Show(expected)) << "row " << i << " field " << f;
+            }
+        }
+    }
+    EXPECT_GT(tables, 0);
 }
 
 }  // namespace
