@@ -29,6 +29,12 @@ VIEWWIN* OpenTableWin(const char* name, int show) {
     ++g_WinCounter;
     VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n);
     if (!win) return nullptr;
+    // A table of a format the reader refuses was reported in words; no
+    // empty window stays behind for it.
+    if (win->m_Doc.m_fRefused) {
+        delete win;  // and with it its window
+        return nullptr;
+    }
     if (!UIAPPF::sInsertWin(win, show)) return nullptr;
     return win;
 }

@@ -25,7 +25,9 @@ public:
 
 // Opens the table `name` in a new viewer window on the desktop (shown when
 // `show` is non-zero). Returns the window, or nullptr when the application
-// refused it. A table that cannot be opened still gets its (empty) window.
+// refused it or the table's format is one the reader refuses (dBASE II, an
+// unknown version byte: reported in words, no window). Any other table that
+// cannot be opened still gets its (empty) window.
 VIEWWIN* OpenTableWin(const char* name, int show);
 
 // The number of viewer windows made so far in this run; it only grows.

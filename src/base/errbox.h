@@ -34,7 +34,9 @@ enum P_ERRCODE {
     P_ERR_FATAL_NOBOX = 140,    // fatal: ends the program without showing the box
     P_ERR_SELSET_MEMORY = 141,  // no memory to grow a record selection
     P_ERR_FATAL = 142,          // fatal: ends the program after the box
-    P_ERR_NOT_TABLE = 200,      // the file is not a table (header too short or inconsistent)
+    P_ERR_NOT_TABLE = 200,      // the file is not a table (header too short or inconsistent,
+                                // or a format the reader refuses: the details say which)
+    P_ERR_HEADER_ODD = 210,     // the table opens, but its header has an oddity (details say which)
     P_ERR_RECORD_WIDE = 260,    // a record wider than the reader takes
     P_ERR_FIELD_NAME = 270,     // no field of that name (or no name given)
     P_ERR_MEMO_FOREIGN = 620,   // the memo file belongs to another table

@@ -22,6 +22,9 @@ char s_FieldStr[DBF_MAXFIELDSTR + 1];
 
 constexpr int DBF_SLOT = 32;  // header and descriptor slot size
 constexpr unsigned char DBF_TERM = 0x0D;
+constexpr unsigned DBF7_HDRLEN = 68;    // dBASE 7: header before the descriptors
+constexpr unsigned DBF7_DESCLEN = 48;   // dBASE 7: bytes per descriptor
+constexpr unsigned VFP_BACKLINK = 263;  // Visual FoxPro: database backlink
 
 }  // namespace
 
@@ -31,13 +34,6 @@ namespace {
 // Records whose flags one pass of the selection build collects.
 constexpr size_t kScanChunk = 4096;
 }  // namespace
-
-unsigned FLDENUM::mRenderWid() const {
-    if (!m_pField) return 0;
-    const unsigned nameLen = unsigned(std::strlen(m_pField->name));
-    const unsigned width = uint16_t(m_pField->width);
-    return nameLen > width ? nameLen : width;
-}
 
 DBFRDR::DBFRDR()
     : m_NumFields(0),
@@ -49,9 +45,17 @@ DBFRDR::DBFRDR()
       m_RecNum(0),
       m_Hdr{},
       m_RecLen(0),
-      m_pRec(nullptr) {
+      m_pRec(nullptr),
+      m_Dialect(DBF_DIALECT_DBASE),
+      m_HdrCount(0),
+      m_NullFlags(-1),
+      m_fRefused(false),
+      m_LangId(0),
+      m_NumShown(0),
+      m_pShown(nullptr) {
     m_szFspec[0] = 0;
     m_szHost[0] = 0;
+    m_szLangName[0] = 0;
     m_Hdr.recCount = -1;
 }
 
@@ -64,6 +68,10 @@ void DBFRDR::mReleaseFields() {
     delete[] m_pFields;
     m_pFields = nullptr;
     m_NumFields = 0;
+    delete[] m_pShown;
+    m_pShown = nullptr;
+    m_NumShown = 0;
+    m_NullFlags = -1;
 }
 
 namespace {
@@ -122,54 +130,152 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, cha
     return h;
 }
 
-// The first ten bytes: version, date, record count, header length. False
-// when the file is too short to hold them or the header is too long: it is
-// not a table.
-bool readPrefix(int h, DBFHDR& hdr) {
-    unsigned char first[10] = {};
-    const int got = P_FilRead(h, first, sizeof first);
+// The first 32 bytes (zeros where the file is shorter): version, date,
+// record count, header length; the header's record length, table flags and
+// language driver id are taken from the same bytes. False when the file is
+// too short to hold the first ten: it is not a table.
+bool readPrefix(int h, DBFHDR& hdr, unsigned char (&first)[DBF_SLOT], int& got) {
+    std::memset(first, 0, sizeof first);
+    got = P_FilRead(h, first, sizeof first);
     hdr.version = first[0];
     std::memcpy(hdr.date, first + 1, 3);
     hdr.recCount = int32_t(P_Le32(first + 4));
     hdr.hdrLen = P_Le16(first + 8);
-    return got >= int(sizeof first) && hdr.hdrLen <= DBF_MAXHDRLEN;
+    return got >= 10;
 }
 
-// Descriptors fill the 32-byte slots after the first one, up to the slot
-// that begins with the terminator. Only whole slots within the loaded
-// header count: a header without a terminator has as many fields as whole
-// slots, and a last slot cut short by the header length is no descriptor
-// (unless it begins with the terminator, which ends the scan anyway).
-int countDescriptors(const unsigned char* hdr, unsigned hdrLen) {
-    unsigned slot = DBF_SLOT;
-    while (slot < hdrLen && hdr[slot] != DBF_TERM && slot + DBF_SLOT <= hdrLen) slot += DBF_SLOT;
-    return int(slot / DBF_SLOT) - 1;
+// The dialect of a version byte; false for dBASE II and for bytes of no
+// dialect the reader knows.
+bool dialectOf(unsigned char version, DBFDIALECT& d) {
+    switch (version) {
+        // dBASE III/IV/5 and their memo forms, Clipper and Visual Objects
+        // (0x07, 0x87), dBASE IV SQL tables (0x43, 0x63, 0x8E, 0xCB), the
+        // SIX driver of Clipper and Harbour (0xE5, 0xE6), FlagShip (0xB3).
+        case 0x03:
+        case 0x07:
+        case 0x43:
+        case 0x63:
+        case 0x7B:
+        case 0x83:
+        case 0x87:
+        case 0x8B:
+        case 0x8E:
+        case 0xB3:
+        case 0xCB:
+        case 0xE5:
+        case 0xE6:
+            d = DBF_DIALECT_DBASE;
+            return true;
+        case 0xF5:
+        case 0xFB:
+            d = DBF_DIALECT_FOXPRO;
+            return true;
+        case 0x30:
+        case 0x31:
+        case 0x32:
+            d = DBF_DIALECT_VFP;
+            return true;
+        case 0x04:
+        case 0x8C:
+            d = DBF_DIALECT_DBASE7;
+            return true;
+        default:
+            return false;
+    }
 }
 
-// Fills fields from the descriptors; answers the record length, or -1 when
-// the record would be longer than the reader takes.
-int32_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields) {
-    int32_t running = 1;  // byte 0 of every record is the deletion flag
-    for (int i = 0; i < numFields; ++i) {
-        const unsigned char* d = hdr + DBF_SLOT * (i + 1);
-        FIELD& f = fields[i];
-        std::memcpy(f.name, d, 11);
-        f.name[10] = 0;
-        f.type = char(d[11]);
-        uint32_t width;
-        if (f.type == 'C') {
-            width = P_Le16(d + 16);  // character fields: a 16-bit width
-            f.decimals = 0;
-        } else {
-            width = d[16];
-            f.decimals = d[17];
+// Where the descriptors lie in the header of a dialect.
+struct LAYOUT {
+    unsigned first;  // offset of the first descriptor
+    unsigned size;   // bytes per descriptor
+    unsigned tail;   // bytes at the end of the header that are no descriptors
+};
+
+LAYOUT layoutOf(DBFDIALECT d) {
+    switch (d) {
+        case DBF_DIALECT_DBASE7:
+            return {DBF7_HDRLEN, DBF7_DESCLEN, 0};
+        case DBF_DIALECT_VFP:
+            return {DBF_SLOT, DBF_SLOT, VFP_BACKLINK};
+        default:
+            return {DBF_SLOT, DBF_SLOT, 0};
+    }
+}
+
+// Descriptors fill the slots from the first one up to the slot that begins
+// with the terminator. Only whole slots within the loaded header count: a
+// header without a terminator has as many fields as whole slots, and a last
+// slot cut short by the header length is no descriptor (unless it begins
+// with the terminator, which ends the scan anyway). Visual FoxPro's backlink
+// at the end of the header is no descriptor either.
+int countDescriptors(const unsigned char* hdr, unsigned hdrLen, const LAYOUT& lay) {
+    const unsigned end = hdrLen >= lay.first + lay.tail ? hdrLen - lay.tail : hdrLen;
+    unsigned slot = lay.first;
+    int n = 0;
+    while (slot < end && hdr[slot] != DBF_TERM && slot + lay.size <= end) {
+        slot += lay.size;
+        ++n;
+    }
+    return n;
+}
+
+// Fills fields from the descriptors; answers the length of a record by the
+// widths (1 + their sum).
+int64_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields, const LAYOUT& lay,
+                        DBFDIALECT dialect, unsigned hdrRecLen) {
+    // A character field is wider than 255 (bytes 16 and 17 together) only
+    // when that reading makes the fields fill the header's record length;
+    // otherwise byte 17 is a decimal count and byte 16 alone the width.
+    bool twoByte = false;
+    if (dialect != DBF_DIALECT_DBASE7) {
+        int64_t sum2 = 1;
+        bool differs = false;
+        for (int i = 0; i < numFields; ++i) {
+            const unsigned char* d = hdr + lay.first + lay.size * unsigned(i);
+            sum2 += d[11] == 'C' ? P_Le16(d + 16) : d[16];
+            differs = differs || (d[11] == 'C' && d[17] != 0);
         }
-        f.offset = int16_t(running);
-        running += int32_t(width);
-        if (running > DBF_MAXRECLEN) return -1;
-        f.width = int16_t(width);
+        twoByte = differs && sum2 == int64_t(hdrRecLen);
+    }
+    int64_t running = 1;  // byte 0 of every record is the deletion flag
+    for (int i = 0; i < numFields; ++i) {
+        const unsigned char* d = hdr + lay.first + lay.size * unsigned(i);
+        FIELD& f = fields[i];
+        std::memset(f.name, 0, sizeof f.name);
+        f.flags = 0;
+        f.nullBit = f.varBit = -1;
+        if (dialect == DBF_DIALECT_DBASE7) {
+            std::memcpy(f.name, d, DBF_NAMELEN);
+            f.type = char(d[32]);
+            f.width = d[33];
+            f.decimals = d[34];
+        } else {
+            std::memcpy(f.name, d, 10);
+            f.type = char(d[11]);
+            if (f.type == 'C') {
+                f.width = twoByte ? P_Le16(d + 16) : d[16];
+                f.decimals = 0;
+            } else {
+                f.width = d[16];
+                f.decimals = d[17];
+            }
+            if (dialect == DBF_DIALECT_VFP) f.flags = d[18];
+        }
+        f.offset = int32_t(std::min<int64_t>(running, INT32_MAX));
+        running += f.width;
     }
     return running;
+}
+
+// The text after the file name in a refusal.
+void refuse(const char* fspec, unsigned char version) {
+    if (version == 0x02) {
+        Util_ErrBox(P_ERR_NOT_TABLE, fspec, "is a dBASE II table,", "which TAVO cannot read");
+        return;
+    }
+    char byte[32];
+    std::snprintf(byte, sizeof byte, "(version byte 0x%02X)", version);
+    Util_ErrBox(P_ERR_NOT_TABLE, fspec, "is an unknown table format", byte);
 }
 
 }  // namespace
@@ -179,14 +285,30 @@ int DBFRDR::mOpen(const char* name, int mode) {
     vClose();
     mReleaseFields();
     mClear();
+    m_fRefused = false;
+    m_LangId = 0;
+    m_szLangName[0] = 0;
+    m_NullFlags = -1;
+    m_HdrCount = 0;
 
     TABLEFILE file(openTableFile(name, mode, m_szFspec, sizeof m_szFspec, m_szHost));
     if (file.get() < 0) return 0;
 
-    if (!readPrefix(file.get(), m_Hdr)) {
+    unsigned char first[DBF_SLOT];
+    int firstGot = 0;
+    const bool prefix = readPrefix(file.get(), m_Hdr, first, firstGot);
+    DBFDIALECT dialect = DBF_DIALECT_DBASE;
+    if (firstGot >= 1 && !dialectOf(m_Hdr.version, dialect)) {
+        m_fRefused = true;
+        refuse(m_szFspec, m_Hdr.version);
+        return 0;
+    }
+    if (!prefix) {
         Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
         return 0;
     }
+    const unsigned hdrRecLen = P_Le16(first + 10);
+    m_HdrCount = m_Hdr.recCount;
 
     const unsigned hdrLen = m_Hdr.hdrLen;
     std::unique_ptr<unsigned char[]> hdr(new (std::nothrow) unsigned char[hdrLen ? hdrLen : 1]);
@@ -198,17 +320,25 @@ int DBFRDR::mOpen(const char* name, int mode) {
         return 0;
     }
 
-    const int numFields = countDescriptors(hdr.get(), hdrLen);
-    // The header limit already keeps the count far below this bound.
-    if (!P_CHECK(numFields < int(65536 / sizeof(FIELD))) || numFields <= 0) return 0;
+    const LAYOUT lay = layoutOf(dialect);
+    const int numFields = countDescriptors(hdr.get(), hdrLen, lay);
+    if (numFields <= 0 || numFields > DBF_MAXFIELDS) return 0;
 
     std::unique_ptr<FIELD[]> fields(new (std::nothrow) FIELD[numFields]);
-    if (!fields) return 0;
-    const int32_t recLen = takeDescriptors(hdr.get(), fields.get(), numFields);
-    if (recLen < 0) {
+    std::unique_ptr<int16_t[]> shown(new (std::nothrow) int16_t[numFields]);
+    if (!fields || !shown) return 0;
+    const int64_t byWidths = takeDescriptors(hdr.get(), fields.get(), numFields, lay, dialect, hdrRecLen);
+    // Records lie the header's record length apart, also when the fields
+    // fill less of it (padding); a header that gives them less room than
+    // they need is not believed.
+    const int64_t recLen = std::max<int64_t>(byWidths, hdrRecLen);
+    if (recLen > DBF_MAXRECLEN) {
         Util_ErrBox(P_ERR_RECORD_WIDE, nullptr, nullptr, nullptr);
         return 0;
     }
+    m_LangId = first[29];
+    if (dialect == DBF_DIALECT_DBASE7 && hdrLen >= 64)
+        P_CopyText(m_szLangName, sizeof m_szLangName, reinterpret_cast<const char*>(hdr.get() + 32), 32);
     hdr.reset();
 
     char* rec = new (std::nothrow) char[size_t(recLen) + 1];
@@ -216,17 +346,67 @@ int DBFRDR::mOpen(const char* name, int mode) {
     std::memset(rec, ' ', size_t(recLen));
     rec[recLen] = 0;
 
+    m_Dialect = dialect;
     m_pFields = fields.release();
     m_NumFields = int16_t(numFields);
+    m_pShown = shown.release();
+    mTakeFieldRoles();
     m_hMemo = -1;
     m_RecNum = 1;
-    m_RecLen = int16_t(recLen);
+    m_RecLen = int32_t(recLen);
     m_pRec = rec;
     m_hFile = file.release();
     m_Hdr.recCount = -1;
+    mReportOddities();
     vBuild();
-    Plat_Log("table %s: %d fields, record length %d, %u live records", m_szFspec, numFields, recLen, mCnt());
+    Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szFspec,
+             m_Hdr.version, numFields, int(recLen), mCnt());
     return 1;
+}
+
+void DBFRDR::mTakeFieldRoles() {
+    // Visual FoxPro: the system fields are not shown; the bits of
+    // _NullFlags go, in field order, to each V and Q field (its length
+    // bit) and to each field that may be null (its null bit).
+    m_NumShown = 0;
+    m_NullFlags = -1;
+    const bool vfp = m_Dialect == DBF_DIALECT_VFP;
+    for (int i = 0; i < m_NumFields; ++i) {
+        const FIELD& f = m_pFields[i];
+        if (vfp && f.type == '0' && (f.flags & DBF_FF_SYSTEM) && m_NullFlags < 0) m_NullFlags = int16_t(i);
+        if (vfp && ((f.flags & DBF_FF_SYSTEM) || f.type == '0')) continue;
+        m_pShown[m_NumShown++] = int16_t(i);
+    }
+    if (m_NullFlags < 0) return;
+    const int bits = m_pFields[m_NullFlags].width * 8;
+    int next = 0;
+    for (int i = 0; i < m_NumFields; ++i) {
+        FIELD& f = m_pFields[i];
+        if (f.flags & DBF_FF_SYSTEM) continue;
+        if ((f.type == 'V' || f.type == 'Q') && next < bits) f.varBit = int16_t(next++);
+        if ((f.flags & DBF_FF_NULLABLE) && next < bits) f.nullBit = int16_t(next++);
+    }
+}
+
+void DBFRDR::mReportOddities() const {
+    // A field without a name shows as a column without a heading; the
+    // table is read all the same, and the user is told once.
+    int first = -1, more = 0;
+    for (int k = 0; k < m_NumShown; ++k) {
+        const FIELD& f = m_pFields[m_pShown[k]];
+        size_t n = std::strlen(f.name);
+        while (n && f.name[n - 1] == ' ') --n;
+        if (n) continue;
+        if (first < 0)
+            first = m_pShown[k];
+        else
+            ++more;
+    }
+    if (first < 0) return;
+    char what[48], also[48];
+    std::snprintf(what, sizeof what, "field %d has no name", first + 1);
+    if (more) std::snprintf(also, sizeof also, "(and %d more field%s)", more, more == 1 ? "" : "s");
+    Util_ErrBox(P_ERR_HEADER_ODD, m_szFspec, what, more ? also : nullptr);
 }
 
 void DBFRDR::vClose() {
@@ -250,9 +430,14 @@ int32_t DBFRDR::mRecCount() {
     }
     // Whole records only; a file cut shorter than its header has none, and
     // a host file too large for 32-bit record numbers shows the first 2^31-1.
-    const int64_t n = (int64_t(len) - int64_t(m_Hdr.hdrLen)) / m_RecLen;
+    int64_t n = (int64_t(len) - int64_t(m_Hdr.hdrLen)) / m_RecLen;
     if (n < 0) return 0;
-    return n > INT32_MAX ? INT32_MAX : int32_t(n);
+    if (n > INT32_MAX) n = INT32_MAX;
+    // The header's count, where it is one the file can hold: what follows
+    // those records (after the end-of-file mark) is no record. A count never
+    // written (0), or one larger than the file, gives way to the file.
+    if (m_HdrCount > 0 && m_HdrCount <= n) return m_HdrCount;
+    return int32_t(n);
 }
 
 int32_t DBFRDR::mRecNum() const { return m_RecNum > 0 ? m_RecNum : 0; }
@@ -407,9 +592,11 @@ void DBFRDR::vBuild() {
 
 int DBFRDR::mFldenumGoto(FLDENUM* e, int index) {
     P_ASSERT(e);
-    if (index < 0 || index >= m_NumFields || index >= DBF_MAXENUM) return 0;
-    e->m_Index = int16_t(index);
-    e->m_pField = &m_pFields[index];
+    if (index < 0 || index >= m_NumShown || index >= DBF_MAXENUM || !m_pShown) return 0;
+    const int field = m_pShown[index];
+    e->m_Index = int16_t(field);
+    e->m_pField = &m_pFields[field];
+    e->m_Cells = unsigned(mFieldCells(field));
     return 1;
 }
 
@@ -434,3 +621,11 @@ const char* DBFRDR::mFieldstr(int index) const {
 }
 
 const char* DBFRDR::mFieldname(int index) const { return mFieldOk(index) ? m_pFields[index].name : nullptr; }
+
+int DBFRDR::mFieldBytes(int index, std::string& out) const {
+    out.clear();
+    const char* p = mFieldptr(index);
+    if (!p) return -1;
+    out.assign(p, size_t(m_pFields[index].width));
+    return m_pFields[index].width;
+}

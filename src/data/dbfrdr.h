@@ -15,10 +15,14 @@
 
 // Limits of the table format as this reader takes it.
 enum {
-    DBF_MAXHDRLEN = 32767,  // header length
-    DBF_MAXRECLEN = 32767,  // record length (1 + the sum of the widths)
+    DBF_MAXHDRLEN = 65535,  // header length (16 bits in every dialect)
+    DBF_MAXRECLEN = 65535,  // record length (1 + the sum of the widths)
     DBF_MAXFIELDSTR = 256,  // characters handed out by mFieldstr
-    DBF_MAXENUM = 40,       // fields reached by mFldenumGoto
+    // The most field descriptors a header holds (32-byte slots after the
+    // first one); dBASE 7's 48-byte descriptors hold fewer.
+    DBF_MAXFIELDS = (DBF_MAXHDRLEN - 32) / 32,
+    DBF_MAXENUM = DBF_MAXFIELDS,  // fields reached by mFldenumGoto
+    DBF_NAMELEN = 32,             // characters of a field name (dBASE 7; others 10)
     // m_szFspec holds a whole host path (a DOS name would need 64 bytes).
     DBF_FSPECLEN = P_FIL_MAXPATH,
 };
@@ -26,16 +30,40 @@ enum {
 struct MEMOFILE;  // data/memo.cpp
 struct MEMOINFO;  // data/memo.h
 
-// The in-memory field descriptor.
-struct FIELD {
-    char name[11];  // as stored: at most 10 characters and a zero
-    char type;      // type letter as stored, not interpreted
-    int16_t width;  // bytes
-    int16_t decimals;
-    int16_t offset;  // first byte within the record (byte 0: deletion flag)
+// The families of tables the reader tells apart by the version byte; they
+// differ in the header layout and in what some type letters mean.
+enum DBFDIALECT : unsigned char {
+    DBF_DIALECT_DBASE,   // dBASE III/IV/5, Clipper, Harbour, FoxBASE: 32-byte descriptors
+    DBF_DIALECT_FOXPRO,  // FoxPro 2.x (0xF5, 0xFB): as dBASE, memos in .FPT files
+    DBF_DIALECT_VFP,     // Visual FoxPro (0x30-0x32): field flags, backlink, binary types
+    DBF_DIALECT_DBASE7,  // dBASE 7 (0x04, 0x8C): 68-byte header, 48-byte descriptors
 };
 
-// The first ten bytes of the table file, as read.
+// Field flags of Visual FoxPro (descriptor byte 18).
+enum {
+    DBF_FF_SYSTEM = 0x01,    // a system field such as _NullFlags: never shown
+    DBF_FF_NULLABLE = 0x02,  // may be null: takes a bit of _NullFlags
+    DBF_FF_BINARY = 0x04,    // binary (no code page translation)
+    DBF_FF_AUTOINC = 0x08,   // autoincrement (0x0C together with binary)
+};
+
+// The in-memory field descriptor.
+struct FIELD {
+    char name[DBF_NAMELEN + 1];  // as stored, up to the first zero: at most 10
+                                 // characters (32 in dBASE 7) and a zero
+    char type;                   // type letter as stored, not interpreted
+    unsigned char flags;         // DBF_FF_* (Visual FoxPro; 0 elsewhere)
+    int16_t decimals;
+    int32_t width;   // bytes
+    int32_t offset;  // first byte within the record (byte 0: deletion flag)
+    // Bits of the _NullFlags field (Visual FoxPro), -1 for none: the bit
+    // that says the value is null, and the bit of a V or Q field that says
+    // its length is in its last byte.
+    int16_t nullBit;
+    int16_t varBit;
+};
+
+// The first bytes of the table file, as read.
 struct DBFHDR {
     unsigned char version;
     unsigned char date[3];  // year, month, day of the last update
@@ -46,11 +74,11 @@ struct DBFHDR {
 // A field enumerator filled by DBFRDR::mFldenumGoto.
 struct FLDENUM {
     FIELD* m_pField = nullptr;
-    int16_t m_Index = 0;
+    int16_t m_Index = 0;   // the field's index (system fields are skipped)
+    unsigned m_Cells = 0;  // DBFRDR::mFieldCells of the field
 
-    // The width the field needs in a view: the larger of its name's length
-    // and its width, compared unsigned.
-    unsigned mRenderWid() const;
+    // The width the field needs in a view (DBFRDR::mFieldCells).
+    unsigned mRenderWid() const { return m_pField ? m_Cells : 0; }
 };
 
 class DBFRDR : public SELSET {
@@ -62,7 +90,10 @@ public:
     // given P_filOpen mode, reads the header and field descriptors and builds
     // the selection. 1 on success, 0 on failure (reported, except for a table
     // without fields and for memory shortage); a failed open leaves the
-    // reader closed with no fields.
+    // reader closed with no fields. A dBASE II table and a version byte of
+    // no known dialect are refused with P_ERR_NOT_TABLE, the file name and
+    // the reason in words (m_fRefused set). A header oddity the table still
+    // opens with (a field without a name) is reported once, here.
     int mOpen(const char* name, int mode);
 
     // Rebuilds the selection of live records. The table is read once,
@@ -78,7 +109,9 @@ public:
 
     // Makes recno the current record (vRecFetch); reads the file every time.
     int mRecLoad(int32_t recno);
-    // Whole records in the file (from its length); -1 after P_ERR_FATAL.
+    // The records of the table: the header's count when it is above 0 and
+    // not more than the whole records the file holds, otherwise the whole
+    // records the file holds; -1 after P_ERR_FATAL.
     int32_t mRecCount();
     int32_t mRecNum() const;
     int mRecQryDeleted() const;
@@ -87,9 +120,13 @@ public:
     // Reports P_ERR_READ for record recno; answers -1.
     int mReportError(int32_t recno);
 
-    // Field enumeration over the first DBF_MAXENUM fields: 1 and e filled, or
-    // 0 with e unchanged. Asserts that e is given.
+    // Enumeration of the fields a view shows, in order: every field but the
+    // system fields (_NullFlags). index counts shown fields; e->m_Index is
+    // the field's own index. 1 and e filled, or 0 with e unchanged. Asserts
+    // that e is given.
     int mFldenumGoto(FLDENUM* e, int index);
+    // The number of fields mFldenumGoto reaches.
+    int mShownFields() const { return m_NumShown; }
     int mFieldwidth(int index) const;
     // The field's bytes in the record buffer (not terminated); null when out
     // of range or there is no record buffer.
@@ -99,6 +136,14 @@ public:
     // the index is out of range.
     const char* mFieldstr(int index) const;
     const char* mFieldname(int index) const;
+    // The columns a view gives the field: the larger of its name's length
+    // and the widest text it shows (its width for the stored-text types);
+    // 0 when there is no such field.
+    int mFieldCells(int index) const;
+    // The field's stored bytes, whole however wide (no DBF_MAXFIELDSTR
+    // cut), into out: the width, or -1 (out empty) when there is no such
+    // field or no record buffer.
+    int mFieldBytes(int index, std::string& out) const;
 
     // ---- typed field access (the current record) ----
     char mFieldtype(int index) const;     // 0 when out of range
@@ -149,8 +194,14 @@ public:
     int m_hFile;            // -1: the reader is closed
     int32_t m_RecNum;
     DBFHDR m_Hdr;
-    int16_t m_RecLen;
-    char* m_pRec;  // m_RecLen + 1 bytes: record and a zero
+    int32_t m_RecLen;  // the header's record length (at least 1 + the widths)
+    char* m_pRec;      // m_RecLen + 1 bytes: record and a zero
+    DBFDIALECT m_Dialect;
+    int32_t m_HdrCount;      // the record count the header states
+    int16_t m_NullFlags;     // index of the _NullFlags field, or -1
+    bool m_fRefused;         // the last open refused the table's format
+    unsigned char m_LangId;  // language driver id (header byte 29)
+    char m_szLangName[33];   // dBASE 7's language driver name (bytes 32-63)
 
     // Bytes read at a time while building the selection (at least one
     // record); tests make it small to exercise the block boundaries.
@@ -159,6 +210,13 @@ public:
 private:
     void mReleaseFields();
     bool mFieldOk(int index) const;
+    // The shown fields and the bits of _NullFlags, from the fields just taken.
+    void mTakeFieldRoles();
+    // Reports the header oddities of the fields just taken, once per open.
+    void mReportOddities() const;
+
+    int16_t m_NumShown;  // fields mFldenumGoto reaches
+    int16_t* m_pShown;   // their indices, in order
 
     // ---- the steps of vBuild ----
     // Reads up to `want` records from record `first` on into block (the

@@ -10,6 +10,13 @@
 
 char DBFRDR::mFieldtype(int index) const { return mFieldOk(index) ? m_pFields[index].type : 0; }
 
+int DBFRDR::mFieldCells(int index) const {
+    if (!mFieldOk(index)) return 0;
+    const FIELD& f = m_pFields[index];
+    const int nameLen = int(std::strlen(f.name));
+    return nameLen > f.width ? nameLen : f.width;
+}
+
 int DBFRDR::mFielddecimals(int index) const { return mFieldOk(index) ? m_pFields[index].decimals : -1; }
 
 // Every accessor below reads through mFieldptr, which is null when there is
@@ -105,10 +112,12 @@ int DBFRDR::mFieldreplace(int index, const void* value) {
 }
 
 int DBFRDR::mFieldRef(const char* name) const {
-    char want[11] = {};
+    // Names are matched whole: up to 10 characters, 32 in dBASE 7.
+    const int most = m_Dialect == DBF_DIALECT_DBASE7 ? DBF_NAMELEN : 10;
+    char want[DBF_NAMELEN + 1] = {};
     int n = 0;
     if (name)
-        while (n < 10 && name[n] && name[n] != ' ') {
+        while (n < most && name[n] && name[n] != ' ') {
             want[n] = P_UpperAscii(name[n]);
             ++n;
         }
@@ -118,7 +127,7 @@ int DBFRDR::mFieldRef(const char* name) const {
     }
     for (int i = 0; i < m_NumFields && m_pFields; ++i) {
         const char* stored = m_pFields[i].name;
-        if (std::strncmp(stored, want, size_t(n)) == 0 && (n == 10 || stored[n] == ' ' || stored[n] == 0))
+        if (std::strncmp(stored, want, size_t(n)) == 0 && (n == most || stored[n] == ' ' || stored[n] == 0))
             return i;
     }
     Util_ErrBox(P_ERR_FIELD_NAME, name, nullptr, nullptr);

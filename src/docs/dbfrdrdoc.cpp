@@ -42,8 +42,8 @@ void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
         P_HeapChk();
         const int32_t w = ColumnWidth(FE);
         if (x + w > m_Width) break;
+        // A field without a name was reported once by the open.
         P_ASSERT(FE.m_pField);
-        P_CHECK(FE.m_pField->name[0]);
         if (x <= e.b.x && x + w > e.a.x) port->vWriteStr(x, 0, FE.m_pField->name, UICLR_TABLE_HEADER);
         x += w;
         P_HeapChk();
@@ -73,7 +73,7 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
         const int32_t w = ColumnWidth(fe);
         if (x + w > m_Width) break;
-        port->vWriteStr(x, row, mFieldstr(i), UICLR_TABLE_ROWS);
+        port->vWriteStr(x, row, mFieldstr(fe.m_Index), UICLR_TABLE_ROWS);
         x += w;
         P_ASSERT(x >= 0);
     }

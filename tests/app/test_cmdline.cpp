@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -120,6 +121,29 @@ TEST(CmdLine, PrintWritesThePrintoutsInOrder) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == deleted.out + people.out);
+}
+
+// A format the reader refuses is named on standard error in words.
+TEST(CmdLine, PrintOfARefusedFormatSaysWhy) {
+    const std::string dir = std::string(TAVO_TEST_TMP) + "/cmdline-refused-" + std::to_string(getpid());
+    const std::string dbase2 = dir + "-old.dbf", unknown = dir + "-odd.dbf";
+    std::string bytes(521, '\0');
+    bytes[0] = 0x02;
+    ASSERT_TRUE(tavo_test::WriteFile(dbase2, bytes));
+    bytes[0] = char(0x9A);
+    ASSERT_TRUE(tavo_test::WriteFile(unknown, bytes));
+    const RUN r = Preflight({"--print", dbase2, unknown});
+    std::remove(dbase2.c_str());
+    std::remove(unknown.c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    auto upper = [](std::string s) {
+        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    EXPECT_EQ(r.err, "tavo: error 200: " + upper(dbase2) + " is a dBASE II table, which TAVO cannot read\n" +
+                         "tavo: error 200: " + upper(unknown) +
+                         " is an unknown table format (version byte 0x9A)\n");
 }
 
 TEST(CmdLine, PrintOfEveryCorpusTable) {

@@ -21,9 +21,11 @@ namespace {
 
 int g_reports = 0;
 int g_lastCode = 0;
-int CountReports(int code, const char*, const char*, const char*) {
+std::string g_lastDetails;
+int CountReports(int code, const char*, const char* detail1, const char* detail2) {
     ++g_reports;
     g_lastCode = code;
+    g_lastDetails = std::string(detail1 ? detail1 : "") + " " + (detail2 ? detail2 : "");
     return 0;
 }
 
@@ -113,6 +115,25 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
     EXPECT_EQ(w->m_Doc.m_Width, 0);
     EXPECT_EQ(w->m_Doc.m_Lines, 0);
     EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);
+}
+
+// A format the reader refuses is reported in words, and no empty window
+// stays behind for it.
+TEST_F(ViewWin, RefusedFormatGetsNoWindow) {
+    const std::string path = std::string(TAVO_TEST_TMP) + "/dbase2.dbf";
+    std::string dbase2(521, '\0');
+    dbase2[0] = 0x02;
+    ASSERT_TRUE(tavo_test::WriteFile(path, dbase2));
+    VIEWWIN* before = OpenTableWin(kPeople.c_str(), 1);
+    ASSERT_TRUE(before);
+    g_reports = 0;
+    EXPECT_EQ(OpenTableWin(path.c_str(), 1), nullptr);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);
+    EXPECT_EQ(g_lastDetails, "is a dBASE II table, which TAVO cannot read");
+    // The desktop's newest window is still the table opened before.
+    EXPECT_EQ(desk->last, before->m_pDW);
+    std::remove(path.c_str());
 }
 
 TEST_F(ViewWin, NoMemoryForTheWindowGivesNull) {

@@ -164,8 +164,9 @@ TEST_F(Reader, NamesThatDifferOnlyInCaseOpenTheirOwnTable) {
 TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
     std::string wide;
     {
+        // 300 fields of 255: 76,501 bytes, more than a record length holds.
         DbfWriter w;
-        w.field("A", 'C', 32000).field("B", 'C', 800);
+        for (int i = 0; i < 300; ++i) w.field("N" + std::to_string(i), 'N', 255);
         wide = w.bytes();
     }
     std::string noFields;
@@ -188,11 +189,11 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
     } cases[] = {
         {"empty file", "", P_ERR_NOT_TABLE},
         {"nine bytes", full.substr(0, 9), P_ERR_NOT_TABLE},
-        {"header length over 32,767", bigHdr, P_ERR_NOT_TABLE},
+        {"header length of 32,768 past the end of the file", bigHdr, P_ERR_NOT_TABLE},
         {"file shorter than its header", full.substr(0, 100), P_ERR_NOT_TABLE},
         {"no field descriptors", noFields, 0},
         {"header shorter than a slot", tinyHdr, 0},
-        {"record longer than 32,767", wide, P_ERR_RECORD_WIDE},
+        {"record longer than 65,535", wide, P_ERR_RECORD_WIDE},
     };
     const int fds = OpenFds();
     for (const Case& c : cases) {
@@ -346,24 +347,33 @@ TEST_F(Reader, FieldWidthsAndDecimalsAsStored) {
     EXPECT_EQ(e.mRenderWid(), 300u);
 }
 
-TEST_F(Reader, EnumerationStopsAtFortyAndIndicesOutOfRangeAnswerNothing) {
+TEST_F(Reader, EnumerationReachesEveryFieldAndIndicesOutOfRangeAnswerNothing) {
+    // 2,000 fields: nearly the most a header of 65,535 bytes holds.
+    constexpr int kFields = 2000;
     DbfWriter w;
-    for (int i = 0; i < 45; ++i) w.field(std::string(1, 'F').append(std::to_string(i)), 'C', i == 0 ? 1 : 2);
+    for (int i = 0; i < kFields; ++i)
+        w.field(std::string(1, 'F').append(std::to_string(i)), 'C', i == 0 ? 1 : 2);
     w.record({});
     const std::string path = Put("wide.dbf", w.bytes());
     DBFRDR r;
     ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
     FLDENUM e;
     int n = 0;
-    while (r.mFldenumGoto(&e, n)) ++n;
-    EXPECT_EQ(n, 40);
-    EXPECT_EQ(e.m_Index, 39);  // unchanged by the refused call
-    EXPECT_EQ(r.mFieldwidth(40), 2);
-    EXPECT_EQ(r.mFieldwidth(44), 2);
+    while (r.mFldenumGoto(&e, n)) {
+        ASSERT_EQ(e.m_Index, n);
+        ++n;
+    }
+    EXPECT_EQ(n, kFields);
+    EXPECT_EQ(r.mShownFields(), kFields);
+    EXPECT_EQ(e.m_Index, kFields - 1);  // unchanged by the refused call
+    EXPECT_STREQ(e.m_pField->name, "F1999");
+    EXPECT_EQ(e.mRenderWid(), 5u);
+    EXPECT_EQ(r.mFieldwidth(kFields - 1), 2);
+    EXPECT_EQ(r.m_pFields[kFields - 1].offset, 1 + 1 + 2 * (kFields - 1) - 2);
     ASSERT_EQ(r.mFldenumGoto(&e, 0), 1);
     EXPECT_EQ(e.mRenderWid(), 2u);  // "F0" is wider than the field
 
-    for (int bad : {-1, 45, 32767}) {
+    for (int bad : {-1, kFields, 32767}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(r.mFieldname(bad), nullptr);
         EXPECT_EQ(r.mFieldwidth(bad), -1);

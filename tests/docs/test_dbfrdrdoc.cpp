@@ -97,16 +97,37 @@ TEST_F(TableDoc, NameWiderThanItsField) {
     EXPECT_EQ(body.row(0), std::string("T").append(10, ' ').append("ab "));
 }
 
-TEST_F(TableDoc, FortyFieldsAtMost) {
+TEST_F(TableDoc, EveryFieldIsAColumn) {
     DbfWriter t;
     for (int i = 0; i < 45; ++i) t.field(std::string("F").append(std::to_string(i)), 'C', 4);
     t.record(std::vector<std::string>(45, "abcd"));
     DBFRDRDOC doc;
     doc.mOpen(Put(t, "fields45.dbf").c_str());
-    EXPECT_EQ(doc.m_Width, 40 * 5);
-    GRIDPORT hdr(190, 0, 209, 0);
+    EXPECT_EQ(doc.m_Width, 45 * 5);
+    GRIDPORT hdr(190, 0, 229, 0);
     doc.vHdrRender(&hdr);
-    EXPECT_EQ(hdr.row(0), "F38  F39            ");
+    EXPECT_EQ(hdr.row(0), "F38  F39  F40  F41  F42  F43  F44       ");
+}
+
+// A field without a name is reported by the open alone, not by each
+// drawing of the header; a system field of Visual FoxPro is no column.
+TEST_F(TableDoc, HeaderOdditiesAreReportedOnceAndSystemFieldsAreNoColumns) {
+    DbfWriter t;
+    t.version(0x30).backlink();
+    t.field("A", 'C', 3).field("", 'C', 2).field("_NullFlags", '0', 1, 0, DBF_FF_SYSTEM);
+    t.rawRecord(std::string("abcde\0", 6));
+    DBFRDRDOC doc;
+    doc.mOpen(Put(t, "noname.dbf").c_str());
+    ASSERT_TRUE(doc.mIsOpen());
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_EQ(g_lastCode, P_ERR_HEADER_ODD);
+    EXPECT_EQ(doc.m_Width, 4 + 3);
+    GRIDPORT hdr(0, 0, 9, 0), body(0, 0, 9, 0);
+    for (int i = 0; i < 3; ++i) doc.vHdrRender(&hdr);
+    doc.vRender(&body);
+    EXPECT_EQ(g_reports, 1);
+    EXPECT_EQ(hdr.row(0), "A         ");
+    EXPECT_EQ(body.row(0), "abc de    ");
 }
 
 TEST_F(TableDoc, ColumnsBeyondTheWidthLimitAreLeftOut) {

@@ -270,19 +270,21 @@ TEST_F(DocWindow, ReportWhileDrawingLeavesTheRestOfTheWindowInPlace) {
     UISCRN::sRowText(50, 11, 6, buf);
     EXPECT_STREQ(buf, "      ");
 
-    // A field without a name is reported while the header row draws; the
-    // names after it still show.
+    // A field without a name is reported once, by the open, and not again
+    // while the header row draws; the names after it still show.
     tavo_test::DbfWriter u;
     u.field("", 'C', 5).field("B", 'C', 3).record({"hello", "abc"});
     ASSERT_TRUE(u.write(tmp.file("unnamed.dbf")));
     DBFRDRDOC unnamed;
-    ASSERT_EQ(unnamed.mOpen(tmp.file("unnamed.dbf").c_str()), 1);
     old = P_SetErrBoxHook(DrawBox);
     g_boxes = 0;
+    ASSERT_EQ(unnamed.mOpen(tmp.file("unnamed.dbf").c_str()), 1);
+    EXPECT_EQ(g_boxes, 1);
     win->mSetDoc(&unnamed);
     win->m_pDW->drawView();
+    win->m_pDW->drawView();
     P_SetErrBoxHook(old);
-    EXPECT_GE(g_boxes, 1);
+    EXPECT_EQ(g_boxes, 1);
     EXPECT_EQ(Row(1, 1, 9), "      B  ");
     EXPECT_EQ(Row(2, 1, 9), "hello abc");
     UIVU::sDestroy(g_box);

@@ -35,8 +35,24 @@ DbfWriter& DbfWriter::version(unsigned char v) {
     return *this;
 }
 
-DbfWriter& DbfWriter::field(const std::string& name, char type, int width, int decimals) {
-    m_fields.push_back({name, type, width, decimals});
+DbfWriter& DbfWriter::field(const std::string& name, char type, int width, int decimals, int flags) {
+    m_fields.push_back({name, type, width, decimals, flags});
+    return *this;
+}
+
+DbfWriter& DbfWriter::dbase7(const std::string& driverName) {
+    m_dbase7 = true;
+    m_driverName = driverName;
+    return *this;
+}
+
+DbfWriter& DbfWriter::backlink() {
+    m_backlink = true;
+    return *this;
+}
+
+DbfWriter& DbfWriter::languageId(unsigned char id) {
+    m_langId = id;
     return *this;
 }
 
@@ -90,7 +106,9 @@ int DbfWriter::recordLength() const {
 
 uint32_t DbfWriter::headerLen() const {
     if (m_lenSet) return m_hdrLen;
-    return uint32_t(32 + 32 * m_fields.size() + (m_terminator ? 1 : 0) + m_extra.size());
+    const size_t desc = m_dbase7 ? 48 : 32;
+    return uint32_t((m_dbase7 ? 68 : 32) + desc * m_fields.size() + (m_terminator ? 1 : 0) +
+                    (m_backlink ? 263 : 0) + m_extra.size());
 }
 
 std::string DbfWriter::bytes() const {
@@ -102,7 +120,22 @@ std::string DbfWriter::bytes() const {
     put32(h, 4, uint32_t(m_countSet ? m_count : int32_t(m_records.size())));
     put16(h, 8, headerLen() & 0xFFFF);
     put16(h, 10, uint32_t(recordLength()) & 0xFFFF);
+    h[29] = char(m_langId);
+    if (m_dbase7) {
+        std::string lang(36, '\0');
+        for (size_t i = 0; i < m_driverName.size() && i < 32; ++i) lang[i] = m_driverName[i];
+        h += lang;
+        for (const DbfField& f : m_fields) {
+            std::string d(48, '\0');
+            for (size_t i = 0; i < f.name.size() && i < 32; ++i) d[i] = f.name[i];
+            d[32] = f.type;
+            d[33] = char(f.width & 0xFF);
+            d[34] = char(f.decimals & 0xFF);
+            h += d;
+        }
+    }
     for (const DbfField& f : m_fields) {
+        if (m_dbase7) break;
         std::string d(32, '\0');
         for (size_t i = 0; i < f.name.size() && i < 11; ++i) d[i] = f.name[i];
         d[11] = f.type;
@@ -112,9 +145,11 @@ std::string DbfWriter::bytes() const {
             d[16] = char(f.width & 0xFF);
             d[17] = char(f.decimals & 0xFF);
         }
+        d[18] = char(f.flags & 0xFF);
         h += d;
     }
     if (m_terminator) h += '\x0D';
+    if (m_backlink) h += std::string(263, '\0');
     h += m_extra;
     // The header as long as it says: cut, or padded with zeros.
     h.resize(headerLen(), '\0');

@@ -15,13 +15,23 @@ struct DbfField {
     char type;
     int width;
     int decimals;
+    int flags;  // descriptor byte 18 (Visual FoxPro field flags)
 };
 
 class DbfWriter {
 public:
     DbfWriter& version(unsigned char v);
     // A field; a 'C' field may be up to 65,535 wide (stored over bytes 16-17).
-    DbfWriter& field(const std::string& name, char type, int width, int decimals = 0);
+    DbfWriter& field(const std::string& name, char type, int width, int decimals = 0, int flags = 0);
+    // The dBASE 7 layout: a 68-byte header holding the language driver name
+    // at bytes 32-63 and 48-byte descriptors with 32-byte names (set the
+    // version byte, 0x04 or 0x8C, apart).
+    DbfWriter& dbase7(const std::string& driverName = "DBWINUS0");
+    // Visual FoxPro's 263-byte backlink after the terminator (zeros: a free
+    // table), counted in the header length.
+    DbfWriter& backlink();
+    // The language driver id at header byte 29.
+    DbfWriter& languageId(unsigned char id);
     // A record: each value is cut or padded to its field's width, numbers
     // and memo block numbers ('N', 'F', 'M') right-aligned, others left.
     // Missing values are blank.
@@ -58,6 +68,10 @@ private:
     std::string m_extra;
     bool m_terminator = true;
     bool m_eof = true;
+    bool m_dbase7 = false;
+    std::string m_driverName;
+    bool m_backlink = false;
+    unsigned char m_langId = 0;
 };
 
 // A memo file: block 0 is the header, memo blocks follow.
