@@ -532,6 +532,8 @@ protected:
         w.version(version).field("ID", 'N', 3).field("MEMO", type, width);
         // Visual FoxPro tables carry a backlink after the descriptors.
         if (version >= 0x30 && version <= 0x32) w.headerExtra(std::string(263, '\0'));
+        // dBASE 7 tables have their own header layout.
+        if (version == 0x04 || version == 0x8C) w.dbase7();
         for (size_t i = 0; i < pointers.size(); ++i) {
             std::string id = std::to_string(i);
             w.rawRecord(std::string(3 - id.size(), ' ') + id + pointers[i]);
