@@ -293,8 +293,8 @@ uint32_t be32(const unsigned char* p) {
 }
 uint16_t be16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-bool isVisualFox(unsigned char version) { return version >= 0x30 && version <= 0x32; }
-bool isFoxPro(unsigned char version) { return isVisualFox(version) || version == 0xF5 || version == 0xFB; }
+bool isVisualFox(const DBFRDR* rd) { return rd->m_Dialect == DBF_DIALECT_VFP; }
+bool isFoxPro(const DBFRDR* rd) { return isVisualFox(rd) || rd->m_Dialect == DBF_DIALECT_FOXPRO; }
 // dBASE III memo files have no block size in their header (the bytes there
 // are whatever the writer left): their blocks are always 512 bytes.
 bool isDbase3(unsigned char version) { return version == 0x03 || version == 0x83; }
@@ -392,7 +392,7 @@ MEMOFILE* memoFile(DBFRDR* rd, int* failure) {
     Candidate order[3];
     int n = 0;
     if (hasExtension(rd->m_szHost, ".DBC")) order[n++] = {".DCT", true};
-    if (isFoxPro(rd->m_Hdr.version)) {
+    if (isFoxPro(rd)) {
         order[n++] = {".FPT", true};
         order[n++] = {".DBT", false};
     } else {
@@ -432,7 +432,7 @@ int blockOf(const DBFRDR* rd, int index, uint64_t* block) {
     const FIELD& f = rd->m_pFields[index];
     const unsigned char* p = reinterpret_cast<const unsigned char*>(rd->mFieldptr(index));
     const int w = f.width;
-    if (isVisualFox(rd->m_Hdr.version) && w == 4) {
+    if (isVisualFox(rd) && w == 4) {
         *block = P_Le32(p);
         // A record appended but never filled holds blanks.
         if (*block == 0x20202020u) *block = 0;
@@ -497,7 +497,7 @@ int Memo_isMemoField(const DBFRDR* reader, int index) {
         case 'W':
             return 1;
         case 'B':  // a double in Visual FoxPro, a binary memo in dBASE
-            return isVisualFox(reader->m_Hdr.version) ? 0 : 1;
+            return isVisualFox(reader) ? 0 : 1;
         default:
             return 0;
     }

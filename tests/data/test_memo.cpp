@@ -592,16 +592,17 @@ TEST_F(MemoText, EveryFormAndBlockSize) {
         d.tableName("T");
         // A 0x1A inside a marked memo is text: the length decides.
         const int32_t a = d.marked("with \x1A inside"), b = d.marked(k40), c = d.marked(k70);
-        cases.push_back({"dBASE IV " + std::to_string(bs),
-                         0x8B,
-                         'M',
-                         10,
-                         ".dbt",
-                         d.bytes(),
-                         {Ptr10(a), Ptr10(b), Ptr10(c)},
-                         {"with \x1A inside", k40, k70},
-                         MEMO_KIND_TEXT,
-                         MEMO_FORM_DBT4});
+        for (unsigned char v : {0x8B, 0x8C})
+            cases.push_back({(v == 0x8C ? "dBASE 7 " : "dBASE IV ") + std::to_string(bs),
+                             v,
+                             'M',
+                             10,
+                             ".dbt",
+                             d.bytes(),
+                             {Ptr10(a), Ptr10(b), Ptr10(c)},
+                             {"with \x1A inside", k40, k70},
+                             MEMO_KIND_TEXT,
+                             MEMO_FORM_DBT4});
     }
     {
         DbtWriter d(512);  // a dBASE binary memo (B) in marked form
