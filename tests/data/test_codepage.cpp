@@ -544,4 +544,46 @@ TEST(CodePage, CorpusTablesDecodeAsTheirReaderFound) {
     EXPECT_GT(tables, 0);
 }
 
+// Tables and .cpg files written by an independent writer (GDAL's ogr2ogr,
+// see tests/data/codepage/README.md), in every way it marks a code page.
+TEST(CodePage, GdalTablesShowAsWritten) {
+    struct {
+        const char* table;
+        const char* page;
+        CPSOURCE source;
+        const char32_t* fields[4];  // NAME, CITY of record 1, then of record 2
+    } cases[] = {
+        {"cjk_utf8", "UTF-8", CPSRC_CPG, {U"東京", U"日本", U"北京", U"中国"}},
+        {"cjk_utf8_nocpg", "UTF-8", CPSRC_GUESSED, {U"東京", U"日本", U"北京", U"中国"}},
+        {"cjk_cp932", "CP932", CPSRC_CPG, {U"東京", U"日本", U"北京", U"中国"}},
+        {"west_cp1252", "CP1252", CPSRC_CPG, {U"São Paulo", U"Brasil", U"München", U"Deutschland"}},
+        {"west_iso88591", "ISO-8859-1", CPSRC_CPG, {U"São Paulo", U"Brasil", U"München", U"Deutschland"}},
+        {"west_default", "CP1252", CPSRC_DRIVER, {U"São Paulo", U"Brasil", U"München", U"Deutschland"}},
+        {"cyr_cp1251", "CP1251", CPSRC_CPG, {U"Москва", U"Россия", U"Київ", U"Україна"}},
+        {"cyr_cp866", "CP866", CPSRC_CPG, {U"Москва", U"Россия", U"Київ", U"Україна"}},
+        {"cyr_ldid201", "CP1251", CPSRC_DRIVER, {U"Москва", U"Россия", U"Київ", U"Україна"}},
+        {"cyr_ldid101", "CP866", CPSRC_DRIVER, {U"Москва", U"Россия", U"Київ", U"Україна"}},
+    };
+    constexpr size_t kHeader = 97, kRecord = 161, kWidth = 80;  // two C fields of 80
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string path = std::string(TAVO_SOURCE_DIR) + "/tests/data/codepage/" + c.table + ".dbf";
+        std::ifstream in(path, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(file.size(), kHeader + 2 * kRecord);
+        const std::string records = file.substr(kHeader, 2 * kRecord);
+        CODEPAGE cp;
+        EXPECT_EQ(CodePage_ForTable(path.c_str(), static_cast<unsigned char>(file[29]), nullptr,
+                                    records.data(), records.size(), nullptr, cp),
+                  c.source);
+        EXPECT_STREQ(cp.mName(), c.page);
+        for (size_t f = 0; f < 4; ++f) {
+            std::u32string got;
+            cp.mDecode(records.data() + (f / 2) * kRecord + 1 + (f % 2) * kWidth, kWidth, got);
+            got.erase(got.find_last_not_of(U' ') + 1);  // the blanks that pad the field
+            EXPECT_EQ(Show(got), Show(c.fields[f])) << "field " << f;
+        }
+    }
+}
+
 }  // namespace
