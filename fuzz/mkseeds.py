@@ -296,9 +296,35 @@ def name_seeds():
     return {"name%02d.txt" % i: n.encode("latin-1") for i, n in enumerate(names)}
 
 
+def unicode_step(op, x, y, limit, chars):
+    """One step of the Unicode text script: operation, x, y, cell limit,
+    length, then each character as three little-endian bytes."""
+    b = bytes([op, x & 255, y, limit & 255, len(chars)])
+    for ch in chars:
+        b += bytes([ch & 255, (ch >> 8) & 255, (ch >> 16) & 255])
+    return b
+
+
+def unicode_seeds():
+    def u(text):
+        return [ord(ch) for ch in text]
+    return {
+        "cjk_at_the_clip_edges.bin": unicode_step(0, -1, 0, -1, u("日本語です"))
+        + unicode_step(0, 12, 1, -1, u("日本語")) + unicode_step(0, 0, 2, 5, u("日本語")),
+        "marks_controls_unprintable.bin": unicode_step(
+            0, 0, 0, -1, u("e\u0301\u0301\u0301a") + [0x01, 0x7F, 0x85, 0x378, 0xD800, 0x110000, 0xFFFFFF])
+        + unicode_step(0, 0, 1, -1, [0x301, 0x200D, 0x41]),
+        "bytes_over_wide_halves.bin": unicode_step(0, 0, 0, -1, u("日本語")) + unicode_step(1, 1, 0, 0, u("x"))
+        + unicode_step(2, 4, 0, ord("-"), [0]),
+        "saved_area_over_wide.bin": unicode_step(0, 0, 1, -1, u("日本語😀")) + unicode_step(3, 4, 1, 0, [])
+        + unicode_step(2, 0, 1, ord("="), [0] * 16) + unicode_step(3, 0, 0, 0, []),
+    }
+
+
 def main():
     for target, made in (("table_reader", seeds()), ("key_decoder", key_seeds()),
-                         ("config_reader", config_seeds()), ("file_names", name_seeds())):
+                         ("config_reader", config_seeds()), ("file_names", name_seeds()),
+                         ("unicode_text", unicode_seeds())):
         out = os.path.join(SEEDS, target)
         os.makedirs(out, exist_ok=True)
         for name, data in sorted(made.items()):
