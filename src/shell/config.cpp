@@ -2,16 +2,21 @@
 // "Retrieve config") and saving (for "Save config", after the colour dialog
 // and at the end when the configuration changed). The file holds exactly six
 // little-endian bytes: a reserved 32-bit field, written back as it was read,
-// and the 16-bit palette selector.
+// and the 16-bit palette selector. A save writes a new file beside the old
+// one and renames it over it, so that the old file survives any failure.
 #include "shell/config.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>  // the open(2) flags of the new file
 #include <string>
 
 #include "base/assert.h"
+#include "base/errbox.h"
 #include "base/files.h"
 #include "dialogs/msgbox.h"
+#include "platform/host_clock.h"
 #include "platform/host_files.h"
 #include "screen/uiscrn.h"
 #include "shell/uiapp.h"
@@ -35,12 +40,63 @@ void makeParentDirs(const std::string& path) {
     }
 }
 
+// TAVO_CFG as first seen, and its absolute form: a relative name means the
+// directory the program started in, not wherever the file dialog has moved
+// the working directory since.
+std::string s_CfgGiven, s_CfgAbsolute;
+
+const char* absoluteCfgName(const char* given) {
+    if (s_CfgGiven != given) {
+        s_CfgGiven = given;
+        s_CfgAbsolute = given;
+        char cwd[P_FIL_MAXPATH];
+        if (given[0] != '/' && Plat_GetCwd(cwd, sizeof cwd) == 0)
+            s_CfgAbsolute =
+                std::string(cwd) + (cwd[0] && cwd[std::strlen(cwd) - 1] == '/' ? "" : "/") + given;
+    }
+    return s_CfgAbsolute.c_str();
+}
+
+const char kCouldNotWrite[] = "Could not write config file.";
+
+// The six bytes into a new file beside target, renamed over it. Answers 0;
+// -1 when the file could not be made (errno set: the caller reports it),
+// -2 when it could not be written or put in place. Device errors here are
+// plain failures: the Critical Error box's Retry cannot mend a read-only or
+// full file system, and its Abort would end the program for a setting.
+int writeBeside(const std::string& target, const unsigned char* bytes, unsigned n) {
+    const P_CRITERRFN hook = P_SetCritErrHook(nullptr);
+    std::string fresh;
+    int h = -1;
+    const long long stamp = Plat_ClockMillis();
+    for (unsigned i = 0; i < 100 && h < 0; ++i) {
+        fresh = target + ".new" + std::to_string((stamp + i) % 1000000);
+        h = P_FilOpen(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (h < 0 && errno != EEXIST) break;
+    }
+    int result = 0;
+    if (h < 0) {
+        result = -1;
+    } else {
+        const bool written = P_FilWrite(h, bytes, n) == static_cast<int>(n) && Plat_FdSync(h) == 0;
+        const bool closed = P_FilClose(h) == 0;
+        if (!written || !closed || Plat_Rename(fresh.c_str(), target.c_str()) != 0) {
+            Plat_Unlink(fresh.c_str());
+            result = -2;
+        }
+    }
+    const int err = errno;
+    P_SetCritErrHook(hook);
+    errno = err;
+    return result;
+}
+
 }  // namespace
 
 int Cfg_HostPath(const char* name, char* out, size_t size) {
     std::string path;
     if (const char* direct = envValue("TAVO_CFG")) {
-        path = direct;
+        path = absoluteCfgName(direct);
     } else {
         // The setting names a file in the root of the current drive; only its
         // last component is kept, in the user's configuration directory.
@@ -91,20 +147,26 @@ void UIAPP::sSysCfgSave() {
     P_ASSERT(s_pSelf);
 
     char path[P_FIL_MAXPATH];
-    int h = -1;
-    if (Cfg_HostPath(UIAPPF::s_pszCfgFile, path, sizeof path) == 0) {
-        makeParentDirs(path);
-        h = P_filOpen(path, P_FIL_REPLACE);
-    }
-    if (h < 0) {
-        messageBox("Could not write config file.", mfError | mfOKButton);
+    char target[P_FIL_MAXPATH];
+    if (Cfg_HostPath(UIAPPF::s_pszCfgFile, path, sizeof path) != 0 ||
+        Plat_PathFollowLinks(path, target, sizeof target) != 0) {
+        messageBox(kCouldNotWrite, mfError | mfOKButton);
         return;
     }
+    // A link leads to the file that is written; whatever is not a regular
+    // file (a device node, a pipe, a directory) is neither removed nor
+    // written.
+    const int kind = Plat_PathKind(target);
+    if (kind != PLAT_FD_NONE && kind != PLAT_FD_REGULAR) {
+        messageBox("Could not write config file: not a regular file.", mfError | mfOKButton);
+        return;
+    }
+    makeParentDirs(target);
     unsigned char b[CFG_FILELEN];
     Cfg_Encode(b, s_Reserved, UISCRN::s_Palette);
-    // The file was replaced on opening: a write that fails leaves it short,
-    // and the user is told rather than finding the palette gone next time.
-    const int written = P_FilWrite(h, b, sizeof b);
-    P_FilClose(h);
-    if (written != int(sizeof b)) messageBox("Could not write config file.", mfError | mfOKButton);
+    const int r = writeBeside(target, b, sizeof b);
+    // A file that cannot be made is reported as its creation (the name the
+    // user knows), then the message.
+    if (r == -1) Util_ErrBox(P_ERR_CREATE, path, nullptr, nullptr);
+    if (r != 0) messageBox(kCouldNotWrite, mfError | mfOKButton);
 }

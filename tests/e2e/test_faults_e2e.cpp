@@ -53,6 +53,13 @@ void PutLines(const std::string& path, int records) {
     Put(w, path);
 }
 
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
 bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
 // True when process pid has ended (gone, or a zombie not yet reaped).
@@ -235,6 +242,93 @@ TEST_F(FaultsE2E, ASocketNamedAsATableIsRefusedWithItsReason) {
     ExitZero();
     close(sock);
     unlink(sockPath.c_str());
+}
+
+// ---- the configuration file -------------------------------------------------
+
+// "Save config" on a small tmpfs of a private mount namespace (made by
+// unshare for this run alone): read-only, full, a device node or a link at
+// the configuration path. The old file survives, a device is neither
+// removed nor written, a link is followed; none of them opens the Critical
+// Error box or ends the program. After tavo ends, the shell notes what
+// stands at the path in a file outside the mount.
+TEST_F(FaultsE2E, SaveConfigOnAwkwardFileSystems) {
+    if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs root and unshare";
+    PutLines(WorkDir() + "/cfg.dbf", 40);
+    for (const char* other : {"c2.dbf", "c3.dbf", "c4.dbf"}) PutLines(WorkDir() + "/" + other, 40);
+    const std::string mnt = Own("mnt");
+    mkdir(mnt.c_str(), 0755);
+    const std::string cfg = mnt + "/tavo.cfg";
+    const std::string old = "printf '\\007\\000\\000\\000\\001\\000' > " + cfg;
+    const struct {
+        const char* what;
+        std::string setup;   // after the mount
+        std::string report;  // after tavo
+        std::vector<std::string> boxes;
+        std::string expected;  // the report
+    } cases[] = {
+        {"read-only",
+         old + " && mount -o remount,ro " + mnt,
+         "od -An -tx1 " + cfg,
+         {"ERROR", "Could not write config file."},
+         " 07 00 00 00 01 00\n"},
+        {"full",
+         old + " && (dd if=/dev/zero of=" + mnt + "/fill bs=1k count=64 2>/dev/null; true)",
+         "od -An -tx1 " + cfg,
+         {"Could not write config file."},
+         " 07 00 00 00 01 00\n"},
+        {"device node",
+         "mknod " + cfg + " c 1 3",
+         "test -c " + cfg + " && echo device",
+         {"write config file: not a"},
+         "device\n"},
+        {"link",
+         "ln -s real.cfg " + cfg,
+         "test -L " + cfg + " && od -An -tx1 " + mnt + "/real.cfg",
+         {},
+         " 00 00 00 00 00 00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = Own("cfg.out");
+        unlink(out.c_str());
+        const std::string script = "mount -t tmpfs -o size=16k tmpfs " + mnt + " || exit 77; " + c.setup +
+                                   " || exit 78; " + TAVO_BINARY + " cfg.dbf c2.dbf c3.dbf c4.dbf; s=$?; (" +
+                                   c.report + ") > " + out + "; exit $s";
+        TmuxTerm::Options o;
+        o.program = "/usr/bin/unshare";
+        o.args = {"-m", "--propagation", "private", "sh", "-c", script};
+        o.cwd = WorkDir();
+        o.cols = 110;
+        o.rows = 32;
+        o.env = {{"LC_ALL", "C.UTF-8"}, {"TAVO_CFG", cfg}};
+        o.unsetEnv = {"NO_COLOR", "TAVO_PRN", "TAVO_LOG"};
+        term = std::make_unique<TmuxTerm>(o);
+        TmuxTerm& t = *term;
+        ASSERT_TRUE(t.started()) << t.startError();
+        ASSERT_TRUE(t.waitForText("About")) << t.text();
+        t.sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(t.waitForText("C4.DBF")) << t.text();
+        ASSERT_TRUE(t.waitStable());
+        // The system menu's "Save config" entry, on row 10.
+        t.sendBytes(TmuxTerm::kF[10]);
+        ASSERT_TRUE(t.waitForText("Save config")) << t.text();
+        t.click(5, 10);
+        for (const std::string& box : c.boxes) {
+            ASSERT_TRUE(t.waitForText(box)) << t.text();
+            EXPECT_FALSE(Has(t, "Critical Error")) << t.text();
+            t.sendBytes(TmuxTerm::kEnter);
+            ASSERT_TRUE(t.waitFor([&box](TmuxTerm& tt) { return !Has(tt, box); })) << t.text();
+        }
+        ASSERT_TRUE(t.waitStable());
+        EXPECT_FALSE(Has(t, "Critical Error")) << t.text();
+        EXPECT_FALSE(Has(t, "Could not")) << t.text();
+        EXPECT_TRUE(Has(t, "line 1")) << t.text();
+        ExitZero();
+        EXPECT_EQ(Slurp(out), c.expected);
+        unlink(out.c_str());
+    }
+    rmdir(mnt.c_str());
 }
 
 }  // namespace

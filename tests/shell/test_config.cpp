@@ -1,9 +1,14 @@
 // The configuration file: its place on the host, saving and retrieving the
-// palette, its exact bytes, and the boxes shown for files that cannot be
-// read or written.
+// palette, its exact bytes, the boxes shown for files that cannot be read
+// or written, and what a save does to whatever stands at the path (a file
+// replaced whole through a new one beside it, a link followed, a device or
+// a pipe left alone, a failure that keeps the old file).
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -182,4 +187,187 @@ TEST_F(ConfigTest, SavingMakesTheConfigurationDirectory) {
     UIAPP::sSysCfgSave();
     EXPECT_EQ(Bytes(home + "/tavo/TAVO.CFG"), std::string("\0\0\0\0\x03\0", 6));
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+namespace {
+
+// The names in a directory, but . and ..
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Counts the critical errors that reach the hook (and fails the call).
+int s_critical = 0;
+int CountCritical(int) {
+    ++s_critical;
+    return P_CRIT_FAIL;
+}
+
+class ConfigSave : public ConfigTest {
+protected:
+    std::string dir;
+    void SetUp() override {
+        ConfigTest::SetUp();
+        dir = path + ".d";
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+        s_critical = 0;
+    }
+    void TearDown() override {
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ConfigTest::TearDown();
+    }
+    // Saves the mono palette with the critical errors counted.
+    std::vector<std::string> Save(int boxes) {
+        UISCRN::s_Palette = UISCRN_PAL_MONO;
+        const P_CRITERRFN before = P_SetCritErrHook(&CountCritical);
+        std::vector<std::string> seen = Boxes(&UIAPP::sSysCfgSave, boxes);
+        P_SetCritErrHook(before);
+        return seen;
+    }
+};
+
+const std::string kOld("\x07\0\0\0\x01\0", 6);
+const std::string kMono("\x07\0\0\0\x03\0", 6);
+
+}  // namespace
+
+// The new bytes go to a new file beside the old one, renamed over it: the
+// file at the path is another one afterwards, and nothing else is left.
+TEST_F(ConfigSave, ANewFileBesideTheOldIsRenamedOverIt) {
+    const std::string cfg = dir + "/tavo.cfg";
+    Write(cfg, kOld);
+    struct stat before {};
+    ASSERT_EQ(::stat(cfg.c_str(), &before), 0);
+    ::setenv("TAVO_CFG", cfg.c_str(), 1);
+    Start();  // reads the reserved field (7)
+    EXPECT_TRUE(Save(0).empty());
+    EXPECT_EQ(Bytes(cfg), kMono);
+    struct stat after {};
+    ASSERT_EQ(::stat(cfg.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"tavo.cfg"});
+}
+
+// A save that fails keeps the old file whole (it used to be removed first
+// and left empty), and leaves no new file behind; a read-only or full file
+// system is no critical error, only the message.
+TEST_F(ConfigSave, AFailedSaveKeepsTheOldFile) {
+    const std::string cfg = dir + "/tavo.cfg";
+    ::setenv("TAVO_CFG", cfg.c_str(), 1);
+    Start();
+    const struct {
+        const char* what;
+        int op, err;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"a full disk", P_FOP_WRITE, ENOSPC, {"Could not write config file."}},
+        {"a quota", P_FOP_WRITE, EDQUOT, {"Could not write config file."}},
+        {"a bad disk", P_FOP_WRITE, EIO, {"Could not write config file."}},
+        // The creation reports first (100 and the file's name), then the message.
+        {"a read-only file system", P_FOP_OPEN, EROFS, {"", "Could not write config file."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(cfg, kOld);
+        Cfg_SetReserved(7);
+        P_TestFailFileOp(c.op, 1, c.err);
+        std::vector<std::string> seen = Save(static_cast<int>(c.boxes.size()));
+        P_TestFileReset();
+        ASSERT_EQ(seen.size(), c.boxes.size());
+        EXPECT_EQ(seen.back(), c.boxes.back());
+        EXPECT_EQ(s_critical, 0);
+        EXPECT_EQ(Bytes(cfg), kOld);
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"tavo.cfg"});
+    }
+}
+
+// A symbolic link is followed: its target gets the new bytes (made when the
+// link dangles) and the link stays a link.
+TEST_F(ConfigSave, ALinkIsFollowedToItsTarget) {
+    ASSERT_EQ(::mkdir((dir + "/real").c_str(), 0755), 0);
+    const std::string link = dir + "/tavo.cfg";
+    Start();
+    for (const char* target : {"real/kept.cfg", "real/new.cfg"}) {
+        SCOPED_TRACE(target);
+        const std::string full = dir + "/" + target;
+        if (std::string(target) == "real/kept.cfg") Write(full, kOld);
+        std::remove(link.c_str());
+        ASSERT_EQ(::symlink(target, link.c_str()), 0);
+        ::setenv("TAVO_CFG", link.c_str(), 1);
+        Cfg_SetReserved(7);
+        EXPECT_TRUE(Save(0).empty());
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(Bytes(full), kMono);
+    }
+    EXPECT_EQ(Names(dir + "/real").size(), 2u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>({"real", "tavo.cfg"}));
+}
+
+// What is not a regular file (a device node, a named pipe, a directory) is
+// neither removed nor written, and the message says why.
+TEST_F(ConfigSave, APathThatIsNoRegularFileIsNotWritten) {
+    struct Case {
+        const char* name;
+        mode_t kind;
+    };
+    std::vector<Case> cases = {{"pipe", S_IFIFO}, {"dir", S_IFDIR}};
+    // Root may make a device node (a null device of its own, never the
+    // system's /dev/null).
+    if (::mknod((dir + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({"null", S_IFCHR});
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((dir + "/dir").c_str(), 0755), 0);
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = dir + "/" + c.name;
+        ::setenv("TAVO_CFG", at.c_str(), 1);
+        static std::string text;
+        text.clear();
+        Script({Do([] { text = Trim(Row(10, 23, 35)) + " " + Trim(Row(11, 23, 35)); }), Key(kbEnter)});
+        UIAPP::sSysCfgSave();
+        EXPECT_EQ(text, "Could not write config file: not a regular file.");
+        struct stat st {};
+        ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        // A link to it is no better.
+        const std::string link = dir + "/link.cfg";
+        std::remove(link.c_str());
+        ASSERT_EQ(::symlink(at.c_str(), link.c_str()), 0);
+        ::setenv("TAVO_CFG", link.c_str(), 1);
+        text.clear();
+        Script({Do([] { text = Trim(Row(10, 23, 35)) + " " + Trim(Row(11, 23, 35)); }), Key(kbEnter)});
+        UIAPP::sSysCfgSave();
+        EXPECT_EQ(text, "Could not write config file: not a regular file.");
+        ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+        std::remove(link.c_str());
+    }
+    EXPECT_EQ(Names(dir).size(), cases.size());
+}
+
+// A relative TAVO_CFG names the file in the directory the program started
+// in, also after the file dialog has changed the working directory.
+TEST_F(ConfigSave, ARelativeNameStaysWhereTheProgramStarted) {
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    ASSERT_EQ(::mkdir("elsewhere", 0755), 0);
+    ::setenv("TAVO_CFG", "rel.cfg", 1);
+    Start();
+    ASSERT_EQ(::chdir("elsewhere"), 0);
+    Save(0);
+    EXPECT_EQ(Bytes(dir + "/rel.cfg").size(), 6u);
+    EXPECT_TRUE(Names(dir + "/elsewhere").empty());
+    ASSERT_EQ(::chdir(old), 0);
 }
