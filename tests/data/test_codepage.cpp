@@ -103,6 +103,15 @@ const DecodeCase kDecodeCases[] = {
     {"cp932 cut at the end", "CP932", "a\x93", {U'a', R}},
     {"cp936 cut at the end", "CP936", "\xB1\xB1\xBE", {U'北', R}},
     {"cp950 cut at the end", "CP950", "\xA5", {R}},
+    // Longer sequences, decoded by iconv as it goes.
+    {"euc-jp Tokyo", "EUC-JP", "\xC5\xEC\xB5\xFE", U"東京"},
+    {"gb18030 four bytes", "GB18030", "\x81\x30\x81\x30\x95\x32\x82\x36", {char32_t(0x80), U'𠀀'}},
+    {"gb18030 cut at the end", "GB18030", "a\x81\x30\x81", {U'a', R}},
+    {"euc-jp bad byte",
+     "EUC-JP",
+     "\xFF"
+     "a",
+     {R, U'a'}},
     // UTF-8: one U+FFFD for each maximal invalid part.
     {"utf8 invalid byte",
      "UTF-8",
