@@ -13,10 +13,12 @@ bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 // direction marks, invisible operators, the byte order mark, tags. Drawn
 // over a base they would change what the terminal does with it (joined
 // emoji wider than their cells, text turned around), so they are left out.
+// So are the text and emoji presentation selectors: with one, terminals
+// disagree about the width of the character before it.
 bool isZeroWidthFormat(char32_t c) {
     return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
            c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F) || c == 0x180E ||
-           c == 0x061C || c == 0x034F;
+           c == 0x061C || c == 0x034F || c == 0xFE0E || c == 0xFE0F;
 }
 
 // The kind of c from the host's width and the rules above; -2 for a

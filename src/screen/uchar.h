@@ -11,7 +11,8 @@ enum SCR_CHARKIND : int {
     SCR_CHAR_NARROW = 1,  // one cell
     SCR_CHAR_WIDE = 2,    // two cells (East Asian wide, most emoji)
     SCR_CHAR_MARK = 0,    // drawn over the character before it (combining)
-    SCR_CHAR_DROP = -1,   // not shown at all (zero-width format characters)
+    SCR_CHAR_DROP = -1,   // not shown at all (zero-width format characters,
+                          // presentation selectors)
 };
 
 // The kind of c. Control characters (U+0000-U+001F, U+007F-U+009F) are

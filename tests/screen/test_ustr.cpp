@@ -146,9 +146,10 @@ TEST(UStr, CellWidthsAndUtf8) {
     } cases[] = {
         {U'a', SCR_CHAR_NARROW, U'a'},     {0x00E9, SCR_CHAR_NARROW, 0x00E9},
         {0x65E5, SCR_CHAR_WIDE, 0x65E5},   {0x1F600, SCR_CHAR_WIDE, 0x1F600},
-        {0x0301, SCR_CHAR_MARK, 0x0301},   {0x200B, SCR_CHAR_DROP, 0x200B},
-        {0x0007, SCR_CHAR_NARROW, 0x2022}, {0x009B, SCR_CHAR_NARROW, 0x00A2},
-        {0x0378, SCR_CHAR_NARROW, 0xFFFD}, {0xFF21, SCR_CHAR_WIDE, 0xFF21},
+        {0x0301, SCR_CHAR_MARK, 0x0301},   {0xFE0F, SCR_CHAR_DROP, 0xFE0F},
+        {0x200B, SCR_CHAR_DROP, 0x200B},   {0x0007, SCR_CHAR_NARROW, 0x2022},
+        {0x009B, SCR_CHAR_NARROW, 0x00A2}, {0x0378, SCR_CHAR_NARROW, 0xFFFD},
+        {0xFF21, SCR_CHAR_WIDE, 0xFF21},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Scr_CharKind(c.c), c.kind) << std::hex << unsigned(c.c);
