@@ -107,14 +107,23 @@ TEST_F(ShellE2E, F10OpensTheSystemMenuAtTheLeft) {
     t.sendBytes(TmuxTerm::kF[10]);
     ASSERT_TRUE(WaitCell(1, 1, "\u250C")) << t.text();
     ASSERT_TRUE(t.waitStable());
-    // 19 columns by 12 rows from column 1, row 1.
-    EXPECT_EQ(At(t, 19, 1), "\u2510");
-    EXPECT_EQ(At(t, 1, 12), "\u2514");
-    EXPECT_EQ(At(t, 19, 12), "\u2518");
-    EXPECT_EQ(At(t, 20, 1), kShade);
-    EXPECT_EQ(At(t, 1, 13), kShade);
-    EXPECT_EQ(Cells(t, 2, 2, 8), "About...");
-    EXPECT_EQ(Cells(t, 11, 2, 15), "Retrieve config");
+    // 19 columns by 12 rows from column 1, row 1, over the shaded desktop.
+    EXPECT_TRUE(ShowsPicture(0, 1,
+                             {
+                                 "░┌─────────────────┐░",
+                                 "░│About...         │░",
+                                 "░│Change Dir...    │░",
+                                 "░│Exit             │░",
+                                 "░│-----------------│░",
+                                 "░│DOS Shell        │░",
+                                 "░│Calculator       │░",
+                                 "░│-----------------│░",
+                                 "░│Colors...        │░",
+                                 "░│Save config      │░",
+                                 "░│Retrieve config  │░",
+                                 "░└─────────────────┘░",
+                                 "░░░░░░░░░░░░░░░░░░░░░",
+                             }));
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(WaitCell(1, 1, kShade)) << t.text();
     // Alt-F10, the system menu's hot key, opens it too, and once: Esc

@@ -75,6 +75,17 @@ void TavoE2E::Launch(const TmuxTerm::Options& o) {
                                          << term->text();
 }
 
+::testing::AssertionResult TavoE2E::ShowsPicture(int x, int y, const std::vector<std::string>& rows) {
+    auto read = [&](TmuxTerm& t) {
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < rows.size(); ++i)
+            shown.push_back(Cells(t, y + static_cast<int>(i), x, CellCount(rows[i])));
+        return shown;
+    };
+    if (term->waitFor([&](TmuxTerm& t) { return read(t) == rows; })) return ::testing::AssertionSuccess();
+    return SamePicture(rows, read(*term), x, y);
+}
+
 bool TavoE2E::RowHas(int y, const std::string& s) {
     return term->waitFor([&](TmuxTerm& t) { return t.row(y).find(s) != std::string::npos; });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/dbf_writer.h"
+#include "support/picture.h"
 #include "support/tmux_term.h"
 
 namespace tavo_test {
@@ -49,6 +50,9 @@ protected:
     // Waits until row y from column x reads s; on failure says what the row
     // read, with the whole screen.
     ::testing::AssertionResult Shows(int y, int x, const std::string& s);
+    // Waits until the screen shows the picture `rows` (support/picture.h)
+    // with its top-left cell at (x, y); on failure prints both pictures.
+    ::testing::AssertionResult ShowsPicture(int x, int y, const std::vector<std::string>& rows);
     // Waits until row y holds s anywhere.
     bool RowHas(int y, const std::string& s);
     // Waits until s is nowhere on the screen.

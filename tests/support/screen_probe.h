@@ -2,9 +2,9 @@
 // it a view covers) read as a text picture, one string per row, each cell
 // as its glyph in UTF-8 ("╔═[■]═ About ═╗"; Unicode text as itself, a wide
 // character once for its two cells, a character with its combining marks),
-// and a gtest check that
-// compares a picture with what is shown and, when they differ, prints both
-// pictures whole with the differing rows marked. Tests that check what is
+// and a gtest check that compares a picture with what is shown and, when
+// they differ, prints both pictures whole with the differing rows marked
+// (support/picture.h). Tests that check what is
 // drawn write the rows they expect as such a picture:
 //
 //     EXPECT_TRUE(tavo_test::ScreenShows(10, 5, {
@@ -18,12 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "screen/uchar.h"
 #include "screen/uiscrn.h"
+#include "support/picture.h"
 
 namespace tavo_test {
 
@@ -82,34 +82,14 @@ inline int GlyphCount(const std::string& s) {
     return Scr_TextCells(u.data(), u.size());
 }
 
-// A picture as the failure message shows it: each row between bars, its
-// screen row number at the left, '>' before the rows that differ.
-inline std::string ShowPicture(const std::vector<std::string>& rows, int y0,
-                               const std::vector<bool>& differs) {
-    std::ostringstream out;
-    for (size_t i = 0; i < rows.size(); ++i)
-        out << (i < differs.size() && differs[i] ? "> " : "  ") << (y0 + static_cast<int>(i) < 10 ? " " : "")
-            << y0 + static_cast<int>(i) << " |" << rows[i] << "|\n";
-    return out.str();
-}
-
 // The headless screen shows `rows` with their top-left cell at (x, y). The
 // rows of the picture should be equally wide; the shown picture is read as
 // wide as each expected row.
 inline ::testing::AssertionResult ScreenShows(int x, int y, const std::vector<std::string>& rows) {
     std::vector<std::string> shown;
-    std::vector<bool> differs;
-    bool any = false;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i)
         shown.push_back(ScreenRow(y + static_cast<int>(i), x, GlyphCount(rows[i])));
-        differs.push_back(shown.back() != rows[i]);
-        any = any || differs.back();
-    }
-    if (!any) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the screen at column " << x << ", row " << y << " differs\n"
-                                         << "expected:\n"
-                                         << ShowPicture(rows, y, differs) << "shown:\n"
-                                         << ShowPicture(shown, y, differs);
+    return SamePicture(rows, shown, x, y);
 }
 
 // The same for the whole of a view (any view type: its size and its
