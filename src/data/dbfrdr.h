@@ -180,7 +180,8 @@ public:
     // Answers their count, 0 for no memo, or a MEMO_ERR_* code (negative)
     // whose reason was reported once per table. The second form reads at
     // most limit bytes and fills info (when given) with the memo's kind and
-    // whole length.
+    // whole length; a limit of 0 tells them without reading the memo's bytes
+    // (the dBASE III form has no length to tell).
     int mMemoText(int index, int32_t recno, std::string& out);
     int mMemoText(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info);
 

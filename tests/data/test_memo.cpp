@@ -715,6 +715,11 @@ TEST_F(MemoText, ALimitReadsTheStart) {
         EXPECT_EQ(info.length, c.wholeLength);
         EXPECT_EQ(r.mMemoText(1, 0, got, 5000, &info), 5000);
         EXPECT_FALSE(info.more);
+        // A limit of 0: the length alone, where the block tells it.
+        EXPECT_EQ(r.mMemoText(1, 0, got, 0, &info), 0);
+        EXPECT_TRUE(got.empty());
+        EXPECT_TRUE(info.more);
+        EXPECT_EQ(info.length, c.wholeLength == 10 ? 0 : 5000);
     }
     EXPECT_TRUE(err.reports().empty());
 }
