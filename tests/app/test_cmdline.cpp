@@ -218,22 +218,8 @@ TEST(CmdLineDeathTest, PrintOfALinkToADeviceFailsInsteadOfBlocking) {
 TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes) {
     const std::string path =
         std::string(TAVO_TEST_TMP) + "/cmdline-ctrl-" + std::to_string(getpid()) + ".dbf";
-    {
-        // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
-        std::string f(32, '\0');
-        f[0] = 3;
-        f[4] = 1;
-        f[8] = 65;
-        f[10] = 9;
-        std::string d(32, '\0');
-        d[0] = 'T';
-        d[11] = 'C';
-        d[16] = 8;
-        f += d;
-        f += '\r';
-        f += std::string(" \x1b[2J\x07\x7f\x9bx", 9);
-        std::ofstream(path, std::ios::binary) << f;
-    }
+    // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
+    ASSERT_TRUE(tavo_test::DbfWriter().field("T", 'C', 8).rawRecord("\x1b[2J\x07\x7f\x9bx").write(path));
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);

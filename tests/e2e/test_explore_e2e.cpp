@@ -24,17 +24,6 @@ using tavo_test::PutTable;
 
 std::string WorkDir() { return tavo_test::E2EDir("explore_e2e"); }
 
-// True when process pid has ended: it no longer exists, or it is a zombie
-// that its new parent has not reaped yet.
-bool ProcessGone(long pid) {
-    if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(f, stat);
-    const size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-}
-
 bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
 class ExploreE2E : public tavo_test::TavoE2E {
@@ -174,7 +163,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
                 std::fclose(f);
             }
             ASSERT_GT(pid, 0);
-            EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return ProcessGone(pid); }))
+            EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return tavo_test::ProcessGone(pid); }))
                 << "the printer command's sleep still runs";
             unlink(pidFile.c_str());
         }

@@ -23,98 +23,52 @@
 #include <utility>
 #include <vector>
 
-#include "support/dbf_writer.h"
-#include "support/tmux_term.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
-std::string WorkDir() {
-    const std::string dir = std::string(TAVO_TEST_TMP) + "/faults_e2e";
-    mkdir(dir.c_str(), 0755);
-    return dir;
-}
+using tavo_test::PutTable;
+using tavo_test::ReadFile;
+
+std::string WorkDir() { return tavo_test::E2EDir("faults_e2e"); }
 
 // A name of this process in the work folder, so that tests running beside
 // this one never share a file.
 std::string Own(const std::string& name) { return WorkDir() + "/" + name + "." + std::to_string(getpid()); }
-
-// Writes a table under a name of this process and renames it into place.
-void Put(const tavo_test::DbfWriter& w, const std::string& path) {
-    const std::string tmp = std::string(path).append(".").append(std::to_string(getpid()));
-    ASSERT_TRUE(w.write(tmp));
-    ASSERT_EQ(std::rename(tmp.c_str(), path.c_str()), 0);
-}
 
 // A table of `records` lines "line N" in one 30-character field.
 void PutLines(const std::string& path, int records) {
     tavo_test::DbfWriter w;
     w.field("TXT", 'C', 30);
     for (int i = 0; i < records; ++i) w.record({"line " + std::to_string(i)});
-    Put(w, path);
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    PutTable(w, path);
 }
 
 bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
-// True when process pid has ended (gone, or a zombie not yet reaped).
-bool Gone(long pid) {
-    if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(f, stat);
-    const size_t paren = stat.rfind(')');
-    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
-}
-
-class FaultsE2E : public ::testing::Test {
+class FaultsE2E : public tavo_test::TavoE2E {
 protected:
     // Starts tavo on args in cwd ("" = the work folder) with the extra
-    // environment, no printer, colour or log setting of the caller's, and a
-    // configuration file of its own unless env names one; closes the About
-    // box and waits until `ready` shows.
+    // environment and the fixture's own (support/e2e_fixture.h); closes the
+    // About box and waits until `ready` shows.
     struct Run {
         std::vector<std::string> args;
         std::string ready;
-        std::vector<std::pair<std::string, std::string>> env = {};
+        tavo_test::EnvList env = {};
         int cols = 120, rows = 36;
         std::string cwd = "";
     };
     void Start(const Run& r) {
-        TmuxTerm::Options o;
-        o.program = TAVO_BINARY;
-        o.args = r.args;
-        o.cwd = r.cwd.empty() ? WorkDir() : r.cwd;
+        tavo_test::EnvList env = {{"LC_ALL", "C.UTF-8"}};
+        env.insert(env.end(), r.env.begin(), r.env.end());
+        TmuxTerm::Options o = tavo_test::TavoOptions(r.cwd.empty() ? WorkDir() : r.cwd, r.args, env);
         o.cols = r.cols;
         o.rows = r.rows;
-        o.env = {{"LC_ALL", "C.UTF-8"}};
-        auto given = [&r](const std::string& name) {
-            for (const auto& e : r.env)
-                if (e.first == name) return true;
-            return false;
-        };
-        if (!given("TAVO_CFG")) o.env.push_back({"TAVO_CFG", Own("none.cfg")});
-        for (const char* name : {"NO_COLOR", "TAVO_PRN", "TAVO_LOG"})
-            if (!given(name)) o.unsetEnv.push_back(name);
-        o.env.insert(o.env.end(), r.env.begin(), r.env.end());
-        term = std::make_unique<TmuxTerm>(o);
-        ASSERT_TRUE(term->started()) << term->startError();
-        ASSERT_TRUE(term->waitForText("About")) << term->text();
+        Launch(o);
+        if (HasFatalFailure()) return;
         term->sendBytes(TmuxTerm::kEsc);
         ASSERT_TRUE(term->waitForText(r.ready)) << term->text();
         ASSERT_TRUE(term->waitStable());
-    }
-    void ExitZero() {
-        term->sendBytes(TmuxTerm::alt('x'));
-        int status = -1;
-        ASSERT_TRUE(term->waitExit(&status)) << term->text();
-        EXPECT_EQ(status, 0) << term->text();
-        EXPECT_FALSE(term->alternateScreen());
     }
     // The program still answers keys: F1 opens the help window.
     void StillAnswers() {
@@ -122,7 +76,6 @@ protected:
         t.sendBytes(TmuxTerm::kF[1]);
         ASSERT_TRUE(t.waitForText("THE BASICS")) << t.text();
     }
-    std::unique_ptr<TmuxTerm> term;
 };
 
 // ---- printing ------------------------------------------------------------
@@ -160,7 +113,7 @@ TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Printing"); }, 20000)) << t.text();
     ASSERT_TRUE(t.running()) << t.text();
     StillAnswers();
-    ExitZero();
+    ExitCleanly();
     unlink(fifo.c_str());
 }
 
@@ -184,9 +137,10 @@ TEST_F(FaultsE2E, EscEndsAPrintCommandThatIgnoresTerm) {
         std::fclose(f);
     }
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return Gone(pid); })) << "the command's sleep still runs";
+    EXPECT_TRUE(t.waitFor([pid](TmuxTerm&) { return tavo_test::ProcessGone(pid); }))
+        << "the command's sleep still runs";
     StillAnswers();
-    ExitZero();
+    ExitCleanly();
     unlink(pidFile.c_str());
 }
 
@@ -207,7 +161,7 @@ TEST_F(FaultsE2E, AltPWithoutAPrinterSaysSo) {
     t.sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "No printer"); })) << t.text();
     StillAnswers();
-    ExitZero();
+    ExitCleanly();
     rmdir(empty.c_str());
 }
 
@@ -239,7 +193,7 @@ TEST_F(FaultsE2E, ASocketNamedAsATableIsRefusedWithItsReason) {
     ASSERT_TRUE(t.waitStable());
     EXPECT_TRUE(Has(t, "S1.DBF") && Has(t, "S2.DBF")) << t.text();
     EXPECT_TRUE(Has(t, "line 1")) << t.text();
-    ExitZero();
+    ExitCleanly();
     close(sock);
     unlink(sockPath.c_str());
 }
@@ -324,8 +278,8 @@ TEST_F(FaultsE2E, SaveConfigOnAwkwardFileSystems) {
         EXPECT_FALSE(Has(t, "Critical Error")) << t.text();
         EXPECT_FALSE(Has(t, "Could not")) << t.text();
         EXPECT_TRUE(Has(t, "line 1")) << t.text();
-        ExitZero();
-        EXPECT_EQ(Slurp(out), c.expected);
+        ExitCleanly();
+        EXPECT_EQ(ReadFile(out), c.expected);
         unlink(out.c_str());
     }
     rmdir(mnt.c_str());

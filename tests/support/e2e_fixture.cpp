@@ -1,6 +1,7 @@
 // The end-to-end fixture shared by the suites of tests/e2e.
 #include "support/e2e_fixture.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return in && out;
 }
 
+bool ProcessGone(long pid) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0) return true;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(f, stat);
+    const size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
 std::string Cells(TmuxTerm& t, int y, int x, int n) {
     const auto c = t.cells();
     std::string s;
@@ -53,7 +63,8 @@ TmuxTerm::Options TavoOptions(const std::string& cwd, std::vector<std::string> a
             if (e.first == name) return true;
         return false;
     };
-    if (!given("TAVO_CFG")) o.env.push_back({"TAVO_CFG", cwd + "/none.cfg"});
+    if (!given("TAVO_CFG"))
+        o.env.push_back({"TAVO_CFG", cwd + "/none-" + std::to_string(::getpid()) + ".cfg"});
     for (const char* name : {"NO_COLOR", "COLORTERM", "TAVO_PRN", "TAVO_LOG"})
         if (!given(name)) o.unsetEnv.push_back(name);
     o.env.insert(o.env.end(), env.begin(), env.end());

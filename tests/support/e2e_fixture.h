@@ -30,6 +30,10 @@ void PutTable(const DbfWriter& w, const std::string& path);
 // Copies a file (a sample table into a work folder).
 bool CopyFile(const std::string& from, const std::string& to);
 
+// True when process pid has ended: it no longer exists, or it is a zombie
+// that its new parent has not reaped yet.
+bool ProcessGone(long pid);
+
 // The characters of screen row y from column x, n cells, as UTF-8 (blank
 // cells as spaces); "" for a row off the screen.
 std::string Cells(TmuxTerm& t, int y, int x, int n);
@@ -37,7 +41,8 @@ std::string Cells(TmuxTerm& t, int y, int x, int n);
 int CellCount(const std::string& s);
 
 // Options that start tavo in `cwd` with `args`: the configuration file is
-// cwd/none.cfg unless `env` names another, and the variables that change
+// one of this process in cwd (none-PID.cfg) unless `env` names another, so
+// that tests side by side never share one, and the variables that change
 // what tavo shows or where it writes (NO_COLOR, COLORTERM, TAVO_PRN,
 // TAVO_LOG) are removed unless `env` gives them.
 TmuxTerm::Options TavoOptions(const std::string& cwd, std::vector<std::string> args = {},
