@@ -10,6 +10,7 @@
 #include "screen/colour_roles.h"
 #include "gridport.h"
 #include "support/dbf_writer.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -78,10 +79,16 @@ TEST_F(TableDoc, PeopleColumnsAt0_21_25) {
 
     GRIDPORT body(0, 0, 39, 4);
     doc.vRender(&body);
-    EXPECT_EQ(body.row(0), std::string("Ada Lovelace").append(9, ' ').append(" 36 18151210").append(7, ' '));
-    EXPECT_EQ(body.row(2).substr(0, 33), std::string("Grace Hopper").append(9, ' ').append(" 85 19061209"));
     // Rows past the last record are blank in the row colour.
-    EXPECT_EQ(body.row(3), std::string(40, ' '));
+    EXPECT_TRUE(tavo_test::SamePicture(
+        {
+            "Ada Lovelace          36 18151210       ",
+            "Charles Babbage       79 17911226       ",
+            "Grace Hopper          85 19061209       ",
+            "                                        ",
+            "                                        ",
+        },
+        body.text, 0, 0));
     EXPECT_EQ(body.attrAt(5, 4), UICLR_TABLE_ROWS);
     EXPECT_EQ(g_reports, 0);
 }
