@@ -320,3 +320,24 @@ void Conv_trim_n(char* buffer, int size) {
         buffer[j] = 0;
     }
 }
+
+int Conv_jd_to_ymd(int64_t jd, int* year, int* month, int* day) {
+    *year = *month = *day = 0;
+    // 0001-01-01 and 9999-12-31.
+    if (jd < 1721426 || jd > 5373484) return -1;
+    // The civil calendar from a day count (days since 0000-03-01, in eras of
+    // 400 years), exact for every day in range.
+    const int64_t z = jd - 1721120;
+    const int64_t era = z / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    *year = int(y);
+    *month = int(m);
+    *day = int(d);
+    return 0;
+}

@@ -40,6 +40,10 @@ int Conv_julian(int year, int month, int day);
 int32_t Conv_days_before(int32_t year);
 // Month and day of day n of a year: 0, or -1 with both 0.
 int Conv_yday_to_md(int year, int n, int* month, int* day);
+// Year, month and day of a Julian day number (2440588 is 1970-01-01) in
+// the proleptic Gregorian calendar: 0, or -1 (all three 0) outside the
+// years 1 to 9999.
+int Conv_jd_to_ymd(int64_t jd, int* year, int* month, int* day);
 // Day number of a stored date: 0; -2 for a blank date (*out = 1e100); -1 for
 // an impossible date (*out untouched).
 int Conv_dt_julian(const char* date, double* out);

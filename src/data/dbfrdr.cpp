@@ -51,6 +51,7 @@ DBFRDR::DBFRDR()
       m_NullFlags(-1),
       m_fRefused(false),
       m_LangId(0),
+      m_CodePageSource(CPSRC_DEFAULT),
       m_NumShown(0),
       m_pShown(nullptr) {
     m_szFspec[0] = 0;
@@ -357,6 +358,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     m_pRec = rec;
     m_hFile = file.release();
     m_Hdr.recCount = -1;
+    mTakeCodePage();
     mReportOddities();
     vBuild();
     Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szFspec,
@@ -386,6 +388,34 @@ void DBFRDR::mTakeFieldRoles() {
         if ((f.type == 'V' || f.type == 'Q') && next < bits) f.varBit = int16_t(next++);
         if ((f.flags & DBF_FF_NULLABLE) && next < bits) f.nullBit = int16_t(next++);
     }
+}
+
+void DBFRDR::mTakeCodePage() {
+    // The sample: the bytes of the text fields of the first records (at
+    // most a few KB of the file), so that binary fields do not spoil the
+    // test for UTF-8.
+    constexpr size_t kSampleBytes = 8192;
+    std::string sample;
+    const size_t recLen = size_t(m_RecLen);
+    const size_t records = std::max<size_t>(1, kSampleBytes / recLen);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[records * recLen]);
+    if (block && P_FilLseek(m_hFile, long(m_Hdr.hdrLen), 0) == long(m_Hdr.hdrLen)) {
+        const int got = P_FilRead(m_hFile, block.get(), unsigned(records * recLen));
+        const size_t whole = got > 0 ? size_t(got) / recLen : 0;
+        for (size_t r = 0; r < whole; ++r) {
+            const char* rec = block.get() + r * recLen;
+            for (int i = 0; i < m_NumFields; ++i) {
+                const FIELD& f = m_pFields[i];
+                if ((f.type != 'C' && f.type != 'V') || (f.flags & DBF_FF_BINARY)) continue;
+                sample.append(rec + f.offset, size_t(f.width));
+                sample += ' ';
+            }
+            if (sample.size() >= kSampleBytes) break;
+        }
+    }
+    m_CodePageSource = CodePage_ForTable(
+        m_szHost, m_LangId, m_szLangName[0] ? m_szLangName : nullptr, sample.data(), sample.size(),
+        m_ChosenCodePage.empty() ? nullptr : m_ChosenCodePage.c_str(), m_CodePage);
 }
 
 void DBFRDR::mReportOddities() const {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "data/codepage.h"
 #include "data/conv.h"
 #include "data/selset.h"
 
@@ -136,10 +137,44 @@ public:
     // the index is out of range.
     const char* mFieldstr(int index) const;
     const char* mFieldname(int index) const;
+    // ---- the text a field shows (the current record) ----
+    // The one text every view, search and export uses for field index:
+    // text types (C, N, F, D, L, V) as stored, decoded through the table's
+    // code page (V cut to its length; a binary-flagged field untranslated);
+    // I and + as decimal integers, B and O with the field's decimals or
+    // else in their shortest exact form, Y with four places, numbers
+    // right-aligned in the width of their largest value; T and @ as
+    // "YYYY-MM-DD HH:MM:SS" (nothing when all zero; the bytes in hex when
+    // they make no date); Q and _NullFlags in hex; G, P, W and dBASE's
+    // binary B as "(binary, N bytes)" (N from the memo file; its marker when
+    // it cannot be read; nothing without a memo); M as its stored block
+    // number (Visual FoxPro's binary pointer in digits): the memo's text is
+    // mMemoText's. A value whose _NullFlags bit says null is ".NULL.".
+    // Answers the characters, or -1 (out empty) when there is no such field
+    // or no record buffer.
+    int mFieldShown(int index, std::u32string& out) const;
+    // The field's name decoded through the table's code page.
+    int mFieldNameShown(int index, std::u32string& out) const;
     // The columns a view gives the field: the larger of its name's length
-    // and the widest text it shows (its width for the stored-text types);
-    // 0 when there is no such field.
+    // and the widest text mFieldShown gives for it (the width for the
+    // stored-text types); 0 for a system field or when there is none.
     int mFieldCells(int index) const;
+    // 1 when the field's _NullFlags bit says its value is null.
+    int mFieldIsNull(int index) const;
+    // The bytes of the field's value: its width, or for a V or Q field whose
+    // length bit is set, the length in its last byte; -1 when none.
+    int mFieldVarLength(int index) const;
+    // A Y field in units of 1/10,000 (0 for any other field).
+    int64_t mFieldCurrency(int index) const;
+    // The date and time of a D, T or @ field: Julian day number (2440588 is
+    // 1970-01-01) and milliseconds since midnight. 0; -2 when blank; -1 when
+    // not a date (both then 0).
+    int mFieldDateTime(int index, int32_t* day, int32_t* ms) const;
+
+    // ---- code page ----
+    // The code page the next open takes when given (a name CODEPAGE::mSet
+    // knows); null or "" leaves it to the table (CodePage_ForTable).
+    void mSetChosenCodePage(const char* name) { m_ChosenCodePage = name ? name : ""; }
     // The field's stored bytes, whole however wide (no DBF_MAXFIELDSTR
     // cut), into out: the width, or -1 (out empty) when there is no such
     // field or no record buffer.
@@ -198,11 +233,14 @@ public:
     int32_t m_RecLen;  // the header's record length (at least 1 + the widths)
     char* m_pRec;      // m_RecLen + 1 bytes: record and a zero
     DBFDIALECT m_Dialect;
-    int32_t m_HdrCount;      // the record count the header states
-    int16_t m_NullFlags;     // index of the _NullFlags field, or -1
-    bool m_fRefused;         // the last open refused the table's format
-    unsigned char m_LangId;  // language driver id (header byte 29)
-    char m_szLangName[33];   // dBASE 7's language driver name (bytes 32-63)
+    int32_t m_HdrCount;         // the record count the header states
+    int16_t m_NullFlags;        // index of the _NullFlags field, or -1
+    bool m_fRefused;            // the last open refused the table's format
+    unsigned char m_LangId;     // language driver id (header byte 29)
+    char m_szLangName[33];      // dBASE 7's language driver name (bytes 32-63)
+    CODEPAGE m_CodePage;        // the table's code page (CP437 until an open)
+    CPSOURCE m_CodePageSource;  // where it came from
+    std::string m_ChosenCodePage;
 
     // Bytes read at a time while building the selection (at least one
     // record); tests make it small to exercise the block boundaries.
@@ -213,6 +251,22 @@ private:
     bool mFieldOk(int index) const;
     // The shown fields and the bits of _NullFlags, from the fields just taken.
     void mTakeFieldRoles();
+    // The code page of the table just opened (CodePage_ForTable), its text
+    // tested on the text fields of the first records.
+    void mTakeCodePage();
+
+    // ---- decoding of the binary types (data/shown.cpp) ----
+    // True for a field stored as binary numbers: I and + (4 bytes), B
+    // (Visual FoxPro), O and @ (dBASE 7), Y and T (Visual FoxPro).
+    bool mFieldBinary(int index) const;
+    const unsigned char* mFieldBytesAt(int index) const;
+    // The value of a binary I or + field (ok false for others).
+    int64_t mFieldInteger(int index, bool* ok) const;
+    // The value of a binary B or O field (ok false for others).
+    double mFieldReal(int index, bool* ok) const;
+    int mFieldDateTimeOf(int index, int32_t* day, int32_t* ms) const;
+    // The width of the widest value mFieldShown gives for the field.
+    int mValueCells(int index) const;
     // Reports the header oddities of the fields just taken, once per open.
     void mReportOddities() const;
 

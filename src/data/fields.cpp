@@ -1,6 +1,7 @@
 // Typed access to the fields of the current record: type and decimals,
 // characters, logicals, numbers and dates, lookup by name or number, and the
 // writing of a value into the record buffer (never into the file).
+#include <cstdint>
 #include <cstring>
 
 #include "base/bytes.h"
@@ -9,13 +10,6 @@
 #include "data/dbfrdr.h"
 
 char DBFRDR::mFieldtype(int index) const { return mFieldOk(index) ? m_pFields[index].type : 0; }
-
-int DBFRDR::mFieldCells(int index) const {
-    if (!mFieldOk(index)) return 0;
-    const FIELD& f = m_pFields[index];
-    const int nameLen = int(std::strlen(f.name));
-    return nameLen > f.width ? nameLen : f.width;
-}
 
 int DBFRDR::mFielddecimals(int index) const { return mFieldOk(index) ? m_pFields[index].decimals : -1; }
 
@@ -32,20 +26,47 @@ int DBFRDR::mFieldtrue(int index) const {
     return c == 'T' || c == 'Y' || c == 't' || c == 'y';
 }
 
+// The binary types answer their values, cut to the type asked for (values
+// beyond it are clamped); a null value answers 0.
 int16_t DBFRDR::mFieldint(int index) const {
     const char* p = mFieldptr(index);
-    return p ? Conv_atoi(p, m_pFields[index].width) : 0;
+    if (!p) return 0;
+    if (!mFieldBinary(index)) return Conv_atoi(p, m_pFields[index].width);
+    const int32_t v = mFieldlong(index);
+    return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
 }
 
 int32_t DBFRDR::mFieldlong(int index) const {
     const char* p = mFieldptr(index);
-    return p ? Conv_atol(p, m_pFields[index].width) : 0;
+    if (!p) return 0;
+    if (!mFieldBinary(index)) return Conv_atol(p, m_pFields[index].width);
+    if (mFieldIsNull(index)) return 0;
+    bool ok = false;
+    const int64_t i = mFieldInteger(index, &ok);
+    if (ok) return int32_t(i);
+    const double d = mFielddouble(index);
+    if (!(d == d) || d == CONV_BLANKDATE) return 0;
+    return d <= double(INT32_MIN) ? INT32_MIN : d >= double(INT32_MAX) ? INT32_MAX : int32_t(d);
 }
 
 double DBFRDR::mFielddouble(int index) const {
     const char* p = mFieldptr(index);
     if (!p) return 0.0;
     const int w = m_pFields[index].width;
+    if (mFieldBinary(index)) {
+        if (mFieldIsNull(index)) return 0.0;
+        bool ok = false;
+        const int64_t i = mFieldInteger(index, &ok);
+        if (ok) return double(i);
+        const double x = mFieldReal(index, &ok);
+        if (ok) return x;
+        if (m_pFields[index].type == 'Y') return double(mFieldCurrency(index)) / 10000.0;
+        // T and @: the day number and the fraction of the day.
+        int32_t day = 0, ms = 0;
+        const int r = mFieldDateTime(index, &day, &ms);
+        if (r == -2) return CONV_BLANKDATE;
+        return r == 0 ? double(day) + double(ms) / 86400000.0 : 0.0;
+    }
     if (m_pFields[index].type != 'D') return Conv_atod(p, w);
     // The date is read from a terminated copy, so that a field narrower
     // than 8 characters reads nothing beyond itself.

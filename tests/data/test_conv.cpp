@@ -239,4 +239,31 @@ TEST(Conv, TrimEndsTheStringAndDropsTrailingBlanks) {
     Conv_trim_n(blanks, 0);  // nothing for size <= 0
 }
 
+// Julian day numbers to the calendar, checked both ways against the stored
+// dates' day numbers, over every day of four centuries and at the edges.
+TEST(Conv, JulianDayToCalendarDate) {
+    struct Case {
+        int64_t jd;
+        int result, y, m, d;
+    } cases[] = {
+        {1721426, 0, 1, 1, 1},     {5373484, 0, 9999, 12, 31}, {2440588, 0, 1970, 1, 1},
+        {2451604, 0, 2000, 2, 29}, {2460370, 0, 2024, 2, 29},  {1721425, -1, 0, 0, 0},
+        {5373485, -1, 0, 0, 0},    {-1, -1, 0, 0, 0},          {INT64_MAX, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int y = 7, m = 7, d = 7;
+        EXPECT_EQ(Conv_jd_to_ymd(c.jd, &y, &m, &d), c.result) << c.jd;
+        EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d) << c.jd;
+    }
+    for (int64_t jd = 2305448; jd < 2305448 + 146097; ++jd) {
+        int y = 0, m = 0, d = 0;
+        ASSERT_EQ(Conv_jd_to_ymd(jd, &y, &m, &d), 0);
+        char text[9];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", y, m, d);
+        double back = 0;
+        ASSERT_EQ(Conv_dt_julian(text, &back), 0) << text;
+        ASSERT_EQ(int64_t(back), jd) << text;
+    }
+}
+
 }  // namespace

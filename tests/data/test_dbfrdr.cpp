@@ -468,14 +468,15 @@ TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
 
     // A block read that fails: the records it held are fetched one by one,
     // and the first that cannot be read is reported and ends the build.
-    // Reads of the open: the first ten bytes, the header; then the blocks.
+    // Reads of the open: the first bytes, the header, the sample of text
+    // for the code page; then the blocks.
     // At 200 the failed block starts right after a good one: the buffer
     // still holds the last record that block gave.
     DBFRDR::s_BuildBlockBytes = 10 * 100;
     for (int32_t failAt : {0, 150, 200, 999}) {
         SCOPED_TRACE(failAt);
         err.clear();
-        P_TestFailFileOp(P_FOP_READ, 3 + failAt / 100, EBADF);
+        P_TestFailFileOp(P_FOP_READ, 4 + failAt / 100, EBADF);
         FailingReader r;
         r.failAt = failAt;
         ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
