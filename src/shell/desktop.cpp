@@ -175,11 +175,19 @@ UIVU* _DTOP::mTopChildAt(const UIEVENT& ev) {
     return top;
 }
 
+UIVU* _DTOP::mWindowBelowAt(const UIEVENT& ev) {
+    // Windows that reach below are drawn after the speed bar (mMendRowsBelow);
+    // a zoomed window lies within the desktop.
+    if (s_fZoom || ev.m_What != UIEV_MOUSE || mouseInView(ev.m_Where)) return nullptr;
+    return mTopChildAt(ev);
+}
+
 void _DTOP::vHandleEvent(UIEVENT& ev) {
     // A press belongs to the window drawn on top where it lands: the zoomed
-    // window over the old tiles beneath it, and where tiles overlap, the
-    // window whose cells are seen there, not the first in the list.
-    if (ev.m_What == UIEV_MOUSE && mouseInView(ev.m_Where)) {
+    // window over the old tiles beneath it, where tiles overlap the window
+    // whose cells are seen there, not the first in the list, and below the
+    // desktop a window drawn over the speed bar.
+    if (ev.m_What == UIEV_MOUSE && (mouseInView(ev.m_Where) || mWindowBelowAt(ev))) {
         P_HeapChk();
         UISCRN::sSetForView(this);
         UIVU* target = mTopChildAt(ev);

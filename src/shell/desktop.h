@@ -32,6 +32,9 @@ public:
     void mZoomCurChild();
     // The window drawn on top where the press `ev` lands, or null.
     UIVU* mTopChildAt(const UIEVENT& ev);
+    // The window drawn where a press below the desktop lands (a tile held
+    // at its minimum height reaches over the speed bar's row), or null.
+    UIVU* mWindowBelowAt(const UIEVENT& ev);
     // Whether `w` shares a cell with another visible window.
     bool mOverlapsOthers(UIVU* w) const;
 

@@ -201,7 +201,12 @@ void UIAPP::sRun() {
 
 void UIAPP::sGetEvent(UIEVENT& ev) {
     UIINP::sGetEvent(ev);
-    if (s_pSpeedBar) s_pSpeedBar->vHandleEvent(ev);
+    // A press on the speed bar's row where a window is drawn over the
+    // program's labels is the window's. A dialog's labels are drawn over
+    // everything, so while one runs the bar has its whole row.
+    const bool windowThere =
+        s_pDesktop && s_pCurStat == UIAPPF::s_pInitStat && s_pDesktop->mWindowBelowAt(ev);
+    if (s_pSpeedBar && !windowThere) s_pSpeedBar->vHandleEvent(ev);
 }
 
 void UIAPP::sHandleEvent(UIEVENT& ev) {

@@ -165,6 +165,45 @@ TEST_F(FaultsE2E, AltPWithoutAPrinterSaysSo) {
     rmdir(empty.c_str());
 }
 
+// ---- presses where windows overlap -------------------------------------------
+
+// Thirty-six windows on 120 x 32: the bottom tiles, held at their minimum
+// height, reach over the speed bar, and their bottom frames are drawn on
+// its row. A click on what is drawn there (a window's scroll arrow, over
+// the place of the "Alt-X Exit" label) goes to that window; it used to end
+// the program through the label beneath.
+TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
+    std::vector<std::string> args;
+    for (int k = 1; k <= 36; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "w%02d.dbf", k);
+        PutLines(WorkDir() + "/" + name, 50);
+        args.push_back(name);
+    }
+    Start({args, "W36.DBF", {}, 120, 32});
+    TmuxTerm& t = *term;
+    const std::string bottom = t.row(31);
+    ASSERT_EQ(bottom.find("Alt-X"), std::string::npos) << t.text();
+    // W18's right scroll arrow, at column 62 of the speed bar's row.
+    const std::vector<std::vector<TmuxTerm::Cell>> cells = t.cells();
+    ASSERT_EQ(cells[31][62].text, "\u25ba") << t.text();
+    t.click(62, 31);
+    // The current window's frame is double: its title ends in a double corner.
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) {
+        for (const std::string& r : tt.rows()) {
+            const size_t at = r.find("W18.DBF");
+            if (at == std::string::npos) continue;
+            const size_t single = r.find("\u2555", at), dbl = r.find("\u2557", at);
+            return dbl != std::string::npos && dbl < single;
+        }
+        return false;
+    })) << t.text();
+    ASSERT_TRUE(t.waitStable());
+    EXPECT_TRUE(t.running()) << t.text();
+    EXPECT_EQ(t.row(31).find("Alt-X"), std::string::npos) << t.text();
+    ExitZero();
+}
+
 // ---- tables that are no files -----------------------------------------------
 
 // A socket named as a table, beside three tables: the error box gives 101
