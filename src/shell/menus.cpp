@@ -346,7 +346,10 @@ unsigned short _MENUBAR::vExecModal() {
     if (!m_pMenu) return 0;
     enum { NONE, OPEN, FINISH };
     m_pCurrent = m_pMenu->m_pLastUsed;
-    UIPULLDN* drawn = m_pCurrent;
+    // The bar was last drawn with no title current: the one current now
+    // counts as changed, so it is highlighted also when it is the title
+    // last used.
+    UIPULLDN* drawn = nullptr;
     unsigned short result = 0;
     UIEVENT ev;
     for (;;) {

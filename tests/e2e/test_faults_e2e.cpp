@@ -204,6 +204,76 @@ TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
     ExitZero();
 }
 
+// ---- menus ------------------------------------------------------------------
+
+// Four windows for the pull-down tests.
+std::vector<std::string> FourTables() {
+    std::vector<std::string> args;
+    for (const char* name : {"m1.dbf", "m2.dbf", "m3.dbf", "m4.dbf"}) {
+        PutLines(WorkDir() + "/" + name, 60);
+        args.push_back(name);
+    }
+    return args;
+}
+
+// Growing the terminal while a pull-down is open, then closing it: nothing
+// of the pull-down is left on the new screen, and the windows show whole.
+TEST_F(FaultsE2E, APullDownOpenAcrossAGrowingResizeLeavesNoPieces) {
+    Start({FourTables(), "M4.DBF", {}, 100, 30});
+    TmuxTerm& t = *term;
+    for (const char* menu : {"f", "h"}) {
+        SCOPED_TRACE(menu);
+        t.sendBytes(TmuxTerm::alt(menu[0]));
+        const std::string entry = menu[0] == 'f' ? "Print..." : "Basics...";
+        ASSERT_TRUE(t.waitForText(entry)) << t.text();
+        const int cols = menu[0] == 'f' ? 130 : 150, rows = menu[0] == 'f' ? 40 : 45;
+        ASSERT_TRUE(t.resize(cols, rows));
+        ASSERT_TRUE(t.waitFor([rows](TmuxTerm& tt) { return tt.row(rows - 1).rfind(" F1 Help", 0) == 0; }))
+            << t.text();
+        ASSERT_TRUE(t.waitStable());
+        t.sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(t.waitFor([&entry](TmuxTerm& tt) { return !Has(tt, entry); })) << t.text();
+        ASSERT_TRUE(t.waitStable());
+        const std::string screen = t.text();
+        EXPECT_EQ(screen.find("\u250c"), std::string::npos) << "a pull-down corner is left:\n" << screen;
+        // Each window's first rows are whole.
+        int seen = 0;
+        for (const std::string& r : t.rows()) seen += r.find("line 0 ") != std::string::npos ? 1 : 0;
+        EXPECT_GE(seen, 2) << screen;
+    }
+    ExitZero();
+}
+
+// A pull-down opened again has its menu-bar title highlighted as the first
+// time, by key and by mouse.
+TEST_F(FaultsE2E, APullDownOpenedAgainHighlightsItsTitle) {
+    Start({FourTables(), "M4.DBF", {}, 110, 32});
+    TmuxTerm& t = *term;
+    // "File" on the menu bar: the title's cells at columns 4 to 7.
+    auto titleBg = [&t]() { return t.cells()[0][5].bg; };
+    const TmuxTerm::Colour idle = titleBg();
+    std::vector<TmuxTerm::Colour> open;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round < 2)
+            t.sendBytes(TmuxTerm::alt('f'));
+        else
+            t.click(5, 0);
+        ASSERT_TRUE(t.waitForText("Print...")) << t.text();
+        ASSERT_TRUE(t.waitStable());
+        open.push_back(titleBg());
+        t.sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Print..."); })) << t.text();
+        // A menu closed by Esc may keep the bar active: Esc again leaves it.
+        t.sendBytes(TmuxTerm::kEsc);
+        ASSERT_TRUE(t.waitStable());
+    }
+    EXPECT_NE(open[0], idle) << open[0].str();
+    EXPECT_EQ(open[1], open[0]) << open[1].str() << " vs " << open[0].str();
+    EXPECT_EQ(open[2], open[0]) << open[2].str() << " vs " << open[0].str();
+    ExitZero();
+}
+
 // ---- tables that are no files -----------------------------------------------
 
 // A socket named as a table, beside three tables: the error box gives 101
