@@ -201,7 +201,7 @@ TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
     ASSERT_TRUE(t.waitStable());
     EXPECT_TRUE(t.running()) << t.text();
     EXPECT_EQ(t.row(31).find("Alt-X"), std::string::npos) << t.text();
-    ExitZero();
+    ExitCleanly();
 }
 
 // ---- menus ------------------------------------------------------------------
@@ -241,7 +241,7 @@ TEST_F(FaultsE2E, APullDownOpenAcrossAGrowingResizeLeavesNoPieces) {
         for (const std::string& r : t.rows()) seen += r.find("line 0 ") != std::string::npos ? 1 : 0;
         EXPECT_GE(seen, 2) << screen;
     }
-    ExitZero();
+    ExitCleanly();
 }
 
 // A pull-down opened again has its menu-bar title highlighted as the first
@@ -271,7 +271,7 @@ TEST_F(FaultsE2E, APullDownOpenedAgainHighlightsItsTitle) {
     EXPECT_NE(open[0], idle) << open[0].str();
     EXPECT_EQ(open[1], open[0]) << open[1].str() << " vs " << open[0].str();
     EXPECT_EQ(open[2], open[0]) << open[2].str() << " vs " << open[0].str();
-    ExitZero();
+    ExitCleanly();
 }
 
 // ---- tables that are no files -----------------------------------------------
