@@ -270,9 +270,11 @@ void UIW_LISTVU::vHandleKeyEvent(UIEVENT& e) {
             item = m_Focused + size.y;
             break;
         case kbCtrlPgDn:
+        case kbCtrlEnd:
             item = m_Range - 1;
             break;
         case kbCtrlPgUp:
+        case kbCtrlHome:
             item = 0;
             break;
         default:

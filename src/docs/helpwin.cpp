@@ -16,6 +16,7 @@ const char P_HlpBasicsText[] =
     "  Menu bar - F10, then arrow keys to move around.\n"
     "   or to go straight to a manu item, hit Alt-Letter,\n"
     "   where Letter is the letter highlighted in the menu item.\n"
+    "   In an open menu, the highlighted letter of an item chooses it.\n"
     "  Windows:\n"
     "   Size/move current window - Ctrl-F5\n"
     "     Arrow keys drag the window. Shift-arrow to size.\n"

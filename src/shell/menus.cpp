@@ -489,6 +489,19 @@ void _PULLDNVU::mSeekItem(int forward) {
     m_pCurrent = e;
 }
 
+UIMENUITEM_LLE* _PULLDNVU::findEntry(char c) {
+    // Only a typed character counts: Alt-letters (character 0) and the
+    // control keys keep their own meaning.
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F || !m_pPulldown) return nullptr;
+    c = P_UpperAscii(c);
+    for (UIMENUITEM_LLE* e = m_pPulldown->m_pFirst; e; e = e->next) {
+        if (!e->m_pszText || e->m_fDisabled) continue;
+        const char h = hotLetter(e->m_pszText);
+        if (h && P_UpperAscii(h) == c) return e;
+    }
+    return nullptr;
+}
+
 void _PULLDNVU::vDraw() {
     UISCRN::sSetForView(this);
     UISCRN::sFill(UICLR_MENU);
@@ -570,6 +583,9 @@ unsigned short _PULLDNVU::vExecModal() {
                     if (UIMENUITEM* item = vLookupHotKey(ev.m_Code)) {
                         m_pCurrent = static_cast<UIMENUITEM_LLE*>(item);
                         chosen = m_pCurrent;
+                    } else if (UIMENUITEM_LLE* e = findEntry(static_cast<char>(ev.m_Code & 0xFF))) {
+                        m_pCurrent = e;
+                        chosen = e;
                     }
                     break;
             }

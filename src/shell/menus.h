@@ -169,6 +169,10 @@ public:
     virtual RECT mItemRect(UIMENUITEM* item);
 
     void mSeekItem(int forward);
+    // The first entry, not disabled, whose highlighted letter upper-cases
+    // to what the typed character c does; null for none and for c not a
+    // printable character.
+    UIMENUITEM_LLE* findEntry(char c);
 
     UIPULLDN* m_pPulldown;       // shown, not owned
     UIMENUITEM_LLE* m_pCurrent;  // current entry, or null

@@ -217,9 +217,11 @@ void UIW_VBAR::vHandleKeyEvent(UIEVENT& e) {
             part = UIBAR_PAGEDOWN;
             break;
         case kbCtrlPgUp:
+        case kbCtrlHome:
             act = kToMin;
             break;
         case kbCtrlPgDn:
+        case kbCtrlEnd:
             act = kToMax;
             break;
         default:

@@ -89,7 +89,8 @@ class UIW_VBAR : public UIW_BAR {
 public:
     explicit UIW_VBAR(const RECT& r);
 
-    // Up, Down, PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn.
+    // Up, Down, PgUp, PgDn; Ctrl-PgUp and Ctrl-Home to the start, Ctrl-PgDn
+    // and Ctrl-End to the end.
     void vHandleKeyEvent(UIEVENT& e) override;
     void vDrawPos(short pos) override;
     virtual ~UIW_VBAR();

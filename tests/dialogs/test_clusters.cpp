@@ -145,6 +145,8 @@ TEST_F(DlgTest, ListViewerPagingOverAHundredItemsInTenRows) {
         {"Ctrl-PgDn, PgDn clamps", {kbCtrlPgDn, kbPgDn}, 99, 90},
         {"Ctrl-PgDn, Home is the page top", {kbCtrlPgDn, kbHome}, 90, 90},
         {"Ctrl-PgDn, Ctrl-PgUp", {kbCtrlPgDn, kbCtrlPgUp}, 0, 0},
+        {"Ctrl-End", {kbCtrlEnd}, 99, 90},
+        {"Ctrl-End, Ctrl-Home", {kbCtrlEnd, kbCtrlHome}, 0, 0},
         {"PgUp from 15", {kbPgDn, kbDown, kbDown, kbDown, kbDown, kbDown, kbPgUp}, 5, 5},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,7 @@ namespace {
 TEST(HelpDoc, BasicsText) {
     int lines = 0;
     for (const char* p = P_HlpBasicsText; *p; ++p) lines += *p == '\n';
-    EXPECT_EQ(lines, 54);
+    EXPECT_EQ(lines, 55);
     EXPECT_NE(std::strstr(P_HlpBasicsText, "\n   \x18 and \x19 arrows move cursor.\n"), nullptr);
 }
 
@@ -114,10 +114,13 @@ TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed) {
     EXPECT_EQ(w->m_pHBar->m_Max, 0);
     UIEVENT ev;
     ev.m_What = UIEV_KEY;
-    ev.m_Code = kbCtrlPgDn;  // Ctrl-PgDn: the last six rows are blank
+    ev.m_Code = kbCtrlPgDn;  // Ctrl-PgDn: lines 40-59, blank past the text's end
     w->vHandleEvent(ev);
-    EXPECT_EQ(Row(3 + 13, 1, 50), "   Save settings - saves the selected colors, etc.");
-    for (int y = 3 + 14; y < 3 + 20; ++y) EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;
+    int n = 0;
+    for (const char* p = P_HlpBasicsText; *p; ++p) n += *p == '\n';
+    ASSERT_LE(n, 60);
+    EXPECT_EQ(Row(3 + n - 1 - 40, 1, 50), "   Save settings - saves the selected colors, etc.");
+    for (int y = 3 + n - 40; y < 3 + 20; ++y) EXPECT_EQ(Row(y, 1, 78), std::string(78, ' ')) << y;
     EXPECT_EQ(Row(2, 1, 10), "THE BASICS");
 }
 

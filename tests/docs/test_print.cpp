@@ -165,8 +165,12 @@ TEST(Print, HelpDocumentIsOneStripOf60Lines) {
     ASSERT_EQ(lines.size(), 1u + 1u + 60u + 1u);
     EXPECT_EQ(lines[0], Pad("THE BASICS"));
     EXPECT_EQ(lines[2], Pad("HELP ON THE BASICS"));
-    EXPECT_EQ(lines[55], Pad("   Save settings - saves the selected colors, etc."));
-    for (int i = 56; i < 62; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(79, ' ')) << i;
+    // The text's last line, then blank lines to the 60th.
+    int n = 0;
+    for (const char* p = P_HlpBasicsText; *p; ++p) n += *p == '\n';
+    ASSERT_LE(n, 60);
+    EXPECT_EQ(lines[static_cast<size_t>(1 + n)], Pad("   Save settings - saves the selected colors, etc."));
+    for (int i = 2 + n; i < 62; ++i) EXPECT_EQ(lines[static_cast<size_t>(i)], std::string(79, ' ')) << i;
     EXPECT_EQ(lines.back(), "\f");
 }
 

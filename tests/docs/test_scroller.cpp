@@ -108,6 +108,8 @@ TEST_F(DocWindow, VerticalLimitsAndSteps) {
         {kbUp, 60},        // Up
         {kbCtrlPgUp, 0},   // Ctrl-PgUp
         {kbUp, 0},         // Up at the top
+        {kbCtrlEnd, 80},   // Ctrl-End: the last line, as Ctrl-PgDn
+        {kbCtrlHome, 0},   // Ctrl-Home: the first line, as Ctrl-PgUp
     };
     for (const auto& s : steps) {
         Key(s.key);

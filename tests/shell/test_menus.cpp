@@ -260,7 +260,13 @@ TEST_F(Menus, KeyboardNavigationPostsTheChosenCommand) {
         {"Down skips the separator and wraps", {kbAltF, kbDown, kbDown, kbDown, kbEnter}, {kbF3}},
         {"End then Home", {kbAltF, kbEnd, kbHome, kbEnter}, {kbF3}},
         {"the entry's own key chooses it", {kbAltF, kbAltP}, {kbAltP}},
-        {"letters do not choose", {kbAltF, Key_Char('o'), kbAltO, kbEsc}, {kbEsc}},
+        // A typed letter chooses the entry it is highlighted in, either case;
+        // Alt-letters and letters no entry has do what they did before.
+        {"a highlighted letter chooses", {kbAltF, Key_Char('p')}, {kbAltP}},
+        {"in upper case too", {kbAltF, Key_Char('O')}, {kbF3}},
+        {"in another pull-down", {kbAltH, Key_Char('b')}, {kbF1}},
+        {"a letter of no entry does nothing", {kbAltF, Key_Char('q'), Key_Char('3'), kbEsc}, {kbEsc}},
+        {"Alt with a letter is not the letter", {kbAltF, kbAltO, kbEsc}, {kbEsc}},
         {"Esc is delivered to the rest", {kbAltF, kbEsc}, {kbEsc}},
         {"Alt-H opens Help", {kbAltH, kbDown, kbEnter}, {kbF1}},
         {"Right opens the next pull-down", {kbAltF, kbRight, kbEnter}, {kbF5}},

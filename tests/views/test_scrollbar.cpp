@@ -138,9 +138,10 @@ TEST_F(ScrollBarTest, KeysOfEachBar) {
         unsigned short key;
         int32_t expect;  // from value 50 in 0 ... 1000, page 20, arrow 1
     } cases[] = {
-        {false, kbLeft, 49}, {false, kbRight, 51}, {false, kbCtrlLeft, 30}, {false, kbCtrlRight, 70},
-        {false, kbHome, 0},  {false, kbEnd, 1000}, {true, kbUp, 49},        {true, kbDown, 51},
-        {true, kbPgUp, 30},  {true, kbPgDn, 70},   {true, kbCtrlPgUp, 0},   {true, kbCtrlPgDn, 1000},
+        {false, kbLeft, 49},   {false, kbRight, 51},    {false, kbCtrlLeft, 30}, {false, kbCtrlRight, 70},
+        {false, kbHome, 0},    {false, kbEnd, 1000},    {true, kbUp, 49},        {true, kbDown, 51},
+        {true, kbPgUp, 30},    {true, kbPgDn, 70},      {true, kbCtrlPgUp, 0},   {true, kbCtrlPgDn, 1000},
+        {true, kbCtrlHome, 0}, {true, kbCtrlEnd, 1000},
     };
     for (const auto& c : cases) {
         BarHost h = c.vertical ? BarHost::make<UIW_VBAR>(RECT(0, 0, 1, 20))
