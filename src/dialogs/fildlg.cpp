@@ -206,7 +206,10 @@ void _FILLST::vSelectItem(short item) {
 }
 
 void _FILLST::vSetState(unsigned short bits, int on) {
-    if ((bits & UISF_FOCUSED) && mEntry(m_Remembered)) vFocusItem(m_Remembered);
+    // Back to the remembered item only when the list gains the focus: when
+    // it loses it, the name line must keep the file highlighted, which is
+    // the one OK or Enter then opens.
+    if ((bits & UISF_FOCUSED) && on && mEntry(m_Remembered)) vFocusItem(m_Remembered);
     TSortedListBox::vSetState(bits, on);
 }
 

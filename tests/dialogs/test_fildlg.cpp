@@ -233,3 +233,28 @@ TEST_F(FileDlgTest, MoreFilesThanTheListHoldsShowsTooManyFiles) {
     ASSERT_EQ(::chdir(root.c_str()), 0);
     std::system(("rm -rf '" + big + "'").c_str());
 }
+
+// The file highlighted in the list is the one opened, also once the focus
+// has left the list (Tab to the drive list, Shift-Tab to the name line, a
+// click on OK): the list goes back to its remembered item only when it
+// gains the focus, not whenever its focus changes.
+TEST_F(FileDlgTest, TheHighlightedFileIsOpenedAfterTheFocusLeavesTheList) {
+    const std::string cur = CurDir();
+    const struct {
+        const char* how;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"Tab, Enter", {Key(kbDown), Key(kbTab), Key(kbEnter)}},
+        {"Shift-Tab, Enter", {Key(kbDown), Key(kbShiftTab), Key(kbEnter)}},
+        {"Tab twice, Enter", {Key(kbDown), Key(kbDown), Key(kbTab), Key(kbTab), Key(kbEnter)}},
+    };
+    const char* expect[] = {"B.DBF", "B.DBF", "SALES.DBF"};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        SCOPED_TRACE(cases[i].how);
+        char buf[FILDLG_PATHMAX] = "*.DBF";
+        for (const Step& s : cases[i].steps) Steps().push_back(s);
+        EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+        EXPECT_EQ(std::string(buf), cur + expect[i]);
+        Steps().clear();
+    }
+}
