@@ -279,6 +279,15 @@ UIW_INPLN::UIW_INPLN(const RECT& r, int bufSize)
 void UIW_INPLN::mSetText(const char* s) {
     if (!m_pData) return;
     P_CopyText(m_pData, static_cast<size_t>(m_Capacity) + 1, s);
+    mTextReplaced();
+}
+
+void UIW_INPLN::mTextReplaced() {
+    // The old caret and scroll belong to the old text: a long name typed
+    // and then replaced by a short one would leave the line scrolled past
+    // the new text's end, looking empty.
+    m_Caret = static_cast<short>(std::strlen(m_pData));
+    m_First = 0;
 }
 
 int UIW_INPLN::canScroll(int delta) {
@@ -328,6 +337,7 @@ void UIW_INPLN::vSetData(void* record) {
     if (!m_pData) return;
     std::memcpy(m_pData, record, static_cast<size_t>(vDataSize() - 1));
     m_pData[m_Capacity] = '\0';
+    mTextReplaced();
 }
 
 void UIW_INPLN::vDraw() {

@@ -134,6 +134,9 @@ public:
 
 protected:
     void mShowCursorShape();
+    // After the whole text was replaced: caret at its end, shown from its
+    // start.
+    void mTextReplaced();
 
     char* m_pData;
     short m_Capacity;

@@ -137,7 +137,8 @@ TEST_F(FileDlgTest, TabOrderAndCancel) {
     // name is taken.
     Script({Key(kbShiftTab), Key('n'), Key('e'), Key('w'), Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
-    EXPECT_EQ(std::string(buf), CurDir() + "NEWA.DBF");  // typed before the focused file's name
+    // The line shows the focused file's name with the caret at its end.
+    EXPECT_EQ(std::string(buf), CurDir() + "A.DBFNEW");
 }
 
 TEST_F(FileDlgTest, BuildingTheResult) {
@@ -257,4 +258,23 @@ TEST_F(FileDlgTest, TheHighlightedFileIsOpenedAfterTheFocusLeavesTheList) {
         EXPECT_EQ(std::string(buf), cur + expect[i]);
         Steps().clear();
     }
+}
+
+// A long name typed into the name line, then the focus moves back to the
+// list: the line shows the focused file's name from its start, with the
+// caret at its end (it used to keep the long text's scroll and caret and
+// look empty).
+TEST_F(FileDlgTest, AReplacedNameShowsFromItsStart) {
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    std::vector<Step> steps = {Key(kbShiftTab)};
+    for (int i = 0; i < 45; ++i) steps.push_back(Key(Key_Char(static_cast<char>('a' + i % 26))));
+    steps.push_back(Key(kbTab));  // to the file list: the line shows A.DBF
+    steps.push_back(Do([] { EXPECT_EQ(Row(6, 19, 6), "A.DBF "); }));
+    steps.push_back(Key(kbDown));
+    steps.push_back(Do([] { EXPECT_EQ(Row(6, 19, 6), "B.DBF "); }));
+    steps.push_back(Key(kbShiftTab));  // back to the line: the caret at the end
+    steps.push_back(Do([] { EXPECT_EQ(Row(6, 19, 6), "B.DBF "); }));
+    steps.push_back(Key(kbEsc));
+    for (const Step& s : steps) Steps().push_back(s);
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
 }
