@@ -104,9 +104,10 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
         }
         if (type != 'M') return;
         Memo_exist(&r, f);
-        // Buffers shorter than a marked block's header, just longer, and
-        // longer than a block: each size has its own path.
-        for (int len : {1, 7, 9, 100, 3000}) {
+        // Buffers shorter than a marked block's header, as long as it (the
+        // one a text offset of 0 overran), just longer, and longer than a
+        // block: each size has its own path.
+        for (int len : {1, 7, 8, 9, 100, 3000}) {
             char* buf = new char[size_t(len)];
             const int n = r.mMemoRead(f, rec, buf, len);
             MUST(n < len);
