@@ -38,9 +38,11 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$found"
   dirs=("$corpus" "fuzz/seeds/$name")
   [ -d "fuzz/regressions/$name" ] && dirs+=("fuzz/regressions/$name")
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   echo "fuzzing $name for $secs s (log build-fuzz/fuzz-$name.log)"
   build-fuzz/fuzz/fuzz_"$name" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$found/" "${dirs[@]}" >"build-fuzz/fuzz-$name.log" 2>&1 &
+    -print_final_stats=1 -artifact_prefix="$found/" "${dict[@]}" "${dirs[@]}" >"build-fuzz/fuzz-$name.log" 2>&1 &
   pids+=($!)
 done
 
