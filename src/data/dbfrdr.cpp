@@ -245,6 +245,7 @@ int64_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields, 
         std::memset(f.name, 0, sizeof f.name);
         f.flags = 0;
         f.nullBit = f.varBit = -1;
+        f.cells = 0;
         if (dialect == DBF_DIALECT_DBASE7) {
             std::memcpy(f.name, d, DBF_NAMELEN);
             f.type = char(d[32]);
@@ -359,6 +360,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     m_hFile = file.release();
     m_Hdr.recCount = -1;
     mTakeCodePage();
+    mTakeFieldCells();
     mReportOddities();
     vBuild();
     Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szFspec,

@@ -62,6 +62,9 @@ struct FIELD {
     // its length is in its last byte.
     int16_t nullBit;
     int16_t varBit;
+    // The columns a view gives the field (DBFRDR::mFieldCells), taken at
+    // open once the code page is known.
+    int32_t cells;
 };
 
 // The first bytes of the table file, as read.
@@ -267,6 +270,9 @@ private:
     int mFieldDateTimeOf(int index, int32_t* day, int32_t* ms) const;
     // The width of the widest value mFieldShown gives for the field.
     int mValueCells(int index) const;
+    // The columns of each field (FIELD::cells), from its name and its type.
+    void mTakeFieldCells();
+    int mCellsOf(int index) const;
     // Reports the header oddities of the fields just taken, once per open.
     void mReportOddities() const;
 

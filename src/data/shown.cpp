@@ -262,13 +262,18 @@ int DBFRDR::mValueCells(int index) const {
     return cells;
 }
 
-int DBFRDR::mFieldCells(int index) const {
-    if (!mFieldOk(index)) return 0;
+int DBFRDR::mFieldCells(int index) const { return mFieldOk(index) ? m_pFields[index].cells : 0; }
+
+void DBFRDR::mTakeFieldCells() {
+    for (int i = 0; i < m_NumFields; ++i) m_pFields[i].cells = mCellsOf(i);
+}
+
+int DBFRDR::mCellsOf(int index) const {
     const FIELD& f = m_pFields[index];
     if (m_Dialect == DBF_DIALECT_VFP && ((f.flags & DBF_FF_SYSTEM) || f.type == '0')) return 0;
-    std::u32string name;
-    mFieldNameShown(index, name);
-    const int nameLen = int(name.size());
+    // The name's bytes: a decoded name never needs more cells than those,
+    // also where a character takes two.
+    const int nameLen = int(std::strlen(f.name));
     const int value = mValueCells(index);
     return nameLen > value ? nameLen : value;
 }

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -275,6 +276,33 @@ TEST_F(FaultsE2E, APullDownOpenedAgainHighlightsItsTitle) {
 }
 
 // ---- tables that are no files -----------------------------------------------
+
+// A dBASE II table beside a table: the error box names it and says why in
+// words, and once it is closed only the other table has a window.
+TEST_F(FaultsE2E, ADbaseTwoTableIsRefusedInWordsWithNoWindow) {
+    PutLines(WorkDir() + "/after2.dbf", 5);
+    const std::string oldName = "old" + std::to_string(getpid()) + ".dbf";
+    std::string dbase2(521, '\0');
+    dbase2[0] = 0x02;
+    ASSERT_TRUE(tavo_test::WriteFile(WorkDir() + "/" + oldName, dbase2));
+    Start({{oldName, "after2.dbf"}, "ERROR"});
+    TmuxTerm& t = *term;
+    ASSERT_TRUE(t.waitStable());
+    const std::string screen = t.text();
+    EXPECT_NE(screen.find("200"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("is a dBASE II table,"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("which TAVO cannot read"), std::string::npos) << screen;
+    t.sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "AFTER2.DBF"); }))
+        << t.text();
+    ASSERT_TRUE(t.waitStable());
+    std::string upper = oldName;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(Has(t, upper)) << t.text();
+    EXPECT_TRUE(Has(t, "line 4")) << t.text();
+    ExitCleanly();
+    std::remove((WorkDir() + "/" + oldName).c_str());
+}
 
 // A socket named as a table, beside three tables: the error box gives 101
 // and the reason, never the Critical Error box, and the other tables open.
