@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/assert.h"
 #include "base/bytes.h"
@@ -288,6 +289,30 @@ void _FILINPLN::vHandleEvent(UIEVENT& e) {
 
 // ------------------------------------------------------------------ dialog
 
+namespace {
+
+// When the working directory has been removed (by another program, say),
+// names would resolve against the root: the dialog moves to the nearest
+// directory above it that still exists, says so, and answers true.
+bool leaveGoneDir() {
+    char gone[P_FIL_MAXPATH];
+    if (!Plat_CwdGone(gone, sizeof gone)) return false;
+    std::string parent = gone;
+    for (;;) {
+        const size_t slash = parent.rfind('/');
+        parent = slash == 0 || slash == std::string::npos ? "/" : parent.substr(0, slash);
+        if (parent == "/" ||
+            (Plat_PathKind(parent.c_str()) == PLAT_FD_DIRECTORY && Plat_ChangeDir(parent.c_str()) == 0))
+            break;
+    }
+    if (parent == "/") Plat_ChangeDir("/");
+    messageBoxRect(RECT(0, 0, 70, 12), mfWarning | mfOKButton, "Directory gone: %s. Listing %s instead.",
+                   gone, parent.c_str());
+    return true;
+}
+
+}  // namespace
+
 _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
     : UIDLG(RECT(0, 0, 49, 19), title), m_pDriveList(nullptr), m_pName(nullptr), m_pFiles(nullptr) {
     P_CopyText(m_Wild, sizeof m_Wild, wildcard);
@@ -372,7 +397,14 @@ void _FILDLG::mGetFileName(char* out) {
 
 void _FILDLG::vHandleKeyEvent(UIEVENT& e) {
     if (e.m_Code == kbEnter) {
-        if (m_pName && m_pName->mText()[0]) vEndModal(kbEnter);
+        // A directory removed while the dialog runs: list the one that is
+        // left, and let the user choose again there.
+        if (leaveGoneDir()) {
+            mLoadDir();
+            drawView();
+        } else if (m_pName && m_pName->mText()[0]) {
+            vEndModal(kbEnter);
+        }
         clearEvent(e);
         return;
     }
@@ -421,6 +453,7 @@ void _FILDLG::vShutDown() {
 }
 
 int UICDLG::sOpenFile(const char* wildcard, char* fileName, const char* title, unsigned size) {
+    leaveGoneDir();
     _FILDLG* dlg = new (std::nothrow) _FILDLG(wildcard, title, "Name");
     if (!dlg) return 0;
     static char buf[FILDLG_PATHMAX];

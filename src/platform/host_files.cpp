@@ -190,6 +190,21 @@ int Plat_GetCwd(char* out, size_t outSize) {
     return getcwd(out, outSize) ? 0 : -1;
 }
 
+int Plat_CwdGone(char* out, size_t outSize) {
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf) || errno != ENOENT) return 0;
+    // The kernel still knows the directory's last path, marked as deleted.
+    const ssize_t n = ::readlink("/proc/self/cwd", buf, sizeof buf - 1);
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    static const char kMark[] = " (deleted)";
+    const size_t len = std::strlen(buf), mark = sizeof kMark - 1;
+    if (len > mark && std::strcmp(buf + len - mark, kMark) == 0) buf[len - mark] = 0;
+    if (buf[0] != '/' || std::strlen(buf) + 1 > outSize) return 0;
+    std::memcpy(out, buf, std::strlen(buf) + 1);
+    return 1;
+}
+
 int Plat_PathExists(const char* hostPath, int* isDir) {
     struct stat st {};
     if (!hostPath || stat(hostPath, &st) != 0) {

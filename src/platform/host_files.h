@@ -25,6 +25,10 @@ long long Plat_FreeSpace(const char* hostPath);
 // The working directory in out; 0, or -1 when it cannot be had.
 int Plat_GetCwd(char* out, size_t outSize);
 
+// 1 when the working directory has been removed, with the path it last had
+// in out; 0 when it is there (or nothing is known of it).
+int Plat_CwdGone(char* out, size_t outSize);
+
 // 1 when hostPath exists, with *isDir set; 0 when not.
 int Plat_PathExists(const char* hostPath, int* isDir);
 

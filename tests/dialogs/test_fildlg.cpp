@@ -278,3 +278,47 @@ TEST_F(FileDlgTest, AReplacedNameShowsFromItsStart) {
     for (const Step& s : steps) Steps().push_back(s);
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
 }
+
+namespace {
+std::string ScreenText() {
+    std::string s;
+    for (int y = 0; y < 25; ++y) s += Row(y, 0, 80) + "\n";
+    return s;
+}
+}  // namespace
+
+// With the working directory removed, names would resolve against the
+// root: the dialog says the directory is gone and lists the nearest parent
+// that exists, both when it opens and when Enter meets a directory removed
+// while it runs.
+TEST_F(FileDlgTest, ARemovedDirectoryIsLeftForItsNearestParent) {
+    const std::string tables = root + "/data/tables";
+    ASSERT_EQ(::mkdir((tables + "/gone").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((tables + "/gone/deeper").c_str(), 0755), 0);
+    ASSERT_EQ(::chdir((tables + "/gone/deeper").c_str()), 0);
+    ASSERT_EQ(::rmdir((tables + "/gone/deeper").c_str()), 0);
+    ASSERT_EQ(::rmdir((tables + "/gone").c_str()), 0);
+    static std::string box, listed;
+    box.clear();
+    listed.clear();
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    Script({Do([] { box = ScreenText(); }), Key(kbEnter), Do([] { listed = Row(9, 19, 6); }), Key(kbEsc)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
+    EXPECT_NE(box.find("Directory gone: "), std::string::npos) << box;
+    EXPECT_EQ(listed, "A.DBF ");
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(std::string(cwd), tables);
+
+    // Removed while the dialog runs: Enter lists the parent first, and the
+    // name typed then opens there.
+    ASSERT_EQ(::mkdir((tables + "/gone").c_str(), 0755), 0);
+    ASSERT_EQ(::chdir((tables + "/gone").c_str()), 0);
+    const std::string parent = CurDir().substr(0, CurDir().size() - 5);  // without "GONE\"
+    Script({Do([] { ::rmdir("../gone"); }), Key(kbShiftTab), Key('x'), Key(kbEnter),
+            Do([] { box = ScreenText(); }), Key(kbEnter), Do([] { listed = Row(9, 19, 6); }), Key(kbEnter)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_NE(box.find("Directory gone: "), std::string::npos) << box;
+    EXPECT_EQ(listed, "A.DBF ");
+    EXPECT_EQ(std::string(buf), parent + "X.DBF");
+}
