@@ -205,6 +205,52 @@ TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
     ExitCleanly();
 }
 
+// After a re-tile and changes of focus, where tiles overlap the current
+// window is drawn on top, and a click on its close icon closes that window,
+// not one hidden beneath (a click on one window's frame used to close
+// another).
+TEST_F(FaultsE2E, AfterARetileTheCloseIconSeenClosesItsOwnWindow) {
+    std::vector<std::string> args;
+    for (int k = 1; k <= 36; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "v%02d.dbf", k);
+        PutLines(WorkDir() + "/" + name, 50);
+        args.push_back(name);
+    }
+    Start({args, "V36.DBF", {}, 120, 32});
+    TmuxTerm& t = *term;
+    t.sendBytes("\x1b[1;3S");  // Alt-F4 closes the current window: a re-tile
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "V36.DBF"); })) << t.text();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        t.sendBytes(TmuxTerm::kShiftTab);
+        ASSERT_TRUE(t.waitStable());
+        // The close icon of the current window and the title beside it.
+        int x = -1, y = -1;
+        std::string title;
+        const std::vector<std::string> rows = t.rows();
+        for (int r = 0; r < static_cast<int>(rows.size()) && y < 0; ++r) {
+            const size_t at = rows[r].find("[\u25a0]");
+            if (at == std::string::npos || r == 0) continue;
+            const size_t v = rows[r].find(" V", at);
+            if (v == std::string::npos) continue;
+            title = rows[r].substr(v + 1, 7);
+            y = r;
+            // Cells, not bytes: count the characters before the icon.
+            x = 0;
+            for (size_t i = 0; i < at; ++i)
+                if ((static_cast<unsigned char>(rows[r][i]) & 0xC0) != 0x80) ++x;
+        }
+        ASSERT_GE(y, 0) << "no close icon seen:\n" << t.text();
+        t.click(x + 1, y);
+        ASSERT_TRUE(t.waitFor([&title](TmuxTerm& tt) { return !Has(tt, title); })) << title << "\n"
+                                                                                   << t.text();
+        ASSERT_TRUE(t.waitStable());
+        EXPECT_TRUE(t.running());
+    }
+    ExitCleanly();
+}
+
 // ---- menus ------------------------------------------------------------------
 
 // Four windows for the pull-down tests.
