@@ -75,6 +75,23 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
     r.mFieldncpy(f, small, sizeof small);
     r.mFieldchar(f);
     r.mFieldtrue(f);
+    // The shown text of every type (binary numbers, dates, nulls, varchar
+    // lengths, code page decoding) never needs more characters than the
+    // columns its field is given.
+    {
+        std::u32string shown, name;
+        MUST(r.mFieldShown(f, shown) == int(shown.size()));
+        // (System fields, which are never shown, are given no columns.)
+        MUST(r.mFieldCells(f) == 0 || shown.size() <= size_t(r.mFieldCells(f)));
+        r.mFieldNameShown(f, name);
+        Sink(shown.data(), shown.size() * sizeof(char32_t));
+        int32_t day = 0, ms = 0;
+        r.mFieldDateTime(f, &day, &ms);
+        MUST(ms >= 0 && ms < 86400000);
+        const int64_t units = r.mFieldCurrency(f);
+        Sink(&units, sizeof units);
+        r.mFieldIsNull(f);
+    }
     r.mFieldint(f);
     r.mFieldlong(f);
     const double v = r.mFielddouble(f);
