@@ -442,12 +442,15 @@ TEST_F(PrnEnv, FifoWhoseReaderGoesAwayDoesNotEndTheProgram) {
     ASSERT_GE(reader, 0);
     if (reader == 0) {
         // Reads a few lines of the printout, then goes away.
-        const int fd = open(fifo.c_str(), O_RDONLY);
+        // Read and write: the open does not wait for a writer, and the
+        // reader sees no end of file before the printout comes.
+        alarm(30);
+        const int fd = open(fifo.c_str(), O_RDWR);
         char buf[500];
         if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
         _exit(0);
     }
-    // The device opens only once the reader waits in its open.
+    // The device opens once the reader has the FIFO open.
     for (int i = 0; i < 500; ++i) {
         const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {

@@ -85,7 +85,8 @@ protected:
 // the program with it, instead of ending through SIGPIPE with status 141.
 TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
     PutLines(WorkDir() + "/fifo.dbf", 3000);
-    for (const char* other : {"t2.dbf", "t3.dbf", "t4.dbf"}) PutLines(WorkDir() + "/" + other, 40);
+    // The current window (the last opened) prints more than a pipe holds.
+    for (const char* other : {"t2.dbf", "t3.dbf", "t4.dbf"}) PutLines(WorkDir() + "/" + other, 3000);
     const std::string fifo = Own("prn.fifo");
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -93,12 +94,15 @@ TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
     const pid_t reader = fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
-        const int fd = open(fifo.c_str(), O_RDONLY);
+        // Read and write: the open does not wait for a writer, and the
+        // reader sees no end of file before the printout comes.
+        alarm(30);
+        const int fd = open(fifo.c_str(), O_RDWR);
         char buf[1000];
         if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
         _exit(0);
     }
-    // The device opens only while the reader waits in its open.
+    // The device opens once the reader has the FIFO open.
     for (int i = 0; i < 500; ++i) {
         const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0) {
