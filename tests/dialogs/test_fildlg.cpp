@@ -248,8 +248,10 @@ TEST_F(FileDlgTest, TheHighlightedFileIsOpenedAfterTheFocusLeavesTheList) {
         {"Tab, Enter", {Key(kbDown), Key(kbTab), Key(kbEnter)}},
         {"Shift-Tab, Enter", {Key(kbDown), Key(kbShiftTab), Key(kbEnter)}},
         {"Tab twice, Enter", {Key(kbDown), Key(kbDown), Key(kbTab), Key(kbTab), Key(kbEnter)}},
+        // The dialog stands at (15, 3): OK over (50, 6)-(60, 6).
+        {"a click on OK", {Key(kbDown), Click(52, 6)}},
     };
-    const char* expect[] = {"B.DBF", "B.DBF", "SALES.DBF"};
+    const char* expect[] = {"B.DBF", "B.DBF", "SALES.DBF", "B.DBF"};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE(cases[i].how);
         char buf[FILDLG_PATHMAX] = "*.DBF";
