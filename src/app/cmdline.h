@@ -1,5 +1,5 @@
 // The program's command line: options handled before the screen is taken
-// (--help, --version, --print FILE...) and the tables named to be opened
+// (--help, --version, --print [--raw] FILE..., --codepage list) and the tables named to be opened
 // in viewer windows at start-up in place of the Open dialog.
 #pragma once
 
@@ -15,3 +15,7 @@ int CmdLine_Count();
 // The i-th table named on the command line (0-based), or nullptr when i is
 // out of range.
 const char* CmdLine_File(int i);
+
+// The code page chosen for the i-th table (--codepage, by its canonical
+// name), "" when none was, nullptr when i is out of range.
+const char* CmdLine_CodePage(int i);

@@ -41,7 +41,7 @@ void printTopWindow() {
 void startUp() {
     UICDLG::sAbout();
     if (CmdLine_Count() > 0) {
-        for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1);
+        for (int i = 0; i < CmdLine_Count(); ++i) OpenTableWin(CmdLine_File(i), 1, CmdLine_CodePage(i));
     } else {
         openTable();
     }

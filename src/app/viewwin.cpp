@@ -14,20 +14,21 @@ int16_t g_WinCounter = 0;
 
 }  // namespace
 
-VIEWWIN::VIEWWIN(const RECT& r, const char* name, int) : DOCWIN(r), m_MadeOn(r) {
+VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage) : DOCWIN(r), m_MadeOn(r) {
+    m_Doc.mSetChosenCodePage(codePage);
     if (name) m_Doc.mOpen(name);
     mSetDoc(&m_Doc);
 }
 
 int16_t ViewWin_Counter() { return g_WinCounter; }
 
-VIEWWIN* OpenTableWin(const char* name, int show) {
+VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage) {
     Scroller_Install();
     RECT r = UIAPPF::sDeskExtent();
     const int n = g_WinCounter;
     r.a = POINT(2 * n, n);
     ++g_WinCounter;
-    VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n);
+    VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n, codePage);
     if (!win) return nullptr;
     // A table of a format the reader refuses was reported in words; no
     // empty window stays behind for it.

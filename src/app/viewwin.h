@@ -19,16 +19,17 @@ public:
     // Builds the window over `r`, opens the table `name` when given
     // (whatever the outcome: a table that cannot be opened gives an empty
     // document titled with its name) and attaches the document. `n`, the
-    // window counter's value, is not used.
-    VIEWWIN(const RECT& r, const char* name, int n);
+    // window counter's value, is not used. codePage (a name, or null or ""
+    // to let the table say) is the code page the table is read in.
+    VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr);
 };
 
 // Opens the table `name` in a new viewer window on the desktop (shown when
 // `show` is non-zero). Returns the window, or nullptr when the application
 // refused it or the table's format is one the reader refuses (dBASE II, an
 // unknown version byte: reported in words, no window). Any other table that
-// cannot be opened still gets its (empty) window.
-VIEWWIN* OpenTableWin(const char* name, int show);
+// cannot be opened still gets its (empty) window. codePage as VIEWWIN's.
+VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage = nullptr);
 
 // The number of viewer windows made so far in this run; it only grows.
 int16_t ViewWin_Counter();

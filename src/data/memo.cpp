@@ -521,7 +521,8 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
     MEMOINFO& mi = info ? *info : local;
     mi = MEMOINFO();
     if (!Memo_isMemoField(this, index)) return MEMO_ERR_FIELD;
-    if (mRecLoad(recno) != 0 || !mFieldptr(index)) return MEMO_ERR_FIELD;
+    if ((recno != MEMO_CURRENT_RECORD && mRecLoad(recno) != 0) || !mFieldptr(index)) return MEMO_ERR_FIELD;
+    if (recno == MEMO_CURRENT_RECORD) recno = m_RecNum;  // for the reports
     const bool textField = m_pFields[index].type == 'M';
     mi.kind = textField ? MEMO_KIND_TEXT : MEMO_KIND_BINARY;
 

@@ -68,6 +68,11 @@ enum {
     MEMO_ERR_BLOCK = -4,    // this memo's pointer, block or length is corrupt
 };
 
+// A record number for DBFRDR::mMemoText: the record in the buffer, as the last
+// load left it, not read again (a view that has just loaded the record it
+// draws reads its memo without a second read of the table).
+enum { MEMO_CURRENT_RECORD = -1 };
+
 // What mMemoText tells besides the bytes.
 struct MEMOINFO {
     int kind = MEMO_KIND_TEXT;  // MEMO_KIND_*

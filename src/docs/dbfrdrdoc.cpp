@@ -1,15 +1,41 @@
 // The table document (see dbfrdrdoc.h). Every render reads exactly the
-// records of the rows asked for, one read each; nothing is cached.
+// records of the rows asked for, one read each, and the memos of the memo
+// columns in sight, one read each; nothing is cached, so another program's
+// writes show at the next redraw.
 #include "docs/dbfrdrdoc.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "base/assert.h"
+#include "data/memo.h"
 #include "screen/colour_roles.h"
 
 namespace {
 
-// The column width of a field in the document: its render width and the
-// blank column after it.
-int32_t ColumnWidth(FLDENUM& fe) { return static_cast<int32_t>(fe.mRenderWid()) + 1; }
+// The kind of column a field makes: binary numbers of Visual FoxPro and
+// dBASE 7 right-aligned, memo text fields as their memo's start.
+DBFDOC_COLKIND ColumnKind(DBFRDR& t, int index) {
+    const char type = t.mFieldtype(index);
+    const bool binaryNumbers = t.m_Dialect == DBF_DIALECT_VFP || t.m_Dialect == DBF_DIALECT_DBASE7;
+    if (type == 'M' && Memo_isMemoField(&t, index)) return DBFDOC_COL_MEMO;
+    if (!binaryNumbers) return DBFDOC_COL_TEXT;
+    switch (type) {
+        case 'I':
+        case '+':
+        case 'Y':
+        case 'O':
+            return DBFDOC_COL_NUMBER;
+        case 'B':
+            return Memo_isMemoField(&t, index) ? DBFDOC_COL_TEXT : DBFDOC_COL_NUMBER;
+        default:
+            return DBFDOC_COL_TEXT;
+    }
+}
+
+void AppendAscii(std::u32string& out, const char* s) {
+    for (; *s; ++s) out += char32_t(static_cast<unsigned char>(*s));
+}
 
 }  // namespace
 
@@ -20,14 +46,36 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     DBFRDR::mOpen(_lpszFspec, P_FIL_RDONLY);
     m_Lines = 0;
     m_Width = 0;
+    m_Cols.clear();
     FLDENUM fe;
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
-        const int32_t w = ColumnWidth(fe);
-        if (m_Width + w > DBFDOC_MAXWIDTH) break;
-        m_Width += w;
+        DBFDOC_COLUMN c{};
+        c.field = fe.m_Index;
+        c.x = m_Width;
+        if (m_fRaw) {
+            // As the bytes stand: the wider of the field and its name.
+            const int32_t nameLen = static_cast<int32_t>(std::strlen(fe.m_pField->name));
+            c.kind = DBFDOC_COL_TEXT;
+            c.cells = nameLen > fe.m_pField->width ? nameLen : fe.m_pField->width;
+        } else {
+            c.kind = ColumnKind(*this, fe.m_Index);
+            c.cells = static_cast<int32_t>(fe.mRenderWid());
+            if (c.kind == DBFDOC_COL_MEMO && c.cells < DBFDOC_MEMOCELLS) c.cells = DBFDOC_MEMOCELLS;
+        }
+        if (int64_t(m_Width) + c.cells + 1 > DBFDOC_MAXWIDTH) break;
+        m_Width += c.cells + 1;
+        m_Cols.push_back(c);
     }
     m_Lines = static_cast<int32_t>(mCnt());
     return m_Lines;
+}
+
+int32_t DBFRDRDOC::mReopen(const char* codePage) {
+    // The host name keeps the file's own case.
+    const std::string name = m_szHost[0] ? m_szHost : m_szFspec;
+    vDocClose();
+    mSetChosenCodePage(codePage);
+    return mOpen(name.c_str());
 }
 
 void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
@@ -36,17 +84,18 @@ void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {
     const TP_RECT& e = port->m_Extent;
     port->vWriteChar(e.a.x, 0, ' ', UICLR_TABLE_HEADER, e.b.x + 1);
     if (!mIsOpen()) return;
-    int32_t x = 0;
-    FLDENUM FE;
-    for (int i = 0; mFldenumGoto(&FE, i); ++i) {
+    for (const DBFDOC_COLUMN& c : m_Cols) {
         P_HeapChk();
-        const int32_t w = ColumnWidth(FE);
-        if (x + w > m_Width) break;
+        if (c.x > e.b.x) break;
+        if (c.x + c.cells < e.a.x) continue;
         // A field without a name was reported once by the open.
-        P_ASSERT(FE.m_pField);
-        if (x <= e.b.x && x + w > e.a.x) port->vWriteStr(x, 0, FE.m_pField->name, UICLR_TABLE_HEADER);
-        x += w;
-        P_HeapChk();
+        const FIELD& f = m_pFields[c.field];
+        if (m_fRaw) {
+            port->vWriteStr(c.x, 0, f.name, UICLR_TABLE_HEADER);
+        } else {
+            mFieldNameShown(c.field, m_Text);
+            port->vWriteUStr(c.x, 0, m_Text.data(), m_Text.size(), UICLR_TABLE_HEADER, c.cells);
+        }
     }
 }
 
@@ -68,15 +117,65 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     // A failed load has been reported by the reader; the line shows the
     // record buffer as it stands.
     mRecLoad(n);
-    int32_t x = 0;
-    FLDENUM fe;
-    for (int i = 0; mFldenumGoto(&fe, i); ++i) {
-        const int32_t w = ColumnWidth(fe);
-        if (x + w > m_Width) break;
-        port->vWriteStr(x, row, mFieldstr(fe.m_Index), UICLR_TABLE_ROWS);
-        x += w;
-        P_ASSERT(x >= 0);
+    const TP_RECT& e = port->m_Extent;
+    for (const DBFDOC_COLUMN& c : m_Cols) {
+        // Only the columns in sight are drawn: a memo column costs a read.
+        if (c.x > e.b.x) break;
+        if (c.x + c.cells < e.a.x) continue;
+        if (m_fRaw) {
+            // The stored bytes whole, up to a zero byte as a string ends.
+            mFieldBytes(c.field, m_Bytes);
+            const size_t z = m_Bytes.find('\0');
+            if (z != std::string::npos) m_Bytes.resize(z);
+            port->vWriteStr(c.x, row, m_Bytes.c_str(), UICLR_TABLE_ROWS);
+            continue;
+        }
+        if (c.kind == DBFDOC_COL_MEMO) {
+            mMemoShown(c);
+        } else {
+            mFieldShown(c.field, m_Text);
+            if (c.kind == DBFDOC_COL_NUMBER && m_Text.size() < size_t(c.cells))
+                m_Text.insert(0, size_t(c.cells) - m_Text.size(), U' ');
+        }
+        port->vWriteUStr(c.x, row, m_Text.data(), m_Text.size(), UICLR_TABLE_ROWS, c.cells);
     }
+}
+
+int DBFRDRDOC::vMemoFetch(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info) {
+    return mMemoText(index, recno, out, limit, info);
+}
+
+void DBFRDRDOC::mMemoShown(const DBFDOC_COLUMN& c) {
+    m_Text.clear();
+    // A null memo of Visual FoxPro shows as every null value does.
+    if (mFieldIsNull(c.field)) {
+        mFieldShown(c.field, m_Text);
+        return;
+    }
+    MEMOINFO info;
+    // Enough bytes for the column's cells in any code page (UTF-8 takes at
+    // most four bytes a character).
+    const size_t limit = size_t(c.cells) * 4 + 8;
+    // The record was loaded for this line: it is not read again.
+    const int r = vMemoFetch(c.field, MEMO_CURRENT_RECORD, m_Bytes, limit, &info);
+    if (r < 0) {
+        if (const char* marker = Memo_marker(r)) AppendAscii(m_Text, marker);
+        return;
+    }
+    if (info.kind != MEMO_KIND_TEXT) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "(binary, %lld bytes)", static_cast<long long>(info.length));
+        AppendAscii(m_Text, buf);
+        return;
+    }
+    // The first line: up to a carriage return or a line feed (dBASE's soft
+    // return, 0x8D before a line feed, ends it too).
+    size_t end = m_Bytes.find_first_of("\r\n");
+    if (end == std::string::npos) end = m_Bytes.size();
+    if (end > 0 && end < m_Bytes.size() && m_Bytes[end] == '\n' &&
+        static_cast<unsigned char>(m_Bytes[end - 1]) == 0x8D && !m_CodePage.mIsUtf8())
+        --end;
+    m_CodePage.mDecode(m_Bytes.data(), end, m_Text);
 }
 
 const char* DBFRDRDOC::vDocQryName() { return m_szFspec; }

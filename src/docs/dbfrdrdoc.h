@@ -1,9 +1,20 @@
 // The table document: an open table shown as a grid of text, one header row
 // of field names above one line per live record, each column as wide as the
-// wider of the field and its name, followed by one blank column.
+// field's shown text needs (DBFRDR::mFieldCells; a memo column at least
+// DBFDOC_MEMOCELLS), followed by one blank column.
+//
+// Text is drawn as Unicode: names and values decoded through the table's
+// code page (DBFRDR::mFieldNameShown, mFieldShown), binary numbers
+// right-aligned in their column, and a memo column showing the first line
+// of each visible record's memo, read afresh at every render. In the raw
+// form (mSetRaw, for `tavo --print --raw`) the document shows the stored
+// bytes instead: names and fields as they are in the file, columns as wide
+// as the wider of a field and its name, memo fields as their block numbers.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "data/dbfrdr.h"
 #include "docs/ramdoc.h"
@@ -12,6 +23,23 @@
 // within this width; a table whose columns add up to more shows only the
 // columns that fit.
 constexpr int32_t DBFDOC_MAXWIDTH = 32767;
+// The fewest cells a memo column shows of its memos' text.
+constexpr int32_t DBFDOC_MEMOCELLS = 24;
+
+// How a column draws its field.
+enum DBFDOC_COLKIND : unsigned char {
+    DBFDOC_COL_TEXT,    // the shown text, from the left
+    DBFDOC_COL_NUMBER,  // a binary number, right-aligned
+    DBFDOC_COL_MEMO,    // the start of the memo's text
+};
+
+// One column of the document.
+struct DBFDOC_COLUMN {
+    int16_t field;       // the field's own index
+    unsigned char kind;  // DBFDOC_COL_*
+    int32_t x;           // its first document column
+    int32_t cells;       // the cells of its text (the blank column after it not counted)
+};
 
 class DBFRDRDOC : public RAMDOC, public DBFRDR {
 public:
@@ -21,8 +49,13 @@ public:
     // the columns, m_Lines the number of live records (returned). After a
     // failed open the document is empty.
     int32_t mOpen(const char* name);
+    // Closes the table and opens it again with the code page `name` (a name
+    // CODEPAGE::mSet knows; null or "" lets the table say). Answers mOpen's.
+    int32_t mReopen(const char* codePage);
     // Whether the table is open (the reader's file handle).
     int mIsOpen() const;
+    // The raw form (stored bytes); takes effect at the next mOpen.
+    void mSetRaw(bool raw) { m_fRaw = raw; }
 
     void vHdrRender(TEXTPORT* port) override;
     void vRender(TEXTPORT* port) override;
@@ -31,4 +64,21 @@ public:
 
     // Renders body line `row` (a position in the selection).
     void mDrawLine(int32_t row, TEXTPORT* port);
+
+    // The columns laid out by the last open.
+    const std::vector<DBFDOC_COLUMN>& mColumns() const { return m_Cols; }
+
+protected:
+    // Reads the start of a memo for a memo column (DBFRDR::mMemoText with a
+    // limit); tests and benchmarks count the reads here.
+    virtual int vMemoFetch(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info);
+
+private:
+    // The shown text of a memo column in the current record, into m_Text.
+    void mMemoShown(const DBFDOC_COLUMN& c);
+
+    std::vector<DBFDOC_COLUMN> m_Cols;
+    bool m_fRaw = false;
+    std::u32string m_Text;  // the text of the column being drawn
+    std::string m_Bytes;    // the bytes of the memo or field being drawn
 };

@@ -150,7 +150,7 @@ TEST(CmdLine, PrintOfEveryCorpusTable) {
     TAVO_NEED_CORPUS("real");
     for (const char* name : {"auckland", "baltim", "columbus", "eire", "nc", "olinda1", "sids",
                              "storms_xyz_feature", "wheat", "world"}) {
-        RUN r = Preflight({"-p", kReal + name + ".dbf"});
+        RUN r = Preflight({"-p", "--raw", kReal + name + ".dbf"});
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_TRUE(r.out == Slurp(kReal + name + ".print.txt")) << name;
     }
@@ -220,31 +220,49 @@ TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes) {
         std::string(TAVO_TEST_TMP) + "/cmdline-ctrl-" + std::to_string(getpid()) + ".dbf";
     // One C field of 8: ESC [ 2 J, BEL, DEL, 0x9B (CSI), 'x'.
     ASSERT_TRUE(tavo_test::DbfWriter().field("T", 'C', 8).rawRecord("\x1b[2J\x07\x7f\x9bx").write(path));
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    std::fflush(stdout);
-    const int saveOut = dup(1);
-    dup2(slave, 1);
-    std::string arg0 = "tavo", arg1 = "--print", arg2 = path;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    const int status = CmdLine_Preflight(3, argv);
-    std::fflush(stdout);
-    dup2(saveOut, 1);
-    close(saveOut);
-    close(slave);
-    std::string got;
-    char buf[4096];
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-    close(master);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(got.find("?[2J???x"), std::string::npos) << got;
-    for (unsigned char c : got)
-        EXPECT_TRUE(c >= 0x20 ? c < 0x7F || c >= 0xA0 : c == '\n' || c == '\r' || c == '\f') << int(c);
+    // The raw printout filters byte by byte; the UTF-8 one shows the
+    // controls as their glyphs (the table is CP437 by the guess) and passes
+    // the continuation bytes of its characters, which lie in the C1 range.
+    struct CASE {
+        const char* option;
+        std::string expect;
+    };
+    for (const CASE& c : {CASE{"--raw", "?[2J???x"}, CASE{"--print", "\u2190[2J\u2022\u2302\u00a2x"}}) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        std::fflush(stdout);
+        const int saveOut = dup(1);
+        dup2(slave, 1);
+        std::string arg0 = "tavo", arg1 = "--print", arg2 = c.option, arg3 = path;
+        char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+        const int status = CmdLine_Preflight(4, argv);
+        std::fflush(stdout);
+        dup2(saveOut, 1);
+        close(saveOut);
+        close(slave);
+        std::string got;
+        char buf[4096];
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+        close(master);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(got.find(c.expect), std::string::npos) << c.option << ": " << got;
+        // No C0 but line ends, no DEL, no C1 (a byte when raw, the two-byte
+        // sequence in UTF-8).
+        const bool raw = c.option == std::string("--raw");
+        for (size_t i = 0; i < got.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(got[i]);
+            const bool c0 = b < 0x20 && b != '\n' && b != '\r' && b != '\f';
+            const bool c1 =
+                raw ? (b >= 0x80 && b < 0xA0)
+                    : (b == 0xC2 && i + 1 < got.size() && static_cast<unsigned char>(got[i + 1]) < 0xA0);
+            EXPECT_FALSE(c0 || b == 0x7F || c1) << c.option << " at " << i << ": " << int(b);
+        }
+    }
 }
 
 }  // namespace

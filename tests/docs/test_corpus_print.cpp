@@ -1,8 +1,11 @@
-// The printout of every table in the shared corpus equals the file
-// beside it in NAME.print.txt, byte for byte.
+// The raw printout (the stored bytes) of every table in the shared corpus
+// equals the file beside it in NAME.print.txt, byte for byte; the UTF-8
+// printout of a table whose printout is all ASCII is the same.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,15 +50,26 @@ void PrintsAsExpected(const std::string& sub) {
     const std::string dir = tavo_test::CorpusPath(sub);
     int checked = 0;
     for (const std::string& name : Tables(dir)) {
-        DBFRDRDOC doc;
+        DBFRDRDOC doc, text;
+        doc.mSetRaw(true);
         doc.mOpen((dir + "/" + name + ".dbf").c_str());
-        STRINGOUT out;
+        text.mOpen((dir + "/" + name + ".dbf").c_str());
+        STRINGOUT out, utf8;
         if (doc.mIsOpen()) {
             EXPECT_EQ(doc.mPrintTo(out, 0), 1) << name;
+            EXPECT_EQ(text.mPrintTo(utf8, 0), 1) << name;
         }
         const std::string expect = Slurp(dir + "/" + name + ".print.txt");
         EXPECT_EQ(out.text.size(), expect.size()) << name;
         EXPECT_TRUE(out.text == expect) << name << ": the printout differs";
+        const bool ascii = std::all_of(expect.begin(), expect.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool memos =
+            std::any_of(doc.mColumns().begin(), doc.mColumns().end(),
+                        [&](const DBFDOC_COLUMN& c) { return doc.mFieldtype(c.field) == 'M'; });
+        if (ascii && !memos) {
+            EXPECT_TRUE(utf8.text == expect) << name << ": the UTF-8 printout differs";
+        }
         ++checked;
     }
     P_SetErrBoxHook(old);

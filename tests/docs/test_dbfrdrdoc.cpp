@@ -2,11 +2,13 @@
 // to the extent, reads per render, and the empty and closed documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
+#include "data/codepage.h"
 #include "screen/colour_roles.h"
 #include "gridport.h"
 #include "support/dbf_writer.h"
@@ -246,3 +248,201 @@ TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName) {
 }
 
 }  // namespace
+
+// ---- shown text: types, code pages, memos ----
+
+std::string Fixture(const std::string& rel) { return std::string(TAVO_SOURCE_DIR) + "/tests/data/" + rel; }
+
+// The cells [x, x + n) of document row y as UTF-8, trailing blanks cut (a
+// wide character once for its two cells).
+std::string CellsAt(const GRIDPORT& g, int32_t x, int32_t y, int32_t n) {
+    const size_t r = static_cast<size_t>(y - g.m_Extent.a.y);
+    std::string out;
+    char buf[4];
+    for (int32_t k = x; k < x + n && k <= g.m_Extent.b.x; ++k) {
+        const char32_t c = g.cells[r][static_cast<size_t>(k - g.m_Extent.a.x)];
+        if (c == UISCRN_WIDE_TAIL) continue;
+        out.append(buf, static_cast<size_t>(Scr_Utf8Encode(c, buf)));
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Each table rendered whole: header and body.
+struct Rendered {
+    DBFRDRDOC doc;
+    GRIDPORT hdr{0, 0, 0, 0};
+    GRIDPORT body{0, 0, 0, 0};
+    explicit Rendered(const std::string& path, const char* chosen = nullptr) {
+        doc.mSetChosenCodePage(chosen);
+        doc.mOpen(path.c_str());
+        hdr = GRIDPORT(0, 0, doc.m_Width + 4, 0);
+        body = GRIDPORT(0, 0, doc.m_Width + 4, doc.m_Lines > 0 ? doc.m_Lines - 1 : 0);
+        doc.vHdrRender(&hdr);
+        doc.vRender(&body);
+    }
+};
+
+// Every type and code page as its writer stored it, at the column the
+// layout gives: text decoded through the table's code page (from a .cpg
+// file, the driver byte or name, or the guess), binary numbers
+// right-aligned, datetimes, nulls, varchar and varbinary, memo starts and
+// binary memos. Row -1 is the header. Wide and multi-byte text keeps every
+// later column where it is in every row.
+TEST_F(TableDoc, EveryTypeAndCodePageShowsAsWritten) {
+    struct Case {
+        const char* table;
+        int32_t row, x, cells;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"codepage/cjk_utf8.dbf", 0, 0, 81, "東京"},
+        {"codepage/cjk_utf8.dbf", 0, 81, 81, "日本"},
+        {"codepage/cjk_utf8.dbf", 1, 81, 81, "中国"},
+        {"codepage/cjk_utf8_nocpg.dbf", 1, 0, 81, "北京"},
+        {"codepage/cjk_utf8_nocpg.dbf", 1, 81, 81, "中国"},
+        {"codepage/cjk_cp932.dbf", 0, 0, 81, "東京"},
+        {"codepage/cjk_cp932.dbf", 1, 81, 81, "中国"},
+        {"codepage/west_cp1252.dbf", 0, 0, 81, "São Paulo"},
+        {"codepage/west_iso88591.dbf", 1, 0, 81, "München"},
+        {"codepage/west_iso88591.dbf", 1, 81, 81, "Deutschland"},
+        {"codepage/west_default.dbf", 0, 0, 81, "São Paulo"},
+        {"codepage/cyr_cp1251.dbf", 0, 0, 81, "Москва"},
+        {"codepage/cyr_cp1251.dbf", 1, 81, 81, "Україна"},
+        {"codepage/cyr_cp866.dbf", 1, 0, 81, "Київ"},
+        {"codepage/cyr_ldid201.dbf", 0, 81, 81, "Россия"},
+        {"codepage/cyr_ldid101.dbf", 1, 0, 81, "Київ"},
+        {"codepage/cyr_ldid101.dbf", -1, 81, 81, "CITY"},
+        // Visual FoxPro: NAME C10, QTY I, STAMP T, PRICE B, CASH Y, BORN D,
+        // OK L, NOTES M (at least 24 cells), PIC G.
+        {"fixtures/vfp_types.dbf", -1, 0, 200,
+         "NAME       QTY         STAMP               PRICE                    CASH                  BORN     "
+         "OK NOTES "
+         "                   PIC"},
+        {"fixtures/vfp_types.dbf", 0, 0, 200,
+         "São Paulo           42 2024-02-29 13:45:30                      3.5               12.3456 19991231 "
+         "T  memo "
+         "text                (binary, 9 bytes)"},
+        {"fixtures/vfp_types.dbf", 1, 0, 200,
+         ".NULL.          .NULL. .NULL.                                1e+300            -1234.5678          "
+         "F"},
+        {"fixtures/vfp_types.dbf", 2, 11, 11, "-2147483647"},
+        {"fixtures/vfp_types.dbf", 2, 90, 9, "20000101"},
+        {"fixtures/vfp_varchar.dbf", 0, 0, 40, "          1 Al       0102"},
+        {"fixtures/vfp_varchar.dbf", 2, 0, 40, "          3 .NULL.   FF"},
+        // dBASE 7: ID +, COUNT I, RATE O, SEEN @, a 32-character name in
+        // CP1252 from the driver name, AMOUNT N(8,2).
+        {"fixtures/dbase7_types.dbf", -1, 69, 40, "CUSTOMER_ACCOUNT_NUMBER_OF_32_CH AMOUNT"},
+        {"fixtures/dbase7_types.dbf", 0, 0, 200,
+         "          1          42                      3.5 2024-02-29 13:45:30 Café                          "
+         "     "
+         "123.45"},
+        {"fixtures/dbase7_types.dbf", 1, 0, 69,
+         "          2          -7                    -0.25 1970-01-01 00:00:01"},
+        {"fixtures/fox_cp866.dbf", 0, 0, 100, "Москва         1.5 Привет"},
+        // Memos: the first line of each, none for an empty one, a general
+        // field's bytes as their size.
+        {"memo/db3.dbf", 0, 3, 100, "Hello, dBASE III."},
+        {"memo/db3.dbf", 1, 3, 100, ""},
+        {"memo/db3.dbf", 2, 3, 100, "000 line of a memo over"},
+        {"memo/vfp64.dbf", 0, 3, 100, "Hello, Visual FoxPro.    (binary, 40 bytes)"},
+        {"memo/vfp64.dbf", 2, 3, 100, "000 line of a memo over"},
+    };
+    for (const Case& c : cases) {
+        Rendered t(Fixture(c.table));
+        ASSERT_TRUE(t.doc.mIsOpen()) << c.table;
+        const GRIDPORT& g = c.row < 0 ? t.hdr : t.body;
+        EXPECT_EQ(CellsAt(g, c.x, c.row < 0 ? 0 : c.row, c.cells), c.text) << c.table << " row " << c.row;
+    }
+    EXPECT_EQ(g_reports, 0);
+}
+
+// A memo column is at least 24 cells wide and shows its memo's first line
+// with control characters as glyphs; a missing memo file shows its marker
+// (reported once); the raw form shows the block numbers in the field's
+// own width.
+TEST_F(TableDoc, MemoColumnShowsTheFirstLine) {
+    tavo_test::DbtWriter memo;
+    const int32_t a = memo.plain("Tab\there\x01 and more\r\nsecond line");
+    const int32_t b = memo.plain("Dear Sir\x8D\nsoft return");
+    DbfWriter t;
+    t.field("ID", 'C', 2).field("NOTES", 'M', 10).field("X", 'C', 1);
+    t.record({"1", std::to_string(a), "x"}).record({"2", std::to_string(b), "y"}).record({"3", "", "z"});
+    t.version(0x83);
+    const std::string path = Put(t, "memos.dbf");
+    ASSERT_TRUE(memo.write(tmp.file("memos.dbt")));
+    {
+        Rendered r(path);
+        EXPECT_EQ(r.doc.m_Width, 3 + 25 + 2);
+        EXPECT_EQ(CellsAt(r.body, 3, 0, 24), "Tab\u25CBhere\u263A and more");
+        EXPECT_EQ(CellsAt(r.body, 3, 1, 24), "Dear Sir");
+        EXPECT_EQ(CellsAt(r.body, 3, 2, 24), "");
+        EXPECT_EQ(CellsAt(r.body, 28, 1, 1), "y");
+    }
+    {
+        DBFRDRDOC raw;
+        raw.mSetRaw(true);
+        raw.mOpen(path.c_str());
+        EXPECT_EQ(raw.m_Width, 3 + 11 + 2);
+        GRIDPORT g(0, 0, 15, 0);
+        raw.vRender(&g);
+        EXPECT_EQ(g.row(0), "1  " + std::string(9, ' ') + std::to_string(a) + " x ");
+    }
+    EXPECT_EQ(g_reports, 0);
+    std::remove(tmp.file("memos.dbt").c_str());
+    Rendered missing(path);
+    EXPECT_EQ(CellsAt(missing.body, 3, 0, 24), "(memo file missing)");
+    EXPECT_EQ(g_reports, 1);
+}
+
+// Counts memo reads as well as record reads.
+class MEMOCOUNTINGDOC : public COUNTINGDOC {
+public:
+    int memos = 0;
+
+protected:
+    int vMemoFetch(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info) override {
+        ++memos;
+        return COUNTINGDOC::vMemoFetch(index, recno, out, limit, info);
+    }
+};
+
+// Memos are read lazily: one read per visible row's memo at every render,
+// none for a memo column out of sight, none for rows past the end.
+TEST_F(TableDoc, MemosAreReadForTheVisibleRowsAtEachRender) {
+    MEMOCOUNTINGDOC doc;
+    doc.mOpen(Fixture("memo/db3.dbf").c_str());
+    ASSERT_EQ(doc.m_Lines, 3);
+    const int32_t notes = doc.mColumns()[1].x;
+    for (int pass = 0; pass < 2; ++pass) {
+        doc.fetches = doc.memos = 0;
+        GRIDPORT body(0, 0, notes + 30, 9);
+        doc.vRender(&body);
+        EXPECT_EQ(doc.fetches, 3);
+        EXPECT_EQ(doc.memos, 3) << "no cache between renders";
+    }
+    doc.fetches = doc.memos = 0;
+    GRIDPORT left(0, 0, notes - 2, 2);
+    doc.vRender(&left);
+    EXPECT_EQ(doc.fetches, 3);
+    EXPECT_EQ(doc.memos, 0);
+}
+
+// The chooser's reopen: the same window's table read in another code page,
+// and back to the one its .cpg file names.
+TEST_F(TableDoc, ReopenWithAnotherCodePage) {
+    DBFRDRDOC doc;
+    doc.mOpen(Fixture("codepage/cyr_cp1251.dbf").c_str());
+    EXPECT_EQ(doc.m_CodePageSource, CPSRC_CPG);
+    EXPECT_EQ(doc.mReopen("CP866"), 2);
+    EXPECT_STREQ(doc.m_CodePage.mName(), "CP866");
+    EXPECT_EQ(doc.m_CodePageSource, CPSRC_CHOSEN);
+    GRIDPORT g(0, 0, 10, 0);
+    doc.vRender(&g);
+    // Москва in CP1251 read as CP866: the letters of the other half.
+    EXPECT_EQ(CellsAt(g, 0, 0, 6), "╠юёътр");
+    EXPECT_EQ(doc.mReopen(nullptr), 2);
+    EXPECT_EQ(doc.m_CodePageSource, CPSRC_CPG);
+    doc.vRender(&g);
+    EXPECT_EQ(CellsAt(g, 0, 0, 6), "Москва");
+}
