@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "data/codepage.h"
 #include "support/corpus.h"
 #include "support/dbf_writer.h"
 
@@ -121,6 +122,53 @@ TEST(CmdLine, PrintWritesThePrintoutsInOrder) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == deleted.out + people.out);
+}
+
+// The printout is UTF-8 text aligned by display width: a wide character
+// takes two columns, so the next column starts where the screen has it.
+// A code page named on the command line decodes the tables after it; an
+// unknown name is a usage error that says how to see the names.
+TEST(CmdLine, PrintIsUtf8AndCodePagesAreChosenByName) {
+    tavo_test::TempDir tmp("tavo-cmdline-cp");
+    const std::string wide = tmp.file("wide.dbf");
+    ASSERT_TRUE(
+        tavo_test::DbfWriter().field("N", 'C', 6).field("X", 'C', 1).record({"東京", "x"}).write(wide));
+    ASSERT_TRUE(tavo_test::WriteFile(tmp.file("wide.cpg"), "UTF-8"));
+    RUN u = Preflight({"--print", wide});
+    EXPECT_EQ(u.status, 0);
+    EXPECT_NE(u.out.find("\n東京   x"), std::string::npos) << u.out;
+    RUN raw = Preflight({"--print", "--raw", wide});
+    EXPECT_NE(raw.out.find("\n東京 x"), std::string::npos) << raw.out;
+
+    const std::string cyr = std::string(TAVO_SOURCE_DIR) + "/tests/data/codepage/cyr_cp1251.dbf";
+    RUN asCpg = Preflight({"-p", cyr});
+    EXPECT_NE(asCpg.out.find("\nМосква"), std::string::npos) << asCpg.out;
+    // -C applies to the tables after it only.
+    RUN chosen = Preflight({"-p", cyr, "-C", "cp866", cyr});
+    EXPECT_EQ(chosen.status, 0);
+    EXPECT_EQ(chosen.out.rfind(asCpg.out, 0), 0u);
+    EXPECT_NE(chosen.out.find("\n╠юёътр", asCpg.out.size()), std::string::npos) << chosen.out;
+    EXPECT_TRUE(Preflight({"-p", "--codepage=CP866", cyr}).out == chosen.out.substr(asCpg.out.size()));
+
+    RUN opened = Preflight({"a.dbf", "--codepage", "1251", "b.dbf"});
+    EXPECT_EQ(opened.status, -1);
+    EXPECT_STREQ(CmdLine_CodePage(0), "");
+    EXPECT_STREQ(CmdLine_CodePage(1), "CP1251");
+    EXPECT_EQ(CmdLine_CodePage(2), nullptr);
+
+    RUN bad = Preflight({"-C", "klingon", "a.dbf"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("tavo: unknown code page: klingon\n", 0), 0u) << bad.err;
+    EXPECT_NE(bad.err.find("tavo --codepage list"), std::string::npos) << bad.err;
+    EXPECT_EQ(Preflight({"--codepage"}).status, 2);
+    EXPECT_EQ(Preflight({"--raw", "a.dbf"}).status, 2);
+
+    RUN list = Preflight({"--codepage", "list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(static_cast<size_t>(std::count(list.out.begin(), list.out.end(), '\n')), CodePage_Count());
+    for (const char* name : {"CP437", "CP866", "CP1251", "UTF-8", "CP932"})
+        EXPECT_NE(list.out.find(name), std::string::npos) << name;
 }
 
 // A format the reader refuses is named on standard error in words.
