@@ -3,8 +3,9 @@
 // the selection) against a plain sequential read of the same file, random
 // record loads with every field handed out, and the selection's memory per
 // live record; the start of every memo a window of 60 rows shows, from
-// long memos of each memo file form; and the cost of the heap check and of
-// an allocation.
+// long memos of each memo file form; the shown text of a window's rows of
+// text, binary and UTF-8 tables; and the cost of the heap check and of an
+// allocation.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -238,6 +239,74 @@ void BM_MemoTextStartOfRows(benchmark::State& state) {
     P_SetErrBoxHook(nullptr);
 }
 
+// The shown text of every field of the 60 rows a window shows, each row
+// loaded as a redraw loads it: 0, a dBASE III table of text fields (CP437);
+// 1, a Visual FoxPro table of binary numbers, datetimes, varchar and nulls;
+// 2, a table of UTF-8 text (Chinese, three bytes a character).
+void BM_FieldShownScreen(benchmark::State& state) {
+    P_SetErrBoxHook(LoudError);
+    const std::string dir =
+        std::filesystem::temp_directory_path().string() + "/tavo-bench-shown-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    tavo_test::DbfWriter w;
+    const int kind = int(state.range(0));
+    for (int i = 0; i < 60; ++i) {
+        std::string rec;
+        if (kind == 0) {
+            if (i == 0)
+                w.field("NAME", 'C', 40)
+                    .field("CITY", 'C', 30)
+                    .field("AMOUNT", 'N', 12, 2)
+                    .field("BORN", 'D', 8);
+            char n[128];
+            std::snprintf(n, sizeof n, "%-40s%-30s%12.2f%s", ("Name " + std::to_string(i)).c_str(),
+                          "Z\x81rich", i * 0.25, "19930415");
+            rec = n;
+        } else if (kind == 1) {
+            if (i == 0) {
+                w.version(0x32).backlink();
+                w.field("ID", 'I', 4).field("PRICE", 'B', 8, 2).field("CASH", 'Y', 8).field("AT", 'T', 8);
+                w.field("NICK", 'V', 20, 0, DBF_FF_NULLABLE).field("_NullFlags", '0', 1, 0, DBF_FF_SYSTEM);
+            }
+            const int32_t id = i * 1000;
+            const double price = i * 1.25;
+            const int64_t cash = int64_t(i) * 123456;
+            const int32_t day = 2460000 + i, ms = i * 1000;
+            rec.append(reinterpret_cast<const char*>(&id), 4)
+                .append(reinterpret_cast<const char*>(&price), 8);
+            rec.append(reinterpret_cast<const char*>(&cash), 8)
+                .append(reinterpret_cast<const char*>(&day), 4);
+            rec.append(reinterpret_cast<const char*>(&ms), 4);
+            rec += std::string("nick").append(15, '\0') + char(4);
+            rec += char(i % 3 == 0 ? 0x03 : 0x01);  // length bit; every third null
+        } else {
+            if (i == 0) w.field("TEXT", 'C', 60).field("MORE", 'C', 60);
+            std::string t;
+            for (int k = 0; k < 20; ++k) t += "\xE6\x9D\xB1";
+            rec = t + t;
+        }
+        w.rawRecord(rec);
+    }
+    const std::string path = dir + "/shown.dbf";
+    w.write(path);
+    DBFRDR r;
+    if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
+    std::u32string out;
+    size_t chars = 0;
+    for (auto _ : state) {
+        for (uint32_t row = 0; row < r.mCnt(); ++row) {
+            r.mRecLoad(r.mItem(row));
+            FLDENUM e;
+            for (int k = 0; r.mFldenumGoto(&e, k); ++k) chars += size_t(r.mFieldShown(e.m_Index, out));
+        }
+    }
+    benchmark::DoNotOptimize(chars);
+    r.vClose();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    P_SetErrBoxHook(nullptr);
+}
+
 // The heap check runs for every character written to the screen and in
 // every allocation: it must cost next to nothing.
 void BM_HeapChk(benchmark::State& state) {
@@ -260,5 +329,6 @@ BENCHMARK(BM_TableSequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->
 BENCHMARK(BM_TableOpen)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoTextStartOfRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldShownScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

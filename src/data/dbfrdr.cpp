@@ -245,7 +245,7 @@ int64_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields, 
         std::memset(f.name, 0, sizeof f.name);
         f.flags = 0;
         f.nullBit = f.varBit = -1;
-        f.cells = 0;
+        f.cells = f.valueCells = 0;
         if (dialect == DBF_DIALECT_DBASE7) {
             std::memcpy(f.name, d, DBF_NAMELEN);
             f.type = char(d[32]);

@@ -65,6 +65,7 @@ struct FIELD {
     // The columns a view gives the field (DBFRDR::mFieldCells), taken at
     // open once the code page is known.
     int32_t cells;
+    int32_t valueCells;  // of the widest value alone, without the name
 };
 
 // The first bytes of the table file, as read.

@@ -60,7 +60,8 @@ void shortest(double x, char* buf, size_t cap) {
 // shortest exact form.
 void formatDouble(double x, int decimals, char* buf, size_t cap) {
     if (decimals > 0 && std::isfinite(x) && std::fabs(x) < 1e15) {
-        std::snprintf(buf, cap, "%.*f", decimals > 15 ? 15 : decimals, x);
+        *std::to_chars(buf, buf + cap - 1, x, std::chars_format::fixed, decimals > 15 ? 15 : decimals).ptr =
+            0;
         return;
     }
     shortest(x, buf, cap);
@@ -71,8 +72,13 @@ void formatCurrency(int64_t units, char* buf, size_t cap) {
     const bool neg = units < 0;
     // The magnitude as unsigned: INT64_MIN has no positive counterpart.
     const uint64_t mag = neg ? uint64_t(0) - uint64_t(units) : uint64_t(units);
-    std::snprintf(buf, cap, "%s%llu.%04llu", neg ? "-" : "", static_cast<unsigned long long>(mag / 10000),
-                  static_cast<unsigned long long>(mag % 10000));
+    char* p = buf;
+    if (neg) *p++ = '-';
+    p = std::to_chars(p, buf + cap - 6, mag / 10000).ptr;
+    const unsigned frac = unsigned(mag % 10000);
+    *p++ = '.';
+    for (unsigned div = 1000; div; div /= 10) *p++ = char('0' + frac / div % 10);
+    *p = 0;
 }
 
 // "YYYY-MM-DD HH:MM:SS" of a Julian day and milliseconds; false when the
@@ -81,8 +87,25 @@ bool formatTimestamp(int64_t day, int64_t ms, char* buf, size_t cap) {
     int y = 0, m = 0, d = 0;
     if (ms < 0 || ms >= kMsPerDay || Conv_jd_to_ymd(day, &y, &m, &d) != 0) return false;
     const int64_t s = ms / 1000;
-    std::snprintf(buf, cap, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, int(s / 3600), int(s / 60 % 60),
-                  int(s % 60));
+    // Written digit by digit: a redraw formats one per visible row.
+    auto two = [](char* at, int v) {
+        at[0] = char('0' + v / 10 % 10);
+        at[1] = char('0' + v % 10);
+    };
+    if (cap < 20) return false;
+    two(buf, y / 100);
+    two(buf + 2, y % 100);
+    buf[4] = '-';
+    two(buf + 5, m);
+    buf[7] = '-';
+    two(buf + 8, d);
+    buf[10] = ' ';
+    two(buf + 11, int(s / 3600));
+    buf[13] = ':';
+    two(buf + 14, int(s / 60 % 60));
+    buf[16] = ':';
+    two(buf + 17, int(s % 60));
+    buf[19] = 0;
     return true;
 }
 
@@ -265,7 +288,10 @@ int DBFRDR::mValueCells(int index) const {
 int DBFRDR::mFieldCells(int index) const { return mFieldOk(index) ? m_pFields[index].cells : 0; }
 
 void DBFRDR::mTakeFieldCells() {
-    for (int i = 0; i < m_NumFields; ++i) m_pFields[i].cells = mCellsOf(i);
+    for (int i = 0; i < m_NumFields; ++i) {
+        m_pFields[i].valueCells = mValueCells(i);
+        m_pFields[i].cells = mCellsOf(i);
+    }
 }
 
 int DBFRDR::mCellsOf(int index) const {
@@ -301,7 +327,7 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
         switch (f.type) {
             case 'I':
             case '+':
-                std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(mFieldInteger(index, &ok)));
+                *std::to_chars(buf, buf + sizeof buf - 1, mFieldInteger(index, &ok)).ptr = 0;
                 break;
             case 'B':
             case 'O':
@@ -327,7 +353,7 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
             }
         }
         appendAscii(out, buf);
-        padLeft(out, size_t(mValueCells(index)));
+        padLeft(out, size_t(f.valueCells));
         return int(out.size());
     }
     switch (f.type) {

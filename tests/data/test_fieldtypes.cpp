@@ -3,6 +3,7 @@
 // mFieldShown, mFieldCells and the typed accessors; code pages from the
 // header and the user's choice; nulls and the hidden _NullFlags.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,44 @@ TEST(FieldTypes, CodePageFromTheDriverOrTheUsersChoice) {
     EXPECT_STREQ(b.m_CodePage.mName(), "CP437");
     ASSERT_EQ(b.mRecLoad(0), 0);
     EXPECT_EQ(Shown(b, 0), "Zürich  ");
+}
+
+// A double with a decimal count shows that many places while its fixed form
+// stays short, its shortest exact form beyond; currency keeps four places.
+TEST(FieldTypes, DoublesWithDecimalsAndCurrencyEdges) {
+    TempDir dir("doubles");
+    DbfWriter w;
+    w.version(0x30).backlink().field("B", 'B', 8, 2).field("Y", 'Y', 8);
+    auto rec = [&](double b, int64_t y) {
+        std::string bytes(16, '\0');
+        std::memcpy(bytes.data(), &b, 8);
+        std::memcpy(bytes.data() + 8, &y, 8);
+        w.rawRecord(bytes);
+    };
+    rec(3.14159, INT64_MIN);
+    rec(-2.5, INT64_MAX);
+    rec(1e20, -1);
+    rec(0.005, 5);
+    ASSERT_TRUE(w.write(dir.file("d.dbf")));
+    ErrRecorder err;
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(dir.file("d.dbf").c_str(), P_FIL_RDONLY), 1);
+    struct Case {
+        const char* b;
+        const char* y;
+    } cases[] = {{"3.14", "-922337203685477.5808"},
+                 {"-2.50", "922337203685477.5807"},
+                 {"1e+20", "-0.0001"},
+                 {"0.01", "0.0005"}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(r.mRecLoad(i), 0);
+        const std::string b = Shown(r, 0), y = Shown(r, 1);
+        EXPECT_EQ(b.substr(b.find_first_not_of(' ')), cases[i].b);
+        EXPECT_EQ(y.substr(y.find_first_not_of(' ')), cases[i].y);
+        EXPECT_EQ(b.size(), 24u);
+        EXPECT_EQ(y.size(), 21u);
+    }
 }
 
 // Bytes that make no value: out-of-range dates in hex, a varlength byte
