@@ -1,5 +1,5 @@
 // Helpers of the table data tests: a recorder of error reports that stands
-// in for the error box.
+// in for the error box, and UTF-8 of shown texts.
 #pragma once
 
 #include <string>
@@ -48,5 +48,29 @@ private:
     }
     P_ERRBOXFN m_prev;
 };
+
+// A text of Unicode characters (as DBFRDR::mFieldShown hands them out) in
+// UTF-8, to compare with what tables and expectations hold.
+inline std::string Utf8Of(const std::u32string& s) {
+    std::string o;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            o += char(c);
+        } else if (c < 0x800) {
+            o += char(0xC0 | (c >> 6));
+            o += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            o += char(0xE0 | (c >> 12));
+            o += char(0x80 | ((c >> 6) & 0x3F));
+            o += char(0x80 | (c & 0x3F));
+        } else {
+            o += char(0xF0 | (c >> 18));
+            o += char(0x80 | ((c >> 12) & 0x3F));
+            o += char(0x80 | ((c >> 6) & 0x3F));
+            o += char(0x80 | (c & 0x3F));
+        }
+    }
+    return o;
+}
 
 }  // namespace tavo_test

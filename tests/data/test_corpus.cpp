@@ -94,6 +94,16 @@ void CheckTable(const fs::path& table) {
             const std::string got(r.mFieldptr(int(f)), size_t(r.mFieldwidth(int(f))));
             ASSERT_EQ(got, text) << "row " << i << " field " << f;
             ASSERT_EQ(std::string(r.mFieldstr(int(f))), text.substr(0, 256));
+            // The shown text: the independent reader's latin-1 values where
+            // the table's code page is CP1252 (its driver byte 0x57 or 0x03;
+            // the corpus holds none of the bytes where the two differ), and
+            // ASCII text as it is in any code page.
+            std::u32string shown;
+            r.mFieldShown(int(f), shown);
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+            if (ascii || std::string(r.m_CodePage.mName()) == "CP1252") {
+                ASSERT_EQ(Utf8Of(shown), rows[i][f].str()) << "row " << i << " field " << f;
+            }
         }
     }
 

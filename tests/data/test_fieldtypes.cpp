@@ -21,27 +21,7 @@ std::string Fixture(const char* name) {
     return std::string(TAVO_SOURCE_DIR) + "/tests/data/fixtures/" + name;
 }
 
-std::string Utf8(const std::u32string& s) {
-    std::string o;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            o += char(c);
-        } else if (c < 0x800) {
-            o += char(0xC0 | (c >> 6));
-            o += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            o += char(0xE0 | (c >> 12));
-            o += char(0x80 | ((c >> 6) & 0x3F));
-            o += char(0x80 | (c & 0x3F));
-        } else {
-            o += char(0xF0 | (c >> 18));
-            o += char(0x80 | ((c >> 12) & 0x3F));
-            o += char(0x80 | ((c >> 6) & 0x3F));
-            o += char(0x80 | (c & 0x3F));
-        }
-    }
-    return o;
-}
+std::string Utf8(const std::u32string& s) { return Utf8Of(s); }
 
 std::string Shown(const DBFRDR& r, int field) {
     std::u32string s;
