@@ -10,6 +10,7 @@
 
 #include "must.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -177,9 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kMarker[] = "\nDBT\n";
     const void* m = ::memmem(data, size, kMarker, sizeof kMarker - 1);
     const size_t dbfLen = m ? size_t(static_cast<const uint8_t*>(m) - data) : size;
-    // The table and its memo file are T.DBF and T.DBT to the readers (the
-    // memo header names its table "T"), both in memory.
+    // The table and its memo file are T.DBF and T.DBT (or T.FPT) to the
+    // readers (the memo header names its table "T"), both in memory; there
+    // is never a code page file T.CPG (looking for one on disk would search
+    // the working directory for each input).
     static const MemFile table("T.DBF"), memo("T.DBT");
+    P_TestMapFile("T.CPG", "");
     table.Fill(data, dbfLen);
     P_TestMapFile("T.DBF", table.path.c_str());
     if (m) {
@@ -208,6 +212,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.mCnt() > 4) Fields(r, r.mItem(r.mCnt() - 1), &b);
         const int32_t count = r.mRecCount();
         for (int32_t rec : {0, 1, count - 1, count, -1}) Fields(r, rec, &b);
+    }
+
+    // For one input in four, once more with a device error at one call of
+    // the file functions (the Nth, by the input's length): the failure
+    // paths of the open, the selection build and the reads of a record and
+    // its memo must hold up. (Every input would slow the fuzzer by a third.)
+    if (size % 4 == 0) {
+        P_TestFailFileOp(P_FOP_ANY, int(1 + size / 4 % 13), EIO);
+        DBFRDR again;
+        if (again.mOpen("T", P_FIL_RDONLY) == 1 && again.mCnt() > 0) {
+            Budget b;
+            b.fields = kFieldsPerRecord;
+            b.memos = 1;
+            Fields(again, again.mItem(0), &b);
+        }
+        P_TestFailFileOp(P_FOP_ANY, 0, 0);  // nothing planned; the mappings stay
     }
     return 0;
 }
