@@ -9,6 +9,7 @@
 #include <new>
 
 #include "app/cmdline.h"
+#include "app/cpdlg.h"
 #include "app/help.h"
 #include "app/viewwin.h"
 #include "dialogs/uicdlg.h"
@@ -78,6 +79,7 @@ struct CommandDef {
 const CommandDef kCommands[] = {
     {TAVO_CMD_OPEN, MENU_FILE, 0, "~O~pen...\tF3", 2, "~F3~ Open", openTable},
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
+    {TAVO_CMD_CODEPAGE, MENU_FILE, 0, "~C~ode page...", 0, nullptr, CodePageDlg_Command},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
     {TAVO_CMD_BASICS, MENU_HELP, 0, "~B~asics...\tF1", 1, "~F1~ Help", P_HlpBasics},

@@ -60,9 +60,11 @@ TEST(ProgramMenus, FileWindowsHelp) {
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
     EXPECT_EQ(KEYWORD(menu->m_Command), kbAltF);
-    ExpectEntries(
-        menu,
-        {{"~O~pen...\tF3", kbF3}, {"~P~rint...\tAlt-P", kbAltP}, {nullptr, 0}, {"E~x~it\tAlt-X", kbAltX}});
+    ExpectEntries(menu, {{"~O~pen...\tF3", kbF3},
+                         {"~P~rint...\tAlt-P", kbAltP},
+                         {"~C~ode page...", TAVO_CMD_CODEPAGE},
+                         {nullptr, 0},
+                         {"E~x~it\tAlt-X", kbAltX}});
     UIPULLDN* win = menu->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");

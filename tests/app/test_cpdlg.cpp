@@ -1,0 +1,116 @@
+// The code page chooser: the code pages listed by name, the one in force
+// and its source, the choice answered on OK and nothing on Esc, and the
+// command that reads the current table window again in the chosen one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/cpdlg.h"
+#include "app/viewwin.h"
+#include "base/errbox.h"
+#include "data/codepage.h"
+#include "dialogs/dlg_fixture.h"
+#include "docs/dbfrdrdoc.h"
+#include "screen/keys.h"
+#include "shell/desktop.h"
+#include "shell/uiapp.h"
+#include "support/screen_probe.h"
+
+namespace {
+
+using dlgtest::Do;
+using dlgtest::Key;
+using dlgtest::Script;
+
+const std::string kCyr = std::string(TAVO_SOURCE_DIR) + "/tests/data/codepage/cyr_cp1251.dbf";
+
+size_t IndexOf(const char* name) {
+    for (size_t i = 0; i < CodePage_Count(); ++i)
+        if (std::strcmp(CodePage_NameAt(i), name) == 0) return i;
+    ADD_FAILURE() << name << " is not listed";
+    return 0;
+}
+
+// The keys that move the list's focus from code page `from` to `to`.
+void MoveFocus(const char* from, const char* to) {
+    const size_t a = IndexOf(from), b = IndexOf(to);
+    for (size_t i = a; i < b; ++i) Script({Key(kbDown)});
+    for (size_t i = b; i < a; ++i) Script({Key(kbUp)});
+}
+
+// Where a text shows on the screen: its row, or -1.
+int RowOf(const std::string& text) {
+    for (int y = 0; y < UISCRN::s_Hgt; ++y)
+        if (tavo_test::ScreenRow(y).find(text) != std::string::npos) return y;
+    return -1;
+}
+
+class CodePageDlg : public dlgtest::DlgTest {};
+
+TEST_F(CodePageDlg, ListsTheCodePagesAndAnswersTheChosenOne) {
+    std::string shown[2];
+    Script({Do([&] {
+        shown[0] = tavo_test::ScreenRow(RowOf("In force"));
+        const int y = RowOf("CP1251 (Windows");
+        shown[1] = y >= 0 ? tavo_test::ScreenRow(y) : "";
+    })});
+    MoveFocus("CP1251", "CP866");
+    Script({Key(kbEnter)});
+    char chosen[32] = "";
+    ASSERT_EQ(CodePageDlg_Run("CP1251", "language driver", chosen, sizeof chosen), 1);
+    EXPECT_STREQ(chosen, "CP866");
+    EXPECT_NE(shown[0].find("In force: CP1251 (language driver)"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find(CodePage_LabelAt(IndexOf("CP1251"))), std::string::npos) << shown[1];
+
+    // Esc answers nothing and leaves the buffer alone; so does a buffer
+    // too short for the name.
+    Script({Key(kbDown), Key(kbEsc)});
+    std::strcpy(chosen, "kept");
+    EXPECT_EQ(CodePageDlg_Run("CP437", "default", chosen, sizeof chosen), 0);
+    EXPECT_STREQ(chosen, "kept");
+    Script({Key(kbEnter)});
+    EXPECT_EQ(CodePageDlg_Run("CP437", "default", chosen, 3), 0);
+    EXPECT_STREQ(chosen, "kept");
+}
+
+int Quiet(int, const char*, const char*, const char*) { return 0; }
+
+// The command on a desktop: the current window's table read again in the
+// chosen code page, shown at once; back to the .cpg file's on choosing it.
+TEST_F(CodePageDlg, CommandRereadsTheCurrentWindowsTable) {
+    P_ERRBOXFN old = P_SetErrBoxHook(Quiet);
+    _DTOP* desk = new _DTOP(RECT(0, 1, 80, 24));
+    UIAPP::s_pDesktop = desk;
+    // Without a table window the command says so and runs no chooser.
+    Script({Key(kbEnter)});
+    CodePageDlg_Command();
+    VIEWWIN* w = OpenTableWin(kCyr.c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    desk->drawView();
+    EXPECT_GE(RowOf("Москва"), 0);
+    std::string inForce;
+    Script({Do([&] { inForce = tavo_test::ScreenRow(RowOf("In force")); })});
+    MoveFocus("CP1251", "CP866");
+    Script({Key(kbEnter)});
+    CodePageDlg_Command();
+    EXPECT_NE(inForce.find("In force: CP1251 (.cpg file)"), std::string::npos) << inForce;
+    EXPECT_STREQ(w->m_Doc.m_CodePage.mName(), "CP866");
+    EXPECT_EQ(w->m_Doc.m_CodePageSource, CPSRC_CHOSEN);
+    EXPECT_EQ(RowOf("Москва"), -1);
+    EXPECT_GE(RowOf("╠юёътр"), 0);
+    EXPECT_EQ(w->m_Doc.m_Lines, 2);
+
+    Script({Do([&] { inForce = tavo_test::ScreenRow(RowOf("In force")); })});
+    MoveFocus("CP866", "CP1251");
+    Script({Key(kbEnter)});
+    CodePageDlg_Command();
+    EXPECT_NE(inForce.find("In force: CP866 (chosen)"), std::string::npos) << inForce;
+    EXPECT_GE(RowOf("Москва"), 0);
+    UIVU::sDestroy(desk);
+    UIAPP::s_pDesktop = nullptr;
+    P_SetErrBoxHook(old);
+}
+
+}  // namespace
