@@ -4,8 +4,9 @@
 // decoded unit by unit as the input service does, checking what the
 // decoder promises: it never takes more bytes than it is given; with
 // settled set it always takes some; an unsettled 0 turns into a unit once
-// settled; a unit is one of the three kinds with sane fields; and a key or
-// mouse report depends on its own bytes only, not on what follows them.
+// settled; a unit is one of the four kinds (key, mouse report, wheel notch)
+// with sane fields; and a key or mouse report depends on its own bytes only,
+// not on what follows them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,8 @@
 namespace {
 
 bool same(const KEYDEC_UNIT& a, const KEYDEC_UNIT& b) {
-    return a.kind == b.kind && a.key == b.key && a.button == b.button && a.press == b.press && a.x == b.x &&
-           a.y == b.y;
+    return a.kind == b.kind && a.key == b.key && a.button == b.button && a.press == b.press &&
+           a.motion == b.motion && a.wheel == b.wheel && a.x == b.x && a.y == b.y;
 }
 
 void check(const KEYDEC_UNIT& u) {
@@ -31,6 +32,12 @@ void check(const KEYDEC_UNIT& u) {
         case KEYDEC_MOUSE:
             MUST(u.button == 0 || u.button == 1 || u.button == 2 || u.button == 4);
             MUST(u.press == 0 || u.press == 1);
+            MUST(u.motion == 0 || (u.motion == 1 && u.press == 1));
+            MUST(u.wheel == 0);
+            MUST(u.x >= 0 && u.y >= 0);
+            break;
+        case KEYDEC_WHEEL:
+            MUST(u.wheel >= UIWHEEL_UP && u.wheel <= UIWHEEL_RIGHT);
             MUST(u.x >= 0 && u.y >= 0);
             break;
         default:

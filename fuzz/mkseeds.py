@@ -259,6 +259,10 @@ def key_seeds():
         "mouse_sgr": esc + b"[<0;10;5M" + esc + b"[<0;10;5m" + esc + b"[<2;1;1M" + esc + b"[<64;3;3M"
         + esc + b"[<1;300;200M",
         "mouse_legacy": esc + b"[M !!" + esc + b"[M#!!" + esc + b"[M\"\x7f\x7f" + esc + b"[M`!!",
+        "mouse_wheel": esc + b"[<64;10;5M" + esc + b"[<65;10;5M" + esc + b"[<66;2;2M" + esc + b"[<67;2;2M"
+        + esc + b"[<68;3;3M" + esc + b"[<81;3;3M" + esc + b"[<64;1;1m" + esc + b"[Ma!!" + esc + b"[Mt\"\"",
+        "mouse_drag": esc + b"[<0;5;5M" + esc + b"[<32;6;5M" + esc + b"[<32;9;7M" + esc + b"[<0;9;7m"
+        + esc + b"[<35;2;2M" + esc + b"[M !!" + esc + b"[M@\"!" + esc + b"[M#\"!",
         "alt_and_fkeys": esc + b"x" + esc + b"1" + esc + b"0" + esc + b"\x7f" + esc + esc + b"[A",
         "controls": bytes(range(0, 32)) + b"\x7f a Z ~",
         "lone_esc": esc,

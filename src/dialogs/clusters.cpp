@@ -300,6 +300,20 @@ void UIW_LISTVU::vHandleMouseEvent(UIEVENT& e) {
     clearEvent(e);
 }
 
+void UIW_LISTVU::vHandleWheelEvent(UIEVENT& e) {
+    if (e.m_Code != UIWHEEL_UP && e.m_Code != UIWHEEL_DOWN) return;
+    const int step = e.m_Code == UIWHEEL_UP ? -UIBAR_WHEELLINES : UIBAR_WHEELLINES;
+    clearEvent(e);
+    if (m_Range <= 0) return;
+    const int lastTop = m_Range > size.y ? m_Range - size.y : 0;
+    int top = m_Top + step;
+    top = top < 0 ? 0 : top > lastTop ? lastTop : top;
+    int item = m_Focused + step;
+    item = item < 0 ? 0 : item >= m_Range ? m_Range - 1 : item;
+    m_Top = static_cast<short>(top);
+    vFocusItem(static_cast<short>(item));
+}
+
 void UIW_LISTVU::vHandleBrdcastEvent(UIEVENT& e) {
     TWIDGET::vHandleBrdcastEvent(e);
     if (e.m_What == UIEV_NOTHING || !(options & UIOF_SELECTABLE) || !m_pBar) return;

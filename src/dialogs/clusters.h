@@ -82,6 +82,9 @@ public:
     void vHandleKeyEvent(UIEVENT& e) override;
     void vHandleMouseEvent(UIEVENT& e) override;
     void vHandleBrdcastEvent(UIEVENT& e) override;
+    // Up and down: the list scrolls by UIBAR_WHEELLINES items and the
+    // focused item moves with it (held within the list's ends).
+    void vHandleWheelEvent(UIEVENT& e) override;
     void vShutDown() override;
 
     virtual void vFocusItem(short item);

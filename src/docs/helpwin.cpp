@@ -48,6 +48,8 @@ const char P_HlpBasicsText[] =
     "    the corresponding command.\n"
     "   To zoom a window, click the icon in the upper right corner.\n"
     "   To close a window, click the icon in the upper left corner.\n"
+    "   The wheel scrolls the window or list under the pointer by\n"
+    "     three lines; Shift-wheel or the side wheel scrolls sideways.\n"
     "  Scroll bars:\n"
     "   Clicking the arrows at the end of the scroll bars\n"
     "     is equivalent to the arrow keys.\n"

@@ -6,13 +6,24 @@
 
 #include "screen/geometry.h"
 
-// Event kinds (m_What). Only broadcast, mouse press and key are ever made;
-// 0 means "nothing" or "already handled".
+// Event kinds (m_What): broadcast, mouse press, key and a notch of the
+// mouse wheel; 0 means "nothing" or "already handled".
 enum : unsigned short {
     UIEV_NOTHING = 0,
     UIEV_BROADCAST = 1,
     UIEV_MOUSE = 2,
     UIEV_KEY = 4,
+    UIEV_WHEEL = 8,  // m_Code a UIWHEEL_ direction, m_Where the pointer's cell
+};
+
+// The directions of a wheel notch (m_Code of UIEV_WHEEL): the content moves
+// so that earlier lines (up) or later lines (down) come into view, or the
+// left or right columns.
+enum : unsigned short {
+    UIWHEEL_UP = 1,
+    UIWHEEL_DOWN = 2,
+    UIWHEEL_LEFT = 3,
+    UIWHEEL_RIGHT = 4,
 };
 
 // Mouse button bits (m_Buttons, and the buttons the mouse functions take).

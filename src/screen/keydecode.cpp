@@ -265,19 +265,63 @@ unsigned short ss3Key(const Seq& s) {
     }
 }
 
+// The button code of a mouse report (SGR's first parameter, the legacy
+// form's first byte less 32): bits 0-1 and 6-7 the button, 4 Shift, 8 Meta,
+// 16 Ctrl, 32 motion.
+enum { MB_SHIFT = 4, MB_MODS = 4 | 8 | 16, MB_MOTION = 32 };
+
+// The buttons of the low two bits (3: none, a legacy release or a move
+// with no button held).
+const unsigned kButton[4] = {UIMB_LEFT, UIMB_MIDDLE, UIMB_RIGHT, UIMB_NONE};
+
+// The wheel "buttons" 4 to 7 (codes 64 to 67): the direction of a notch,
+// plain and with Shift (which turns the vertical wheel sideways).
+struct Wheel {
+    unsigned char code;
+    unsigned short plain, shifted;
+};
+const Wheel kWheel[] = {
+    {64, UIWHEEL_UP, UIWHEEL_LEFT},
+    {65, UIWHEEL_DOWN, UIWHEEL_RIGHT},
+    {66, UIWHEEL_LEFT, UIWHEEL_LEFT},
+    {67, UIWHEEL_RIGHT, UIWHEEL_RIGHT},
+};
+
+// Fills `out` from a report's button code, press flag and 0-based cell;
+// leaves it empty for what is no press, release, move or notch (the extra
+// buttons 8 to 11, a wheel "release", a release report of a move).
+void mouseUnit(int code, int press, int x, int y, KEYDEC_UNIT* out) {
+    if (code < 0 || x < 0 || y < 0) return;
+    const int b = code & ~MB_MODS;
+    if (b & 128) return;
+    if (b & 64) {
+        if (!press || (b & MB_MOTION)) return;
+        for (const Wheel& w : kWheel) {
+            if (w.code != b) continue;
+            out->kind = KEYDEC_WHEEL;
+            out->wheel = (code & MB_SHIFT) ? w.shifted : w.plain;
+            out->x = x;
+            out->y = y;
+        }
+        return;
+    }
+    if ((b & MB_MOTION) && !press) return;
+    out->kind = KEYDEC_MOUSE;
+    out->button = kButton[b & 3];
+    out->motion = (b & MB_MOTION) != 0;
+    out->press = out->motion || (press && (b & 3) != 3);
+    out->x = x;
+    out->y = y;
+}
+
 size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out) {
     if (s.malformed) return used;
     const int b = param(s, 0, -1), x = param(s, 1, -1), y = param(s, 2, -1);
     if (b < 0 || x < 1 || y < 1 || (s.final != 'M' && s.final != 'm')) return used;
-    // Motion and wheel reports are not mouse presses.
-    if (b & (32 | 64 | 128)) return used;
-    static const unsigned kButton[3] = {UIMB_LEFT, UIMB_MIDDLE, UIMB_RIGHT};
-    if ((b & 3) == 3) return used;
-    out->kind = KEYDEC_MOUSE;
-    out->button = kButton[b & 3];
-    out->press = s.final == 'M';
-    out->x = x - 1;
-    out->y = y - 1;
+    // SGR names the button of a release too; "every button" (3) is only
+    // for a move with none held.
+    if ((b & 3) == 3 && !(b & (MB_MOTION | 64))) return used;
+    mouseUnit(b, s.final == 'M', x - 1, y - 1, out);
     return used;
 }
 
@@ -396,15 +440,9 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
         if (c == '[' && p[2] == 'M') {
             // Legacy mouse report: three bytes of button, column, row + 32.
             if (n < 6) return settled ? n : 0;
+            // A release names no button (3); a move or notch is a "press".
             const int cb = p[3] - 32, x = p[4] - 33, y = p[5] - 33;
-            if (cb >= 0 && !(cb & (32 | 64)) && x >= 0 && y >= 0) {
-                static const unsigned kButton[4] = {UIMB_LEFT, UIMB_MIDDLE, UIMB_RIGHT, UIMB_NONE};
-                out->kind = KEYDEC_MOUSE;
-                out->button = kButton[cb & 3];
-                out->press = (cb & 3) != 3;
-                out->x = x;
-                out->y = y;
-            }
+            mouseUnit(cb, 1, x, y, out);
             return 6;
         }
         Seq s;

@@ -15,7 +15,7 @@
 
 #include "screen/event.h"
 
-enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2 };
+enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2, KEYDEC_WHEEL = 3 };
 
 // Modifier bits of a key (KeyDec_FKey and the decoder).
 enum { KEYDEC_SHIFT = 1, KEYDEC_ALT = 2, KEYDEC_CTRL = 4 };
@@ -25,8 +25,14 @@ struct KEYDEC_UNIT {
     unsigned short key = 0;  // KEYDEC_KEY: the key word
     // KEYDEC_MOUSE: button UIMB_LEFT, UIMB_RIGHT, UIMB_MIDDLE, or UIMB_NONE for "every button"
     // (a legacy release report); press 1 for down, 0 for up; cell, 0-based.
+    // With `motion` set the report is a move while `button` is held
+    // (UIMB_NONE: with no button known), press 1.
     unsigned button = 0;
     int press = 0;
+    int motion = 0;
+    // KEYDEC_WHEEL: a UIWHEEL_ direction at the cell; Shift turns the
+    // vertical wheel sideways.
+    unsigned short wheel = 0;
     int x = 0, y = 0;
 };
 

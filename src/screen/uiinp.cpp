@@ -91,6 +91,15 @@ int g_cursorShown = 0;
 unsigned g_cbCond = 0, g_cbButtons = 0;
 short g_cbX = 0, g_cbY = 0;
 
+// --- the wheel: notches not taken yet, oldest first ---
+struct WheelNotch {
+    unsigned short dir;
+    short x, y;
+};
+const int kWheelCap = 16;
+WheelNotch g_wheel[kWheelCap];
+int g_wheelHead = 0, g_wheelCount = 0;
+
 // --- mouse service ---
 UIEVENT g_current, g_previous, g_lastPress;
 unsigned short g_lastPressTime = 0;
@@ -163,8 +172,14 @@ void decode() {
         if (u.kind == KEYDEC_KEY) {
             Plat_Log("key %s", Key_Name(u.key).c_str());
             keyPush(u.key);
+        } else if (u.kind == KEYDEC_WHEEL) {
+            UIINP::sWheelReport(u.wheel, static_cast<short>(u.x > 0x7FFF ? 0x7FFF : u.x),
+                                static_cast<short>(u.y > 0x7FFF ? 0x7FFF : u.y));
         } else if (u.kind == KEYDEC_MOUSE) {
-            unsigned now = u.press ? (g_drvButtons | u.button) : (u.button ? g_drvButtons & ~u.button : 0u);
+            // A move keeps the buttons as the driver knows them.
+            unsigned now = u.motion  ? g_drvButtons
+                           : u.press ? (g_drvButtons | u.button)
+                                     : (u.button ? g_drvButtons & ~u.button : 0u);
             unsigned cond = 0;
             const unsigned changed = now ^ g_drvButtons;
             if (changed & UIMB_LEFT) cond |= now & UIMB_LEFT ? UIMOUSE_LEFT_DOWN : UIMOUSE_LEFT_UP;
@@ -251,7 +266,8 @@ UIEVENT nextState() {
 
 int anythingWaiting() {
     return UIINP::s_Pending.m_What != UIEV_NOTHING || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
-           !scriptReads().empty() || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
+           g_wheelCount > 0 || !scriptReads().empty() ||
+           (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
 }
 
 }  // namespace
@@ -294,7 +310,34 @@ void UIINP::sPeekEvent(UIEVENT& e) {
         return;
     }
     getMouseEvent(e);
+    if (e.m_What == UIEV_NOTHING) getWheelEvent(e);
     if (e.m_What == UIEV_NOTHING) e.getKeyEvent();
+}
+
+void UIINP::getWheelEvent(UIEVENT& e) {
+    e = UIEVENT();
+    if (!g_enabled || g_wheelCount == 0) return;
+    const WheelNotch& n = g_wheel[g_wheelHead];
+    g_wheelHead = (g_wheelHead + 1) % kWheelCap;
+    --g_wheelCount;
+    e.m_What = UIEV_WHEEL;
+    e.m_Code = n.dir;
+    e.m_Where = POINT(n.x, n.y);
+}
+
+void UIINP::sWheelReport(unsigned short dir, short x, short y) {
+    if (!g_drvButtonsCount || dir < UIWHEEL_UP || dir > UIWHEEL_RIGHT) return;
+    // Clamped as the driver's reports are; notches beyond the queue are
+    // lost, as a wheel spun while the program is busy would be.
+    int maxX = UISCRN::s_Wid ? UISCRN::s_Wid - 1 : 0, maxY = UISCRN::s_Hgt ? UISCRN::s_Hgt - 1 : 0;
+    if (g_rangeX < maxX) maxX = g_rangeX;
+    if (g_rangeY < maxY) maxY = g_rangeY;
+    if (g_wheelCount >= kWheelCap) return;
+    WheelNotch& n = g_wheel[(g_wheelHead + g_wheelCount) % kWheelCap];
+    n.dir = dir;
+    n.x = static_cast<short>(x < 0 ? 0 : x > maxX ? maxX : x);
+    n.y = static_cast<short>(y < 0 ? 0 : y > maxY ? maxY : y);
+    ++g_wheelCount;
 }
 
 void UIINP::sGetEvent(UIEVENT& e) {
@@ -476,6 +519,7 @@ void UIINP::sTestReset(int mouseButtons) {
     g_waitCount = 0;
     g_keyHead = g_keyCount = 0;
     g_qRead = g_qWrite = g_qCount = 0;
+    g_wheelHead = g_wheelCount = 0;
     g_current = g_previous = g_lastPress = UIEVENT();
     g_lastPressTime = 0;
     g_drvButtons = 0;

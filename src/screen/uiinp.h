@@ -1,7 +1,7 @@
 // The input service: keyboard and mouse turned into UIEVENT records, the one
 // event the application may post for itself (s_Pending), and the timer tick.
-// Three sources are asked in a fixed order every time: the posted event, the
-// mouse, the keyboard. All members are static; the single UIINP object of the
+// Four sources are asked in a fixed order every time: the posted event, the
+// mouse, the wheel, the keyboard. All members are static; the single UIINP object of the
 // program module exists so that its constructor and destructor run.
 //
 // On a real terminal, the terminal's bytes are decoded into the PC
@@ -54,6 +54,9 @@ public:
     static void sPeekEvent(UIEVENT& e);
     // The mouse step of sPeekEvent.
     static void getMouseEvent(UIEVENT& e);
+    // The wheel step of sPeekEvent, after the mouse and before the
+    // keyboard: the oldest wheel notch as a UIEV_WHEEL event, or kind 0.
+    static void getWheelEvent(UIEVENT& e);
 
     // Mouse driver services; each does nothing when no mouse is known.
     static void sMouseResume();
@@ -83,6 +86,10 @@ public:
     // clamped to the screen. Calls the registered handler when the
     // condition is in its mask.
     static void sMouseReport(unsigned condition, unsigned buttons, short x, short y);
+    // A notch of the wheel (UIWHEEL_ direction) at a cell, clamped like the
+    // mouse reports; kept in order until sPeekEvent takes it. Nothing
+    // without a mouse.
+    static void sWheelReport(unsigned short dir, short x, short y);
 
     // --- test seams (headless) ---
     // Forgets every input state (pending event, keys, undecoded bytes and

@@ -178,7 +178,8 @@ UIVU* _DTOP::mTopChildAt(const UIEVENT& ev) {
 UIVU* _DTOP::mWindowBelowAt(const UIEVENT& ev) {
     // Windows that reach below are drawn after the speed bar (mMendRowsBelow);
     // a zoomed window lies within the desktop.
-    if (s_fZoom || ev.m_What != UIEV_MOUSE || mouseInView(ev.m_Where)) return nullptr;
+    if (s_fZoom || (ev.m_What != UIEV_MOUSE && ev.m_What != UIEV_WHEEL) || mouseInView(ev.m_Where))
+        return nullptr;
     return mTopChildAt(ev);
 }
 
@@ -196,6 +197,17 @@ void _DTOP::vHandleEvent(UIEVENT& ev) {
             target->vHandleEvent(ev);
         }
         P_ASSERT(heapcheck() >= 0);
+    } else if (ev.m_What == UIEV_WHEEL && (mouseInView(ev.m_Where) || mWindowBelowAt(ev))) {
+        // The wheel scrolls the window seen under the pointer and leaves the
+        // current window as it is; over the bare desktop it does nothing.
+        UISCRN::sSetForView(this);
+        UIVU* target = mTopChildAt(ev);
+        if (target && !(target->state & UISF_DISABLED)) {
+            target->vHandleEvent(ev);
+            // What the scrolled window drew may lie over the current one
+            // where tiles overlap: that one goes back on top.
+            if (target != current && current && mOverlapsOthers(target)) current->drawView();
+        }
     } else {
         UIVU::vHandleEvent(ev);
     }

@@ -84,6 +84,25 @@ void UIW_BAR::vDraw() {
 
 void UIW_BAR::vHandleBrdcastEvent(UIEVENT&) {}
 
+int UIW_BAR::mWheel(unsigned short dir) {
+    const bool vertical = size.x == 1;
+    int sign;
+    if (dir == (vertical ? UIWHEEL_UP : UIWHEEL_LEFT))
+        sign = -1;
+    else if (dir == (vertical ? UIWHEEL_DOWN : UIWHEEL_RIGHT))
+        sign = 1;
+    else
+        return 0;
+    // Not announced as acting: the wheel scrolls without taking the focus.
+    setValue(
+        clamp32(static_cast<int64_t>(m_Value) + static_cast<int64_t>(sign) * UIBAR_WHEELLINES * m_ArStep));
+    return 1;
+}
+
+void UIW_BAR::vHandleWheelEvent(UIEVENT& e) {
+    if (mWheel(e.m_Code)) clearEvent(e);
+}
+
 short UIW_BAR::mPartAt(POINT where) {
     const POINT p = makeLocal(where);
     if (p.x < -1 || p.x > size.x || p.y < -1 || p.y > size.y) return UIBAR_OUTSIDE;

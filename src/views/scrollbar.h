@@ -32,6 +32,9 @@ enum : short {
     UIBAR_OUTSIDE = -1,
 };
 
+// The lines (or columns) one notch of the mouse wheel scrolls.
+enum : short { UIBAR_WHEELLINES = 3 };
+
 class UIW_BAR : public TWIDGET {
 public:
     // Value, minimum and maximum 0, both steps 1.
@@ -65,6 +68,15 @@ public:
     void vDraw() override;
     void vHandleMouseEvent(UIEVENT& e) override;
     void vHandleBrdcastEvent(UIEVENT& e) override;
+    // A notch along the bar moves it by mWheel.
+    void vHandleWheelEvent(UIEVENT& e) override;
+
+    // A wheel notch (UIWHEEL_ direction): one along the bar (up or down on
+    // a vertical bar, left or right on a horizontal one) steps the value
+    // by UIBAR_WHEELLINES arrow steps (told as any change, but not
+    // announced as acting: the wheel takes no focus); 1 when the direction
+    // is the bar's, else 0 and nothing happens.
+    int mWheel(unsigned short dir);
 
     // --- new virtual operations, in slot order ---
     // Tells the owner the value changed (broadcast UIBC_BARCHANGED, sender the bar).

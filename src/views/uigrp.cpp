@@ -189,6 +189,12 @@ void UIGRP::vHandleMouseEvent(UIEVENT& e) {
     P_ASSERT(heapcheck() >= 0);
 }
 
+void UIGRP::vHandleWheelEvent(UIEVENT& e) {
+    UIVU* child = mFirstThat(containsMouseTest, &e);
+    if (!child || (child->state & UISF_DISABLED)) return;
+    child->vHandleEvent(e);
+}
+
 void UIGRP::vShutDown() {
     int outrageous = 100;
     UIVU* p = last;

@@ -56,6 +56,8 @@ public:
     unsigned short vExecModal() override;
     void vDraw() override;
     void vHandleMouseEvent(UIEVENT& e) override;
+    // To the child under the pointer, as a press goes, without selecting it.
+    void vHandleWheelEvent(UIEVENT& e) override;
     void vShutDown() override;
 
     // --- new virtual operations, in slot order ---

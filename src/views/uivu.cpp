@@ -176,6 +176,9 @@ void UIVU::vHandleEvent(UIEVENT& e) {
         case UIEV_KEY:
             vHandleKeyEvent(e);
             break;
+        case UIEV_WHEEL:
+            if (mouseInView(e.m_Where)) vHandleWheelEvent(e);
+            break;
         default:
             clearEvent(e);
             break;
@@ -186,6 +189,8 @@ void UIVU::vHandleEvent(UIEVENT& e) {
 void UIVU::vHandleKeyEvent(UIEVENT&) {}
 
 void UIVU::vHandleBrdcastEvent(UIEVENT&) {}
+
+void UIVU::vHandleWheelEvent(UIEVENT&) {}
 
 void UIVU::vHandleMouseEvent(UIEVENT& e) {
     if ((state & (UISF_FOCUSED | UISF_DISABLED)) || !(options & UIOF_SELECTABLE)) return;

@@ -96,6 +96,10 @@ public:
     virtual void vHandleMouseEvent(UIEVENT& e);
     virtual void vHandleBrdcastEvent(UIEVENT& e);
     virtual void vShutDown();
+    // A wheel notch over the view (UIEV_WHEEL): what scrolls takes it and
+    // clears the event; the base does nothing, and neither the focus nor
+    // the current view changes.
+    virtual void vHandleWheelEvent(UIEVENT& e);
 
     // Destruction detaches the view from its owner and asserts the heap.
     // Virtual so that sDestroy releases a view of any class through its

@@ -208,6 +208,12 @@ void UIWIN::mHandleFrameEvent(UIEVENT& e) {
     e.m_pInfo = self;
 }
 
+void UIWIN::vHandleWheelEvent(UIEVENT& e) {
+    const bool vertical = e.m_Code == UIWHEEL_UP || e.m_Code == UIWHEEL_DOWN;
+    UIW_BAR* bar = vertical ? static_cast<UIW_BAR*>(m_pVBar) : static_cast<UIW_BAR*>(m_pHBar);
+    if (bar && bar->mWheel(e.m_Code)) clearEvent(e);
+}
+
 void UIWIN::vHandleBrdcastEvent(UIEVENT& e) {
     if (e.m_Code != UIBC_BARCHANGED || !m_pDocArea) return;
     if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) m_pDocArea->vAreaScrollDraw();

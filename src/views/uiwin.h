@@ -57,6 +57,9 @@ public:
     void vDraw() override;
     void vHandleKeyEvent(UIEVENT& e) override;
     void vHandleBrdcastEvent(UIEVENT& e) override;
+    // Anywhere over the window: the vertical wheel moves the vertical bar,
+    // the horizontal one (or Shift with the wheel) the horizontal bar.
+    void vHandleWheelEvent(UIEVENT& e) override;
     void vShutDown() override;
 
     // --- new virtual operations, in slot order ---

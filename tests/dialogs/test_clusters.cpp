@@ -131,6 +131,54 @@ TCollection* Strings(int n) {
 
 }  // namespace
 
+TEST_F(DlgTest, ListViewerWheelScrollsThreeItemsHeldWithinItsEnds) {
+    struct Case {
+        const char* name;
+        int count;  // items in the ten-row list
+        std::vector<unsigned short> notches;
+        short focused, top;
+    } cases[] = {
+        {"down once", 100, {UIWHEEL_DOWN}, 3, 3},
+        {"down then up", 100, {UIWHEEL_DOWN, UIWHEEL_DOWN, UIWHEEL_UP}, 3, 3},
+        {"up at the top", 100, {UIWHEEL_UP}, 0, 0},
+        {"down past the end", 5, {UIWHEEL_DOWN, UIWHEEL_DOWN}, 4, 0},
+        {"sideways is not the list's", 100, {UIWHEEL_RIGHT, UIWHEEL_LEFT}, 0, 0},
+        {"empty", 0, {UIWHEEL_DOWN}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
+        l->vNewList(Strings(c.count));
+        for (unsigned short n : c.notches) {
+            UIEVENT e;
+            e.m_What = UIEV_WHEEL;
+            e.m_Code = n;
+            e.m_Where = POINT(3, 3);
+            l->vHandleEvent(e);
+            const bool vertical = n == UIWHEEL_UP || n == UIWHEEL_DOWN;
+            EXPECT_EQ(e.m_What, vertical ? UIEV_NOTHING : UIEV_WHEEL) << c.name;
+        }
+        EXPECT_EQ(l->mFocused(), c.focused) << c.name;
+        EXPECT_EQ(l->mTop(), c.top) << c.name;
+        EXPECT_EQ(l->state & UISF_FOCUSED, 0) << c.name;  // the wheel takes no focus
+        TObject::sDestroy(l->mList());
+        UIVU::sDestroy(l);
+    }
+    // Near the end the top stops at the last page while the focus goes on.
+    auto* l = new UIW_LISTBOX(RECT(0, 0, 20, 10), nullptr);
+    l->vNewList(Strings(12));
+    for (int i = 0; i < 3; ++i) {
+        UIEVENT e;
+        e.m_What = UIEV_WHEEL;
+        e.m_Code = UIWHEEL_DOWN;
+        e.m_Where = POINT(3, 3);
+        l->vHandleEvent(e);
+    }
+    EXPECT_EQ(l->mTop(), 2);
+    EXPECT_EQ(l->mFocused(), 9);
+    TObject::sDestroy(l->mList());
+    UIVU::sDestroy(l);
+}
+
 TEST_F(DlgTest, ListViewerPagingOverAHundredItemsInTenRows) {
     struct Case {
         const char* name;

@@ -120,6 +120,39 @@ TEST_F(DocWindow, VerticalLimitsAndSteps) {
     EXPECT_EQ(Row(21, 1, 3), "L99");
 }
 
+TEST_F(DocWindow, TheWheelScrollsThreeLinesOrColumnsANotch) {
+    LINESDOC doc(120, 100);
+    Open(&doc, 40, 23);  // 38 x 20 cells of text: 0 ... 80 down, 0 ... 82 across
+    _SCROLLER* sc = Scroller();
+    struct {
+        unsigned short dir;
+        short x, y;  // where the notch is (screen), on the window or beside it
+        int32_t line, column;
+    } steps[] = {
+        {UIWHEEL_DOWN, 10, 10, 3, 0},  {UIWHEEL_DOWN, 39, 5, 6, 0},   // over the vertical bar too
+        {UIWHEEL_UP, 2, 1, 3, 0},                                     // over the title
+        {UIWHEEL_UP, 10, 10, 0, 0},    {UIWHEEL_UP, 10, 10, 0, 0},    // held at the top
+        {UIWHEEL_RIGHT, 10, 10, 0, 3}, {UIWHEEL_LEFT, 10, 23, 0, 0},  // over the horizontal bar
+        {UIWHEEL_DOWN, 60, 10, 0, 0},                                 // beside the window: nothing
+    };
+    for (const auto& s : steps) {
+        UIEVENT ev;
+        ev.m_What = UIEV_WHEEL;
+        ev.m_Code = s.dir;
+        ev.m_Where = POINT(s.x, s.y);
+        desk->vHandleEvent(ev);
+        EXPECT_EQ(sc->m_Offset.y, s.line) << s.dir << " at " << s.x << "," << s.y;
+        EXPECT_EQ(sc->m_Offset.x, s.column) << s.dir << " at " << s.x << "," << s.y;
+    }
+    UIEVENT ev;
+    ev.m_What = UIEV_WHEEL;
+    ev.m_Code = UIWHEEL_DOWN;
+    ev.m_Where = POINT(10, 10);
+    desk->vHandleEvent(ev);
+    EXPECT_EQ(Row(2, 1, 3), "L3 ");  // the text scrolled with it
+    EXPECT_EQ(win->m_pDW->m_pVBar->m_Value, 3);
+}
+
 TEST_F(DocWindow, SmallDocumentDoesNotScroll) {
     LINESDOC doc(20, 10);
     Open(&doc, 40, 23);

@@ -205,6 +205,24 @@ TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons) {
     ExitCleanly();
 }
 
+TEST_F(ViewerE2E, TheWheelScrollsTheWindowUnderThePointer) {
+    Start({"rows.dbf", "b.dbf"});
+    // b.dbf (below) is current; the notches over rows.dbf (above, records
+    // from row 3) scroll it by three lines each and leave b.dbf current.
+    ASSERT_TRUE(Shows(12, 0, "\u2554"));
+    EXPECT_TRUE(KeyUntil("\x1b[<65;41;6M", 3, 1, "Row 3 "));
+    EXPECT_TRUE(KeyUntil("\x1b[<65;41;6M\x1b[<65;41;6M", 3, 1, "Row 9 "));
+    EXPECT_TRUE(KeyUntil("\x1b[<64;80;8M", 3, 1, "Row 6 "));  // over its scroll bar
+    EXPECT_EQ(Cells(*term, 12, 0, 1), "\u2554");
+    EXPECT_EQ(Cells(*term, 1, 0, 1), "\u2552");
+    // Over the menu bar, the speed bar and b.dbf's short table: nothing moves.
+    term->sendBytes("\x1b[<65;41;1M\x1b[<65;41;25M\x1b[<65;41;16M");
+    ASSERT_TRUE(term->waitStable());
+    EXPECT_EQ(Cells(*term, 3, 1, 6), "Row 6 ");
+    EXPECT_EQ(Cells(*term, 14, 1, 21), "Auckland      1657200");
+    ExitCleanly();
+}
+
 TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath) {
     Start({"rows.dbf", "b.dbf"});
     // The older window (rows, above) current and zoomed: its scroll bar

@@ -14,8 +14,11 @@
 namespace {
 
 // Marks a mouse report in a list of decoded units: kMouse, then button,
-// press, x and y.
+// press, x and y; kMotion the same for a move; kWheel, then the direction,
+// x and y.
 constexpr unsigned kMouse = 0xFFFFu;
+constexpr unsigned kMotion = 0xFFFEu;
+constexpr unsigned kWheel = 0xFFFDu;
 
 // The key word of a code page 437 character above ASCII: the character with
 // no scan code.
@@ -37,9 +40,15 @@ std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
         }
         if (u.kind == KEYDEC_KEY) out.push_back(u.key);
         if (u.kind == KEYDEC_MOUSE) {
-            out.push_back(kMouse);
+            out.push_back(u.motion ? kMotion : kMouse);
             out.push_back(u.button);
             out.push_back(static_cast<unsigned>(u.press));
+            out.push_back(static_cast<unsigned>(u.x));
+            out.push_back(static_cast<unsigned>(u.y));
+        }
+        if (u.kind == KEYDEC_WHEEL) {
+            out.push_back(kWheel);
+            out.push_back(u.wheel);
             out.push_back(static_cast<unsigned>(u.x));
             out.push_back(static_cast<unsigned>(u.y));
         }
@@ -54,10 +63,16 @@ std::vector<unsigned> decodeAll(const std::string& bytes, int utf8 = 1) {
 std::vector<std::string> Named(const std::vector<unsigned>& units) {
     std::vector<std::string> out;
     for (size_t i = 0; i < units.size(); ++i) {
-        if (units[i] == kMouse && i + 4 < units.size()) {
-            out.push_back("mouse " + std::to_string(units[i + 1]) + " " + std::to_string(units[i + 2]) + " " +
-                          std::to_string(units[i + 3]) + " " + std::to_string(units[i + 4]));
+        if ((units[i] == kMouse || units[i] == kMotion) && i + 4 < units.size()) {
+            out.push_back((units[i] == kMotion ? "move " : "mouse ") + std::to_string(units[i + 1]) + " " +
+                          std::to_string(units[i + 2]) + " " + std::to_string(units[i + 3]) + " " +
+                          std::to_string(units[i + 4]));
             i += 4;
+        } else if (units[i] == kWheel && i + 3 < units.size()) {
+            static const char* const kDir[] = {"?", "up", "down", "left", "right"};
+            out.push_back(std::string("wheel ") + kDir[units[i + 1] <= 4 ? units[i + 1] : 0] + " " +
+                          std::to_string(units[i + 2]) + " " + std::to_string(units[i + 3]));
+            i += 3;
         } else {
             out.push_back(Key_Name(static_cast<unsigned short>(units[i])));
         }
@@ -144,8 +159,33 @@ const Case kCases[] = {
      "\x1b[<0;10;5M\x1b[<0;10;5m",
      {kMouse, UIMB_LEFT, 1, 9, 4, kMouse, UIMB_LEFT, 0, 9, 4}},
     {"sgr right and wide", "\x1b[<2;300;2M", {kMouse, UIMB_RIGHT, 1, 299, 1}},
-    {"sgr wheel and motion dropped", "\x1b[<64;1;1M\x1b[<32;3;3Mq", {Key_Char('q')}},
     {"legacy press release", "\x1b[M !!\x1b[M#!!", {kMouse, UIMB_LEFT, 1, 0, 0, kMouse, UIMB_NONE, 0, 0, 0}},
+    // The wheel: buttons 4 and 5 up and down, 6 and 7 sideways, Shift
+    // turning the vertical wheel sideways; Ctrl and Meta change nothing.
+    {"sgr wheel up down",
+     "\x1b[<64;10;5M\x1b[<65;1;1M",
+     {kWheel, UIWHEEL_UP, 9, 4, kWheel, UIWHEEL_DOWN, 0, 0}},
+    {"sgr horizontal wheel",
+     "\x1b[<66;3;2M\x1b[<67;3;2M",
+     {kWheel, UIWHEEL_LEFT, 2, 1, kWheel, UIWHEEL_RIGHT, 2, 1}},
+    {"sgr shift wheel is sideways",
+     "\x1b[<68;1;1M\x1b[<69;1;1M",
+     {kWheel, UIWHEEL_LEFT, 0, 0, kWheel, UIWHEEL_RIGHT, 0, 0}},
+    {"sgr ctrl and meta wheel",
+     "\x1b[<80;1;1M\x1b[<73;1;1M",
+     {kWheel, UIWHEEL_UP, 0, 0, kWheel, UIWHEEL_DOWN, 0, 0}},
+    {"sgr wheel release and extra buttons dropped",
+     "\x1b[<64;1;1m\x1b[<128;1;1M\x1b[<96;1;1Mq",
+     {Key_Char('q')}},
+    {"legacy wheel",
+     "\x1b[M`!!\x1b[Ma\"#\x1b[Md!!",
+     {kWheel, UIWHEEL_UP, 0, 0, kWheel, UIWHEEL_DOWN, 1, 2, kWheel, UIWHEEL_LEFT, 0, 0}},
+    // Moves while a button is held (button-event tracking), and with none.
+    {"sgr drag",
+     "\x1b[<32;3;3M\x1b[<34;4;3M\x1b[<35;5;3M",
+     {kMotion, UIMB_LEFT, 1, 2, 2, kMotion, UIMB_RIGHT, 1, 3, 2, kMotion, UIMB_NONE, 1, 4, 2}},
+    {"sgr move release dropped", "\x1b[<32;3;3mq", {Key_Char('q')}},
+    {"legacy drag", "\x1b[M@$!", {kMotion, UIMB_LEFT, 1, 3, 0}},
     // Broken and unknown sequences vanish whole; the rest survives.
     {"unknown csi", "\x1b[99~a", {Key_Char('a')}},
     {"unknown final", "\x1b[1;5Xb", {Key_Char('b')}},

@@ -174,6 +174,35 @@ TEST_F(Input, TerminalBytesBecomeKeyEventsInOrder) {
     EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('z'));
 }
 
+TEST_F(Input, WheelNotchesComeInOrderAfterPressesAndBeforeKeys) {
+    // Down at (10, 5), a click, up far off the screen (clamped), a key.
+    const std::string bytes = "\x1b[<65;11;6M\x1b[<0;2;2M\x1b[<0;2;2m\x1b[<64;500;90Mk";
+    UIINP::sScriptBytes(bytes.data(), bytes.size());
+    UIEVENT e = peek();
+    EXPECT_EQ(e.m_What, UIEV_MOUSE);
+    EXPECT_EQ(e.m_Where, POINT(1, 1));
+    e = peek();
+    EXPECT_EQ(e.m_What, UIEV_WHEEL);
+    EXPECT_EQ(e.m_Code, UIWHEEL_DOWN);
+    EXPECT_EQ(e.m_Where, POINT(10, 5));
+    e = peek();
+    EXPECT_EQ(e.m_What, UIEV_WHEEL);
+    EXPECT_EQ(e.m_Code, UIWHEEL_UP);
+    EXPECT_EQ(e.m_Where, POINT(79, 24));
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('k'));
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
+    // Notches beyond the sixteen the queue holds are lost, not the order.
+    for (int i = 0; i < 20; ++i) UIINP::sWheelReport(i < 16 ? UIWHEEL_DOWN : UIWHEEL_UP, 1, 1);
+    int downs = 0;
+    for (e = peek(); e.m_What == UIEV_WHEEL; e = peek()) downs += e.m_Code == UIWHEEL_DOWN;
+    EXPECT_EQ(downs, 16);
+    // Without a mouse there are no notches either.
+    UIINP::sTestReset(0);
+    UIINP::sScriptBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('k'));
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
+}
+
 TEST_F(Input, DecodedKeysAreLoggedByName) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/uiinp-keys.log";
     std::remove(path.c_str());

@@ -270,6 +270,53 @@ public:
     char letter;
 };
 
+// A window that counts the wheel notches it is given.
+class WheelWin : public UIWIN {
+public:
+    WheelWin() : UIWIN(RECT(0, 0, 30, 10)) {}
+    void vHandleWheelEvent(UIEVENT& e) override {
+        ++notches;
+        clearEvent(e);
+    }
+    int notches = 0;
+};
+
+TEST_F(Desktop, TheWheelGoesToTheWindowUnderThePointerAndLeavesTheCurrentOne) {
+    WheelWin* a = new WheelWin;  // the older: the top tile, rows 1-11
+    WheelWin* b = new WheelWin;  // current: rows 12-23
+    dt->mInsertChild(a);
+    dt->mInsertChild(b);
+    ASSERT_EQ(dt->current, b);
+    s_handled.clear();
+    auto notch = [](int x, int y) {
+        UIINP::sWheelReport(UIWHEEL_DOWN, static_cast<short>(x), static_cast<short>(y));
+        UIEVENT ev;
+        UIAPP::sGetEvent(ev);
+        ASSERT_EQ(ev.m_What, UIEV_WHEEL);
+        UIAPP::sHandleEvent(ev);
+    };
+    struct {
+        int x, y;
+        int a, b;  // notches each window has had since the start
+    } steps[] = {
+        {5, 5, 1, 0},  {5, 20, 1, 1}, {5, 0, 1, 1} /* menu bar */, {5, 24, 1, 1} /* speed bar */,
+        {40, 5, 2, 1},
+    };
+    for (const auto& s : steps) {
+        notch(s.x, s.y);
+        EXPECT_EQ(a->notches, s.a) << s.x << "," << s.y;
+        EXPECT_EQ(b->notches, s.b) << s.x << "," << s.y;
+        EXPECT_EQ(dt->current, b);
+    }
+    EXPECT_TRUE(s_handled.empty()) << "no notch reaches the program as a key";
+    // Over the bare desktop nothing happens either.
+    a->close();
+    b->close();
+    notch(40, 12);
+    EXPECT_TRUE(s_handled.empty());
+    EXPECT_EQ(CharAt(40, 12), 0xB0);
+}
+
 class ZoomPictures : public ShellApp {
 protected:
     void SetUp() override {

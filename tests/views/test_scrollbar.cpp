@@ -132,6 +132,36 @@ TEST_F(ScrollBarTest, DrawingHorizontalAndVertical) {
     v.destroy();
 }
 
+TEST_F(ScrollBarTest, WheelNotchesAlongTheBarStepThreeArrowSteps) {
+    struct {
+        bool vertical;
+        unsigned short dir;
+        int32_t from, expect;  // in 0 ... 100, arrow step 2
+        int taken;
+    } cases[] = {
+        {true, UIWHEEL_DOWN, 50, 56, 1},  {true, UIWHEEL_UP, 50, 44, 1},    {true, UIWHEEL_UP, 4, 0, 1},
+        {true, UIWHEEL_DOWN, 98, 100, 1}, {true, UIWHEEL_LEFT, 50, 50, 0},  {false, UIWHEEL_RIGHT, 50, 56, 1},
+        {false, UIWHEEL_LEFT, 50, 44, 1}, {false, UIWHEEL_DOWN, 50, 50, 0},
+    };
+    for (const auto& c : cases) {
+        BarHost h = c.vertical ? BarHost::make<UIW_VBAR>(RECT(0, 0, 1, 20))
+                               : BarHost::make<UIW_HBAR>(RECT(0, 0, 20, 1));
+        h.bar->setParams(c.from, 0, 100, 10, 2);
+        h.g->brd.clear();
+        UIEVENT e;
+        e.m_What = UIEV_WHEEL;
+        e.m_Code = c.dir;
+        e.m_Where = POINT(0, 0);
+        h.g->vHandleEvent(e);
+        EXPECT_EQ(h.bar->m_Value, c.expect) << c.vertical << " " << c.dir;
+        EXPECT_EQ(e.m_What, c.taken ? UIEV_NOTHING : UIEV_WHEEL);
+        // A change is told; the wheel does not act as a press (no focus).
+        EXPECT_EQ(h.count(UIBC_BARCHANGED), c.from != c.expect ? 1 : 0);
+        EXPECT_EQ(h.count(UIBC_BARACTING), 0);
+        h.destroy();
+    }
+}
+
 TEST_F(ScrollBarTest, KeysOfEachBar) {
     struct {
         bool vertical;
