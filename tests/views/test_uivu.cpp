@@ -149,8 +149,16 @@ TEST_F(UivuTest, DispatchByKind) {
     ASSERT_EQ(v->keys.size(), 1u);
     EXPECT_EQ(v->keys[0], Key_Char('a'));
 
-    UIEVENT odd;
-    odd.m_What = 8;
+    // A wheel notch over a view that does not scroll passes untouched.
+    UIEVENT wheel;
+    wheel.m_What = UIEV_WHEEL;
+    wheel.m_Code = UIWHEEL_DOWN;
+    wheel.m_Where = POINT(11, 11);
+    v->vHandleEvent(wheel);
+    EXPECT_EQ(wheel.m_What, UIEV_WHEEL);
+
+    UIEVENT odd;  // a kind nothing makes: consumed
+    odd.m_What = static_cast<unsigned short>(UIEV_WHEEL << 1);
     odd.m_Code = 7;
     v->vHandleEvent(odd);
     EXPECT_EQ(odd.m_What, UIEV_NOTHING);
