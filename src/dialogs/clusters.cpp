@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "base/memory.h"
+#include "screen/uchar.h"
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
 #include "screen/keys.h"
@@ -207,8 +208,20 @@ void UIW_LISTVU::vDraw() {
             buf[0] = '\0';
             vGetText(buf, static_cast<short>(item), static_cast<short>(w + 1));
             buf[ITEM_TEXTMAX] = '\0';
-            if (w + 1 >= 0 && w + 1 < ITEM_TEXTMAX) buf[w + 1] = '\0';
-            UISCRN::sWriteStr(1, y, buf, c);
+            if (m_fUtf8Text) {
+                char32_t text[ITEM_TEXTMAX + 1];
+                size_t n = 0, len = std::strlen(buf);
+                for (const char* p = buf; len > 0 && n < ITEM_TEXTMAX;) {
+                    size_t used = 0;
+                    text[n++] = Scr_Utf8Decode(p, len, &used);
+                    p += used;
+                    len -= used;
+                }
+                UISCRN::sWriteUStr(1, y, text, n, c, static_cast<short>(w - 1));
+            } else {
+                if (w + 1 >= 0 && w + 1 < ITEM_TEXTMAX) buf[w + 1] = '\0';
+                UISCRN::sWriteStr(1, y, buf, c);
+            }
         }
         if (UISCRN::s_fShowMarkers) {
             UISCRN::sWriteChar(0, y, pair[0], c, 1);

@@ -103,6 +103,9 @@ protected:
     short m_Top;
     short m_Focused;
     short m_Range;
+    // Set by lists whose texts are UTF-8 (host file names) rather than
+    // code page 437 bytes.
+    unsigned char m_fUtf8Text = 0;
 };
 
 class UIW_LISTBOX : public UIW_LISTVU {

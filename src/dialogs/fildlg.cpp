@@ -14,8 +14,9 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/uicdlg.h"
 #include "platform/host_files.h"
-#include "screen/uiscrn.h"
 #include "screen/keys.h"
+#include "screen/uchar.h"
+#include "screen/uiscrn.h"
 
 static_assert(static_cast<int>(FILDLG_PATHMAX) >= static_cast<int>(P_FIL_MAXPATH),
               "result buffers must hold every host path");
@@ -28,6 +29,7 @@ namespace {
 enum : unsigned short {
     BC_FILEFOCUSED = 0x0066,
     BC_DRIVECHANGED = 0x0068,
+    BC_DIRCHANGED = 0x0069,
 };
 
 FILDLG_ENTRY* newEntry(const char* name, int dir, long long bytes) {
@@ -56,6 +58,34 @@ int isDotDot(const FILDLG_ENTRY* e) { return std::strcmp(e->m_Name, "..") == 0; 
 
 int hasWild(const char* s) { return std::strpbrk(s, "?*") != nullptr; }
 
+// dir + "/" + name into out (size bytes), with one separator.
+void joinPath(char* out, size_t size, const char* dir, const char* name) {
+    P_CopyText(out, size, dir);
+    size_t n = std::strlen(out);
+    if (*name && (n == 0 || out[n - 1] != '/') && n + 1 < size) {
+        out[n++] = '/';
+        out[n] = '\0';
+    }
+    P_CopyText(out + n, size - n, name);
+}
+
+int isDirectory(const char* hostPath) {
+    int dir = 0;
+    return Plat_PathExists(hostPath, &dir) && dir;
+}
+
+// UTF-8 text as characters, for drawing: at most max of them.
+size_t decodeUtf8(const char* s, char32_t* out, size_t max) {
+    size_t n = 0, len = std::strlen(s);
+    while (len > 0 && n < max) {
+        size_t used = 0;
+        out[n++] = Scr_Utf8Decode(s, len, &used);
+        s += used;
+        len -= used;
+    }
+    return n;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------- entries
@@ -78,7 +108,8 @@ void _FILCOLL::freeItem(void* item) { delete static_cast<FILDLG_ENTRY*>(item); }
 // --------------------------------------------------------------- file list
 
 _FILLST::_FILLST(const RECT& r, const char* wildcard, UIW_VBAR* bar)
-    : TSortedListBox(r, bar), m_pszWild(nullptr), m_Remembered(0), m_Key() {
+    : TSortedListBox(r, bar), m_pszWild(nullptr), m_Remembered(0), m_Dir(), m_Key() {
+    m_fUtf8Text = 1;
     mLoadDir(wildcard);
 }
 
@@ -90,6 +121,10 @@ FILDLG_ENTRY* _FILLST::mEntry(short item) const {
 void _FILLST::mLoadDir(const char* _pszWCard) {
     P_ASSERT(_pszWCard);
     m_pszWild = _pszWCard;
+    // The directory listed, as the host names it; one that is gone leaves
+    // the last known name, which mRecoverDir walks up from.
+    char cwd[P_FIL_MAXPATH];
+    if (Plat_GetCwd(cwd, sizeof cwd) == 0) P_CopyText(m_Dir, sizeof m_Dir, cwd);
 
     char spec[P_FIL_MAXPATH];
     P_CopyText(spec, sizeof spec, _pszWCard);
@@ -146,9 +181,8 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
             Plat_DirClose(scan);
         }
     }
-    // The way up, except at the root and in directories whose path part is
-    // at most four characters long.
-    if (std::strlen(dir) > 4) {
+    // The way up, except at the root.
+    if (m_Dir[0] && std::strcmp(m_Dir, "/") != 0) {
         FILDLG_ENTRY* e = newEntry("..", 1, 0);
         lastFailed = e == nullptr;
         if (e) {
@@ -160,14 +194,13 @@ void _FILLST::mLoadDir(const char* _pszWCard) {
 
     mNewList(coll);
     if (m_Range > 0) message(owner, UIEV_BROADCAST, BC_FILEFOCUSED, mEntry(0));
+    message(owner, UIEV_BROADCAST, BC_DIRCHANGED, this);
 }
 
 void _FILLST::mLoadDir(const char* dir, const char* wildcard) {
-    if (dir[0] && dir[1] == ':') {
-        // Only drive C: exists on the host, and it is always current.
-        (void)P_filQryDriveValid(P_UpperAscii(dir[0]));
-    }
     // A directory the host refuses to enter leaves the list where it is.
+    // The host's exact name goes first: another that differs only in case
+    // may stand beside it.
     if (Plat_ChangeDir(dir) != 0) {
         char host[P_FIL_MAXPATH];
         if (P_filHostPath(dir, host, sizeof host, 0) == 0) (void)Plat_ChangeDir(host);
@@ -188,6 +221,7 @@ void _FILLST::vGetText(char* dest, short item, short) {
 
 void _FILLST::vFocusItem(short item) {
     TSortedListBox::vFocusItem(item);
+    m_Remembered = item;
     message(owner, UIEV_BROADCAST, BC_FILEFOCUSED, mEntry(item));
 }
 
@@ -197,7 +231,6 @@ void _FILLST::vSelectItem(short item) {
     if (e->m_Attr & FILDLG_ATTR_DIRECTORY) {
         char name[PLAT_NAMEMAX];  // the reload releases the entry
         P_CopyText(name, sizeof name, e->m_Name);
-        m_Remembered = 0;
         mLoadDir(name, m_pszWild);
         drawView();
     } else {
@@ -231,52 +264,133 @@ void* _FILLST::getKey(const char* text) {
 
 // -------------------------------------------------------------- drive list
 
-_DRVLST::_DRVLST(const RECT& r, UIW_VBAR* bar) : UIW_LISTBOX(r, bar), m_CurDrive(0) {
-    TCollection* list = new (std::nothrow) TCollection(5, 5);
-    char cur[P_FIL_MAXPATH];
-    P_filQryCurDir(cur);
-    if (list) {
-        for (char c = 'A'; c <= 'Z'; ++c) {
-            if (!P_filQryDriveValid(c)) continue;
-            char text[3] = {c, ':', '\0'};
-            char* copy = newStr(text);
-            if (!copy) break;
-            short at = list->insert(copy);
-            if (at < 0) {
-                freeStr(copy);
-                break;
-            }
-            if (c == cur[0]) m_CurDrive = at;
+const char* _DRVLST::s_pszMountsFile = nullptr;
+
+namespace {
+
+char s_StartDir[P_FIL_MAXPATH];
+
+// The places, owned by the list.
+class PlaceColl : public TCollection {
+public:
+    PlaceColl() : TNSCollection(8, 8), TCollection(8, 8) {}
+    void freeItem(void* item) override { delete static_cast<FILDLG_PLACE*>(item); }
+};
+
+void addPlace(PlaceColl* list, const char* text, const char* path) {
+    if (!list || !path || !*path) return;
+    for (short i = 0; i < list->m_Count; ++i)
+        if (std::strcmp(static_cast<FILDLG_PLACE*>(list->at(i))->m_Path, path) == 0) return;
+    FILDLG_PLACE* p = new (std::nothrow) FILDLG_PLACE;
+    if (!p) return;
+    P_CopyText(p->m_Text, sizeof p->m_Text, text);
+    P_CopyText(p->m_Path, sizeof p->m_Path, path);
+    if (list->insert(p) < 0) delete p;
+}
+
+// A mounted volume under /media, /mnt or /run/media, shown by its last
+// component.
+void addMount(const char* path, void* ctx) {
+    static const char* const roots[] = {"/media/", "/mnt/", "/run/media/"};
+    for (const char* root : roots) {
+        const size_t n = std::strlen(root);
+        if (std::strncmp(path, root, n) == 0 && path[n]) {
+            const char* last = std::strrchr(path, '/') + 1;
+            addPlace(static_cast<PlaceColl*>(ctx), last, path);
+            return;
         }
     }
+}
+
+// The last cells characters of a UTF-8 text that do not fit in width
+// cells, led by "..." (at least one character stays).
+size_t shortenFromLeft(const char32_t* s, size_t n, int width, size_t* from) {
+    *from = 0;
+    if (Scr_TextCells(s, n) <= width) return 0;
+    size_t f = n;
+    while (f > 1 && Scr_TextCells(s + f - 1, n - f + 1) + 3 <= width) --f;
+    *from = f;
+    return 3;
+}
+
+}  // namespace
+
+void _DRVLST::sSetStartDir(const char* hostDir) { P_CopyText(s_StartDir, sizeof s_StartDir, hostDir); }
+
+_DRVLST::_DRVLST(const RECT& r, UIW_VBAR* bar) : UIW_LISTBOX(r, bar), m_CurDrive(0) {
+    m_fUtf8Text = 1;
+    if (!s_StartDir[0] && Plat_GetCwd(s_StartDir, sizeof s_StartDir) != 0) s_StartDir[0] = '\0';
+    PlaceColl* list = new (std::nothrow) PlaceColl;
+    addPlace(list, "/", "/");
+    addPlace(list, "~", Plat_Env("HOME"));
+    if (s_StartDir[0]) {
+        const char* last = std::strrchr(s_StartDir, '/');
+        addPlace(list, last && last[1] ? last + 1 : s_StartDir, s_StartDir);
+    }
+    (void)Plat_MountPoints(&addMount, list, s_pszMountsFile);
     vNewList(list);
     vFocusItem(m_CurDrive);
 }
 
+const FILDLG_PLACE* _DRVLST::mPlace(short item) const {
+    if (!m_pList || item < 0 || item >= m_pList->m_Count) return nullptr;
+    return static_cast<const FILDLG_PLACE*>(m_pList->at(item));
+}
+
+void _DRVLST::vGetText(char* dest, short item, short) {
+    const FILDLG_PLACE* p = mPlace(item);
+    P_CopyText(dest, 256, p ? p->m_Text : "");
+}
+
 void _DRVLST::vSetState(unsigned short bits, int on) {
-    if (bits & UISF_FOCUSED) vFocusItem(m_CurDrive);
+    if ((bits & UISF_FOCUSED) && on) vFocusItem(m_CurDrive);
     UIW_LISTBOX::vSetState(bits, on);
 }
 
 void _DRVLST::vSelectItem(short item) {
     UIW_LISTBOX::vSelectItem(item);
-    if (!m_pList || item < 0 || item >= m_pList->m_Count) return;
+    const FILDLG_PLACE* p = mPlace(item);
+    if (!p) return;
+    // A place the host refuses to enter leaves the list where it is.
+    if (Plat_ChangeDir(p->m_Path) != 0) {
+        messageBox(mfError | mfOKButton, "Cannot open %s.", p->m_Path);
+        return;
+    }
     m_CurDrive = item;
-    // The drive named by the item becomes current: on the host that is C:,
-    // whose current directory is the process's own.
     message(owner, UIEV_BROADCAST, BC_DRIVECHANGED, nullptr);
 }
 
 void _DRVLST::vShutDown() {
-    // The drive texts are this list's own; nothing else would release them.
+    // The places are this list's own; nothing else would release them.
     TObject::sDestroy(m_pList);
     m_pList = nullptr;
     UIW_LISTBOX::vShutDown();
 }
 
+// ---------------------------------------------------------- directory line
+
+_DIRLINE::_DIRLINE(const RECT& r, const _FILLST* list) : UIVU(r), m_pList(list) {}
+
+void _DIRLINE::vDraw() {
+    UISCRN::sSetForView(this);
+    UISCRN::sWriteChar(0, 0, ' ', UICLR_STATIC_TEXT, size.x);
+    if (!m_pList) return;
+    static char32_t text[P_FIL_MAXPATH];
+    const size_t n = decodeUtf8(m_pList->mDir(), text, P_FIL_MAXPATH);
+    size_t from = 0;
+    const short lead = static_cast<short>(shortenFromLeft(text, n, size.x, &from));
+    if (lead) UISCRN::sWriteStr(0, 0, "...", UICLR_STATIC_TEXT);
+    UISCRN::sWriteUStr(lead, 0, text + from, n - from, UICLR_STATIC_TEXT, static_cast<short>(size.x - lead));
+}
+
+void _DIRLINE::vShutDown() {
+    m_pList = nullptr;
+    UIVU::vShutDown();
+}
+
 // --------------------------------------------------------------- name line
 
-_FILINPLN::_FILINPLN(const RECT& r, short bufSize) : UIW_INPLN(r, bufSize) {}
+_FILINPLN::_FILINPLN(const RECT& r, short bufSize) : UIW_INPLN(r, bufSize) { m_fSelectOnFocus = 1; }
 
 void _FILINPLN::vHandleEvent(UIEVENT& e) {
     UIVU::vHandleEvent(e);
@@ -314,7 +428,11 @@ bool leaveGoneDir() {
 }  // namespace
 
 _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
-    : UIDLG(RECT(0, 0, 49, 19), title), m_pDriveList(nullptr), m_pName(nullptr), m_pFiles(nullptr) {
+    : UIDLG(RECT(0, 0, 49, 19), title),
+      m_pDriveList(nullptr),
+      m_pName(nullptr),
+      m_pFiles(nullptr),
+      m_pDirLine(nullptr) {
     P_CopyText(m_Wild, sizeof m_Wild, wildcard);
 
     m_pName = new (std::nothrow) _FILINPLN(RECT(3, 3, 31, 4), FILDLG_NAMELINE);
@@ -324,6 +442,8 @@ _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
     UIW_VBAR* fileBar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(33, 6, 34, 17), nullptr, 0));
     m_pFiles = new (std::nothrow) _FILLST(RECT(3, 6, 34, 17), m_Wild, fileBar);
     if (m_pFiles) mInsertChild(m_pFiles);
+    m_pDirLine = new (std::nothrow) _DIRLINE(RECT(2, 17, 47, 18), m_pFiles);
+    if (m_pDirLine) mInsertChild(m_pDirLine);
     mNewWidget(UIWK_STATIC, RECT(36, 9, 44, 10), "Drives:", 0);
     UIW_VBAR* driveBar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(46, 10, 47, 17), nullptr, 0));
     m_pDriveList = new (std::nothrow) _DRVLST(RECT(36, 10, 46, 17), driveBar);
@@ -360,39 +480,101 @@ void _FILDLG::mGetFileName(char* out) {
     std::memcpy(typed, t, n);
     typed[n] = '\0';
 
-    const int absolute = typed[0] == '\\' || typed[0] == '/' || (typed[0] && typed[1] == ':');
-    if (!typed[0] || !absolute) {
-        char cur[P_FIL_MAXPATH];
-        P_filQryCurDir(cur);
-        size_t lc = std::strlen(cur);
-        P_CopyText(out, FILDLG_PATHMAX, cur);
-        P_CopyText(out + lc, FILDLG_PATHMAX - lc, typed);
-    } else {
+    // A DOS form (a drive, or backslashes from the root) is resolved by the
+    // file functions as it always was.
+    if (typed[0] == '\\' || (typed[0] && typed[1] == ':')) {
         P_CopyText(out, FILDLG_PATHMAX, typed);
+        P_filExpandFspec(out);
+        return;
     }
 
-    P_filExpandFspec(out);
-    char drive[P_FIL_MAXDRIVE], dir[P_FIL_MAXPATH], name[P_FIL_MAXPATH], ext[P_FIL_MAXPATH];
-    P_filSplit(out, drive, dir, name, ext);
-    if (name[0] && ext[0]) return;
-    if (P_filQryDirValid(out)) return;
+    // Everything else is a host path: absolute, from the home directory
+    // ("~/"), or relative to the directory listed, taken by its exact host
+    // name (never looked up again by case).
+    char path[P_FIL_MAXPATH];
+    const char* home = Plat_Env("HOME");
+    if (typed[0] == '/')
+        P_CopyText(path, sizeof path, typed);
+    else if (typed[0] == '~' && (typed[1] == '/' || !typed[1]) && home)
+        joinPath(path, sizeof path, home, typed[1] ? typed + 2 : "");
+    else
+        joinPath(path, sizeof path, m_pFiles ? m_pFiles->mDir() : "", typed);
+    if (!typed[0] || Plat_PathExists(path, nullptr)) {
+        if (!typed[0]) joinPath(path, sizeof path, m_pFiles ? m_pFiles->mDir() : "", m_Wild);
+        P_CopyText(out, FILDLG_PATHMAX, path);
+        return;
+    }
 
-    char wname[P_FIL_MAXPATH], wext[P_FIL_MAXPATH];
-    P_filSplit(m_Wild, nullptr, nullptr, wname, wext);
-    if (!name[0] && !ext[0]) {
-        std::strcpy(name, wname);
-        std::strcpy(ext, wext);
-    } else if (!name[0]) {
-        std::strcpy(name, wname);
-    } else if (hasWild(name)) {
-        std::strcpy(ext, wext);
+    // A name that does not exist takes the wildcard's name or extension
+    // where it has none: "*" the whole wildcard, ".TXT" "*.TXT", "sales"
+    // "sales.DBF".
+    char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    const char* wbase = std::strrchr(m_Wild, '/');
+    wbase = wbase ? wbase + 1 : m_Wild;
+    const char* wext = std::strrchr(wbase, '.');
+    char* dot = std::strrchr(base, '.');
+    char rest[P_FIL_MAXPATH] = "";
+    if (dot == base) {
+        // Only an extension: the wildcard's name before it.
+        P_CopyText(rest, sizeof rest, base);
+        size_t wn = wext ? static_cast<size_t>(wext - wbase) : std::strlen(wbase);
+        if (wn >= sizeof rest) wn = sizeof rest - 1;
+        std::memcpy(base, wbase, wn);
+        P_CopyText(base + wn, sizeof path - static_cast<size_t>(base + wn - path), rest);
+    } else if (!dot && wext) {
+        if (hasWild(base)) {
+            P_CopyText(rest, sizeof rest, wext);
+        } else {
+            char* d = rest;
+            for (const char* p = wext; *p && d + 1 < rest + sizeof rest; ++p)
+                if (*p != '?' && *p != '*') *d++ = *p;
+            *d = '\0';
+            if (std::strcmp(rest, ".") == 0) rest[0] = '\0';
+        }
+        size_t used = std::strlen(path);
+        P_CopyText(path + used, sizeof path - used, rest);
+    }
+    // A name typed in another case than the host's ("SALES" for
+    // "sales.dbf") is answered by the host's name.
+    char host[P_FIL_MAXPATH];
+    if (!hasWild(path) && !Plat_PathExists(path, nullptr) && P_filHostPath(path, host, sizeof host, 0) == 0)
+        P_CopyText(path, sizeof path, host);
+    P_CopyText(out, FILDLG_PATHMAX, path);
+}
+
+int _FILDLG::mEnterDirectory() {
+    if (m_pFiles && current == m_pFiles) {
+        const FILDLG_ENTRY* e = m_pFiles->mEntry(m_pFiles->mFocused());
+        if (e && (e->m_Attr & FILDLG_ATTR_DIRECTORY)) {
+            m_pFiles->vSelectItem(m_pFiles->mFocused());
+            return 1;
+        }
+        return 0;
+    }
+    if (m_pDriveList && current == m_pDriveList) {
+        m_pDriveList->vSelectItem(m_pDriveList->mFocused());
+        return 1;
+    }
+    if (!m_pName || !m_pName->mText()[0]) return 0;
+    char path[FILDLG_PATHMAX];
+    mGetFileName(path);
+    if (isDirectory(path)) {
+        if (Plat_ChangeDir(path) != 0) return 0;
+    } else if (hasWild(path)) {
+        // A wildcard lists the files it matches, in the directory it names.
+        char* slash = std::strrchr(path, '/');
+        if (!slash) return 0;
+        P_CopyText(m_Wild, sizeof m_Wild, slash + 1);
+        *slash = '\0';
+        if (Plat_ChangeDir(path[0] ? path : "/") != 0) return 0;
     } else {
-        char* d = ext;
-        for (const char* p = wext; *p; ++p)
-            if (*p != '?' && *p != '*') *d++ = *p;
-        *d = '\0';
+        return 0;
     }
-    P_filMerge(out, drive, dir, name, ext);
+    m_pName->mSetText("");
+    mLoadDir();
+    drawView();
+    return 1;
 }
 
 void _FILDLG::vHandleKeyEvent(UIEVENT& e) {
@@ -402,6 +584,7 @@ void _FILDLG::vHandleKeyEvent(UIEVENT& e) {
         if (leaveGoneDir()) {
             mLoadDir();
             drawView();
+        } else if (mEnterDirectory()) {
         } else if (m_pName && m_pName->mText()[0]) {
             vEndModal(kbEnter);
         }
@@ -415,6 +598,10 @@ void _FILDLG::vHandleBrdcastEvent(UIEVENT& e) {
     switch (e.m_Code) {
         case BC_FILEFOCUSED:
             if (m_pName) m_pName->vHandleEvent(e);
+            clearEvent(e);
+            break;
+        case BC_DIRCHANGED:
+            if (m_pDirLine) m_pDirLine->drawView();
             clearEvent(e);
             break;
         case BC_DRIVECHANGED:
@@ -449,6 +636,7 @@ void _FILDLG::vShutDown() {
     m_pName = nullptr;
     m_pFiles = nullptr;
     m_pDriveList = nullptr;
+    m_pDirLine = nullptr;
     UIDLG::vShutDown();
 }
 

@@ -288,6 +288,7 @@ void UIW_INPLN::mTextReplaced() {
     // the new text's end, looking empty.
     m_Caret = static_cast<short>(std::strlen(m_pData));
     m_First = 0;
+    m_fSelected = 0;
 }
 
 int UIW_INPLN::canScroll(int delta) {
@@ -321,6 +322,15 @@ void UIW_INPLN::mShowCursorShape() {
 void UIW_INPLN::vSetState(unsigned short bits, int on) {
     TWIDGET::vSetState(bits, on);
     mHelpLine(kInputHelp);
+    if (bits & UISF_FOCUSED) {
+        // A line taking the focus with a text in it may select it whole;
+        // the caret stays at its end, in sight.
+        m_fSelected = on && m_fSelectOnFocus && m_pData && m_pData[0];
+        if (m_fSelected) {
+            m_Caret = static_cast<short>(std::strlen(m_pData));
+            if (m_First < m_Caret - size.x + 3) m_First = static_cast<short>(m_Caret - size.x + 3);
+        }
+    }
     mShowCursorShape();
     // Dialogs keep the focus broadcasts to themselves, so the line redraws
     // here: its colour shows the focus and the cursor goes to its caret.
@@ -348,7 +358,9 @@ void UIW_INPLN::vDraw() {
     const char* t = mText();
     int len = static_cast<int>(std::strlen(t));
     short col = 1;
-    for (int i = m_First; i < len && col <= w - 2; ++i, ++col) UISCRN::sWriteChar(col, 0, t[i], c, 1);
+    const unsigned char tc =
+        m_fSelected && (state & UISF_FOCUSED) ? static_cast<unsigned char>(UICLR_INPUT_SELECTION) : c;
+    for (int i = m_First; i < len && col <= w - 2; ++i, ++col) UISCRN::sWriteChar(col, 0, t[i], tc, 1);
     if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, UICLR_INPUT_ARROWS, 1);
     if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, UICLR_INPUT_ARROWS, 1);
     // The terminal shows one cursor: only the focused line places it.
@@ -357,6 +369,24 @@ void UIW_INPLN::vDraw() {
 
 void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED) || !m_pData) return;
+    if (m_fSelected) {
+        // A selected text goes on the first character typed and on Back
+        // Space or Del; a key that moves the caret keeps it, unselected.
+        const unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
+        const int replaces = e.m_Code == kbBack || e.m_Code == kbDel || (ch >= 0x20 && ch < 0x80);
+        const int keeps =
+            e.m_Code == kbLeft || e.m_Code == kbRight || e.m_Code == kbHome || e.m_Code == kbEnd;
+        if (replaces || keeps) m_fSelected = 0;
+        if (replaces) {
+            m_pData[0] = '\0';
+            m_Caret = m_First = 0;
+            if (e.m_Code == kbBack || e.m_Code == kbDel) {
+                drawView();
+                clearEvent(e);
+                return;
+            }
+        }
+    }
     int len = static_cast<int>(std::strlen(m_pData));
     switch (e.m_Code) {
         case kbBack:
@@ -413,6 +443,7 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
 
 void UIW_INPLN::vHandleMouseEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED)) return;
+    m_fSelected = 0;
     m_Caret = static_cast<short>(mousePos(e));
     drawView();
     clearEvent(e);

@@ -126,7 +126,12 @@ public:
     // The text (never null once constructed; empty when the buffer could
     // not be had) and the editing state, for owners and tests.
     const char* mText() const { return m_pData ? m_pData : ""; }
+    // Replaces the text: the caret goes to its end, the line shows it from
+    // its start.
     void mSetText(const char* s);
+    // Whether the whole text is selected (the next character typed
+    // replaces it).
+    int mSelected() const { return m_fSelected; }
     short mCaret() const { return m_Caret; }
     short mFirst() const { return m_First; }
     short mCapacity() const { return m_Capacity; }
@@ -143,6 +148,9 @@ protected:
     short m_Caret;
     short m_First;
     unsigned short m_fInsert;
+    // Set by lines whose text is selected whenever they take the focus.
+    unsigned char m_fSelectOnFocus = 0;
+    unsigned char m_fSelected = 0;
 };
 
 class UIW_STAT : public TWIDGET {

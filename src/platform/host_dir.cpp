@@ -2,6 +2,7 @@
 // used by the file dialog.
 #include "platform/host_dir.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -96,4 +97,36 @@ int Plat_WildMatch(const char* pattern, const char* name) {
         return globMatch(buf, name);
     }
     return 0;
+}
+
+int Plat_MountPoints(void (*fn)(const char* path, void* ctx), void* ctx, const char* mountsFile) {
+    FILE* f = std::fopen(mountsFile ? mountsFile : "/proc/self/mounts", "re");
+    if (!f) return -1;
+    int count = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+        // "device mountpoint type options ...": the second field, whose
+        // blanks, tabs, newlines and backslashes the kernel writes as
+        // three octal digits after a backslash.
+        const char* p = std::strchr(line, ' ');
+        if (!p) continue;
+        ++p;
+        char path[PLAT_NAMEMAX * 4];
+        size_t n = 0;
+        while (*p && *p != ' ' && *p != '\n' && n + 1 < sizeof path) {
+            if (p[0] == '\\' && p[1] >= '0' && p[1] <= '3' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' &&
+                p[3] <= '7') {
+                path[n++] = static_cast<char>((p[1] - '0') * 64 + (p[2] - '0') * 8 + (p[3] - '0'));
+                p += 4;
+            } else {
+                path[n++] = *p++;
+            }
+        }
+        path[n] = '\0';
+        if (!n) continue;
+        if (fn) fn(path, ctx);
+        ++count;
+    }
+    std::fclose(f);
+    return count;
 }

@@ -23,3 +23,8 @@ void Plat_DirClose(PLAT_DIRSCAN* scan);
 // character), ignoring case. As in DOS, "*.*" matches every name and a
 // pattern ending in ".*" also matches names without an extension.
 int Plat_WildMatch(const char* pattern, const char* name);
+
+// The mount points the host lists (/proc/self/mounts, or mountsFile when
+// given, for tests), in its order, each passed to fn with ctx. Answers the
+// count, or -1 when the table cannot be read.
+int Plat_MountPoints(void (*fn)(const char* path, void* ctx), void* ctx, const char* mountsFile = nullptr);

@@ -65,10 +65,11 @@ enum UICOLOR : unsigned char {
     UICLR_CLUSTER_FOCUSED = 26,         // the cursor item of a focused cluster
     UICLR_CLUSTER_FOCUSED_HOTKEY = 27,  // hot key of the cursor item
 
-    UICLR_INPUT_SELECTED = 28,  // the focused input line
-    UICLR_INPUT_ARROWS = 30,    // the arrows showing an input line scrolls
-    UICLR_LIST_SELECTED = 31,   // the rows of the focused list viewer
-    UICLR_LIST_MARKED = 33,     // the focused or a marked item of a list viewer
+    UICLR_INPUT_SELECTED = 28,   // the focused input line
+    UICLR_INPUT_SELECTION = 29,  // the selected text of the focused input line
+    UICLR_INPUT_ARROWS = 30,     // the arrows showing an input line scrolls
+    UICLR_LIST_SELECTED = 31,    // the rows of the focused list viewer
+    UICLR_LIST_MARKED = 33,      // the focused or a marked item of a list viewer
 };
 
 static_assert(UICLR_MENU_HOTKEY == UICLR_MENU + 1);

@@ -1,6 +1,8 @@
 // The file open dialog over a real directory tree: the order of the list,
-// the ".." entry, the name line following the focus, opening directories,
-// the drive list and the building of the result path.
+// the ".." entry, the name line following the focus and selected when it
+// takes the focus, opening directories (Enter included), the directory
+// line, the places list, the building of the host path answered, names that
+// differ only in case, a directory deleted under the dialog and UTF-8 names.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,11 +38,25 @@ std::vector<std::string> Items(_FILLST* l) {
     return out;
 }
 
+// The host's working directory with a closing "/".
 std::string CurDir() {
     char buf[P_FIL_MAXPATH];
-    P_filQryCurDir(buf);
-    return buf;
+    if (!::getcwd(buf, sizeof buf)) return "";
+    std::string s = buf;
+    return s == "/" ? s : s + "/";
 }
+
+// Whether a row of the screen shows text.
+bool ScreenHas(const std::string& text) {
+    for (int y = 0; y < 25; ++y)
+        if (tavo_test::ScreenRow(y).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The name line (screen row 6 from column 19) and the directory line
+// (row 20 from column 17, 45 cells) of a dialog standing at (15, 3).
+std::string NameLine(int n = 26) { return tavo_test::ScreenRow(6, 19, n); }
+std::string DirLine() { return tavo_test::ScreenRow(20, 17, 45); }
 
 class FileDlgTest : public DlgTest {
 protected:
@@ -86,9 +102,10 @@ TEST_F(FileDlgTest, NoWayUpAtTheRootOrInAShortDirectoryPath) {
     }
 }
 
-TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterNeedsAName) {
-    // Focus starts on the first file; Down to SUB1 empties the name line, so
-    // Enter does nothing; Up to sales.dbf and Enter accepts it.
+TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterOpensADirectory) {
+    // Focus starts on the first file; Down to SUB1 empties the name line and
+    // Enter opens SUB1, whose first file the name line shows; Enter on it
+    // accepts it.
     char buf[FILDLG_PATHMAX] = "*.DBF";
     const std::string cur = CurDir();
     // The dialog stands at (15, 3): the name line on screen row 6, the file
@@ -97,11 +114,21 @@ TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterNeedsAName) {
                 EXPECT_EQ(Row(6, 19, 6), "A.DBF ");
                 EXPECT_EQ(Row(9, 19, 6), "A.DBF ");
             }),
-            Key(kbDown), Key(kbDown), Key(kbDown),
-            Do([] { EXPECT_EQ(Row(6, 19, 26), std::string(26, ' ')); }), Key(kbEnter), Key(kbUp),
-            Do([] { EXPECT_EQ(Row(6, 19, 10), "sales.dbf "); }), Key(kbEnter)});
+            Key(kbDown), Key(kbDown), Key(kbDown), Do([] { EXPECT_EQ(NameLine(), std::string(26, ' ')); }),
+            Key(kbEnter), Do([] {
+                EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
+                EXPECT_EQ(Row(10, 19, 12), "..\\         ");
+                EXPECT_EQ(NameLine(10), "inner.dbf ");
+            }),
+            Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
-    EXPECT_EQ(std::string(buf), cur + "SALES.DBF");
+    EXPECT_EQ(std::string(buf), cur + "SUB1/inner.dbf");
+    // Enter on a file of the list accepts that file.
+    ASSERT_EQ(::chdir(cur.c_str()), 0);
+    std::strcpy(buf, "*.DBF");
+    Script({Key(kbDown), Key(kbDown), Key(kbEnter)});
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), cur + "sales.dbf");
 }
 
 TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
@@ -115,8 +142,8 @@ TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
             }),
             Key(kbSpace)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
-    EXPECT_EQ(std::string(buf), cur + "SUB1\\INNER.DBF");
-    EXPECT_EQ(CurDir(), cur + "SUB1\\");  // the directory stays changed
+    EXPECT_EQ(std::string(buf), cur + "SUB1/inner.dbf");
+    EXPECT_EQ(CurDir(), cur + "SUB1/");  // the directory stays changed
 }
 
 TEST_F(FileDlgTest, DoubleClickOnAFileChoosesIt) {
@@ -125,6 +152,70 @@ TEST_F(FileDlgTest, DoubleClickOnAFileChoosesIt) {
     Script({DoubleClick(20, 10)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), CurDir() + "B.DBF");
+}
+
+// The name line takes the focus with its text selected: a character typed
+// replaces it, Back Space clears it, the caret keys keep it and move the
+// caret, a click places the caret.
+TEST_F(FileDlgTest, TheNameLineSelectsItsTextWhenItTakesTheFocus) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::string shown;
+    } cases[] = {
+        {"typed", {Key('c'), Key('u')}, "cu"},
+        {"Back Space", {Key(kbBack)}, ""},
+        {"Home", {Key(kbHome), Key('x')}, "xA.DBF"},
+        {"End", {Key(kbEnd), Key('x')}, "A.DBFx"},
+        {"Left", {Key(kbLeft), Key('x')}, "A.DBxF"},
+        {"Right", {Key(kbRight), Key('x')}, "A.DBFx"},
+        // The line's text starts at column 19: a click on column 20 puts the
+        // caret after "A".
+        {"click", {Click(20, 6), Key('x')}, "Ax.DBF"},
+    };
+    for (const Case& c : cases) {
+        Steps().clear();
+        Steps().push_back(Key(kbShiftTab));
+        Steps().push_back(Do([] {
+            EXPECT_EQ(NameLine(5), "A.DBF");
+            EXPECT_EQ(AttrAt(19, 6), Attr(UICLR_INPUT_SELECTION));  // shown selected
+        }));
+        for (const Step& st : c.steps) Steps().push_back(st);
+        const std::string shown = c.shown;
+        const std::string what = c.what;
+        Steps().push_back(Do([shown, what] {
+            EXPECT_EQ(NameLine(), shown + std::string(26 - shown.size(), ' ')) << what;
+            EXPECT_EQ(AttrAt(19, 6), Attr(UICLR_INPUT_SELECTED)) << what;
+        }));
+        Steps().push_back(Key(kbEsc));
+        char buf[FILDLG_PATHMAX] = "*.DBF";
+        EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
+    }
+}
+
+// The line under the lists shows the directory listed in host form, cut
+// from the left behind "..." when it is longer than the line.
+TEST_F(FileDlgTest, TheDirectoryLineShowsTheHostDirectory) {
+    for (const std::string& dir : {std::string("/"), root + "/data/tables"}) {
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        const std::string shown =
+            dir.size() <= 45 ? dir + std::string(45 - dir.size(), ' ') : "..." + dir.substr(dir.size() - 42);
+        Steps().clear();
+        Script({Do([shown] { EXPECT_EQ(DirLine(), shown); }), Key(kbEsc)});
+        char buf[FILDLG_PATHMAX] = "*.DBF";
+        EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0) << dir;
+    }
+    // Opening a directory shows it.
+    ASSERT_EQ(::chdir((root + "/data").c_str()), 0);
+    Steps().clear();
+    Script({Key(kbEnter), Do([] {
+                std::string line = DirLine();
+                line.erase(line.find_last_not_of(' ') + 1);
+                EXPECT_EQ(line.substr(line.size() - 12), "/data/tables");
+            }),
+            Key(kbEsc)});
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
 }
 
 TEST_F(FileDlgTest, TabOrderAndCancel) {
@@ -137,26 +228,31 @@ TEST_F(FileDlgTest, TabOrderAndCancel) {
     // name is taken.
     Script({Key(kbShiftTab), Key('n'), Key('e'), Key('w'), Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
-    // The line shows the focused file's name with the caret at its end.
-    EXPECT_EQ(std::string(buf), CurDir() + "A.DBFNEW");
+    EXPECT_EQ(std::string(buf), CurDir() + "new.DBF");  // typed over the focused file's name
 }
 
 TEST_F(FileDlgTest, BuildingTheResult) {
     const std::string cur = CurDir();
+    ASSERT_EQ(::setenv("HOME", root.c_str(), 1), 0);
     struct Case {
         const char* typed;
         std::string result;
     } cases[] = {
-        {"sales", cur + "SALES.DBF"},
-        {"sales.dbf", cur + "SALES.DBF"},
-        {"  sales  ", cur + "SALES.DBF"},
+        {"sales", cur + "sales.dbf"},  // the extension added, the host's case found
+        {"SALES", cur + "sales.dbf"},
+        {"sales.dbf", cur + "sales.dbf"},
+        {"  sales  ", cur + "sales.dbf"},
+        {"new", cur + "new.DBF"},  // a name that does not exist as typed
         {"*", cur + "*.DBF"},
         {"", cur + "*.DBF"},
         {".TXT", cur + "*.TXT"},
-        {"sa*", cur + "SA*.DBF"},
+        {"sa*", cur + "sa*.DBF"},
         {"SUB1", cur + "SUB1"},
-        {" my table.dbf ", cur + "MY TABLE.DBF"},  // host names may hold blanks
-        {"\\OTHER\\X.DBF", "C:\\OTHER\\X.DBF"},
+        {" my table.dbf ", cur + "my table.dbf"},  // host names may hold blanks
+        {"SUB1/inner.dbf", cur + "SUB1/inner.dbf"},
+        {"/srv/x.dbf", "/srv/x.dbf"},
+        {"~/t.dbf", root + "/t.dbf"},
+        {"\\OTHER\\X.DBF", "C:\\OTHER\\X.DBF"},  // the DOS form as before
     };
     auto* d = new _FILDLG("*.DBF", "Open file", "Name");
     for (const Case& c : cases) {
@@ -168,26 +264,103 @@ TEST_F(FileDlgTest, BuildingTheResult) {
     UIVU::sDestroy(d);
 }
 
+// A directory or a wildcard typed in the name line is listed on Enter.
+TEST_F(FileDlgTest, EnterOnATypedDirectoryOrWildcardListsIt) {
+    const std::string cur = CurDir();
+    Script({Key(kbShiftTab), Key('S'), Key('U'), Key('B'), Key('1'), Key(kbEnter),
+            Do([] { EXPECT_EQ(Row(9, 19, 10), "inner.dbf "); }), Key('.'), Key('.'), Key('/'), Key('*'),
+            Key('.'), Key('t'), Key('x'), Key('t'), Key(kbEnter),
+            Do([] { EXPECT_EQ(Row(9, 19, 10), "notes.txt "); }), Key(kbEsc)});
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 0);
+    EXPECT_EQ(CurDir(), cur);
+}
+
+// Two directories whose names differ only in case: the one chosen is the
+// one whose file is answered, by its host name.
+TEST_F(FileDlgTest, DirectoriesDifferingOnlyInCase) {
+    const std::string dir = root + "/case";
+    for (const char* d : {"", "/Data", "/data"}) ::mkdir((dir + d).c_str(), 0755);
+    MakeFile(dir + "/Data/t.dbf");
+    MakeFile(dir + "/data/t.dbf");
+    for (int second = 0; second < 2; ++second) {
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
+        Steps().clear();
+        if (second) Steps().push_back(Key(kbDown));
+        Steps().push_back(Key(kbEnter));
+        Steps().push_back(Key(kbEnter));
+        char buf[FILDLG_PATHMAX] = "*.DBF";
+        EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+        EXPECT_EQ(std::string(buf), dir + (second ? "/data/t.dbf" : "/Data/t.dbf"));
+    }
+}
+
+// Host names in UTF-8 show as their characters in the list and the
+// directory line.
+TEST_F(FileDlgTest, Utf8NamesShowAsTheirCharacters) {
+    const std::string dir = root + "/d\xc3\xa9j\xc3\xa0";
+    ::mkdir(dir.c_str(), 0755);
+    MakeFile(dir + "/caf\xc3\xa9.dbf");
+    MakeFile(dir + "/\xe6\x9d\xb1\xe4\xba\xac.dbf");
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    Script({Do([] {
+                EXPECT_EQ(tavo_test::ScreenRow(9, 19, 9), "caf\xc3\xa9.dbf ");
+                EXPECT_EQ(tavo_test::ScreenRow(10, 19, 9), "\xe6\x9d\xb1\xe4\xba\xac.dbf ");
+                std::string line = DirLine();
+                line.erase(line.find_last_not_of(' ') + 1);
+                const std::string tail = "/d\xc3\xa9j\xc3\xa0";
+                ASSERT_GE(line.size(), tail.size());
+                EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+            }),
+            Key(kbEnter)});
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), dir + "/caf\xc3\xa9.dbf");
+}
+
 TEST_F(FileDlgTest, EmptyBufferKeepsTheConstructorsWildcard) {
     char buf[FILDLG_PATHMAX] = "";
     Script({Do([] { EXPECT_EQ(Row(6, 19, 10), "notes.txt "); }), Key(kbEsc)});
     EXPECT_EQ(UICDLG::sOpenFile("*.TXT", buf, "Open file", sizeof buf), 0);
 }
 
-TEST_F(FileDlgTest, DriveListHoldsTheHostsDriveAndChoosingItReloads) {
+// The places list: the root, the home directory, the directory the program
+// started in and the volumes mounted under /media, /mnt and /run/media
+// (other mounts left out); choosing one lists it.
+TEST_F(FileDlgTest, PlacesListTheRootHomeStartAndVolumes) {
+    const std::string mounts = root + "/mounts";
+    FILE* f = std::fopen(mounts.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "/dev/sdb1 /media/ann/MY\\040STICK vfat rw 0 0\n"
+        "/dev/sdc1 /mnt/backup ext4 rw 0 0\n"
+        "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+        "/dev/sdd1 /run/media/ann/CARD vfat rw 0 0\n",
+        f);
+    std::fclose(f);
+    _DRVLST::s_pszMountsFile = mounts.c_str();
+    _DRVLST::sSetStartDir((root + "/data").c_str());
+    ASSERT_EQ(::setenv("HOME", (root + "/data/tables/SUB2").c_str(), 1), 0);
     auto* d = new _FILDLG("*.DBF", "Open file", "Name");
-    ASSERT_NE(d->m_pDriveList, nullptr);
-    EXPECT_EQ(d->m_pDriveList->mRange(), 1);
-    char buf[256];
-    d->m_pDriveList->vGetText(buf, 0, 10);
-    EXPECT_STREQ(buf, "C:");
+    _DRVLST::s_pszMountsFile = nullptr;
+    std::vector<std::string> texts, paths;
+    for (short i = 0; i < d->m_pDriveList->mRange(); ++i) {
+        char buf[256];
+        d->m_pDriveList->vGetText(buf, i, 10);
+        texts.push_back(buf);
+        paths.push_back(d->m_pDriveList->mPlace(i)->m_Path);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"/", "~", "data", "MY STICK", "backup", "CARD"}));
+    EXPECT_EQ(paths[3], "/media/ann/MY STICK");
     EXPECT_STREQ(d->mNameLine()->mText(), "A.DBF");
-    d->m_pDriveList->vSelectItem(0);
-    EXPECT_STREQ(d->mNameLine()->mText(), "A.DBF");  // the reload focuses the first file again
-    d->mNameLine()->mSetText("typed");
-    d->mNameLine()->state |= UISF_FOCUSED;  // a focused name line keeps its text...
-    d->m_pDriveList->vSelectItem(0);
-    EXPECT_STREQ(d->mNameLine()->mText(), "");  // ...but a drive change empties it
+    d->m_pDriveList->vSelectItem(2);  // the start directory
+    EXPECT_EQ(CurDir(), root + "/data/");
+    EXPECT_EQ(Items(d->mFileList()), (std::vector<std::string>{"tables\\", "..\\"}));
+    EXPECT_STREQ(d->mNameLine()->mText(), "");  // a change of place empties the name line
+    d->m_pDriveList->vSelectItem(1);
+    EXPECT_EQ(CurDir(), root + "/data/tables/SUB2/");
     UIVU::sDestroy(d);
 }
 
@@ -251,7 +424,7 @@ TEST_F(FileDlgTest, TheHighlightedFileIsOpenedAfterTheFocusLeavesTheList) {
         // The dialog stands at (15, 3): OK over (50, 6)-(60, 6).
         {"a click on OK", {Key(kbDown), Click(52, 6)}},
     };
-    const char* expect[] = {"B.DBF", "B.DBF", "SALES.DBF", "B.DBF"};
+    const char* expect[] = {"B.DBF", "B.DBF", "sales.dbf", "B.DBF"};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         SCOPED_TRACE(cases[i].how);
         char buf[FILDLG_PATHMAX] = "*.DBF";
