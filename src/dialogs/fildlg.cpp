@@ -552,10 +552,6 @@ int _FILDLG::mEnterDirectory() {
         }
         return 0;
     }
-    if (m_pDriveList && current == m_pDriveList) {
-        m_pDriveList->vSelectItem(m_pDriveList->mFocused());
-        return 1;
-    }
     if (!m_pName || !m_pName->mText()[0]) return 0;
     char path[FILDLG_PATHMAX];
     mGetFileName(path);

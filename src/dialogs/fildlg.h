@@ -130,9 +130,9 @@ public:
     const char* mWildcard() const { return m_Wild; }
 
 protected:
-    // Enter: a directory in the file list or the places list is opened, a
-    // name of a directory or a wildcard in the name line lists it; answers
-    // 1 when it did so.
+    // Enter: a directory focused in the file list is opened, a name of a
+    // directory or a wildcard in the name line lists it; answers 1 when it
+    // did so.
     int mEnterDirectory();
 
     _FILINPLN* m_pName;
