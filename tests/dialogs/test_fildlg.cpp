@@ -46,13 +46,6 @@ std::string CurDir() {
     return s == "/" ? s : s + "/";
 }
 
-// Whether a row of the screen shows text.
-bool ScreenHas(const std::string& text) {
-    for (int y = 0; y < 25; ++y)
-        if (tavo_test::ScreenRow(y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 // The name line (screen row 6 from column 19) and the directory line
 // (row 20 from column 17, 45 cells) of a dialog standing at (15, 3).
 std::string NameLine(int n = 26) { return tavo_test::ScreenRow(6, 19, n); }
@@ -489,11 +482,11 @@ TEST_F(FileDlgTest, ARemovedDirectoryIsLeftForItsNearestParent) {
     // name typed then opens there.
     ASSERT_EQ(::mkdir((tables + "/gone").c_str(), 0755), 0);
     ASSERT_EQ(::chdir((tables + "/gone").c_str()), 0);
-    const std::string parent = CurDir().substr(0, CurDir().size() - 5);  // without "GONE\"
+    const std::string parent = CurDir().substr(0, CurDir().size() - 5);  // without "gone/"
     Script({Do([] { ::rmdir("../gone"); }), Key(kbShiftTab), Key('x'), Key(kbEnter),
             Do([] { box = ScreenText(); }), Key(kbEnter), Do([] { listed = Row(9, 19, 6); }), Key(kbEnter)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_NE(box.find("Directory gone: "), std::string::npos) << box;
     EXPECT_EQ(listed, "A.DBF ");
-    EXPECT_EQ(std::string(buf), parent + "X.DBF");
+    EXPECT_EQ(std::string(buf), parent + "x.DBF");
 }
