@@ -69,31 +69,12 @@ int g_raw = 0;
 // report of its own still gets one line.
 int g_reported = 0;
 
-// Appends `text` with its surrounding blanks removed and every control
-// character shown as '?': the line goes to a terminal, and names and texts
-// may come from the table's outside world.
-void AppendText(std::string& line, const char* text) {
-    if (!text) return;
-    const char* b = text;
-    while (*b == ' ') ++b;
-    const char* e = b + std::strlen(b);
-    while (e > b && e[-1] == ' ') --e;
-    if (e == b) return;
-    line += ' ';
-    for (const char* p = b; p < e; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        line += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-    }
-}
-
 // The error box of --print: one line on standard error.
+// "tavo: NAME: REASON (error N)", the name as the host has it and the
+// reason in words (P_ErrLine).
 int PrintErrHook(int code, const char* message, const char* detail1, const char* detail2) {
     g_reported = 1;
-    std::string line = "tavo: error " + std::to_string(code) + ":";
-    AppendText(line, message);
-    AppendText(line, detail1);
-    AppendText(line, detail2);
-    line += '\n';
+    std::string line = "tavo: " + P_ErrLine(code, message, detail1, detail2, P_ErrBoxReason()) + "\n";
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -178,8 +159,8 @@ int PrintTables() {
         doc->mOpen(name);
         if (!doc->mIsOpen()) {
             if (!g_reported) {
-                std::string line = "tavo: cannot open as a table:";
-                AppendText(line, name);
+                const std::string line = "tavo: " + P_ErrClean(doc->m_szName[0] ? doc->m_szName : name) +
+                                         ": not a table: the header describes no fields";
                 std::fprintf(stderr, "%s\n", line.c_str());
             }
             status = 1;
@@ -250,8 +231,7 @@ int CmdLine_Preflight(int argc, char** argv) {
             else if (std::strcmp(a, "--raw") == 0)
                 g_raw = 1;
             else {
-                std::string line = "tavo: unknown option:";
-                AppendText(line, a);
+                const std::string line = "tavo: unknown option: " + P_ErrClean(a);
                 std::fprintf(stderr, "%s\n%s", line.c_str(), kUsage);
                 return 2;
             }

@@ -5,6 +5,8 @@
 // box's two console lines and ends the program for the fatal codes.
 #pragma once
 
+#include <string>
+
 typedef int (*P_ERRBOXFN)(int code, const char* message, const char* detail1, const char* detail2);
 
 // Installs fn as the error box and answers the previous hook. A null fn puts
@@ -14,6 +16,29 @@ P_ERRBOXFN P_SetErrBoxHook(P_ERRBOXFN fn);
 // Reports an error: passes the arguments unchanged to the installed hook and
 // answers its result (0). Any text may be null.
 int Util_ErrBox(int code, const char* message, const char* detail1, const char* detail2);
+
+// Reports an error together with its reason in words: the host's text of
+// a failed call ("No such file or directory") or why a file is not taken
+// ("not a table: ..."). The reason reaches the hook through P_ErrBoxReason
+// while the hook runs; message, detail1 and detail2 are as for Util_ErrBox.
+// By convention the message of a report about a file is the file's name as
+// the host has it (P_filShownName).
+int Util_ErrBoxWhy(int code, const char* reason, const char* message, const char* detail1,
+                   const char* detail2);
+// The reason of the report the hook is showing; "" when it has none or no
+// report is being shown.
+const char* P_ErrBoxReason();
+// The host's words for an error number (errno).
+const char* P_ErrText(int err);
+// The one-line form of a report, for standard error and the log:
+// "MESSAGE: REASON, DETAILS (error CODE)", each part left out when it is
+// empty, blanks around the texts removed, and every control character and
+// every byte that starts no UTF-8 character shown as '?' (the line goes to a
+// terminal, and names come from outside).
+std::string P_ErrLine(int code, const char* message, const char* detail1, const char* detail2,
+                      const char* reason);
+// One text cleaned as P_ErrLine cleans its parts.
+std::string P_ErrClean(const char* text);
 
 // The default hook: writes "ERROR\n" and the code in decimal with "\n"
 // through the console output; ends the program (status 255) at once for

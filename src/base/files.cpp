@@ -251,6 +251,18 @@ const char* refusedKind(const char* hostPath) {
 }
 }  // namespace
 
+namespace {
+// The report of a failed open: the name as the user reads it and the
+// reason in words.
+void reportOpen(int code, const char* path, const char* why) {
+    char shown[P_FIL_MAXPATH];
+    P_filShownName(path, shown, sizeof shown);
+    char reason[256];
+    P_CopyText(reason, sizeof reason, why ? why : "");
+    Util_ErrBoxWhy(code, reason, shown, nullptr, nullptr);
+}
+}  // namespace
+
 int P_filOpen(const char* path, int mode) {
     int quiet = mode & P_FIL_QUIET;
     mode &= ~P_FIL_QUIET;
@@ -293,7 +305,7 @@ int P_filOpen(const char* path, int mode) {
         const char* why =
             Plat_ResolvePath(path ? path : "", host, sizeof host, 0) == 0 ? refusedKind(host) : nullptr;
         if (why) {
-            if (!quiet) Util_ErrBox(code, path ? path : "", why, nullptr);
+            if (!quiet) reportOpen(code, path, why);
             errno = ENODEV;
             return -1;
         }
@@ -311,13 +323,17 @@ int P_filOpen(const char* path, int mode) {
         if (kind != PLAT_FD_REGULAR) {
             Plat_FdClose(fd);
             errno = kind == PLAT_FD_DIRECTORY ? EISDIR : ENODEV;
-            why = kind == PLAT_FD_DIRECTORY ? "a directory, not a regular file" : "not a regular file";
+            why = kind == PLAT_FD_DIRECTORY ? P_ErrText(EISDIR) : "not a regular file";
             fd = -1;
         } else {
             Plat_FdSetBlocking(fd, 1);
         }
     }
-    if (fd < 0 && !quiet) Util_ErrBox(code, path ? path : "", why, nullptr);
+    if (fd < 0) {
+        const int err = errno;
+        if (!quiet) reportOpen(code, path, why ? why : P_ErrText(err));
+        errno = err;
+    }
     return fd;
 }
 
@@ -638,6 +654,24 @@ int P_filQryIsWild(const char* path) { return path && std::strpbrk(path, "?*") ?
 
 int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate) {
     return Plat_ResolvePath(path, out, outSize, forCreate);
+}
+
+void P_filShownName(const char* path, char* out, unsigned cap) {
+    if (!out || !cap) return;
+    if (!path) path = "";
+    char host[P_FIL_MAXPATH];
+    if (*path && !mappedPath(path) && Plat_ResolvePath(path, host, sizeof host, 1) == 0) {
+        P_CopyText(out, cap, host);
+        return;
+    }
+    const char* s = path;
+    if ((s[0] == 'C' || s[0] == 'c') && s[1] == ':') {
+        s += 2;
+        // "C:NAME" is relative to drive C's current directory, the host's.
+    }
+    P_CopyText(out, cap, s);
+    for (char* p = out; *p; ++p)
+        if (*p == '\\') *p = '/';
 }
 
 // ---- hooks and seams ----

@@ -47,7 +47,9 @@ long P_FilLength(int handle);
 
 // ---- reporting operations ----
 // Opens in one of the modes above; -1 after reporting (P_ERR_CREATE or
-// P_ERR_OPEN with the path as message) unless P_FIL_QUIET is set.
+// P_ERR_OPEN with the path's shown name as message and the reason in words:
+// the host's text of the failure, or what kind of file is refused) unless
+// P_FIL_QUIET is set. errno tells the failure either way.
 int P_filOpen(const char* path, int mode);
 // 0 locked (or no lock support on the file system); -2 held by another
 // process and wait == 0; -1 after reporting P_ERR_LOCK ("errno", number), which a
@@ -97,6 +99,13 @@ void P_filMerge(char* path, const char* drive, const char* dir, const char* name
 // call the host directly, e.g. directory listings). forCreate: the last
 // component need not exist. Answers 0, or -1 when no such path can exist.
 int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate);
+
+// The name of path as the user reads it (in titles, boxes and reports):
+// the host's name, in its real case, with '/' between directories. A path
+// that resolves (its last component need not exist) is the resolved host
+// path; any other loses its drive "C:" (the root) and has its backslashes
+// turned into slashes. A relative path stays relative. out holds cap bytes.
+void P_filShownName(const char* path, char* out, unsigned cap);
 
 // ---- critical errors ----
 // A device error inside a file operation calls the hook with the DOS

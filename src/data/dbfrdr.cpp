@@ -4,6 +4,7 @@
 #include "data/dbfrdr.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,7 @@ DBFRDR::DBFRDR()
       m_pShown(nullptr) {
     m_szFspec[0] = 0;
     m_szHost[0] = 0;
+    m_szName[0] = 0;
     m_szLangName[0] = 0;
     m_Hdr.recCount = -1;
 }
@@ -99,9 +101,11 @@ private:
 };
 
 // Opens the table file of `name` (completed in full, upper case, in fspec;
-// the name that opened it, in host, which the memo file's name follows) and
-// answers the handle, or -1 after the open failure is reported.
-int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, char* opened) {
+// the name that opened it, in host, which the memo file's name follows; the
+// name as the host has it, in shown) and answers the handle, or -1 after
+// the open failure is reported under the shown name.
+int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, char* opened, char* shown,
+                  size_t shownSize) {
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
     std::snprintf(fspec, fspecSize, "%s", full);
@@ -109,25 +113,27 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, cha
 
     // The file is opened under the name as given, in its own case: on a host
     // whose names differ by case, t.dbf and T.DBF are two tables, and the
-    // upper-case form alone would open whichever matches it exactly. Only
-    // the letters the completion upper-cased go back to the given case.
+    // upper-case form alone would open whichever matches it exactly (the
+    // host's resolution tries the exact name first, then any case). Only
+    // the letters the completion upper-cased go back to the given case; an
+    // extension added to a name in lower case is in lower case too.
     char host[P_FIL_MAXPATH];
     std::strcpy(host, full);
-    for (size_t i = 0; name && host[i] && name[i]; ++i) {
+    size_t i = 0;
+    bool lower = false, upper = false;
+    for (; name && host[i] && name[i]; ++i) {
         const char c = name[i];
         if (P_UpperAscii(c) != c && host[i] == P_UpperAscii(c)) host[i] = c;
+        lower = lower || (c >= 'a' && c <= 'z');
+        upper = upper || (c >= 'A' && c <= 'Z');
+        if (c == '/' || c == '\\') lower = upper = false;
     }
+    if (lower && !upper)
+        for (; host[i]; ++i) host[i] = P_LowerAscii(host[i]);
 
-    // The report of a failure names the table as completed (upper case):
-    // the quiet attempt under the given case comes first, and only when it
-    // fails does the reporting open run.
-    int h = -1;
-    if (std::strcmp(host, full) != 0) h = P_filOpen(host, mode | P_FIL_QUIET);
     std::strcpy(opened, host);
-    if (h < 0) {
-        h = P_filOpen(full, mode);
-        std::strcpy(opened, full);
-    }
+    const int h = P_filOpen(host, mode);
+    P_filShownName(host, shown, unsigned(shownSize));
     return h;
 }
 
@@ -269,6 +275,16 @@ int64_t takeDescriptors(const unsigned char* hdr, FIELD* fields, int numFields, 
     return running;
 }
 
+// Why a file whose first bytes (got of them) or whose header (of stated
+// bytes, 0 before it is known) is cut short is not a table.
+const char* shortHeader(int got, unsigned stated) {
+    static char why[80];
+    if (got <= 0) return "not a table: the file is empty";
+    if (got < DBF_SLOT || stated == 0) return "not a table: the header is shorter than 32 bytes";
+    std::snprintf(why, sizeof why, "not a table: the header is shorter than the %u bytes it states", stated);
+    return why;
+}
+
 // The text after the file name in a refusal.
 void refuse(const char* fspec, unsigned char version) {
     if (version == 0x02) {
@@ -293,7 +309,8 @@ int DBFRDR::mOpen(const char* name, int mode) {
     m_NullFlags = -1;
     m_HdrCount = 0;
 
-    TABLEFILE file(openTableFile(name, mode, m_szFspec, sizeof m_szFspec, m_szHost));
+    TABLEFILE file(
+        openTableFile(name, mode, m_szFspec, sizeof m_szFspec, m_szHost, m_szName, sizeof m_szName));
     if (file.get() < 0) return 0;
 
     unsigned char first[DBF_SLOT];
@@ -302,11 +319,13 @@ int DBFRDR::mOpen(const char* name, int mode) {
     DBFDIALECT dialect = DBF_DIALECT_DBASE;
     if (firstGot >= 1 && !dialectOf(m_Hdr.version, dialect)) {
         m_fRefused = true;
-        refuse(m_szFspec, m_Hdr.version);
+        refuse(m_szName, m_Hdr.version);
         return 0;
     }
     if (!prefix) {
-        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
+        // A read the host refused has its words.
+        Util_ErrBoxWhy(P_ERR_NOT_TABLE, firstGot < 0 ? P_ErrText(errno) : shortHeader(firstGot, 0), m_szName,
+                       nullptr, nullptr);
         return 0;
     }
     const unsigned hdrRecLen = P_Le16(first + 10);
@@ -318,7 +337,8 @@ int DBFRDR::mOpen(const char* name, int mode) {
     const long at = P_FilLseek(file.get(), 0, 0);
     const int hgot = at == 0 ? P_FilRead(file.get(), hdr.get(), hdrLen) : -1;
     if (hgot < 0 || unsigned(hgot) < hdrLen) {
-        Util_ErrBox(P_ERR_NOT_TABLE, m_szFspec, nullptr, nullptr);
+        Util_ErrBoxWhy(P_ERR_NOT_TABLE, hgot < 0 ? P_ErrText(errno) : shortHeader(firstGot, hdrLen), m_szName,
+                       nullptr, nullptr);
         return 0;
     }
 
@@ -335,7 +355,10 @@ int DBFRDR::mOpen(const char* name, int mode) {
     // they need is not believed.
     const int64_t recLen = std::max<int64_t>(byWidths, hdrRecLen);
     if (recLen > DBF_MAXRECLEN) {
-        Util_ErrBox(P_ERR_RECORD_WIDE, nullptr, nullptr, nullptr);
+        char why[96];
+        std::snprintf(why, sizeof why, "a record of %lld bytes is wider than the %d bytes TAVO reads",
+                      static_cast<long long>(recLen), int(DBF_MAXRECLEN));
+        Util_ErrBoxWhy(P_ERR_RECORD_WIDE, why, m_szName, nullptr, nullptr);
         return 0;
     }
     m_LangId = first[29];
@@ -363,7 +386,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     mTakeFieldCells();
     mReportOddities();
     vBuild();
-    Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szFspec,
+    Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szName,
              m_Hdr.version, numFields, int(recLen), mCnt());
     return 1;
 }
@@ -438,7 +461,7 @@ void DBFRDR::mReportOddities() const {
     char what[48], also[48];
     std::snprintf(what, sizeof what, "field %d has no name", first + 1);
     if (more) std::snprintf(also, sizeof also, "(and %d more field%s)", more, more == 1 ? "" : "s");
-    Util_ErrBox(P_ERR_HEADER_ODD, m_szFspec, what, more ? also : nullptr);
+    Util_ErrBox(P_ERR_HEADER_ODD, m_szName, what, more ? also : nullptr);
 }
 
 void DBFRDR::vClose() {
@@ -479,8 +502,11 @@ int DBFRDR::mRecQryDeleted() const { return m_pRec && m_pRec[0] == '*' ? 1 : 0; 
 int DBFRDR::mRecSeek(int32_t recno) {
     // 64-bit position: record numbers times record lengths pass 2 GB.
     const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(recno);
+    errno = 0;
     if (pos < 0 || P_FilLseek(m_hFile, pos, 0) != pos) {
-        Util_ErrBox(P_ERR_SEEK, m_szFspec, nullptr, nullptr);
+        const int err = pos < 0 ? EINVAL : errno;
+        Util_ErrBoxWhy(P_ERR_SEEK, err ? P_ErrText(err) : "the record lies outside the file", m_szName,
+                       nullptr, nullptr);
         return -1;
     }
     return 0;
@@ -490,16 +516,24 @@ int DBFRDR::mReportError(int32_t recno) {
     char num[11];
     Conv_ltoa(recno, num, 10);
     num[10] = 0;
-    Util_ErrBox(P_ERR_READ, m_szFspec, "Record: ", num);
+    // A read the host refused has its words; a short one met the file's end.
+    const int err = errno;
+    Util_ErrBoxWhy(P_ERR_READ, err ? P_ErrText(err) : "the file ends inside the record", m_szName,
+                   "Record: ", num);
     return -1;
 }
 
 int DBFRDR::vRecFetch(int32_t recno) {
     m_RecNum = recno;
     if (mRecSeek(recno) != 0) return -1;
+    errno = 0;
     if (!m_pRec) return mReportError(recno);
     const int got = P_FilRead(m_hFile, m_pRec, unsigned(m_RecLen));
-    if (got != m_RecLen) return mReportError(recno);
+    if (got != m_RecLen) {
+        // A short read that met the end of the file has no host error.
+        errno = got < 0 ? errno : 0;
+        return mReportError(recno);
+    }
     return 0;
 }
 

@@ -226,6 +226,10 @@ public:
 
     char m_szFspec[DBF_FSPECLEN];  // file name as opened, upper case
     char m_szHost[DBF_FSPECLEN];   // file name as opened, in its own case
+    // The file's name as the host has it (real case, '/' between
+    // directories; relative when it was given so): the name the window's
+    // title, the reports and the log show.
+    char m_szName[DBF_FSPECLEN];
     int16_t m_NumFields;
     FIELD* m_pFields;
     int m_hMemo;  // -1: no memo file open

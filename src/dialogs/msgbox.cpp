@@ -7,12 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/errbox.h"
 #include "dialogs/uicdlg.h"
 #include "dialogs/uidlg.h"
 #include "platform/console_out.h"
+#include "screen/uchar.h"
+#include "screen/uiscrn.h"
 #include "views/appsvc.h"
 #include "screen/keys.h"
 
@@ -120,27 +126,124 @@ unsigned short inputBox(const char* title, const char* label, char* s, unsigned 
 
 // -------------------------------------------------------------- error box
 
+namespace {
+
+// The error box's width and the cells of its text lines.
+constexpr short kErrBoxWidth = 49;
+constexpr int kErrTextCells = 45;
+
+// The texts of an error box below its code, laid out in lines of at most
+// kErrTextCells cells: Unicode (names are UTF-8, as the host stores them),
+// drawn as sWriteUStr draws.
+class _ERRTEXT : public TWIDGET {
+public:
+    _ERRTEXT(const RECT& r, std::vector<std::u32string> lines) : TWIDGET(r), m_Lines(std::move(lines)) {}
+    void vDraw() override {
+        UISCRN::sSetForView(this);
+        for (short y = 0; y < size.y; ++y) {
+            UISCRN::sWriteChar(0, y, ' ', UICLR_STATIC_TEXT, size.x);
+            if (size_t(y) < m_Lines.size())
+                UISCRN::sWriteUStr(0, y, m_Lines[size_t(y)].data(), m_Lines[size_t(y)].size(),
+                                   UICLR_STATIC_TEXT, size.x);
+        }
+    }
+
+private:
+    std::vector<std::u32string> m_Lines;
+};
+
+std::u32string decodeUtf8(const char* s) {
+    std::u32string out;
+    const size_t n = std::strlen(s);
+    for (size_t i = 0; i < n;) {
+        size_t used = 0;
+        out.push_back(Scr_Utf8Decode(s + i, n - i, &used));
+        i += used ? used : 1;
+    }
+    return out;
+}
+
+// Appends text in lines of at most `cells` cells, whole: a line breaks
+// after its last blank or slash in its second half, else where the cells
+// end (a name is never cut short). Blanks at the ends of the lines go.
+void wrapText(std::vector<std::u32string>& lines, const char* text, int cells) {
+    std::u32string t = decodeUtf8(text);
+    while (!t.empty() && t.back() == U' ') t.pop_back();
+    size_t at = 0;
+    while (at < t.size() && t[at] == U' ') ++at;
+    while (at < t.size()) {
+        // The characters that fit from at.
+        size_t end = at;
+        int used = 0;
+        while (end < t.size()) {
+            const int w = Scr_TextCells(&t[end], 1);
+            if (used + w > cells && end > at) break;
+            used += w;
+            ++end;
+        }
+        // Combining marks stay with their character.
+        while (end < t.size() && Scr_CharKind(t[end]) <= SCR_CHAR_MARK) ++end;
+        size_t cut = end;
+        if (end < t.size()) {
+            for (size_t i = end; i > at + (end - at) / 2; --i) {
+                if (t[i - 1] == U' ' || t[i - 1] == U'/') {
+                    cut = i;
+                    break;
+                }
+            }
+        }
+        std::u32string line = t.substr(at, cut - at);
+        while (!line.empty() && line.back() == U' ') line.pop_back();
+        lines.push_back(line);
+        at = cut;
+        while (at < t.size() && t[at] == U' ') ++at;
+    }
+}
+
+}  // namespace
+
 int UICDLG::sError(int code, const char* message, const char* detail1, const char* detail2) {
     char num[16];
     int n = std::snprintf(num, sizeof num, "%d\n", code);
     Plat_ConsoleWrite("ERROR\n", 6);
     Plat_ConsoleWrite(num, static_cast<size_t>(n));
-    if (!message) message = "";
-    if (!detail1) detail1 = "";
-    if (!detail2) detail2 = "";
     if (code == P_ERR_FATAL_NOBOX) std::exit(255);
 
-    UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 49, 13), "ERROR");
+    // Below the code: the message (for a file, its name as the host has
+    // it), the reason in words and the details, each from a line of its
+    // own and wrapped whole over as many lines as it takes.
+    std::vector<std::u32string> lines;
+    wrapText(lines, message ? message : "", kErrTextCells);
+    const size_t nameLines = lines.size();
+    wrapText(lines, P_ErrBoxReason(), kErrTextCells);
+    wrapText(lines, detail1 ? detail1 : "", kErrTextCells);
+    wrapText(lines, detail2 ? detail2 : "", kErrTextCells);
+    // The box grows to hold them, as far as the screen allows; past that the
+    // message loses lines from its start (its end, a file's own name, stays).
+    const int room = UISCRN::s_Hgt - 7 > 1 ? UISCRN::s_Hgt - 7 : 1;
+    size_t drop = 0;
+    if (int(lines.size()) > room && nameLines > 1)
+        drop = std::min(nameLines - 1, lines.size() - size_t(room));
+    if (drop) {
+        lines.erase(lines.begin(), lines.begin() + long(drop));
+        if (!lines[0].empty()) lines[0][0] = U'\u2026';
+    }
+    const short textRows = short(lines.size());
+    const short button = short(std::max(10, 3 + textRows + 1));
+
+    UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, kErrBoxWidth, short(button + 3)), "ERROR");
     if (!dlg) {
         if (code == P_ERR_FATAL) std::exit(255);
         return 0;
     }
     num[n - 1] = '\0';
     dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 47, 3), num, 0);
-    dlg->mNewWidget(UIWK_STATIC, RECT(2, 3, 47, 4), message, 0);
-    dlg->mNewWidget(UIWK_STATIC, RECT(2, 4, 47, 5), detail1, 0);
-    dlg->mNewWidget(UIWK_STATIC, RECT(2, 5, 47, 6), detail2, 0);
-    dlg->mNewWidget(UIWK_BUTTON, RECT(19, 10, 30, 12), " OK", kbEnter);
+    if (textRows) {
+        _ERRTEXT* text =
+            new (std::nothrow) _ERRTEXT(RECT(2, 3, 2 + kErrTextCells, short(3 + textRows)), lines);
+        if (text) dlg->mInsertChild(text);
+    }
+    dlg->mNewWidget(UIWK_BUTTON, RECT(19, button, 30, short(button + 2)), " OK", kbEnter);
     UIDLG::sExecTemplate(dlg, nullptr);
     if (code == P_ERR_FATAL) std::exit(255);
     return 0;

@@ -178,6 +178,7 @@ void DBFRDRDOC::mMemoShown(const DBFDOC_COLUMN& c) {
     m_CodePage.mDecode(m_Bytes.data(), end, m_Text);
 }
 
-const char* DBFRDRDOC::vDocQryName() { return m_szFspec; }
+// The table's name as the host has it, in UTF-8 as the host stores names.
+const char* DBFRDRDOC::vDocQryName() { return m_szName; }
 
 void DBFRDRDOC::vDocClose() { DBFRDR::vClose(); }

@@ -185,6 +185,12 @@ long long Plat_FreeSpace(const char* hostPath) {
     return static_cast<long long>(vs.f_bavail) * static_cast<long long>(vs.f_frsize);
 }
 
+const char* Plat_ErrorText(int err) {
+    // The program is single-threaded: strerror's buffer is not shared.
+    const char* t = std::strerror(err);
+    return t ? t : "Unknown error";
+}
+
 int Plat_GetCwd(char* out, size_t outSize) {
     if (!out || !outSize) return -1;
     return getcwd(out, outSize) ? 0 : -1;

@@ -22,6 +22,9 @@ int Plat_FileLockRange(int fd, long offset, long length, int lock);
 // Free bytes of the file system at hostPath, or -1 with errno.
 long long Plat_FreeSpace(const char* hostPath);
 
+// The host's words for the error number err ("No such file or directory").
+const char* Plat_ErrorText(int err);
+
 // The working directory in out; 0, or -1 when it cannot be had.
 int Plat_GetCwd(char* out, size_t outSize);
 

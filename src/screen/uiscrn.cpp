@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/assert.h"
 #include "platform/debug_log.h"
@@ -433,15 +434,26 @@ void UISCRN::sWriteFrame(unsigned char color, int style) {
 
 void UISCRN::sWriteTitle(unsigned char color, const char* title) {
     if (!title) return;
+    // Titles are UTF-8 (file names are, as the host stores them): the
+    // characters are placed as sWriteUStr places them, and the room is
+    // counted in cells.
+    const size_t bytes = std::strlen(title);
+    std::vector<char32_t> text;
+    text.reserve(bytes);
+    for (size_t i = 0; i < bytes;) {
+        size_t used = 0;
+        text.push_back(Scr_Utf8Decode(title + i, bytes - i, &used));
+        i += used ? used : 1;
+    }
     const int w = size.x;
-    int len = static_cast<int>(std::strlen(title));
     int room = w - 10;
     if (room < 0) room = 0;
+    int len = Scr_TextCells(text.data(), text.size());
     if (len > room) len = room;
     int col = (w - len) / 2;
     if (w - len < 0) col = -((len - w + 1) / 2);  // lower whole number
     sWriteChar(static_cast<short>(col - 1), 0, ' ', color, 1);
-    for (int i = 0; i < len; ++i) sWriteChar(static_cast<short>(col + i), 0, title[i], color, 1);
+    len = sWriteUStr(static_cast<short>(col), 0, text.data(), text.size(), color, static_cast<short>(len));
     sWriteChar(static_cast<short>(col + len), 0, ' ', color, 1);
 }
 

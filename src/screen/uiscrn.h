@@ -162,6 +162,8 @@ public:
                           short maxCells = -1);
     static void sFill(unsigned char color);
     static void sWriteFrame(unsigned char color, int style);
+    // A frame's title on row 0, centred, between blanks: title is UTF-8,
+    // shown in at most the width less 10 cells (the rest cut off).
     static void sWriteTitle(unsigned char color, const char* title);
 
     // --- saved areas ---

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "app/cmdline.h"
 #include "data/codepage.h"
+#include "base/files.h"
 #include "support/corpus.h"
 #include "support/dbf_writer.h"
 
@@ -185,13 +188,47 @@ TEST(CmdLine, PrintOfARefusedFormatSaysWhy) {
     std::remove(unknown.c_str());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    auto upper = [](std::string s) {
-        for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-        return s;
+    EXPECT_EQ(r.err, "tavo: " + dbase2 + ": is a dBASE II table, which TAVO cannot read (error 200)\n" +
+                         "tavo: " + unknown +
+                         ": is an unknown table format (version byte 0x9A) (error 200)\n");
+}
+
+// Each report is "tavo: NAME: REASON (error N)": the name as the host has
+// it (its own case, relative as given) and the reason in the host's words
+// or the reader's. Permission is denied by the host for real when the tests
+// do not run as root (root reads any file); as root the test seam makes the
+// open fail with EACCES as the host would.
+TEST(CmdLine, PrintReportsNameTheFileAndTheReasonInWords) {
+    tavo_test::TempDir tmp("tavo-reasons");
+    ASSERT_EQ(::mkdir(tmp.file("Dir.dbf").c_str(), 0755), 0);
+    ASSERT_TRUE(tavo_test::WriteFile(tmp.file("Short.DBF"), std::string("\x03\x7e\x0c\x01", 4)));
+    ASSERT_TRUE(tavo_test::DbfWriter().field("A", 'C', 1).write(tmp.file("Locked.dbf")));
+    ASSERT_EQ(::chmod(tmp.file("Locked.dbf").c_str(), 0), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+    struct Case {
+        std::string given, line;
+        bool denied = false;
+    } cases[] = {
+        {"Missing.dbf", "tavo: Missing.dbf: No such file or directory (error 101)\n"},
+        {"sub/Missing", "tavo: sub/Missing.DBF: No such file or directory (error 101)\n"},
+        {"missing", "tavo: missing.dbf: No such file or directory (error 101)\n"},
+        {"Dir.dbf", "tavo: Dir.dbf: Is a directory (error 101)\n"},
+        {"short.dbf", "tavo: Short.DBF: not a table: the header is shorter than 32 bytes (error 200)\n"},
+        {"Locked.dbf", "tavo: Locked.dbf: Permission denied (error 101)\n", true},
+        {tmp.file("Dir.dbf"), "tavo: " + tmp.file("Dir.dbf") + ": Is a directory (error 101)\n"},
     };
-    EXPECT_EQ(r.err, "tavo: error 200: " + upper(dbase2) + " is a dBASE II table, which TAVO cannot read\n" +
-                         "tavo: error 200: " + upper(unknown) +
-                         " is an unknown table format (version byte 0x9A)\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        if (c.denied && geteuid() == 0) P_TestFailFileOp(P_FOP_OPEN, 1, EACCES);
+        const RUN r = Preflight({"--print", c.given});
+        P_TestFileReset();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.line);
+    }
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 TEST(CmdLine, PrintOfEveryCorpusTable) {
@@ -212,14 +249,14 @@ TEST(CmdLine, PrintReportsOnStandardErrorAndFails) {
     RUN none = Preflight({"--print", noFields});
     EXPECT_NE(none.status, 0);
     EXPECT_EQ(none.out, "");
-    EXPECT_NE(none.err.find("tavo: cannot open as a table:"), std::string::npos) << none.err;
+    EXPECT_EQ(none.err, "tavo: " + noFields + ": not a table: the header describes no fields\n");
 
     // A missing file: the reader's report, one line, and the other table
     // still prints.
     RUN missing = Preflight({"--print", "/nonexistent/none.dbf", kDeleted});
     EXPECT_NE(missing.status, 0);
     EXPECT_TRUE(missing.out == Preflight({"--print", kDeleted}).out);
-    EXPECT_EQ(missing.err.rfind("tavo: error 101:", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err, "tavo: /nonexistent/none.dbf: No such file or directory (error 101)\n");
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
 }
 
@@ -251,7 +288,8 @@ TEST(CmdLineDeathTest, PrintOfALinkToADeviceFailsInsteadOfBlocking) {
                 alarm(10);
                 RUN r = Preflight({"--print", link});
                 const bool refused =
-                    r.status != 0 && r.out.empty() && r.err.rfind("tavo: error 101:", 0) == 0;
+                    r.status != 0 && r.out.empty() &&
+                    r.err == "tavo: " + link + ": a device, not a regular file (error 101)\n";
                 std::fprintf(stderr, "%s", r.err.c_str());
                 std::_Exit(refused ? 0 : 1);
             },

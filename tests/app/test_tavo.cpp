@@ -258,8 +258,8 @@ TEST_F(Program, TablesNamedOnTheCommandLineOpenInPlaceOfTheDialog) {
     Run({Key(kbEsc), [&] { screen = Screen(); }});
     EXPECT_EQ(WindowCount(), 2);
     EXPECT_EQ(screen.find("Open file"), std::string::npos);
-    EXPECT_NE(screen.find("PEOPLE.DBF"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("DELETED.DBF"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("people.dbf"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("deleted.dbf"), std::string::npos) << screen;
 }
 
 TEST_F(Program, AltPPrintsTheCurrentWindowsDocument) {
@@ -311,9 +311,10 @@ TEST_F(Program, FailInTheCriticalErrorBoxLeavesTheTableClosed) {
     EXPECT_EQ(report.find("Critical Error"), std::string::npos) << report;
     EXPECT_NE(report.find("ERROR"), std::string::npos) << report;
     EXPECT_NE(report.find("200"), std::string::npos) << report;
-    EXPECT_NE(report.find("BAD.DBF"), std::string::npos) << report;
+    EXPECT_NE(report.find("bad.dbf"), std::string::npos) << report;
+    EXPECT_NE(report.find("Input/output error"), std::string::npos) << report;
     EXPECT_EQ(after.find("ERROR"), std::string::npos) << after;
-    EXPECT_NE(after.find("BAD.DBF"), std::string::npos) << after;
+    EXPECT_NE(after.find("bad.dbf"), std::string::npos) << after;
     EXPECT_EQ(after.find("ITEM"), std::string::npos) << after;
     EXPECT_EQ(after.find("bolts"), std::string::npos) << after;
 }

@@ -81,7 +81,7 @@ TEST_F(ViewWin, TwoTiledWindowsShowTheirTables) {
     // Stacked full width, the older on top.
     EXPECT_EQ(a->m_pDW->origin.y, 0);
     EXPECT_EQ(b->m_pDW->origin.y, 11);
-    EXPECT_NE(std::string(a->m_pDW->vQryTitle()).find("PEOPLE.DBF"), std::string::npos);
+    EXPECT_NE(std::string(a->m_pDW->vQryTitle()).find("people.dbf"), std::string::npos);
     // Screen row 1 + 1 is the first window's header, row 3 its first record.
     EXPECT_EQ(Row(2, 1, 5), "NAME ");
     EXPECT_EQ(Row(3, 1, 24), "Ada Lovelace         181");
@@ -114,7 +114,7 @@ TEST_F(ViewWin, UnopenableTableGetsAnEmptyWindowWithItsName) {
     EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);
     EXPECT_EQ(w->m_Doc.m_Width, 0);
     EXPECT_EQ(w->m_Doc.m_Lines, 0);
-    EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("TRUNCATED.DBF"), std::string::npos);
+    EXPECT_NE(std::string(w->m_pDW->vQryTitle()).find("truncated.dbf"), std::string::npos);
 }
 
 // A format the reader refuses is reported in words, and no empty window

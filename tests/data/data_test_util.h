@@ -14,6 +14,7 @@ namespace tavo_test {
 struct ErrReport {
     int code;
     std::string message, detail1, detail2;
+    std::string reason;  // P_ErrBoxReason while the report was shown
 };
 
 // Records every Util_ErrBox call while it lives (nothing is shown, nothing
@@ -43,7 +44,7 @@ private:
         return v;
     }
     static int record(int code, const char* m, const char* d1, const char* d2) {
-        s_reports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : ""});
+        s_reports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : "", P_ErrBoxReason()});
         return 0;
     }
     P_ERRBOXFN m_prev;

@@ -186,14 +186,20 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
         const char* what;
         std::string bytes;
         int code;  // 0: no report
+        std::string reason;
     } cases[] = {
-        {"empty file", "", P_ERR_NOT_TABLE},
-        {"nine bytes", full.substr(0, 9), P_ERR_NOT_TABLE},
-        {"header length of 32,768 past the end of the file", bigHdr, P_ERR_NOT_TABLE},
-        {"file shorter than its header", full.substr(0, 100), P_ERR_NOT_TABLE},
-        {"no field descriptors", noFields, 0},
-        {"header shorter than a slot", tinyHdr, 0},
-        {"record longer than 65,535", wide, P_ERR_RECORD_WIDE},
+        {"empty file", "", P_ERR_NOT_TABLE, "not a table: the file is empty"},
+        {"nine bytes", full.substr(0, 9), P_ERR_NOT_TABLE,
+         "not a table: the header is shorter than 32 bytes"},
+        {"header length of 32,768 past the end of the file", bigHdr, P_ERR_NOT_TABLE,
+         "not a table: the header is shorter than the 32768 bytes it states"},
+        {"file shorter than its header", full.substr(0, 100), P_ERR_NOT_TABLE,
+         "not a table: the header is shorter than the " +
+             std::to_string(unsigned(full[8] & 0xFF) | unsigned(full[9] & 0xFF) << 8) + " bytes it states"},
+        {"no field descriptors", noFields, 0, ""},
+        {"header shorter than a slot", tinyHdr, 0, ""},
+        {"record longer than 65,535", wide, P_ERR_RECORD_WIDE,
+         "a record of 76501 bytes is wider than the 65535 bytes TAVO reads"},
     };
     const int fds = OpenFds();
     for (const Case& c : cases) {
@@ -211,7 +217,8 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
             EXPECT_TRUE(err.reports().empty());
         } else {
             ASSERT_EQ(err.codes(), std::vector<int>{c.code});
-            EXPECT_EQ(err.reports()[0].message, c.code == P_ERR_NOT_TABLE ? std::string(r.m_szFspec) : "");
+            EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
+            EXPECT_EQ(err.reports()[0].reason, c.reason);
         }
     }
 
@@ -219,7 +226,8 @@ TEST_F(Reader, FailedOpensReportAndLeaveReaderClosed) {
     DBFRDR r;
     EXPECT_EQ(r.mOpen(dir.file("missing").c_str(), P_FIL_RDONLY), 0);
     ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
-    EXPECT_NE(err.reports()[0].message.find("MISSING.DBF"), std::string::npos);
+    // The name tried, the extension in the case of the name given.
+    EXPECT_EQ(err.reports()[0].message, dir.file("missing.dbf"));
 }
 
 // Only a regular file is a table: a link to a device would be read as
@@ -254,23 +262,22 @@ TEST_F(Reader, OnlyRegularFilesOpenAsTables) {
         const char* name;
         const char* why;
     } cases[] = {
-        {"null", "a device, not a regular file"},     {"zero", "a device, not a regular file"},
-        {"fifo", "a named pipe, not a regular file"}, {"sock", "a socket, not a regular file"},
-        {"dir", "a directory, not a regular file"},
+        {"null", "a device, not a regular file"},
+        {"zero", "a device, not a regular file"},
+        {"fifo", "a named pipe, not a regular file"},
+        {"sock", "a socket, not a regular file"},
+        {"dir", "Is a directory"},
     };
     const int fds = OpenFds();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string upper = c.name;
-        for (char& ch : upper) ch = char(ch - 'a' + 'A');
         err.clear();
         DBFRDR r;
         EXPECT_EQ(r.mOpen(dir.file(c.name).c_str(), P_FIL_RDONLY), 0);
         EXPECT_EQ(r.m_hFile, -1);
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
-        EXPECT_NE(err.reports()[0].message.find("/" + upper + ".DBF"), std::string::npos)
-            << err.reports()[0].message;
-        EXPECT_EQ(err.reports()[0].detail1, c.why);
+        EXPECT_EQ(err.reports()[0].message, dir.file(std::string(c.name) + ".dbf"));
+        EXPECT_EQ(err.reports()[0].reason, c.why);
         EXPECT_EQ(OpenFds(), fds);
     }
     EXPECT_EQ(critical, 0);
@@ -398,7 +405,8 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
     // A short read: the buffer holds what arrived over the old contents.
     EXPECT_EQ(r.mRecLoad(2), -1);
     ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
-    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
+    EXPECT_EQ(err.reports()[0].reason, "the file ends inside the record");
     EXPECT_EQ(err.reports()[0].detail1, "Record: ");
     EXPECT_EQ(err.reports()[0].detail2, "         2");
     EXPECT_EQ(std::string(r.m_pRec, 6), " thrxy");
@@ -409,7 +417,7 @@ TEST_F(Reader, SeekAndReadFailuresAreReported) {
     EXPECT_EQ(r.mRecSeek(-100), -1);
     EXPECT_EQ(r.mRecLoad(-1000), -1);
     ASSERT_EQ(err.codes(), (std::vector<int>{P_ERR_SEEK, P_ERR_SEEK}));
-    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+    EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
     EXPECT_EQ(r.mRecNum(), 0);  // negative numbers read back as 0
 
     err.clear();

@@ -106,7 +106,7 @@ TEST_F(Dialects, DbaseTwoAndUnknownFormatsAreRefusedInWords) {
         EXPECT_EQ(r.m_hFile, -1);
         EXPECT_EQ(r.m_NumFields, 0);
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_NOT_TABLE});
-        EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+        EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
         EXPECT_EQ(err.reports()[0].detail1, c.detail1);
         EXPECT_EQ(err.reports()[0].detail2, c.detail2);
         // Each detail fits a line of the error box (45 columns).
@@ -317,7 +317,7 @@ TEST_F(Dialects, FieldWithoutANameIsReportedOnceAtOpen) {
         DBFRDR r;
         ASSERT_EQ(r.mOpen(Put("noname.dbf", c.w.bytes()).c_str(), P_FIL_RDONLY), 1);
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_HEADER_ODD});
-        EXPECT_EQ(err.reports()[0].message, std::string(r.m_szFspec));
+        EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
         EXPECT_EQ(err.reports()[0].detail1, c.detail1);
         EXPECT_EQ(err.reports()[0].detail2, c.detail2);
         // Reading fields and records reports nothing more.

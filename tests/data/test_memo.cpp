@@ -314,7 +314,8 @@ TEST_F(Memo, OnlyRegularFilesOpenAsMemoFiles) {
             char buf[10];
             EXPECT_EQ(plain ? Memo__read(&r, 1, 0, buf, sizeof buf) : r.mMemoRead(1, 0, buf, sizeof buf), -1);
             ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_OPEN});
-            EXPECT_EQ(err.reports()[0].message, Memo_name(&r));
+            // The report names the memo file as the host has it.
+            EXPECT_EQ(err.reports()[0].message, dbt);
             EXPECT_EQ(r.m_hMemo, -1);
             EXPECT_EQ(OpenFds(), fds);
             ASSERT_EQ(::unlink(dbt.c_str()), 0);

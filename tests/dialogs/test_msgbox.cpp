@@ -118,15 +118,16 @@ TEST_F(DlgTest, ErrorBoxWritesItsConsoleLinesAndShowsItsTexts) {
     PLAT_CONSOLESINK old = Plat_ConsoleSetSink(&Sink);
     UICDLG::sInstallErrBox();
     Script({Do([] {
-                // The code, then the texts, a null one as an empty line.
+                // The code, then the texts that are there, each from a line
+                // of its own.
                 EXPECT_TRUE(tavo_test::ScreenShows(15, 6,
                                                    {
                                                        "╔═[■]════════════════ ERROR ════════════════════╗",
                                                        "║                                               ║",
                                                        "║ 101                                           ║",
                                                        "║ C:\\X.DBF                                      ║",
-                                                       "║                                               ║",
                                                        "║ detail                                        ║",
+                                                       "║                                               ║",
                                                        "║                                               ║",
                                                        "║                                               ║",
                                                        "║                                               ║",

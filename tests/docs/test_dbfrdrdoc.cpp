@@ -241,7 +241,7 @@ TEST_F(TableDoc, UnopenableTableIsAnEmptyDocumentWithItsName) {
     EXPECT_EQ(g_lastCode, P_ERR_NOT_TABLE);
     EXPECT_EQ(doc.m_Width, 0);
     EXPECT_EQ(doc.m_Lines, 0);
-    EXPECT_NE(std::string(doc.vDocQryName()).find("SHORT.DBF"), std::string::npos);
+    EXPECT_EQ(std::string(doc.vDocQryName()), path);  // the host's name, as the file has it
     GRIDPORT body(0, 0, 9, 1);
     doc.vRender(&body);
     EXPECT_EQ(body.row(0), std::string(10, ' '));

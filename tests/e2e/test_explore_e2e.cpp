@@ -52,7 +52,7 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows) {
     for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i), "City " + std::to_string(i)});
     PutTable(w, WorkDir() + "/rsz.dbf");
 
-    Start({"rsz.dbf"}, "RSZ.DBF");
+    Start({"rsz.dbf"}, "rsz.dbf");
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::kF[3]);
     ASSERT_TRUE(t.waitForText("Open file")) << t.text();
@@ -92,7 +92,7 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
     for (int i = 0; i < 30; ++i) w.record({"Name " + std::to_string(i)});
     PutTable(w, WorkDir() + "/cut.dbf");
 
-    Start({"cut.dbf"}, "CUT.DBF");
+    Start({"cut.dbf"}, "cut.dbf");
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::kF[3]);
     ASSERT_TRUE(t.waitForText("Open file")) << t.text();
@@ -150,7 +150,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
     const std::string command = "|sleep 20 & echo $! > " + pidFile + "; wait";
     for (const std::string& device : {fifo, command}) {
         SCOPED_TRACE(device);
-        Start({"prn.dbf"}, "PRN.DBF", {{"TAVO_PRN", device}});
+        Start({"prn.dbf"}, "prn.dbf", {{"TAVO_PRN", device}});
         TmuxTerm& t = *term;
         t.sendBytes(TmuxTerm::alt('p'));
         if (device[0] == '|') {
@@ -181,7 +181,7 @@ TEST_F(ExploreE2E, APrinterThatTakesNoDataDoesNotFreezeTheProgram) {
 TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     const std::string log = WorkDir() + "/tavo.log." + std::to_string(getpid());
     unlink(log.c_str());
-    Start({"nosuch.dbf"}, "NOSUCH.DBF", {{"TAVO_LOG", log}});
+    Start({"nosuch.dbf"}, "nosuch.dbf", {{"TAVO_LOG", log}});
     TmuxTerm& t = *term;
     ASSERT_TRUE(t.waitForText("ERROR")) << t.text();
     t.sendBytes(TmuxTerm::kEnter);
@@ -192,7 +192,7 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     ss << f.rdbuf();
     const std::string text = ss.str();
     EXPECT_NE(text.find("101"), std::string::npos) << text;
-    EXPECT_NE(text.find("NOSUCH.DBF"), std::string::npos) << text;
+    EXPECT_NE(text.find("nosuch.dbf"), std::string::npos) << text;
     EXPECT_NE(text.find("] key Enter\n"), std::string::npos) << text;
     unlink(log.c_str());
 }
@@ -212,11 +212,11 @@ TEST_F(ExploreE2E, AClickWhereTilesOverlapGoesToTheWindowDrawnOnTop) {
         PutTable(w, WorkDir() + "/" + name);
         args.push_back(name);
     }
-    Start(args, "T12.DBF");
+    Start(args, "t12.dbf");
     TmuxTerm& t = *term;
     // The oldest window holds tile 0 (top left), drawn last, so its frame
     // is whole; its header starts with the field name.
-    ASSERT_NE(t.row(1).find("T01.DBF"), std::string::npos) << t.text();
+    ASSERT_NE(t.row(1).find("t01.dbf"), std::string::npos) << t.text();
     ASSERT_EQ(t.row(2).substr(0, 11), "\u2502ABCDEFGH") << t.text();
     // Its right scroll arrow sits on row 6, column 24, over T02's top line.
     t.click(24, 6);
@@ -235,7 +235,7 @@ TEST_F(ExploreE2E, ResizeWhilePrintingKeepsThePrintBox) {
     w.field("TXT", 'C', 30);
     for (int i = 0; i < 3000; ++i) w.record({"line " + std::to_string(i)});
     PutTable(w, WorkDir() + "/prnrsz.dbf");
-    Start({"prnrsz.dbf"}, "PRNRSZ.DBF", {{"TAVO_PRN", "|sleep 20"}});
+    Start({"prnrsz.dbf"}, "prnrsz.dbf", {{"TAVO_PRN", "|sleep 20"}});
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('p'));
     ASSERT_TRUE(t.waitForText("Printing")) << t.text();

@@ -90,7 +90,7 @@ TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
     const std::string fifo = Own("prn.fifo");
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    Start({{"fifo.dbf", "t2.dbf", "t3.dbf", "t4.dbf"}, "FIFO.DBF", {{"TAVO_PRN", fifo}}});
+    Start({{"fifo.dbf", "t2.dbf", "t3.dbf", "t4.dbf"}, "fifo.dbf", {{"TAVO_PRN", fifo}}});
     const pid_t reader = fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
@@ -129,7 +129,7 @@ TEST_F(FaultsE2E, EscEndsAPrintCommandThatIgnoresTerm) {
     const std::string pidFile = Own("noterm.pid");
     unlink(pidFile.c_str());
     Start({{"noterm.dbf"},
-           "NOTERM.DBF",
+           "noterm.dbf",
            {{"TAVO_PRN", "|trap '' TERM; sleep 30 & echo $! > " + pidFile + "; wait"}}});
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('p'));
@@ -154,7 +154,7 @@ TEST_F(FaultsE2E, AltPWithoutAPrinterSaysSo) {
     PutLines(WorkDir() + "/noprn.dbf", 20);
     const std::string empty = Own("nolp");
     mkdir(empty.c_str(), 0755);
-    Start({{"noprn.dbf"}, "NOPRN.DBF", {{"PATH", empty}}});
+    Start({{"noprn.dbf"}, "noprn.dbf", {{"PATH", empty}}});
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('p'));
     ASSERT_TRUE(t.waitForText("No printer")) << t.text();
@@ -376,9 +376,9 @@ TEST_F(FaultsE2E, ASocketNamedAsATableIsRefusedWithItsReason) {
     EXPECT_NE(screen.find("101"), std::string::npos) << screen;
     EXPECT_NE(screen.find("a socket, not a regular file"), std::string::npos) << screen;
     t.sendBytes(TmuxTerm::kEnter);
-    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "S3.DBF"); })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "s3.dbf"); })) << t.text();
     ASSERT_TRUE(t.waitStable());
-    EXPECT_TRUE(Has(t, "S1.DBF") && Has(t, "S2.DBF")) << t.text();
+    EXPECT_TRUE(Has(t, "s1.dbf") && Has(t, "s2.dbf")) << t.text();
     EXPECT_TRUE(Has(t, "line 1")) << t.text();
     ExitCleanly();
     close(sock);
@@ -449,7 +449,7 @@ TEST_F(FaultsE2E, SaveConfigOnAwkwardFileSystems) {
         ASSERT_TRUE(t.started()) << t.startError();
         ASSERT_TRUE(t.waitForText("About")) << t.text();
         t.sendBytes(TmuxTerm::kEsc);
-        ASSERT_TRUE(t.waitForText("C4.DBF")) << t.text();
+        ASSERT_TRUE(t.waitForText("c4.dbf")) << t.text();
         ASSERT_TRUE(t.waitStable());
         // The system menu's "Save config" entry, on row 10.
         t.sendBytes(TmuxTerm::kF[10]);

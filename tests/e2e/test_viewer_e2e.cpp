@@ -123,11 +123,11 @@ protected:
 
 TEST_F(ViewerE2E, TwoTablesInTiledWindows) {
     Start({"a.dbf", "b.dbf"});
-    EXPECT_NE(term->row(1).find("A.DBF"), std::string::npos) << term->text();
+    EXPECT_NE(term->row(1).find("a.dbf"), std::string::npos) << term->text();
     EXPECT_EQ(Cells(*term, 2, 1, 29), "NAME                 AGE BORN");
     EXPECT_EQ(Cells(*term, 3, 1, 33), "Ada Lovelace          36 18151210");
     EXPECT_EQ(Cells(*term, 5, 1, 33), "Grace Hopper          85 19061209");
-    EXPECT_NE(term->row(12).find("B.DBF"), std::string::npos) << term->text();
+    EXPECT_NE(term->row(12).find("b.dbf"), std::string::npos) << term->text();
     EXPECT_EQ(Cells(*term, 13, 1, 16), "CITY         POP");
     EXPECT_EQ(Cells(*term, 14, 1, 21), "Auckland      1657200");
     // The newer window is the current one: the double frame and icons.
@@ -169,14 +169,14 @@ TEST_F(ViewerE2E, ZoomNextWindowAndClose) {
     EXPECT_EQ(Cells(*term, 12, 0, 1), "\u2552");
     // F5: the current window fills the desktop, and again: tiled.
     EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 23, 0, "\u255a"));
-    EXPECT_EQ(term->row(12).find("B.DBF"), std::string::npos);
+    EXPECT_EQ(term->row(12).find("b.dbf"), std::string::npos);
     EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 12, 0, "\u2552"));
-    EXPECT_NE(term->row(12).find("B.DBF"), std::string::npos);
+    EXPECT_NE(term->row(12).find("b.dbf"), std::string::npos);
     // Alt-F4 closes the current window; the other fills the desktop.
     term->sendBytes("\x1b[1;3S");
-    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.row(1).find("B.DBF") != std::string::npos; }))
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.row(1).find("b.dbf") != std::string::npos; }))
         << term->text();
-    EXPECT_EQ(term->text().find("A.DBF"), std::string::npos);
+    EXPECT_EQ(term->text().find("a.dbf"), std::string::npos);
     ExitCleanly();
 }
 
@@ -186,7 +186,7 @@ TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons) {
     // 75-77 of its top line) gives it the whole desktop.
     ASSERT_TRUE(Shows(12, 0, "\u2554"));
     EXPECT_TRUE(ClickUntil(76, 12, 1, 0, "\u2554"));
-    ASSERT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
+    ASSERT_NE(term->row(1).find("rows.dbf"), std::string::npos) << term->text();
     ASSERT_TRUE(Shows(3, 1, "Row 0 "));
     // The vertical bar: the down arrow (row 22) scrolls a line, the track
     // below the thumb a page, the up arrow (row 3) a line back.
@@ -198,10 +198,10 @@ TEST_F(ViewerE2E, ClicksOnScrollBarsAndIcons) {
     EXPECT_TRUE(Shows(14, 1, "Row 19"));
     // The close icon (columns 2-4) closes it; b.dbf is left, alone.
     term->click(3, 12);
-    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("ROWS.DBF") == std::string::npos; }))
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return t.text().find("rows.dbf") == std::string::npos; }))
         << term->text();
     EXPECT_TRUE(Shows(23, 0, "\u255a"));
-    EXPECT_NE(term->row(1).find("B.DBF"), std::string::npos) << term->text();
+    EXPECT_NE(term->row(1).find("b.dbf"), std::string::npos) << term->text();
     ExitCleanly();
 }
 
@@ -229,10 +229,10 @@ TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath) {
     // now lies over the tile of b.dbf (rows 12-23).
     EXPECT_TRUE(KeyUntil(TmuxTerm::kShiftTab, 1, 0, "\u2554"));
     EXPECT_TRUE(KeyUntil(TmuxTerm::kF[5], 23, 0, "\u255a"));
-    ASSERT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
+    ASSERT_NE(term->row(1).find("rows.dbf"), std::string::npos) << term->text();
     EXPECT_TRUE(ClickUntil(79, 20, 3, 1, "Row 19"));
     EXPECT_TRUE(ClickUntil(79, 22, 3, 1, "Row 20"));
-    EXPECT_NE(term->row(1).find("ROWS.DBF"), std::string::npos) << term->text();
+    EXPECT_NE(term->row(1).find("rows.dbf"), std::string::npos) << term->text();
     ExitCleanly();
 }
 
@@ -259,8 +259,8 @@ TEST_F(ViewerE2E, MissingTableIsReportedAndGetsAnEmptyWindow) {
     ASSERT_TRUE(term->waitForText("ERROR")) << term->text();
     EXPECT_NE(term->text().find("101"), std::string::npos) << term->text();
     term->sendBytes(TmuxTerm::kEnter);
-    ASSERT_TRUE(term->waitForText("B.DBF")) << term->text();
-    EXPECT_NE(term->row(1).find("MISSING.DBF"), std::string::npos) << term->text();
+    ASSERT_TRUE(term->waitForText("b.dbf")) << term->text();
+    EXPECT_NE(term->row(1).find("missing.dbf"), std::string::npos) << term->text();
     // Its window is empty: a blank header and no records.
     EXPECT_TRUE(Shows(2, 1, std::string(78, ' ')));
     EXPECT_TRUE(Shows(3, 1, std::string(78, ' ')));
