@@ -185,7 +185,7 @@ TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
         PutLines(WorkDir() + "/" + name, 50);
         args.push_back(name);
     }
-    Start({args, "W36.DBF", {}, 120, 32});
+    Start({args, "w36.dbf", {}, 120, 32});
     TmuxTerm& t = *term;
     const std::string bottom = t.row(31);
     ASSERT_EQ(bottom.find("Alt-X"), std::string::npos) << t.text();
@@ -196,7 +196,7 @@ TEST_F(FaultsE2E, AClickOnAWindowOverTheSpeedBarGoesToTheWindow) {
     // The current window's frame is double: its title ends in a double corner.
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) {
         for (const std::string& r : tt.rows()) {
-            const size_t at = r.find("W18.DBF");
+            const size_t at = r.find("w18.dbf");
             if (at == std::string::npos) continue;
             const size_t single = r.find("\u2555", at), dbl = r.find("\u2557", at);
             return dbl != std::string::npos && dbl < single;
@@ -221,10 +221,10 @@ TEST_F(FaultsE2E, AfterARetileTheCloseIconSeenClosesItsOwnWindow) {
         PutLines(WorkDir() + "/" + name, 50);
         args.push_back(name);
     }
-    Start({args, "V36.DBF", {}, 120, 32});
+    Start({args, "v36.dbf", {}, 120, 32});
     TmuxTerm& t = *term;
     t.sendBytes("\x1b[1;3S");  // Alt-F4 closes the current window: a re-tile
-    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "V36.DBF"); })) << t.text();
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "v36.dbf"); })) << t.text();
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         t.sendBytes(TmuxTerm::kShiftTab);
@@ -236,7 +236,7 @@ TEST_F(FaultsE2E, AfterARetileTheCloseIconSeenClosesItsOwnWindow) {
         for (int r = 0; r < static_cast<int>(rows.size()) && y < 0; ++r) {
             const size_t at = rows[r].find("[\u25a0]");
             if (at == std::string::npos || r == 0) continue;
-            const size_t v = rows[r].find(" V", at);
+            const size_t v = rows[r].find(" v", at);
             if (v == std::string::npos) continue;
             title = rows[r].substr(v + 1, 7);
             y = r;
@@ -270,7 +270,7 @@ std::vector<std::string> FourTables() {
 // Growing the terminal while a pull-down is open, then closing it: nothing
 // of the pull-down is left on the new screen, and the windows show whole.
 TEST_F(FaultsE2E, APullDownOpenAcrossAGrowingResizeLeavesNoPieces) {
-    Start({FourTables(), "M4.DBF", {}, 100, 30});
+    Start({FourTables(), "m4.dbf", {}, 100, 30});
     TmuxTerm& t = *term;
     for (const char* menu : {"f", "h"}) {
         SCOPED_TRACE(menu);
@@ -298,7 +298,7 @@ TEST_F(FaultsE2E, APullDownOpenAcrossAGrowingResizeLeavesNoPieces) {
 // A pull-down opened again has its menu-bar title highlighted as the first
 // time, by key and by mouse.
 TEST_F(FaultsE2E, APullDownOpenedAgainHighlightsItsTitle) {
-    Start({FourTables(), "M4.DBF", {}, 110, 32});
+    Start({FourTables(), "m4.dbf", {}, 110, 32});
     TmuxTerm& t = *term;
     // "File" on the menu bar: the title's cells at columns 4 to 7.
     auto titleBg = [&t]() { return t.cells()[0][5].bg; };
@@ -343,12 +343,10 @@ TEST_F(FaultsE2E, ADbaseTwoTableIsRefusedInWordsWithNoWindow) {
     EXPECT_NE(screen.find("is a dBASE II table,"), std::string::npos) << screen;
     EXPECT_NE(screen.find("which TAVO cannot read"), std::string::npos) << screen;
     t.sendBytes(TmuxTerm::kEnter);
-    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "AFTER2.DBF"); }))
+    ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR") && Has(tt, "after2.dbf"); }))
         << t.text();
     ASSERT_TRUE(t.waitStable());
-    std::string upper = oldName;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_FALSE(Has(t, upper)) << t.text();
+    EXPECT_FALSE(Has(t, oldName)) << t.text();
     EXPECT_TRUE(Has(t, "line 4")) << t.text();
     ExitCleanly();
     std::remove((WorkDir() + "/" + oldName).c_str());
