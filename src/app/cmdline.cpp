@@ -194,8 +194,7 @@ int CmdLine_Preflight(int argc, char** argv) {
             const char* cp = nullptr;
             if (std::strcmp(a, "--codepage") == 0 || std::strcmp(a, "-C") == 0) {
                 if (i + 1 >= argc) {
-                    std::string line = "tavo: option needs a code page name:";
-                    AppendText(line, a);
+                    const std::string line = "tavo: option needs a code page name: " + P_ErrClean(a);
                     std::fprintf(stderr, "%s\n%s", line.c_str(), kUsage);
                     return 2;
                 }
@@ -208,8 +207,7 @@ int CmdLine_Preflight(int argc, char** argv) {
                 if (std::strcmp(cp, "list") == 0) {
                     list = 1;
                 } else if (!page.mSet(cp)) {
-                    std::string line = "tavo: unknown code page:";
-                    AppendText(line, cp);
+                    const std::string line = "tavo: unknown code page: " + P_ErrClean(cp);
                     std::fprintf(stderr,
                                  "%s\n(tavo --codepage list shows the code pages this system can read;\n"
                                  "see also tavo(1))\n",
