@@ -88,9 +88,11 @@ int ScrnHost_Enter(int mouse) {
     if (!ti->dumb) enter += *ti->enterCa ? ti->enterCa : "\x1b[?1049h";
     enter += "\x1b[?25l";
     g_mouseOn = mouse && g_caps.mouse;
-    // Press and release reports, in SGR form so that every column works.
-    if (g_mouseOn) enter += "\x1b[?1000h\x1b[?1006h";
-    if (g_mouseOn) leave += "\x1b[?1006l\x1b[?1000l";
+    // Press and release reports and moves while a button is held (button-
+    // event tracking, for dragging), with the wheel, in SGR form so that
+    // every column works.
+    if (g_mouseOn) enter += "\x1b[?1002h\x1b[?1006h";
+    if (g_mouseOn) leave += "\x1b[?1006l\x1b[?1002l";
     leave += "\x1b(B\x1b[0m";
     // The full-screen picture is cleared before the terminal's own screen
     // comes back: some terminals (tmux after a resize) carry lines of it

@@ -119,8 +119,15 @@ void mouseCallback() {
     next.m_Buttons = static_cast<unsigned char>(g_cbButtons);
     next.m_fDouble = 0;
     next.m_Where = POINT(g_cbX, g_cbY);
-    if ((g_cbCond & (UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP | UIMOUSE_RIGHT_DOWN | UIMOUSE_RIGHT_UP)) &&
-        g_qCount < 16) {
+    // A move while a button is held keeps the state it leaves too, so that
+    // a press is seen where it was made and not where the drag went: one
+    // state for each run of moves (the newest queued one already holds
+    // these buttons otherwise), so a long drag cannot fill the queue.
+    const bool buttonChange =
+        (g_cbCond & (UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP | UIMOUSE_RIGHT_DOWN | UIMOUSE_RIGHT_UP)) != 0;
+    const bool heldMove = !buttonChange && (g_cbCond & UIMOUSE_MOVED) && g_current.m_Buttons &&
+                          (g_qCount == 0 || g_queue[(g_qWrite + 15) % 16].m_Buttons != g_current.m_Buttons);
+    if ((buttonChange || heldMove) && g_qCount < 16) {
         g_queue[g_qWrite] = g_current;
         g_queue[g_qWrite].m_What = static_cast<unsigned short>(UIINP::sQryTicks());
         g_qWrite = (g_qWrite + 1) % 16;
@@ -290,7 +297,7 @@ void UIINP::resume() {
     g_current.m_Where = POINT(g_drvX, g_drvY);
     g_current.m_fDouble = 0;
     g_previous = g_current;
-    sMouseRegHandler(UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP, mouseCallback);
+    sMouseRegHandler(UIMOUSE_LEFT_DOWN | UIMOUSE_LEFT_UP | UIMOUSE_MOVED, mouseCallback);
     g_registered = 1;
     g_enabled = 1;
     sMouseShow();
@@ -312,6 +319,55 @@ void UIINP::sPeekEvent(UIEVENT& e) {
     getMouseEvent(e);
     if (e.m_What == UIEV_NOTHING) getWheelEvent(e);
     if (e.m_What == UIEV_NOTHING) e.getKeyEvent();
+}
+
+int UIINP::sTrackMouse(UIEVENT& e) {
+    e = UIEVENT();
+    if (!g_enabled || !g_previous.m_Buttons) return 0;
+    const POINT from = g_previous.m_Where;
+    int idleCalled = 0;
+    for (;;) {
+        pump();
+        UISCRN::sPresent();
+        for (;;) {
+            const int fromQueue = g_qCount > 0;
+            UIEVENT s = nextState();
+            if (!s.m_Buttons) {
+                // Released: the state stays the previous one, so a press
+                // that follows is a press.
+                g_previous = s;
+                e = s;
+                e.m_What = UIEV_MOUSE;
+                return 0;
+            }
+            if (s.m_Buttons != g_previous.m_Buttons) {
+                // Another button came down meanwhile: the drag ends (and
+                // that is no press, as with any press while one is held).
+                g_previous = s;
+                return 0;
+            }
+            g_previous = s;
+            if (!(s.m_Where == from)) {
+                e = s;
+                e.m_What = UIEV_MOUSE;
+                return 1;
+            }
+            if (!fromQueue) break;
+        }
+        // A key ends the drag; it is read after it, as usual.
+        if (g_keyCount > 0 || s_Pending.m_What != UIEV_NOTHING) return 0;
+        const int timeout = waitTimeoutMs();
+        if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
+            if (scriptedWait(timeout)) continue;
+            if (!idleCalled && s_pfScriptIdle) {
+                idleCalled = 1;
+                s_pfScriptIdle();
+                continue;
+            }
+            return 0;  // the script holds nothing more: as if released
+        }
+        if (ScrnHost_Wait(timeout) & 8) return 0;  // hung up: sGetEvent ends it
+    }
 }
 
 void UIINP::getWheelEvent(UIEVENT& e) {

@@ -54,6 +54,13 @@ public:
     static void sPeekEvent(UIEVENT& e);
     // The mouse step of sPeekEvent.
     static void getMouseEvent(UIEVENT& e);
+    // Following a drag: while the buttons of the last press stay down,
+    // presents the screen and waits until the mouse moves to another cell;
+    // 1 with e the state there (kind UIEV_MOUSE, the cell and the buttons).
+    // 0 once they are released (e where that happened), another button
+    // comes down, a key waits (it is read afterwards as usual), and always
+    // without a mouse or a press being held.
+    static int sTrackMouse(UIEVENT& e);
     // The wheel step of sPeekEvent, after the mouse and before the
     // keyboard: the oldest wheel notch as a UIEV_WHEEL event, or kind 0.
     static void getWheelEvent(UIEVENT& e);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "views/uigrp.h"
 #include "screen/keys.h"
@@ -124,25 +125,33 @@ short UIW_BAR::mPartAt(POINT where) {
     return vertical ? static_cast<short>(part + 4) : part;
 }
 
+void UIW_BAR::mThumbTo(POINT where) {
+    const POINT p = makeLocal(where);
+    const short len = getSize();
+    short c = (size.x == 1) ? p.y : p.x;
+    if (c < 1) c = 1;
+    if (c > len - 2) c = static_cast<short>(len - 2);
+    if (c != getPos()) {
+        UISCRN::sSetForView(this);
+        vDrawPos(c);
+    }
+    const int64_t track = len - 3;
+    if (track > 0) {
+        const int64_t span = static_cast<int64_t>(m_Max) - m_Min;
+        setValue(clamp32(m_Min + (span * (c - 1) + track / 2) / track));
+    }
+}
+
 void UIW_BAR::vHandleMouseEvent(UIEVENT& e) {
     if (e.m_What != UIEV_MOUSE) return;
     message(owner, UIEV_BROADCAST, UIBC_BARACTING, this);
     const short part = mPartAt(e.m_Where);
     if (part == UIBAR_THUMB) {
-        const POINT p = makeLocal(e.m_Where);
-        const short len = getSize();
-        short c = (size.x == 1) ? p.y : p.x;
-        if (c < 1) c = 1;
-        if (c > len - 2) c = static_cast<short>(len - 2);
-        if (c != getPos()) {
-            UISCRN::sSetForView(this);
-            vDrawPos(c);
-        }
-        const int64_t track = len - 3;
-        if (mouseInView(e.m_Where) && track > 0) {
-            const int64_t span = static_cast<int64_t>(m_Max) - m_Min;
-            setValue(clamp32(m_Min + (span * (c - 1) + track / 2) / track));
-        }
+        if (mouseInView(e.m_Where)) mThumbTo(e.m_Where);
+        // Dragged, the thumb follows the pointer along the bar, wherever
+        // it is across, until the button comes up.
+        UIEVENT m;
+        while (UIINP::sTrackMouse(m)) mThumbTo(m.m_Where);
     } else if (part != UIBAR_OUTSIDE) {
         setValue(clamp32(static_cast<int64_t>(m_Value) + scrollStep(part)));
     }

@@ -77,6 +77,9 @@ public:
     // announced as acting: the wheel takes no focus); 1 when the direction
     // is the bar's, else 0 and nothing happens.
     int mWheel(unsigned short dir);
+    // The thumb to the cell of `where` along the bar (held within the
+    // track) and the value it stands for.
+    void mThumbTo(POINT where);
 
     // --- new virtual operations, in slot order ---
     // Tells the owner the value changed (broadcast UIBC_BARCHANGED, sender the bar).

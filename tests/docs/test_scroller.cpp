@@ -80,6 +80,7 @@ protected:
         ev.m_Code = code;
         win->m_pDW->vHandleEvent(ev);
     }
+    static unsigned char CharAtScreen(int x, int y) { return tavo_test::CellChar(x, y); }
     // Screen text of the window's interior row `row` (1 = header row).
     std::string Row(int row, int from, int n) {
         char buf[256];
@@ -151,6 +152,52 @@ TEST_F(DocWindow, TheWheelScrollsThreeLinesOrColumnsANotch) {
     desk->vHandleEvent(ev);
     EXPECT_EQ(Row(2, 1, 3), "L3 ");  // the text scrolled with it
     EXPECT_EQ(win->m_pDW->m_pVBar->m_Value, 3);
+}
+
+TEST_F(DocWindow, DraggingTheThumbSetsThePosition) {
+    LINESDOC doc(30, 100);
+    Open(&doc, 40, 23);
+    _SCROLLER* sc = Scroller();
+    // The vertical bar: column 39, screen rows 3-22 (20 cells, a track of
+    // 17 for 0 ... 80); the thumb of line 0 is on row 4.
+    struct {
+        const char* name;
+        short x, y;  // where the pointer is dragged to and let go
+        int32_t line;
+    } cases[] = {
+        {"to the track's end", 39, 21, 80},   {"to the middle", 39, 13, 42},
+        {"off the bar sideways", 20, 13, 42}, {"past the bar's end", 39, 24, 80},
+        {"past its start", 39, 0, 0},         {"not moved", 39, 4, 0},
+    };
+    for (const auto& c : cases) {
+        Key(kbCtrlPgUp);
+        ASSERT_EQ(CharAtScreen(39, 4), 0xFE) << "the thumb";
+        UIINP::sScriptMouse(UIMB_LEFT, 39, 4);
+        UIINP::sScriptMouse(UIMB_LEFT, 39, 10);  // on the way
+        UIINP::sScriptMouse(UIMB_LEFT, c.x, c.y);
+        UIINP::sScriptMouse(UIMB_NONE, c.x, c.y);
+        UIEVENT ev;
+        UIINP::sGetEvent(ev);
+        ASSERT_EQ(ev.m_What, UIEV_MOUSE) << c.name;
+        EXPECT_EQ(ev.m_Where, POINT(39, 4)) << c.name << ": the press is where it was made";
+        desk->vHandleEvent(ev);
+        EXPECT_EQ(sc->m_Offset.y, c.line) << c.name;
+        EXPECT_EQ(Row(2, 1, 3), ("L" + std::to_string(c.line) + " ").substr(0, 3)) << c.name;
+        UIINP::sPeekEvent(ev);
+        EXPECT_EQ(ev.m_What, UIEV_NOTHING) << c.name << ": the drag took its reports";
+    }
+    // A press on the track pages once; moving on with the button held does
+    // not drag anything.
+    Key(kbCtrlPgUp);
+    UIINP::sScriptMouse(UIMB_LEFT, 39, 15);
+    UIINP::sScriptMouse(UIMB_LEFT, 39, 4);
+    UIINP::sScriptMouse(UIMB_NONE, 39, 4);
+    UIEVENT ev;
+    UIINP::sGetEvent(ev);
+    desk->vHandleEvent(ev);
+    UIINP::sPeekEvent(ev);
+    EXPECT_EQ(ev.m_What, UIEV_NOTHING);
+    EXPECT_EQ(sc->m_Offset.y, 19);
 }
 
 TEST_F(DocWindow, SmallDocumentDoesNotScroll) {

@@ -223,6 +223,20 @@ TEST_F(ViewerE2E, TheWheelScrollsTheWindowUnderThePointer) {
     ExitCleanly();
 }
 
+TEST_F(ViewerE2E, DraggingTheThumbSetsThePosition) {
+    Start({"rows.dbf"});
+    // The vertical bar: column 79, rows 3-22; the thumb of line 0 on row
+    // 4, a track of 17 cells for lines 0 ... 80. SGR rows and columns are
+    // 1-based: press, moves with the button held, release.
+    ASSERT_EQ(Cells(*term, 4, 79, 1), "\u25a0");
+    EXPECT_TRUE(KeyUntil("\x1b[<0;80;5M\x1b[<32;80;12M\x1b[<32;70;22M\x1b[<0;70;22m", 3, 1, "Row 80"));
+    EXPECT_EQ(Cells(*term, 21, 79, 1), "\u25a0");
+    EXPECT_TRUE(KeyUntil("\x1b[<0;80;22M\x1b[<32;80;13M\x1b[<0;80;13m", 3, 1, "Row 38"));
+    // The keys still work afterwards: no button is left held.
+    EXPECT_TRUE(KeyUntil(TmuxTerm::kDown, 3, 1, "Row 39"));
+    ExitCleanly();
+}
+
 TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath) {
     Start({"rows.dbf", "b.dbf"});
     // The older window (rows, above) current and zoomed: its scroll bar

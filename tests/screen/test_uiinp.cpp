@@ -203,6 +203,38 @@ TEST_F(Input, WheelNotchesComeInOrderAfterPressesAndBeforeKeys) {
     EXPECT_EQ(peek().m_What, UIEV_NOTHING);
 }
 
+TEST_F(Input, TrackingFollowsADragUntilTheButtonComesUp) {
+    UIEVENT e;
+    EXPECT_EQ(UIINP::sTrackMouse(e), 0) << "no press held";
+    // Moves that came before the press was read leave it where it was made.
+    const std::string drag = "\x1b[<0;6;6M\x1b[<32;7;6M\x1b[<32;10;8M";
+    UIINP::sScriptBytes(drag.data(), drag.size());
+    e = peek();
+    ASSERT_EQ(e.m_What, UIEV_MOUSE);
+    EXPECT_EQ(e.m_Where, POINT(5, 5));
+    ASSERT_EQ(UIINP::sTrackMouse(e), 1);
+    EXPECT_EQ(e.m_Where, POINT(9, 7));  // the moves in between run together
+    EXPECT_EQ(e.m_Buttons, UIMB_LEFT);
+    const std::string up = "\x1b[<0;11;8m";
+    UIINP::sScriptBytes(up.data(), up.size());
+    EXPECT_EQ(UIINP::sTrackMouse(e), 0);
+    EXPECT_EQ(e.m_Where, POINT(10, 7));
+    // A key ends a drag and is read after it; a press that follows a
+    // release during the drag is a press.
+    const std::string more = "\x1b[<0;2;2Mq";
+    UIINP::sScriptBytes(more.data(), more.size());
+    ASSERT_EQ(peek().m_What, UIEV_MOUSE);
+    EXPECT_EQ(UIINP::sTrackMouse(e), 0);
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('q'));
+    const std::string again = "\x1b[<32;3;2M\x1b[<0;3;2m\x1b[<0;4;4M";
+    UIINP::sScriptBytes(again.data(), again.size());
+    EXPECT_EQ(UIINP::sTrackMouse(e), 1);
+    EXPECT_EQ(UIINP::sTrackMouse(e), 0);
+    e = peek();
+    EXPECT_EQ(e.m_What, UIEV_MOUSE);
+    EXPECT_EQ(e.m_Where, POINT(3, 3));
+}
+
 TEST_F(Input, DecodedKeysAreLoggedByName) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/uiinp-keys.log";
     std::remove(path.c_str());
