@@ -140,8 +140,8 @@ void Field(DBFRDR& r, int32_t rec, int f, int* memoBudget) {
 // Field visits each input may make: a table of many fields or records
 // shows little new after the first few dozen, and each input must stay
 // quick for the fuzzer to try many (thousands a second).
-constexpr int kFieldVisits = 40;
-constexpr int kFieldsPerRecord = 10;
+constexpr int kFieldVisits = 24;
+constexpr int kFieldsPerRecord = 8;
 
 // Loads record rec and visits up to kFieldsPerRecord of its fields, from
 // field *next on (round the table, so that records visited one after the
