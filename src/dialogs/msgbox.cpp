@@ -164,8 +164,9 @@ std::u32string decodeUtf8(const char* s) {
 }
 
 // Appends text in lines of at most `cells` cells, whole: a line breaks
-// after its last blank or slash in its second half, else where the cells
-// end (a name is never cut short). Blanks at the ends of the lines go.
+// after its last blank or slash (so that a directory or a file's own name
+// stays on one line where it fits), else where the cells end (a name is
+// never cut short). Blanks at the ends of the lines go.
 void wrapText(std::vector<std::u32string>& lines, const char* text, int cells) {
     std::u32string t = decodeUtf8(text);
     while (!t.empty() && t.back() == U' ') t.pop_back();
@@ -185,7 +186,7 @@ void wrapText(std::vector<std::u32string>& lines, const char* text, int cells) {
         while (end < t.size() && Scr_CharKind(t[end]) <= SCR_CHAR_MARK) ++end;
         size_t cut = end;
         if (end < t.size()) {
-            for (size_t i = end; i > at + (end - at) / 2; --i) {
+            for (size_t i = end; i > at + 1; --i) {
                 if (t[i - 1] == U' ' || t[i - 1] == U'/') {
                     cut = i;
                     break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <string>
 
 #include "app/viewwin.h"
@@ -147,3 +148,40 @@ TEST_F(ViewWin, NoMemoryForTheWindowGivesNull) {
 }
 
 }  // namespace
+
+// A window's title is its table's name as the host has it: in its own
+// case, relative as given; t.dbf and T.DBF are two tables with two titles;
+// a name given in another case than the file's shows the file's own; a
+// UTF-8 name shows its characters.
+TEST_F(ViewWin, TitlesAreTheHostsNames) {
+    tavo_test::TempDir tmp("tavo-titles");
+    const std::string utf8 = "\xC3\x84rger \xE6\x97\xA5\xE6\x9C\xAC.dbf";  // "Ärger 日本.dbf"
+    struct Case {
+        std::string file, given, title, field;
+    } cases[] = {
+        {"t.dbf", "t.dbf", "t.dbf", "LOWER"},
+        {"T.DBF", "T.DBF", "T.DBF", "UPPER"},
+        {"Mixed.Dbf", "MIXED.DBF", "Mixed.Dbf", "MIXED"},
+        {utf8, utf8, utf8, "UTF8"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(tavo_test::DbfWriter().field(c.field, 'C', 5).record({"x"}).write(tmp.file(c.file)));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        VIEWWIN* w = OpenTableWin(c.given.c_str(), 1);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(std::string(w->m_pDW->vQryTitle()), c.title);
+        EXPECT_STREQ(w->m_Doc.mFieldname(0), c.field.c_str());
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(g_reports, 0);
+    // The last window (tiled at the bottom) shows the UTF-8 title in the
+    // frame, each character in its cells.
+    bool seen = false;
+    for (int y = 1; y < 24; ++y)
+        if (tavo_test::ScreenRow(y).find(" " + utf8 + " ") != std::string::npos) seen = true;
+    EXPECT_TRUE(seen) << tavo_test::ScreenRow(1) << "\n" << tavo_test::ScreenRow(12);
+}

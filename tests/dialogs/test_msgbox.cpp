@@ -2,6 +2,7 @@
 // lines and the codes that end the program.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/errbox.h"
 #include "dialogs/msgbox.h"
@@ -179,4 +180,68 @@ TEST_F(DlgTest, BoxesSurviveRunningOutOfMemory) {
         P_TestAllocReset();
         Steps().clear();
     }
+}
+
+// The error box gives the code, the whole name and the reason in words: a
+// long name wraps over the lines (after a slash where it can, else where
+// the line is full) and is never cut before its end; a UTF-8 name shows its characters (wide ones in two
+// cells); a name longer than the screen holds loses lines from its start, so that its end (the file's own
+// name) and the reason stay in sight.
+TEST_F(DlgTest, ErrorBoxWrapsTheWholeNameAndGivesTheReason) {
+    PLAT_CONSOLESINK old = Plat_ConsoleSetSink(&Sink);
+    UICDLG::sInstallErrBox();
+    const std::string longDir = "/srv/gis/tables/" + std::string(40, 'd') + "/regional-councils";
+    struct Case {
+        const char* what;
+        std::string name, reason;
+        std::vector<std::string> rows;  // from the box's text row 2 on
+    } cases[] = {
+        {"long name",
+         longDir + "/auckland.dbf",
+         "No such file or directory",
+         {
+             "║ 101                                           ║",
+             "║ /srv/gis/tables/                              ║",
+             "║ dddddddddddddddddddddddddddddddddddddddd/     ║",
+             "║ regional-councils/auckland.dbf                ║",
+             "║ No such file or directory                     ║",
+         }},
+        {"UTF-8 name",
+         "/data/\xC3\x84rger/\xE6\x97\xA5\xE6\x9C\xAC.dbf",
+         "Permission denied",
+         {
+             "║ 101                                           ║",
+             "║ /data/Ärger/日本.dbf                          ║",
+             "║ Permission denied                             ║",
+             "║                                               ║",
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script({Do([&c] { EXPECT_TRUE(tavo_test::ScreenShows(15, 8, c.rows)); }), Key(kbEsc)});
+        Util_ErrBoxWhy(P_ERR_OPEN, c.reason.c_str(), c.name.c_str(), nullptr, nullptr);
+        EXPECT_TRUE(Steps().empty());
+    }
+
+    // 30 lines of name on a 25-row screen: the box fills the screen; the
+    // name's first lines give way, its end and the reason stay.
+    std::string huge;
+    for (int i = 0; i < 30; ++i) huge += "/" + std::string(43, char('a' + i % 26)) + "/";
+    huge += "end.dbf";
+    std::vector<std::string> rows;
+    Script({Do([&rows] {
+                for (int y = 0; y < 25; ++y) rows.push_back(tavo_test::ScreenRow(y, 15, 49));
+            }),
+            Key(kbEsc)});
+    Util_ErrBoxWhy(P_ERR_OPEN, "Is a directory", huge.c_str(), nullptr, "more");
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_NE(rows[0].find("ERROR"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[2].find(" 101 "), std::string::npos) << rows[2];
+    EXPECT_EQ(rows[3].substr(0, 7), "║ …") << rows[3];
+    EXPECT_EQ(rows[18].find("║ end.dbf "), 0u) << rows[18];
+    EXPECT_NE(rows[19].find(" Is a directory "), std::string::npos) << rows[19];
+    EXPECT_NE(rows[20].find(" more "), std::string::npos) << rows[20];
+    EXPECT_NE(rows[22].find("OK"), std::string::npos) << rows[22];
+    UICDLG::sRemoveErrBox();
+    Plat_ConsoleSetSink(old);
 }

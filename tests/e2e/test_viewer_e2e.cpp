@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <cstdio>
 
@@ -264,6 +265,35 @@ TEST_F(ViewerE2E, F1TwiceOpensTwoHelpWindows) {
     size_t helps = 0;
     for (size_t p = s.find(" HELP "); p != std::string::npos; p = s.find(" HELP ", p + 1)) ++helps;
     EXPECT_EQ(helps, 2u) << s;
+    ExitCleanly();
+}
+
+// The error box of a missing table with a long name: the code, the whole
+// name as given (relative, in its own case) wrapped over the box's lines,
+// and the reason in the system's words.
+TEST_F(ViewerE2E, ErrorBoxShowsALongNameWholeWithTheReason) {
+    const std::string dir = "Regional-Councils/of-the-North-Island/survey-tables-2026";
+    ASSERT_EQ(std::system(("mkdir -p '" + WorkDir() + "/" + dir + "'").c_str()), 0);
+    const std::string name = dir + "/Auckland-Region-boundaries.dbf";
+    Start({name, "b.dbf"}, {});
+    ASSERT_TRUE(ShowsPicture(15, 6,
+                             {
+                                 "╔═[■]════════════════ ERROR ════════════════════╗",
+                                 "║                                               ║",
+                                 "║ 101                                           ║",
+                                 "║ Regional-Councils/of-the-North-Island/        ║",
+                                 "║ survey-tables-2026/                           ║",
+                                 "║ Auckland-Region-boundaries.dbf                ║",
+                                 "║ No such file or directory                     ║",
+                                 "║                                               ║",
+                                 "║                                               ║",
+                                 "║                                               ║",
+                                 "║                  [    OK   ]                  ║",
+                                 "║                                               ║",
+                                 "╚═══════════════════════════════════════════════╝",
+                             }));
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("ERROR")) << term->text();
     ExitCleanly();
 }
 
