@@ -8,6 +8,7 @@
 
 #include "base/bytes.h"
 #include "base/files.h"
+#include "base/utf8.h"
 #include "platform/host_conv.h"
 
 namespace {
@@ -300,51 +301,7 @@ int lookUp(const char* name) {
 
 // ---- UTF-8 ----
 
-enum { U8_OK, U8_INVALID, U8_CUT };
-
-// The sequence at b[i] (b[i] >= 0x80): its code point and length, or the
-// length of its longest valid start (at least 1) when it is invalid or cut
-// short by n.
-int utf8Step(const unsigned char* b, size_t n, size_t i, char32_t& cp, size_t& len) {
-    const unsigned char c = b[i];
-    size_t need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        need = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        need = 3;
-        cp = c & 0x0F;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        need = 4;
-        cp = c & 0x07;
-        if (c == 0xF0) lo = 0x90;  // no overlong forms
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        len = 1;
-        return U8_INVALID;
-    }
-    size_t j = 1;
-    for (; j < need; ++j) {
-        if (i + j >= n) {
-            len = j;
-            return U8_CUT;
-        }
-        const unsigned char cc = b[i + j];
-        if (cc < lo || cc > hi) {
-            len = j;
-            return U8_INVALID;
-        }
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    len = need;
-    return U8_OK;
-}
-
+// One U+FFFD for each invalid or cut sequence (its longest valid start).
 void decodeUtf8(const unsigned char* b, size_t n, char32_t* d, size_t& written) {
     size_t i = 0, w = 0;
     while (i < n) {
@@ -354,7 +311,7 @@ void decodeUtf8(const unsigned char* b, size_t n, char32_t* d, size_t& written) 
         }
         char32_t cp = 0;
         size_t len = 0;
-        d[w++] = utf8Step(b, n, i, cp, len) == U8_OK ? cp : kReplacement;
+        d[w++] = P_Utf8Next(b + i, n - i, &cp, &len) == P_UTF8_OK ? cp : kReplacement;
         i += len;
     }
     written = w;
@@ -657,9 +614,9 @@ bool CodePage_LooksUtf8(const char* bytes, size_t n) {
         }
         char32_t cp = 0;
         size_t len = 0;
-        const int r = utf8Step(b, n, i, cp, len);
-        if (r == U8_INVALID) return false;
-        if (r == U8_CUT) break;  // the sample stops inside a character
+        const int r = P_Utf8Next(b + i, n - i, &cp, &len);
+        if (r == P_UTF8_INVALID) return false;
+        if (r == P_UTF8_CUT) break;  // the sample stops inside a character
         multi = true;
         i += len;
     }

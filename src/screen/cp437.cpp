@@ -48,23 +48,6 @@ bool isLine(unsigned char c) { return (c >= 0xB0 && c <= 0xDB); }
 
 unsigned Cp437_Unicode(unsigned char c) { return kUnicode[c]; }
 
-int Cp437_Utf8(unsigned char c, char* out) {
-    const unsigned u = kUnicode[c];
-    if (u < 0x80) {
-        out[0] = static_cast<char>(u);
-        return 1;
-    }
-    if (u < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (u >> 6));
-        out[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (u >> 12));
-    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (u & 0x3F));
-    return 3;
-}
-
 char Cp437_Fallback(unsigned char c, int* lineDrawing) {
     *lineDrawing = 0;
     if (c < 0x20) return kLow[c];

@@ -7,8 +7,6 @@
 
 // Unicode code point of a cell character.
 unsigned Cp437_Unicode(unsigned char c);
-// UTF-8 bytes of the glyph in out (at least 4 bytes); the byte count.
-int Cp437_Utf8(unsigned char c, char* out);
 // Stand-in without UTF-8: the character to send, and *lineDrawing set to 1
 // when it must be sent in the DEC line-drawing set.
 char Cp437_Fallback(unsigned char c, int* lineDrawing);

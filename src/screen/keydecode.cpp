@@ -3,6 +3,7 @@
 // keys with their Ctrl and Alt forms, and the function keys.
 #include "screen/keydecode.h"
 
+#include "base/utf8.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 
@@ -326,26 +327,11 @@ size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out) {
 }
 
 size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* out) {
-    const unsigned char b = p[0];
+    char32_t cp;
     size_t len;
-    unsigned cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        cp = b & 0x07;
-    } else {
-        return 1;  // a stray continuation or invalid lead byte: dropped
-    }
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return settled ? i : 0;
-        if ((p[i] & 0xC0) != 0x80) return i;  // broken: drop what was read
-        cp = cp << 6 | (p[i] & 0x3F);
-    }
+    const int r = P_Utf8Next(p, n, &cp, &len);
+    if (r == P_UTF8_CUT) return settled ? len : 0;
+    if (r == P_UTF8_INVALID) return len;  // a stray byte or a broken sequence: dropped
     const unsigned char c = Cp437_FromUnicode(cp);
     if (c) key(out, static_cast<unsigned short>(c < 0x80 ? KeyDec_Ascii(c) : c));
     return len;

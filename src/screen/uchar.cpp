@@ -1,7 +1,9 @@
 // Character kinds and cell widths (through the host's width tables, kept
-// in a small cache for the Basic Multilingual Plane), and UTF-8.
+// in a small cache for the Basic Multilingual Plane), and UTF-8 through
+// the base layer.
 #include "screen/uchar.h"
 
+#include "base/utf8.h"
 #include "platform/host_chars.h"
 #include "screen/cp437.h"
 
@@ -71,53 +73,16 @@ int Scr_TextCells(const char32_t* s, size_t n) {
     return cells;
 }
 
-int Scr_Utf8Encode(char32_t c, char* out) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
+// UTF-8 itself is the base layer's; the screen's text takes one U+FFFD for
+// each byte that starts no character.
+int Scr_Utf8Encode(char32_t c, char* out) { return P_Utf8Encode(c, out); }
 
 char32_t Scr_Utf8Decode(const char* s, size_t n, size_t* used) {
     *used = n ? 1 : 0;
     if (!n) return 0xFFFD;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    const unsigned b = p[0];
-    if (b < 0x80) return b;
+    char32_t c;
     size_t len;
-    char32_t c, min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2, c = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3, c = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4, c = b & 0x07, min = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    if (n < len) return 0xFFFD;
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0xFFFD;
-        c = c << 6 | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
+    if (P_Utf8Next(reinterpret_cast<const unsigned char*>(s), n, &c, &len) != P_UTF8_OK) return 0xFFFD;
     *used = len;
     return c;
 }

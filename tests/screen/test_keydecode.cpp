@@ -210,6 +210,11 @@ const Case kCases[] = {
      "a\x80"
      "b",
      {Key_Char('a'), Key_Char('b')}},
+    // An overlong form is no character: not the e-acute it would spell.
+    {"utf8 overlong form",
+     "\xe0\x83\xa9"
+     "a",
+     {Key_Char('a')}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(kCases), tavo_test::ByCaseName());
