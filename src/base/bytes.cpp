@@ -1,4 +1,4 @@
-// Little-endian numbers, the bounded text copy and ASCII case (see bytes.h).
+// Little- and big-endian numbers, the bounded text copy and ASCII case (see bytes.h).
 #include "base/bytes.h"
 
 #include <cstring>
@@ -18,6 +18,16 @@ void P_PutLe32(unsigned char* p, uint32_t v) {
     P_PutLe16(p, uint16_t(v));
     P_PutLe16(p + 2, uint16_t(v >> 16));
 }
+
+uint64_t P_Le64(const unsigned char* p) { return uint64_t(P_Le32(p)) | uint64_t(P_Le32(p + 4)) << 32; }
+
+uint16_t P_Be16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+uint32_t P_Be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+uint64_t P_Be64(const unsigned char* p) { return uint64_t(P_Be32(p)) << 32 | P_Be32(p + 4); }
 
 size_t P_CopyText(char* dest, size_t cap, const char* src, size_t maxLen) {
     if (cap == 0) return 0;

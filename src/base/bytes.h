@@ -1,7 +1,8 @@
 // Byte-level helpers shared by every layer above the platform: the
-// little-endian numbers of file headers, one bounded copy of text, and ASCII
-// case folding (names and keys compare by their ASCII letters only, whatever
-// the locale; bytes above 127 are kept as they are).
+// little-endian (and the few big-endian) numbers of file headers, one
+// bounded copy of text, and ASCII case folding (names and keys compare by
+// their ASCII letters only, whatever the locale; bytes above 127 are kept as
+// they are).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,12 @@ uint16_t P_Le16(const unsigned char* p);
 uint32_t P_Le32(const unsigned char* p);
 void P_PutLe16(unsigned char* p, uint16_t v);
 void P_PutLe32(unsigned char* p, uint32_t v);
+uint64_t P_Le64(const unsigned char* p);
+
+// ---- big-endian numbers (FoxPro memo headers, dBASE 7 numbers) ----
+uint16_t P_Be16(const unsigned char* p);
+uint32_t P_Be32(const unsigned char* p);
+uint64_t P_Be64(const unsigned char* p);
 
 // ---- bounded copy ----
 // Copies src into dest, which holds cap bytes: at most cap - 1 characters

@@ -233,10 +233,7 @@ int Memo_convert(const char* name) {
         return -1;
     }
     const uint32_t blocks = uint32_t((length + MEMO_PLAINBLOCK - 1) / MEMO_PLAINBLOCK);
-    hdr[0] = uint8_t(blocks);
-    hdr[1] = uint8_t(blocks >> 8);
-    hdr[2] = uint8_t(blocks >> 16);
-    hdr[3] = uint8_t(blocks >> 24);
+    P_PutLe32(hdr, blocks);
     std::memset(hdr + 4, 0, 4);
     char base[9];
     baseName(base, name);
@@ -287,11 +284,6 @@ constexpr unsigned BLOCK_HDRLEN = 8;  // FoxPro typed and dBASE IV marked blocks
 constexpr unsigned char MEMO_END = 0x1A;
 // Bytes read at a time while looking for a dBASE III memo's end mark.
 constexpr size_t PLAIN_CHUNK = 4096;
-
-uint32_t be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-uint16_t be16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 bool isVisualFox(const DBFRDR* rd) { return rd->m_Dialect == DBF_DIALECT_VFP; }
 bool isFoxPro(const DBFRDR* rd) { return isVisualFox(rd) || rd->m_Dialect == DBF_DIALECT_FOXPRO; }
@@ -352,7 +344,7 @@ bool takeHeader(MEMOFILE* m, bool fpt, unsigned char version) {
     }
     if (fpt) {
         m->form = MEMO_FORM_FPT;
-        m->blockLen = be16(hdr + 6);
+        m->blockLen = P_Be16(hdr + 6);
         if (m->blockLen == 0) {
             reportOnce(m, REP_FILE, P_ERR_MEMO_TOO_LONG, "The memo file's header gives a block size of 0",
                        Memo_marker(MEMO_ERR_FILE));
@@ -567,8 +559,8 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
     uint64_t stored = 0;
     bool plain = false;
     if (typed) {
-        const uint32_t type = be32(head);
-        stored = be32(head + 4);
+        const uint32_t type = P_Be32(head);
+        stored = P_Be32(head + 4);
         from = pos + BLOCK_HDRLEN;
         if (!textField || type != 1)
             mi.kind = type == 0 ? MEMO_KIND_PICTURE : type == 2 ? MEMO_KIND_OBJECT : MEMO_KIND_BINARY;

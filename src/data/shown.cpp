@@ -25,16 +25,6 @@ constexpr int64_t kDbase7Epoch = 1721424;
 const char* const kNull = ".NULL.";
 const char kHex[] = "0123456789ABCDEF";
 
-uint32_t be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-uint64_t be64(const unsigned char* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
-uint64_t le64(const unsigned char* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    return v;
-}
-
 double bitsToDouble(uint64_t u) {
     double d;
     std::memcpy(&d, &u, sizeof d);
@@ -165,7 +155,7 @@ int64_t DBFRDR::mFieldInteger(int index, bool* ok) const {
     *ok = true;
     // dBASE 7 stores integers big-endian with the sign bit flipped, so that
     // the bytes sort as the numbers do.
-    if (m_Dialect == DBF_DIALECT_DBASE7) return int32_t(be32(p) ^ 0x80000000u);
+    if (m_Dialect == DBF_DIALECT_DBASE7) return int32_t(P_Be32(p) ^ 0x80000000u);
     return int32_t(P_Le32(p));
 }
 
@@ -176,11 +166,11 @@ double DBFRDR::mFieldReal(int index, bool* ok) const {
     switch (m_pFields[index].type) {
         case 'B':
             *ok = true;
-            return bitsToDouble(le64(p));
+            return bitsToDouble(P_Le64(p));
         case 'O': {
             // Positive values have the sign bit set; negative ones have
             // every bit inverted.
-            uint64_t u = be64(p);
+            uint64_t u = P_Be64(p);
             u = (u & 0x8000000000000000ull) ? u ^ 0x8000000000000000ull : ~u;
             *ok = true;
             return bitsToDouble(u);
@@ -193,7 +183,7 @@ double DBFRDR::mFieldReal(int index, bool* ok) const {
 int64_t DBFRDR::mFieldCurrency(int index) const {
     const unsigned char* p = mFieldBytesAt(index);
     if (!p || !mFieldBinary(index) || m_pFields[index].type != 'Y') return 0;
-    return int64_t(le64(p));
+    return int64_t(P_Le64(p));
 }
 
 int DBFRDR::mFieldDateTime(int index, int32_t* day, int32_t* ms) const {
@@ -230,13 +220,13 @@ int DBFRDR::mFieldDateTimeOf(int index, int32_t* day, int32_t* ms) const {
     // dBASE 7: two big-endian integers (Julian day, milliseconds), as its
     // description says; or, as some writers store it, a sign-transformed
     // big-endian double of milliseconds. The form that makes a date wins.
-    const int64_t jd = int32_t(be32(p)), t = int32_t(be32(p + 4));
+    const int64_t jd = int32_t(P_Be32(p)), t = int32_t(P_Be32(p + 4));
     if (jd >= kFirstDay && jd <= kLastDay && t >= 0 && t < kMsPerDay) {
         *day = int32_t(jd);
         *ms = int32_t(t);
         return 0;
     }
-    uint64_t u = be64(p);
+    uint64_t u = P_Be64(p);
     u = (u & 0x8000000000000000ull) ? u ^ 0x8000000000000000ull : ~u;
     const double total = bitsToDouble(u);
     if (!std::isfinite(total) || total < 0 || total > double(kLastDay - kDbase7Epoch + 1) * kMsPerDay)

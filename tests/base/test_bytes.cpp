@@ -43,6 +43,16 @@ TEST(Bytes, LittleEndianNumbersReadAndWrittenUnaligned) {
     }
 }
 
+TEST(Bytes, WideAndBigEndianNumbersReadUnaligned) {
+    // Eight bytes at an odd offset, each half with its high bit set, so a
+    // sign spread or a swapped half shows.
+    const unsigned char buf[9] = {0xEE, 0x81, 0x02, 0x03, 0x04, 0x85, 0x06, 0x07, 0x08};
+    EXPECT_EQ(P_Le64(buf + 1), 0x0807068504030281ull);
+    EXPECT_EQ(P_Be64(buf + 1), 0x8102030485060708ull);
+    EXPECT_EQ(P_Be32(buf + 5), 0x85060708u);
+    EXPECT_EQ(P_Be16(buf + 1), 0x8102u);
+}
+
 TEST(Bytes, BoundedCopyStopsAtTheCapTheLengthOrTheTerminator) {
     const struct {
         const char* what;
