@@ -37,8 +37,13 @@ void ScrnHost_Present(const SCELL* cells, int w, int h, int mono, int cursorX, i
 // The next presentation repaints every cell.
 void ScrnHost_Invalidate();
 // Waits up to timeoutMs (-1: for ever) for terminal input or a resize.
-// Returns a bit set: 1 input readable, 2 the size changed, 4 repaint, 8 the
-// terminal hung up; 0 on time-out.
+// Returns a bit set of the SCRNHOST_WAIT_ flags; 0 on time-out.
+enum {
+    SCRNHOST_WAIT_INPUT = 1,    // input readable
+    SCRNHOST_WAIT_RESIZED = 2,  // the size changed
+    SCRNHOST_WAIT_REDRAW = 4,   // the screen must be repainted
+    SCRNHOST_WAIT_GONE = 8,     // the terminal hung up
+};
 int ScrnHost_Wait(int timeoutMs);
 // Reads what input is there without blocking; the count, 0 when none.
 long ScrnHost_Read(char* buf, size_t n);

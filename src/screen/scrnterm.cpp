@@ -126,6 +126,11 @@ void ScrnHost_Invalidate() {
     if (g_out) g_out->invalidate();
 }
 
+// The terminal's wait answers the same bits.
+static_assert(int(SCRNHOST_WAIT_INPUT) == int(PLAT_TERM_INPUT) &&
+              int(SCRNHOST_WAIT_RESIZED) == int(PLAT_TERM_RESIZED) &&
+              int(SCRNHOST_WAIT_REDRAW) == int(PLAT_TERM_REDRAW) &&
+              int(SCRNHOST_WAIT_GONE) == int(PLAT_TERM_GONE));
 int ScrnHost_Wait(int timeoutMs) { return Plat_TermWait(timeoutMs); }
 
 long ScrnHost_Read(char* buf, size_t n) { return Plat_TermRead(buf, n); }

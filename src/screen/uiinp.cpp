@@ -420,7 +420,7 @@ void UIINP::sGetEvent(UIEVENT& e) {
         idleCalled = 0;
         // Whatever was drawn since the peek goes out before the wait.
         UISCRN::sPresent();
-        if (ScrnHost_Wait(timeout) & 8) {
+        if (ScrnHost_Wait(timeout) & SCRNHOST_WAIT_GONE) {
             // The terminal hung up (and the hang-up signal is ignored):
             // once its last input is read there is nothing to wait for, and
             // polling it would only spin.
