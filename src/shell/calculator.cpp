@@ -29,14 +29,22 @@ char s_Display[26] = "0";  // at most 25 characters, without the sign
 const double kSignFactor = -1.0;
 const double kPercent = 100.0;
 
+// The key routine takes the character of a key word or of a button's
+// command: Backspace and Esc take back a digit, Enter gives the result, and
+// the sign key's character is the plus-minus sign of the screen's code page,
+// its command above every key word.
+constexpr unsigned char kChBack = kbBack & 0xFF, kChEsc = kbEsc & 0xFF, kChEnter = kbEnter & 0xFF;
+constexpr unsigned char kChSign = 0xF1;
+constexpr unsigned short kCmdSign = 0xFF00 | kChSign;
+
 struct KEYDEF {
     const char* label;
     unsigned short code;
 };
 const KEYDEF kKeypad[20] = {
-    {"C", 'C'}, {"\x1B", '\x1B'}, {"%", '%'}, {"\xF1", 0xFFF1}, {"7", '7'}, {"8", '8'}, {"9", '9'},
-    {"/", '/'}, {"4", '4'},       {"5", '5'}, {"6", '6'},       {"*", '*'}, {"1", '1'}, {"2", '2'},
-    {"3", '3'}, {"-", '-'},       {"0", '0'}, {".", '.'},       {"=", '='}, {"+", '+'},
+    {"C", 'C'}, {"\x1B", kChEsc}, {"%", '%'}, {"\xF1", kCmdSign}, {"7", '7'}, {"8", '8'}, {"9", '9'},
+    {"/", '/'}, {"4", '4'},       {"5", '5'}, {"6", '6'},         {"*", '*'}, {"1", '1'}, {"2", '2'},
+    {"3", '3'}, {"-", '-'},       {"0", '0'}, {".", '.'},         {"=", '='}, {"+", '+'},
 };
 
 double displayValue() { return std::strtod(s_Display, nullptr) * (s_Sign == '-' ? kSignFactor : 1.0); }
@@ -141,14 +149,14 @@ void _CALCDLG::mDoKey(unsigned char key) {
     } else if (c == '.') {
         checkFirst();
         if (!std::strchr(s_Display, '.')) std::strcat(s_Display, ".");
-    } else if (c == 8 || c == 27) {
+    } else if (c == kChBack || c == kChEsc) {
         checkFirst();
         len = std::strlen(s_Display);
         if (len <= 1)
             std::strcpy(s_Display, "0");
         else
             s_Display[len - 1] = '\0';
-    } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '%' || c == 13) {
+    } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '=' || c == '%' || c == kChEnter) {
         if (s_Mode == MODE_TYPING) {
             s_Mode = MODE_RESULT;
             double v = displayValue();
@@ -175,14 +183,14 @@ void _CALCDLG::mDoKey(unsigned char key) {
                         setDisplay(s_Accum / v);
                     break;
                 default:
-                    break;  // '=', '%', 13: the display stays as typed
+                    break;  // '=', '%', Enter: the display stays as typed
             }
         }
         s_Operator = static_cast<char>(c);
         s_Accum = displayValue();
     } else if (c == 'C') {
         clear();
-    } else if (c == '_' || c == 0xF1) {
+    } else if (c == '_' || c == kChSign) {
         s_Sign = s_Sign == ' ' ? '-' : ' ';
     }
     mDrawNum();
