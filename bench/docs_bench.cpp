@@ -1,5 +1,6 @@
 // Benchmarks of table windows: a full redraw of a 200 x 60 window (reads
-// per redraw and CPU time), PgDn on tables of 100 and 10 million records,
+// per redraw and CPU time), of ASCII and of a UTF-8 table of CJK text with
+// a memo column (record and memo reads per redraw), PgDn on tables of 100 and 10 million records,
 // and the way from opening a 5-million-record table to its last record on
 // screen compared with reading the file sequentially.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/memo.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/scroller.h"
 #include "screen/uiinp.h"
@@ -87,11 +89,61 @@ double SequentialRead(const std::string& path);
 class COUNTINGDOC : public DBFRDRDOC {
 public:
     long fetches = 0;
+    long memos = 0;
     int vRecFetch(int32_t recno) override {
         ++fetches;
         return DBFRDRDOC::vRecFetch(recno);
     }
+
+protected:
+    int vMemoFetch(int index, int32_t recno, std::string& out, size_t limit, MEMOINFO* info) override {
+        ++memos;
+        return DBFRDRDOC::vMemoFetch(index, recno, out, limit, info);
+    }
 };
+
+// Writes (once) a dBASE III table of 1,000 records of UTF-8 text, named so
+// by a .cpg file beside it: NAME (C 45: 15 CJK characters), CITY (C 45),
+// DESC (C 60: 20 CJK characters), NOTES (M: a memo of three lines of CJK
+// text), AMOUNT (N 12 2), CODE (C 10); its columns fill 202 cells.
+std::string MakeCjkTable() {
+    const std::string base = BenchDir() + "/tavo-bench-cjk-v1";
+    const std::string path = base + ".dbf";
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && stat((base + ".dbt").c_str(), &st) == 0 &&
+        stat((base + ".cpg").c_str(), &st) == 0)
+        return path;
+    // Three-byte characters of the CJK block, varied by record.
+    auto cjk = [](long seed, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            const unsigned c = 0x4E00 + static_cast<unsigned>((seed * 31 + i * 7) % 0x5000);
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return out;
+    };
+    tavo_test::DbfWriter t;
+    tavo_test::DbtWriter memo;
+    t.version(0x83);
+    t.field("NAME", 'C', 45).field("CITY", 'C', 45).field("DESC", 'C', 60).field("NOTES", 'M', 10);
+    t.field("AMOUNT", 'N', 12, 2).field("CODE", 'C', 10);
+    for (long r = 0; r < 1000; ++r) {
+        const int32_t block = memo.plain(cjk(r, 30) + "\r\n" + cjk(r + 1, 30) + "\r\n" + cjk(r + 2, 30));
+        char amount[16];
+        std::snprintf(amount, sizeof amount, "%.2f", static_cast<double>(r) * 1.25);
+        t.record({cjk(r, 15), cjk(r + 7, 15), cjk(r + 3, 20), std::to_string(block), amount,
+                  "C" + std::to_string(r)});
+    }
+    if (FILE* f = std::fopen((base + ".cpg").c_str(), "wb")) {
+        std::fputs("UTF-8", f);
+        std::fclose(f);
+    }
+    memo.write(base + ".dbt");
+    t.write(path);
+    return path;
+}
 
 // A window filling a headless screen of w x h over its own desktop group.
 struct WINDOWSETUP {
@@ -134,6 +186,28 @@ void BM_FullRedraw200x60(benchmark::State& state) {
     state.counters["reads_per_redraw"] = static_cast<double>(doc.fetches) / static_cast<double>(redraws);
 }
 BENCHMARK(BM_FullRedraw200x60)->Unit(benchmark::kMicrosecond);
+
+// The same redraw of a UTF-8 table of CJK text: every field decoded, every
+// visible row's memo read and its first line decoded. Must stay under 200
+// microseconds, with one record read per visible record and one memo read
+// per visible memo (57 each).
+void BM_FullRedraw200x60Utf8Cjk(benchmark::State& state) {
+    COUNTINGDOC doc;
+    doc.mOpen(MakeCjkTable().c_str());
+    WINDOWSETUP s(&doc, 200, 60);
+    s.key(kbPgDn);
+    doc.fetches = 0;
+    doc.memos = 0;
+    long redraws = 0;
+    for (auto _ : state) {
+        s.win->m_pDW->drawView();
+        ++redraws;
+    }
+    state.counters["reads_per_redraw"] = static_cast<double>(doc.fetches) / static_cast<double>(redraws);
+    state.counters["memo_reads_per_redraw"] = static_cast<double>(doc.memos) / static_cast<double>(redraws);
+    state.counters["utf8"] = doc.m_CodePage.mIsUtf8() ? 1 : 0;
+}
+BENCHMARK(BM_FullRedraw200x60Utf8Cjk)->Unit(benchmark::kMicrosecond);
 
 void BM_PgDn(benchmark::State& state) {
     COUNTINGDOC doc;

@@ -284,6 +284,8 @@ constexpr unsigned BLOCK_HDRLEN = 8;  // FoxPro typed and dBASE IV marked blocks
 constexpr unsigned char MEMO_END = 0x1A;
 // Bytes read at a time while looking for a dBASE III memo's end mark.
 constexpr size_t PLAIN_CHUNK = 4096;
+// The bytes of text read together with a block's header.
+constexpr size_t FIRST_TEXT = 1024;
 
 bool isVisualFox(const DBFRDR* rd) { return rd->m_Dialect == DBF_DIALECT_VFP; }
 bool isFoxPro(const DBFRDR* rd) { return isVisualFox(rd) || rd->m_Dialect == DBF_DIALECT_FOXPRO; }
@@ -546,12 +548,21 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
         return MEMO_ERR_BLOCK;
     }
 
-    unsigned char head[BLOCK_HDRLEN] = {};
-    const long gotHead = readAt(m->h, pos, reinterpret_cast<char*>(head), sizeof head);
-    if (gotHead < 0) {
+    // The block's header and the start of its text come in one read: a
+    // view reads the start of many memos at every redraw, and each read is
+    // a seek and a read of the file.
+    char first[BLOCK_HDRLEN + FIRST_TEXT + 1];
+    const size_t capped = std::min<size_t>(limit, size_t(INT32_MAX));
+    const size_t firstWant =
+        size_t(std::min<uint64_t>(end - pos, BLOCK_HDRLEN + std::min(capped, FIRST_TEXT) + 1));
+    const long gotFirst = readAt(m->h, pos, first, firstWant);
+    if (gotFirst < 0) {
         reportRecord(m, REP_READ, P_ERR_READ, "The memo file cannot be read", recno);
         return MEMO_ERR_BLOCK;
     }
+    unsigned char head[BLOCK_HDRLEN] = {};
+    std::memcpy(head, first, std::min<size_t>(size_t(gotFirst), sizeof head));
+    const long gotHead = std::min<long>(gotFirst, long(sizeof head));
 
     // Where the memo's bytes start and how many the block says it holds;
     // plain: the dBASE III form, ended by 0x1A, of unknown length.
@@ -589,13 +600,19 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
     }
     // What is handed out fits an int and the limit; a plain memo is looked
     // at one byte further, to tell whether its end mark follows.
-    const size_t cap = std::min<size_t>(limit, size_t(INT32_MAX));
+    const size_t cap = capped;
     const uint64_t want =
         plain ? std::min<uint64_t>(end - pos, uint64_t(cap) + 1) : std::min<uint64_t>(stored, cap);
     try {
         if (!plain) {
             out.resize(size_t(want));
-            const long got = want ? readAt(m->h, from, out.data(), size_t(want)) : 0;
+            long got = 0;
+            if (from + want <= pos + uint64_t(gotFirst)) {
+                std::memcpy(out.data(), first + (from - pos), size_t(want));
+                got = long(want);
+            } else if (want) {
+                got = readAt(m->h, from, out.data(), size_t(want));
+            }
             if (got < 0) {
                 out.clear();
                 reportRecord(m, REP_READ, P_ERR_READ, "The memo file cannot be read", recno);
@@ -607,10 +624,17 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
             mi.more = out.size() < stored;
             return int(out.size());
         }
-        // The plain form is read in chunks up to its end mark.
-        bool ended = false;
-        uint64_t at = pos;
-        while (!ended && out.size() < want) {
+        // The plain form is read in chunks up to its end mark, the first
+        // from the bytes read with the header.
+        const size_t pre = size_t(std::min<uint64_t>(uint64_t(gotFirst), want));
+        out.assign(first, pre);
+        const void* firstMark = std::memchr(out.data(), MEMO_END, pre);
+        bool ended = firstMark != nullptr;
+        if (firstMark) out.resize(size_t(static_cast<const char*>(firstMark) - out.data()));
+        uint64_t at = pos + pre;
+        // A first read that fell short: the file ends there.
+        if (size_t(gotFirst) < firstWant) at = end;
+        while (!ended && out.size() < want && at < end) {
             const size_t part = size_t(std::min<uint64_t>(PLAIN_CHUNK, want - out.size()));
             const size_t had = out.size();
             out.resize(had + part);
