@@ -349,7 +349,7 @@ bool noLockSupport(int err) { return err == EINVAL || err == ENOLCK || err == EO
 int lockFailed(int err) {
     char num[16];
     std::snprintf(num, sizeof num, "%d", err);
-    Util_ErrBox(P_ERR_LOCK, "errno", num, nullptr);
+    Util_ErrBoxWhy(P_ERR_LOCK, P_ErrText(err), "errno", num, nullptr);
     return -1;
 }
 }  // namespace
@@ -368,12 +368,13 @@ int P_FilLock(int handle, long offset, long length, int wait) {
 }
 
 int P_filUnlock(int handle, long offset, long length) {
-    errno = 0;
+    errno = EINVAL;
     if (validRange(offset, length)) {
+        errno = 0;
         if (Plat_FileLockRange(handle, offset, length, 0) == 0) return 0;
         if (noLockSupport(errno)) return 0;
     }
-    Util_ErrBox(P_ERR_UNLOCK, nullptr, nullptr, nullptr);
+    Util_ErrBoxWhy(P_ERR_UNLOCK, P_ErrText(errno), nullptr, nullptr, nullptr);
     return -1;
 }
 
@@ -387,7 +388,7 @@ int P_filTmpCreate(char* name) {
         int fd = P_filOpen(name, P_FIL_CREATE | P_FIL_QUIET);
         if (fd >= 0) return fd;
     }
-    Util_ErrBox(P_ERR_CREATE, "Temporary Working File Create", nullptr, nullptr);
+    Util_ErrBoxWhy(P_ERR_CREATE, P_ErrText(errno), "Temporary Working File Create", nullptr, nullptr);
     return -1;
 }
 

@@ -297,7 +297,9 @@ bool isDbase3(unsigned char version) { return version == 0x03 || version == 0x83
 void reportOnce(MEMOFILE* m, unsigned what, int code, const char* reason, const char* detail) {
     if (m->reported & what) return;
     m->reported |= what;
-    Util_ErrBox(code, m->path, reason, detail);
+    char shown[P_FIL_MAXPATH];
+    P_filShownName(m->path, shown, sizeof shown);
+    Util_ErrBox(code, shown, reason, detail);
 }
 
 void reportRecord(MEMOFILE* m, unsigned what, int code, const char* reason, int32_t recno) {

@@ -167,6 +167,11 @@ void UIAPP::sSysCfgSave() {
     const int r = writeBeside(target, b, sizeof b);
     // A file that cannot be made is reported as its creation (the name the
     // user knows), then the message.
-    if (r == -1) Util_ErrBox(P_ERR_CREATE, path, nullptr, nullptr);
+    if (r == -1) {
+        const int err = errno;
+        char shown[P_FIL_MAXPATH];
+        P_filShownName(path, shown, sizeof shown);
+        Util_ErrBoxWhy(P_ERR_CREATE, P_ErrText(err), shown, nullptr, nullptr);
+    }
     if (r != 0) messageBox(kCouldNotWrite, mfError | mfOKButton);
 }

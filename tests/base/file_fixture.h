@@ -19,6 +19,7 @@
 struct ErrReport {
     int code;
     std::string message, detail1, detail2;
+    std::string reason;  // P_ErrBoxReason while the report was shown
 };
 
 inline std::vector<ErrReport>& errReports() {
@@ -27,7 +28,7 @@ inline std::vector<ErrReport>& errReports() {
 }
 
 inline int recordErrBox(int code, const char* m, const char* d1, const char* d2) {
-    errReports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : ""});
+    errReports().push_back({code, m ? m : "", d1 ? d1 : "", d2 ? d2 : "", P_ErrBoxReason()});
     return 0;
 }
 

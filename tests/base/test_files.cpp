@@ -451,3 +451,77 @@ TEST_F(FilesTest, TemporaryFilesTakeTheClockAsTheirName) {
     EXPECT_EQ(errReports()[0].code, P_ERR_CREATE);
     EXPECT_EQ(errReports()[0].message, "Temporary Working File Create");
 }
+
+// The name a user reads for a path: the host's, in its real case with '/'
+// between directories, relative as given; a DOS form loses its drive and
+// backslashes, also where nothing of it exists.
+TEST_F(FilesTest, ShownNamesAreTheHostsNames) {
+    ASSERT_EQ(::mkdir("Data", 0755), 0);
+    makeFile("Data/Sales.dbf", "x");
+    struct Case {
+        std::string path, shown;
+    } cases[] = {
+        {"Data/Sales.dbf", "Data/Sales.dbf"},
+        {"DATA\\SALES.DBF", "Data/Sales.dbf"},
+        {dosDir() + "\\DATA\\SALES.DBF", m_dir + "/Data/Sales.dbf"},
+        {"DATA\\New.dbf", "Data/New.dbf"},  // the missing last name as given
+        {"C:\\NO\\SUCH\\T.DBF", "/NO/SUCH/T.DBF"},
+        {"no/such/t.dbf", "no/such/t.dbf"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[P_FIL_MAXPATH];
+        P_filShownName(c.path.c_str(), out, sizeof out);
+        EXPECT_EQ(std::string(out), c.shown) << c.path;
+    }
+}
+
+// A failed open reports the shown name with the host's reason in words,
+// also for a failure the seam plans (as root, permissions deny nothing).
+TEST_F(FilesTest, FailedOpensGiveTheReasonInWords) {
+    ASSERT_EQ(::mkdir("Dir.dbf", 0755), 0);
+    makeFile("There.dbf", "x");
+    struct Case {
+        const char* path;
+        int seamErr;
+        std::string shown, reason;
+    } cases[] = {
+        {"MISSING.DBF", 0, "MISSING.DBF", "No such file or directory"},
+        {"DIR.DBF", 0, "Dir.dbf", "Is a directory"},
+        {"there.dbf", EACCES, "There.dbf", "Permission denied"},
+        {"there.dbf", EMFILE, "There.dbf", "Too many open files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errReports().clear();
+        if (c.seamErr) P_TestFailFileOp(P_FOP_OPEN, 1, c.seamErr);
+        EXPECT_EQ(P_filOpen(c.path, P_FIL_RDONLY), -1);
+        ASSERT_EQ(errReports().size(), 1u);
+        EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
+        EXPECT_EQ(errReports()[0].message, c.shown);
+        EXPECT_EQ(errReports()[0].reason, c.reason);
+    }
+}
+
+// The one-line form of a report: the parts that are there, cleaned of
+// control characters and of bytes that start no UTF-8 character.
+TEST(ErrLine, OneLineFormOfAReport) {
+    struct Case {
+        const char *message, *detail1, *detail2, *reason;
+        std::string line;
+    } cases[] = {
+        {"t.dbf", nullptr, nullptr, "No such file or directory",
+         "t.dbf: No such file or directory (error 101)"},
+        {"t.dbf", "Record: ", "         2", "Input/output error",
+         "t.dbf: Input/output error, Record: 2 (error 101)"},
+        {"t.dbf", "is a dBASE II table,", "which TAVO cannot read", nullptr,
+         "t.dbf: is a dBASE II table, which TAVO cannot read (error 101)"},
+        {nullptr, nullptr, nullptr, "Out of memory", "Out of memory (error 101)"},
+        {"", nullptr, nullptr, nullptr, "error 101"},
+        {"a\x1b[2Jb\x7f.dbf", nullptr, nullptr, nullptr, "a?[2Jb?.dbf (error 101)"},
+        {"\xC3\x84rger\xC2\x9B\xFF\xE6\x97.dbf", nullptr, nullptr, nullptr,
+         "\xC3\x84rger????.dbf (error 101)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(P_ErrLine(P_ERR_OPEN, c.message, c.detail1, c.detail2, c.reason), c.line) << c.line;
+}
