@@ -21,6 +21,7 @@ const char P_HlpBasicsText[] =
     "   Size/move current window - Ctrl-F5\n"
     "     Arrow keys drag the window. Shift-arrow to size.\n"
     "     Hit Enter to exit move/size mode.\n"
+    "     Esc puts the window back; the mouse drags title or corner.\n"
     "   Zoom current window - F5\n"
     "   Close current window - Alt-F4\n"
     "   Print current window - Alt-P\n"

@@ -326,6 +326,17 @@ size_t mouseSgr(const Seq& s, size_t used, KEYDEC_UNIT* out) {
     return used;
 }
 
+// The modifiers a CSI or SS3 key was sent with: the modifier parameter,
+// and the forms that stand for a modifier themselves (rxvt's lower-case
+// arrows: Shift with CSI, Ctrl with SS3; the '^', '$' and '@' finals).
+int seqMods(unsigned char intro, const Seq& s) {
+    int m = modsOf(param(s, intro == 'O' && s.count <= 1 ? 0 : 1, 1));
+    if (s.final >= 'a' && s.final <= 'd') m |= intro == '[' ? KEYDEC_SHIFT : KEYDEC_CTRL;
+    if (s.final == '^' || s.final == '@') m |= KEYDEC_CTRL;
+    if (s.final == '$' || s.final == '@') m |= KEYDEC_SHIFT;
+    return m;
+}
+
 size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* out) {
     char32_t cp;
     size_t len;
@@ -438,6 +449,7 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
         const size_t used = static_cast<size_t>(r);
         if (c == '[' && s.marker == '<') return mouseSgr(s, used, out);
         key(out, c == '[' ? csiKey(s) : ss3Key(s));
+        if (out->kind == KEYDEC_KEY && !s.marker && !s.malformed) out->mods = seqMods(c, s);
         return used;
     }
     if (c >= '0' && c <= '9') {

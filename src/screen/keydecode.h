@@ -23,6 +23,9 @@ enum { KEYDEC_SHIFT = 1, KEYDEC_ALT = 2, KEYDEC_CTRL = 4 };
 struct KEYDEC_UNIT {
     int kind = KEYDEC_NONE;
     unsigned short key = 0;  // KEYDEC_KEY: the key word
+    // KEYDEC_KEY: the KEYDEC_ modifier bits the terminal reported with a
+    // cursor or editing key (the key word cannot carry Shift with them).
+    int mods = 0;
     // KEYDEC_MOUSE: button UIMB_LEFT, UIMB_RIGHT, UIMB_MIDDLE, or UIMB_NONE for "every button"
     // (a legacy release report); press 1 for down, 0 for up; cell, 0-based.
     // With `motion` set the report is a move while `button` is held

@@ -76,6 +76,8 @@ int g_waitCount = 0;
 
 const int kKeyCap = 256;
 unsigned short g_keys[kKeyCap];
+unsigned char g_keyMods[kKeyCap];  // the modifiers each key came with
+unsigned g_lastMods = 0;           // those of the key read last
 int g_keyHead = 0, g_keyCount = 0;
 
 // --- mouse driver ---
@@ -136,8 +138,9 @@ void mouseCallback() {
     g_current = next;
 }
 
-void keyPush(unsigned short k) {
+void keyPush(unsigned short k, int mods = 0) {
     if (!k || g_keyCount >= kKeyCap) return;
+    g_keyMods[(g_keyHead + g_keyCount) % kKeyCap] = static_cast<unsigned char>(mods);
     g_keys[(g_keyHead + g_keyCount) % kKeyCap] = k;
     ++g_keyCount;
 }
@@ -178,7 +181,7 @@ void decode() {
         g_inStart += used;
         if (u.kind == KEYDEC_KEY) {
             Plat_Log("key %s", Key_Name(u.key).c_str());
-            keyPush(u.key);
+            keyPush(u.key, u.mods);
         } else if (u.kind == KEYDEC_WHEEL) {
             UIINP::sWheelReport(u.wheel, static_cast<short>(u.x > 0x7FFF ? 0x7FFF : u.x),
                                 static_cast<short>(u.y > 0x7FFF ? 0x7FFF : u.y));
@@ -544,6 +547,7 @@ int UIINP::sKeyWaiting() {
 unsigned short UIINP::sReadKey() {
     if (!sKeyWaiting()) return 0;
     const unsigned short k = g_keys[g_keyHead];
+    g_lastMods = g_keyMods[g_keyHead];
     g_keyHead = (g_keyHead + 1) % kKeyCap;
     --g_keyCount;
     return k;
@@ -574,6 +578,7 @@ void UIINP::sTestReset(int mouseButtons) {
     scriptReads().clear();
     g_waitCount = 0;
     g_keyHead = g_keyCount = 0;
+    g_lastMods = 0;
     g_qRead = g_qWrite = g_qCount = 0;
     g_wheelHead = g_wheelCount = 0;
     g_current = g_previous = g_lastPress = UIEVENT();
@@ -594,6 +599,8 @@ void UIINP::sTestReset(int mouseButtons) {
     g_scriptMouseButtons = mouseButtons > 0 ? mouseButtons : 0;
     resume();
 }
+
+unsigned UIINP::sKeyMods() { return g_lastMods; }
 
 void UIINP::sScriptKey(unsigned short key) { keyPush(key); }
 

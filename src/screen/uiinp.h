@@ -84,6 +84,10 @@ public:
     static int sKeyWaiting();
     // Removes and returns the next key word; 0 when none is waiting.
     static unsigned short sReadKey();
+    // The shift state of the key sReadKey gave last: the KEYDEC_ modifier
+    // bits (screen/keydecode.h) the terminal sent with it, for keys whose
+    // word is the same with Shift (the arrows); 0 for scripted key words.
+    static unsigned sKeyMods();
 
     // --- host side: the terminal backend reports into these ---
     // Decodes terminal input bytes into keys and mouse reports.

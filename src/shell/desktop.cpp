@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/assert.h"
+#include "screen/keys.h"
 #include "screen/uiscrn.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
@@ -210,6 +211,13 @@ void _DTOP::vHandleEvent(UIEVENT& ev) {
         }
     } else {
         UIVU::vHandleEvent(ev);
+    }
+    if (ev.m_What == UIEV_KEY && ev.m_Code == kbAltF5 && last) {
+        // Tile: every window back to its tile, also those moved or sized
+        // by hand, and out of zoom mode.
+        s_fZoom = 0;
+        mArrange();
+        clearEvent(ev);
     }
     if (ev.m_What == UIEV_KEY && ev.m_Code == DTOP_CMD_SELECTNEXT) {
         mSelNext(1);

@@ -7,7 +7,10 @@
 #include <new>
 
 #include "base/assert.h"
+#include "screen/keydecode.h"
+#include "screen/uiinp.h"
 #include "screen/uiscrn.h"
+#include "views/appsvc.h"
 #include "views/docwin.h"
 #include "screen/keys.h"
 
@@ -163,7 +166,117 @@ void UIWIN::vHandleEvent(UIEVENT& e) {
     if (e.m_What == UIEV_MOUSE) mHandleFrameEvent(e);
 }
 
+void UIWIN::mPlace(RECT r, int sizing) {
+    if (!owner) return;
+    // Sized, the window keeps its top-left corner and ends at the desktop's
+    // edge; moved, it keeps its size and stops there.
+    if (sizing) {
+        if (r.b.x > owner->size.x) r.b.x = owner->size.x;
+        if (r.b.y > owner->size.y) r.b.y = owner->size.y;
+    }
+    POINT min, max;
+    vSizeLimits(min, max);
+    // Not below the smallest size, not past the desktop: a window larger
+    // than the desktop keeps its top-left corner at the desktop's.
+    const short dw = owner->size.x, dh = owner->size.y;
+    short w = static_cast<short>(r.b.x - r.a.x), h = static_cast<short>(r.b.y - r.a.y);
+    if (w < min.x) w = min.x;
+    if (h < min.y) h = min.y;
+    if (w > dw && min.x <= dw) w = dw;
+    if (h > dh && min.y <= dh) h = dh;
+    short x = r.a.x, y = r.a.y;
+    if (x + w > dw) x = static_cast<short>(dw - w);
+    if (y + h > dh) y = static_cast<short>(dh - h);
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
+    RECT to(x, y, x + w, y + h);
+    if (to.a == origin && to.b - to.a == size) return;
+    mLocate(to);
+    // What the window left shows again, the window on top.
+    owner->drawView();
+    drawView();
+}
+
+int UIWIN::mDragFrame(const UIEVENT& e) {
+    const POINT p = makeLocal(e.m_Where);
+    const bool title = p.y == 0 && p.x >= 0 && p.x < size.x;
+    const bool corner = p.x == size.x - 1 && p.y == size.y - 1;
+    if (!owner || (!title && !corner)) return 0;
+    const RECT start(origin, origin + size);
+    const POINT from = e.m_Where;
+    UIEVENT m;
+    int moved = 0;
+    while (UIINP::sTrackMouse(m)) {
+        const short dx = static_cast<short>(m.m_Where.x - from.x),
+                    dy = static_cast<short>(m.m_Where.y - from.y);
+        RECT r = start;
+        if (corner) {
+            r.b.x = static_cast<short>(r.b.x + dx);
+            r.b.y = static_cast<short>(r.b.y + dy);
+        } else {
+            r.a = POINT(r.a.x + dx, r.a.y + dy);
+            r.b = POINT(r.b.x + dx, r.b.y + dy);
+        }
+        mPlace(r, corner);
+        moved = 1;
+    }
+    return moved;
+}
+
+void UIWIN::mMoveSize() {
+    if (!owner) return;
+    const RECT home(origin, origin + size);
+    for (;;) {
+        UIEVENT e;
+        AppSvc_GetEvent(e);
+        if (e.m_What == UIEV_MOUSE) {
+            // The title and the corner drag; any other press ends the mode
+            // and then does what it always does.
+            if (mouseInView(e.m_Where) &&
+                (makeLocal(e.m_Where).y == 0 || makeLocal(e.m_Where) == size - POINT(1, 1))) {
+                mDragFrame(e);
+                continue;
+            }
+            AppSvc_PutEvent(e);
+            return;
+        }
+        if (e.m_What != UIEV_KEY) continue;
+        const bool shift = (UIINP::sKeyMods() & KEYDEC_SHIFT) != 0;
+        short dx = 0, dy = 0;
+        switch (e.m_Code) {
+            case kbEnter:
+                return;
+            case kbEsc:
+                mPlace(home, 0);
+                return;
+            case kbUp:
+                dy = -1;
+                break;
+            case kbDown:
+                dy = 1;
+                break;
+            case kbLeft:
+                dx = -1;
+                break;
+            case kbRight:
+                dx = 1;
+                break;
+            default:
+                continue;  // nothing else means anything here
+        }
+        RECT r(origin, origin + size);
+        if (!shift) r.a = POINT(r.a.x + dx, r.a.y + dy);
+        r.b = POINT(r.b.x + dx, r.b.y + dy);
+        mPlace(r, shift);
+    }
+}
+
 void UIWIN::vHandleKeyEvent(UIEVENT& e) {
+    if (e.m_Code == kbCtrlF5 && owner) {
+        clearEvent(e);
+        mMoveSize();
+        return;
+    }
     if (e.m_Code == kbF5 && owner) {
         e.m_What = UIEV_BROADCAST;
         e.m_Code = UIBC_ZOOM;
@@ -189,6 +302,11 @@ void UIWIN::mHandleFrameEvent(UIEVENT& e) {
     if (e.m_What != UIEV_MOUSE || !(state & UISF_ACTIVE)) return;
     const POINT p = makeLocal(e.m_Where);
     const short w = size.x;
+    if (p.x == w - 1 && p.y == size.y - 1) {
+        // The bottom-right corner sizes the window.
+        if (mDragFrame(e)) clearEvent(e);
+        return;
+    }
     if (p.y != 0 || p.x < 0 || p.x >= w) return;
     unsigned short key = 0;
     if (p.x >= 2 && p.x <= 4)
@@ -197,6 +315,8 @@ void UIWIN::mHandleFrameEvent(UIEVENT& e) {
         key = kbF5;
     else if (e.m_fDouble)
         key = kbF5;
+    else if (mDragFrame(e))
+        clearEvent(e);  // the title dragged: the window moved
     if (!key) return;
     void* self = this;
     e.m_What = UIEV_KEY;

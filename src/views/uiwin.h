@@ -46,8 +46,23 @@ public:
     void mSetDoc(RAMDOC* doc);
     // The frame, title and (when active) the icons, then both bars.
     void mDrawFrame();
-    // A press on the top frame line: the icons and a double click.
+    // A press on the top frame line: the icons, a double click, and a drag
+    // of the title that moves the window; a drag of the bottom-right corner
+    // sizes it.
     void mHandleFrameEvent(UIEVENT& e);
+    // Move and size mode (Ctrl-F5): arrows move the window, Shift-arrows
+    // size it, Enter keeps it so, Esc puts it back; the title and the
+    // bottom-right corner can be dragged meanwhile, another press ends the
+    // mode and goes on. The place holds until the desktop arranges again.
+    void mMoveSize();
+    // Follows a drag that starts at the press e on the title row (moves)
+    // or the bottom-right corner (sizes) until the button comes up; 1 when
+    // the window was placed anew, 0 for no such drag.
+    int mDragFrame(const UIEVENT& e);
+    // Puts the window at r held within its owner and at least at its
+    // smallest size (sizing: by its right and bottom edges, else moved
+    // whole), and draws the owner again beneath it.
+    void mPlace(RECT r, int sizing);
 
     // --- overrides ---
     void vSizeLimits(POINT& min, POINT& max) override;

@@ -238,6 +238,23 @@ TEST_F(ViewerE2E, DraggingTheThumbSetsThePosition) {
     ExitCleanly();
 }
 
+TEST_F(ViewerE2E, CtrlF5MovesAndSizesTheWindowAndAltF5TilesAgain) {
+    Start({"a.dbf", "b.dbf"});
+    // b.dbf is current, its tile from row 12. Ctrl-F5, Up twice, Shift-Left
+    // (narrower by one), Enter: its frame starts on row 10 and ends at 78.
+    ASSERT_TRUE(Shows(12, 0, "\u2554"));
+    EXPECT_TRUE(KeyUntil("\x1b[15;5~\x1b[A\x1b[A\x1b[1;2D\r", 10, 0, "\u2554"));
+    EXPECT_EQ(Cells(*term, 10, 78, 1), "\u2557");
+    EXPECT_NE(term->row(10).find("b.dbf"), std::string::npos) << term->text();
+    // Its title dragged two rows down: from row 12 again, still narrower.
+    EXPECT_TRUE(KeyUntil("\x1b[<0;30;11M\x1b[<32;30;13M\x1b[<0;30;13m", 12, 0, "\u2554"));
+    EXPECT_EQ(Cells(*term, 12, 78, 1), "\u2557");
+    // Alt-F5: tiled again, the full width.
+    EXPECT_TRUE(KeyUntil("\x1b[15;3~", 12, 79, "\u2557"));
+    EXPECT_NE(term->row(1).find("a.dbf"), std::string::npos) << term->text();
+    ExitCleanly();
+}
+
 TEST_F(ViewerE2E, ZoomedWindowTakesTheClicksOverTheTilesBeneath) {
     Start({"rows.dbf", "b.dbf"});
     // The older window (rows, above) current and zoomed: its scroll bar

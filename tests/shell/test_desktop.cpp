@@ -270,6 +270,98 @@ public:
     char letter;
 };
 
+// Terminal bytes through the application until the program is handed
+// the key 'z' that ends them.
+void RunBytes(const std::string& bytes) {
+    // The 'z' comes a second later, so that a lone Esc before it is Esc.
+    UIINP::sScriptBytes(bytes.data(), bytes.size());
+    UIINP::sScriptRead(UIINP::sQryMillis() + 1000, "z", 1);
+    for (int i = 0; i < 200; ++i) {
+        UIEVENT ev;
+        UIAPP::sGetEvent(ev);
+        const bool last = ev.m_What == UIEV_KEY && ev.m_Code == Key_Char('z');
+        UIAPP::sHandleEvent(ev);
+        if (last) return;
+    }
+    ADD_FAILURE() << "the bytes never ended";
+}
+
+TEST_F(Desktop, CtrlF5MovesAndSizesTheCurrentWindowAndAltF5TilesAgain) {
+    UIWIN* a = open();
+    UIWIN* b = open();  // current: desktop rows 11-22, 80 x 12
+    const RECT home = bounds(b);
+    ASSERT_EQ(home, RECT(0, 11, 80, 23));
+    const std::string ctrlF5 = "\x1b[15;5~", up = "\x1b[A", down = "\x1b[B", left = "\x1b[D",
+                      right = "\x1b[C";
+    const std::string shiftUp = "\x1b[1;2A", shiftLeft = "\x1b[1;2D", shiftRight = "\x1b[1;2C";
+    struct Case {
+        const char* name;
+        std::string keys;  // after Ctrl-F5
+        RECT expect;
+    } cases[] = {
+        {"arrows move", up + up + left + "\r", RECT(0, 9, 80, 21)},
+        {"held within the desktop", right + down + "\r", home},
+        {"Shift-arrows size", shiftLeft + shiftLeft + shiftUp + "\r", RECT(0, 11, 78, 22)},
+        {"then it moves at its new size", shiftLeft + right + right + "\r", RECT(1, 11, 80, 23)},
+        {"not past the desktop's size", shiftRight + "\r", home},
+        {"not below the smallest size",
+         std::string() +
+             [] {
+                 std::string k;
+                 for (int i = 0; i < 70; ++i) k += "\x1b[1;2D";
+                 for (int i = 0; i < 10; ++i) k += "\x1b[1;2A";
+                 return k;
+             }() +
+             "\r",
+         RECT(0, 11, UIWIN_MINWIDTH, 11 + UIWIN_MINHEIGHT)},
+        {"other keys mean nothing there", std::string("q") + "\x1b[24~" + up + "\r", RECT(0, 10, 80, 22)},
+        {"Esc puts it back", up + up + shiftLeft + "\x1b", home},
+    };
+    for (const Case& c : cases) {
+        s_handled.clear();
+        RunBytes(ctrlF5 + c.keys);
+        EXPECT_EQ(bounds(b), c.expect) << c.name;
+        EXPECT_EQ(dt->current, b) << c.name;
+        EXPECT_EQ(bounds(a), RECT(0, 0, 80, 11)) << c.name << ": the other window stays";
+        EXPECT_EQ(s_handled, Keys({Key_Char('z')})) << c.name << ": no key of the mode reaches the program";
+        // Drawn where it is now, the desktop shaded where it was.
+        EXPECT_EQ(CharAt(c.expect.a.x, c.expect.a.y + 1), 0xC9) << c.name;
+        if (c.expect.b.y < 23) {
+            EXPECT_EQ(CharAt(40, 23), 0xB0) << c.name;
+        }
+        RunBytes("\x1b[15;3~");  // Alt-F5: tiled again
+        EXPECT_EQ(bounds(b), home) << c.name;
+    }
+    // A moved window keeps its place when the focus changes; the next
+    // arrangement (a window comes) tiles it again.
+    RunBytes(ctrlF5 + up + "\r");
+    dt->vSetCurChild(a);
+    EXPECT_EQ(bounds(b), RECT(0, 10, 80, 22));
+    open();
+    EXPECT_NE(bounds(b), RECT(0, 10, 80, 22));
+}
+
+TEST_F(Desktop, TheTitleAndTheCornerDragTheCurrentWindow) {
+    open();
+    UIWIN* b = open();  // screen rows 12-23
+    auto drag = [](int x0, int y0, int x1, int y1) {
+        UIINP::sScriptMouse(UIMB_LEFT, static_cast<short>(x0), static_cast<short>(y0));
+        UIINP::sScriptMouse(UIMB_LEFT, static_cast<short>(x1), static_cast<short>(y1));
+        UIINP::sScriptMouse(UIMB_NONE, static_cast<short>(x1), static_cast<short>(y1));
+        UIEVENT ev;
+        UIAPP::sGetEvent(ev);
+        UIAPP::sHandleEvent(ev);
+    };
+    drag(20, 12, 20, 8);  // the title up four rows
+    EXPECT_EQ(bounds(b), RECT(0, 7, 80, 19));
+    drag(79, 19, 50, 30);  // the corner: narrower, and only as low as the desktop
+    EXPECT_EQ(bounds(b), RECT(0, 7, 51, 23));
+    drag(30, 8, 60, 8);  // sideways: the right edge stops at the desktop's
+    EXPECT_EQ(bounds(b), RECT(29, 7, 80, 23));
+    EXPECT_EQ(CharAt(29, 8), 0xC9);
+    EXPECT_EQ(CharAt(10, 20), 0xB0) << "the desktop shows where the window was";
+}
+
 // A window that counts the wheel notches it is given.
 class WheelWin : public UIWIN {
 public:
