@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/corpus.h"
+#include "support/dbf_writer.h"
 #include "support/e2e_fixture.h"
 
 namespace {
@@ -91,6 +92,34 @@ TEST_F(DialogsE2E, StartUpOpensATableThroughTheFileDialog) {
     // The table's window (its title is the table's path, cut to the window).
     EXPECT_TRUE(RowHas(2, "NAME                 BORN")) << term->text();
     EXPECT_TRUE(RowHas(1, "\u2550[\u25a0]")) << term->text();
+    ExitCleanly();
+}
+
+// Two tables whose names differ only in case: the one chosen in the file
+// dialog is the one that opens, each in a window of its own.
+TEST_F(DialogsE2E, TheTableChosenOpensBesideOneNamedInAnotherCase) {
+    ASSERT_TRUE(tavo_test::DbfWriter().field("LOWER", 'C', 5).record({"low"}).write(dir + "/t.dbf"));
+    ASSERT_TRUE(tavo_test::DbfWriter().field("UPPER", 'C', 5).record({"UP"}).write(dir + "/T.DBF"));
+    Start();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    // The list in name order: T.DBF, customer.dbf, t.dbf.
+    term->sendBytes(TmuxTerm::kDown);
+    term->sendBytes(TmuxTerm::kDown);
+    ASSERT_TRUE(RowHas(6, "t.dbf")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    EXPECT_TRUE(RowHas(2, "LOWER")) << term->text();
+    EXPECT_TRUE(RowHas(3, "low")) << term->text();
+    term->sendBytes(TmuxTerm::kF[3]);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    ASSERT_TRUE(RowHas(6, "T.DBF")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    // Tiled: the older window above, the newer below.
+    EXPECT_TRUE(RowHas(2, "LOWER")) << term->text();
+    EXPECT_TRUE(RowHas(13, "UPPER")) << term->text();
+    EXPECT_TRUE(RowHas(14, "UP")) << term->text();
     ExitCleanly();
 }
 
