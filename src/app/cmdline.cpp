@@ -10,6 +10,7 @@
 // printout alone.
 #include "app/cmdline.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,8 +174,12 @@ int PrintTables() {
         }
         delete doc;
     }
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tavo: error writing standard output\n");
+        // The host's words where the failed write left them.
+        const int err = errno;
+        std::fprintf(stderr, "tavo: error writing standard output%s%s\n", err ? ": " : "",
+                     err ? P_ErrText(err) : "");
         status = 1;
     }
     P_SetErrBoxHook(old);
