@@ -480,7 +480,7 @@ int32_t DBFRDR::mRecCount() {
     if (m_hFile == -1 || m_RecLen <= 0) return 0;
     const long len = P_FilLength(m_hFile);
     if (len < 0) {
-        Util_ErrBox(P_ERR_FATAL, nullptr, nullptr, nullptr);
+        Util_ErrBoxWhy(P_ERR_FATAL, P_ErrText(errno), m_szName, nullptr, nullptr);
         return -1;
     }
     // Whole records only; a file cut shorter than its header has none, and

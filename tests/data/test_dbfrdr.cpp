@@ -432,7 +432,9 @@ TEST_F(Reader, FileLengthFailureIsFatalError142) {
     const int h = r.m_hFile;
     r.m_hFile = 1 << 20;  // no such descriptor
     EXPECT_EQ(r.mRecCount(), -1);
-    EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_FATAL});
+    ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_FATAL});
+    EXPECT_EQ(err.reports()[0].message, path);
+    EXPECT_EQ(err.reports()[0].reason, "Bad file descriptor");
     r.m_hFile = h;
 }
 
