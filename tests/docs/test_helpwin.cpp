@@ -124,6 +124,24 @@ TEST_F(HelpWin, ScrollsOver60LinesWithTheTitleFixed) {
     EXPECT_EQ(Row(2, 1, 10), "THE BASICS");
 }
 
+TEST_F(HelpWin, TheWheelScrollsItByThreeLines) {
+    P_HlpBasics();
+    ASSERT_EQ(Windows(), 1);
+    UIWIN* w = static_cast<UIWIN*>(desk->last);
+    for (int32_t expect : {3, 6}) {
+        UIEVENT ev;
+        ev.m_What = UIEV_WHEEL;
+        ev.m_Code = UIWHEEL_DOWN;
+        ev.m_Where = POINT(40, 12);
+        desk->vHandleEvent(ev);
+        EXPECT_EQ(ev.m_What, UIEV_NOTHING);
+        EXPECT_EQ(w->m_pVBar->m_Value, expect);
+    }
+    // The text moved with it: its seventh line at the top.
+    EXPECT_EQ(Row(3, 1, 30), "   or to go straight to a manu");
+    EXPECT_EQ(Row(2, 1, 10), "THE BASICS");  // the title stays
+}
+
 TEST_F(HelpWin, NoTextOrNoMemoryForTheWindowOpensNothing) {
     P_HlpWin("EMPTY", nullptr);
     EXPECT_EQ(Windows(), 0);
