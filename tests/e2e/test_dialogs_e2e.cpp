@@ -123,6 +123,34 @@ TEST_F(DialogsE2E, TheTableChosenOpensBesideOneNamedInAnotherCase) {
     ExitCleanly();
 }
 
+TEST_F(DialogsE2E, TheWheelMovesTheFileListAndTheThumbTheDriveList) {
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/t%02d.dbf", i);
+        ASSERT_TRUE(tavo_test::CopyFile(tavo_test::SamplePath("people.dbf"), dir + name));
+    }
+    Start();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    ASSERT_TRUE(RowHas(6, "customer.dbf")) << term->text();
+    // The file list: rows 9-19 from column 17. A notch down moves it and
+    // its focus by three (the name line follows), one up back; neither
+    // takes the focus from the list.
+    term->sendBytes("\x1b[<65;26;13M");
+    EXPECT_TRUE(RowHas(6, "t02.dbf")) << term->text();
+    term->sendBytes("\x1b[<65;26;13M\x1b[<65;26;13M\x1b[<65;26;13M\x1b[<64;26;13M");
+    EXPECT_TRUE(RowHas(6, "t08.dbf")) << term->text();
+    EXPECT_TRUE(RowHas(0, "arrows move cursor")) << term->text();
+    // The drive list's thumb (column 61, row 14) dragged to the bar's end
+    // (the list holds at least "/", "~" and the starting directory).
+    ASSERT_EQ(Cells(*term, 14, 61, 1), "\u25a0") << term->text();
+    term->sendBytes("\x1b[<0;62;15M\x1b[<32;62;17M\x1b[<32;62;19M\x1b[<0;62;19m");
+    EXPECT_TRUE(term->waitFor([](TmuxTerm& t) { return Cells(t, 18, 61, 1) == "\u25a0"; })) << term->text();
+    term->sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    ExitCleanly();
+}
+
 TEST_F(DialogsE2E, EscAtStartUpLeavesAnEmptyDesktopAndF3OpensTheDialog) {
     Start();
     ToDesktop();
