@@ -533,19 +533,10 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
         return MEMO_ERR_BLOCK;
     }
 
-    // The file's length now: another program may have added to it.
-    const long fileLen = P_FilLength(m->h);
-    if (fileLen < 0) {
-        reportRecord(m, REP_READ, P_ERR_READ, "The memo file cannot be read", recno);
-        return MEMO_ERR_BLOCK;
-    }
-    const uint64_t end = uint64_t(fileLen);
     const uint64_t pos = block * m->blockLen;
     const bool typed = m->form == MEMO_FORM_FPT;
-    if ((typed && pos < FPT_HDRLEN) || pos >= end || (typed && end - pos < BLOCK_HDRLEN)) {
-        reportRecord(m, REP_PAST, P_ERR_SEEK,
-                     typed && pos < FPT_HDRLEN ? "A memo block number points into the memo file's header"
-                                               : "A memo block lies past the end of the memo file",
+    if (typed && pos < FPT_HDRLEN) {
+        reportRecord(m, REP_PAST, P_ERR_SEEK, "A memo block number points into the memo file's header",
                      recno);
         return MEMO_ERR_BLOCK;
     }
@@ -555,13 +546,31 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
     // a seek and a read of the file.
     char first[BLOCK_HDRLEN + FIRST_TEXT + 1];
     const size_t capped = std::min<size_t>(limit, size_t(INT32_MAX));
-    const size_t firstWant =
-        size_t(std::min<uint64_t>(end - pos, BLOCK_HDRLEN + std::min(capped, FIRST_TEXT) + 1));
+    const size_t firstWant = BLOCK_HDRLEN + std::min(capped, FIRST_TEXT) + 1;
     const long gotFirst = readAt(m->h, pos, first, firstWant);
     if (gotFirst < 0) {
         reportRecord(m, REP_READ, P_ERR_READ, "The memo file cannot be read", recno);
         return MEMO_ERR_BLOCK;
     }
+    if (gotFirst == 0 || (typed && gotFirst < long(BLOCK_HDRLEN))) {
+        reportRecord(m, REP_PAST, P_ERR_SEEK, "A memo block lies past the end of the memo file", recno);
+        return MEMO_ERR_BLOCK;
+    }
+    // The file's end: where the first read fell short, else its length now
+    // (another program may have added to it), asked only when needed.
+    uint64_t end = pos + uint64_t(gotFirst);
+    bool endKnown = size_t(gotFirst) < firstWant;
+    auto takeEnd = [&]() -> bool {
+        if (endKnown) return true;
+        const long fileLen = P_FilLength(m->h);
+        if (fileLen < 0) {
+            reportRecord(m, REP_READ, P_ERR_READ, "The memo file cannot be read", recno);
+            return false;
+        }
+        end = std::max<uint64_t>(end, uint64_t(fileLen));
+        endKnown = true;
+        return true;
+    };
     unsigned char head[BLOCK_HDRLEN] = {};
     std::memcpy(head, first, std::min<size_t>(size_t(gotFirst), sizeof head));
     const long gotHead = std::min<long>(gotFirst, long(sizeof head));
@@ -592,6 +601,8 @@ int DBFRDR::mMemoText(int index, int32_t recno, std::string& out, size_t limit, 
         plain = true;
     }
 
+    // A plain memo read no further than the first read needs no length.
+    if ((!plain || uint64_t(capped) + 1 > uint64_t(gotFirst)) && !takeEnd()) return MEMO_ERR_BLOCK;
     if (!plain) {
         const uint64_t avail = from < end ? end - from : 0;
         if (stored > avail) {

@@ -714,7 +714,14 @@ TEST_F(MemoText, ALimitReadsTheStart) {
         EXPECT_EQ(got, text.substr(0, 10));
         EXPECT_TRUE(info.more);
         EXPECT_EQ(info.length, c.wholeLength);
+        // Limits about where the start read with the block's header ends.
+        for (size_t limit : {size_t(1023), size_t(1024), size_t(1025), size_t(1040), size_t(4999)}) {
+            EXPECT_EQ(r.mMemoText(1, 0, got, limit, &info), int(limit)) << limit;
+            EXPECT_TRUE(got == text.substr(0, limit)) << limit;
+            EXPECT_TRUE(info.more) << limit;
+        }
         EXPECT_EQ(r.mMemoText(1, 0, got, 5000, &info), 5000);
+        EXPECT_TRUE(got == text);
         EXPECT_FALSE(info.more);
         // A limit of 0: the length alone, where the block tells it.
         EXPECT_EQ(r.mMemoText(1, 0, got, 0, &info), 0);
