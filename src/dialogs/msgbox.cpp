@@ -60,7 +60,8 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     for (int i = 0; i < 4; ++i) {
         // The button bits run in the order of the labels: Yes, No, OK, Cancel.
         if (!(options & (mfYesButton << i))) continue;
-        UIW_BTN* b = new (std::nothrow) UIW_BTN(RECT(0, 0, 10, 2), buttonLabels()[i], kButtonCommands[i], 0);
+        UIW_BTN* b =
+            new (std::nothrow) UIW_BTN(RECT(0, 0, 10, 2), buttonLabels()[i], kButtonCommands[i], UIBF_NORMAL);
         if (!b) continue;  // the box goes on without that button
         buttons[n++] = b;
         total += b->size.x + 2;

@@ -140,7 +140,7 @@ int UIDLG::valid(unsigned short) { return 1; }
 TWIDGET* TWIDGET::sNew(unsigned short kind, const RECT& r, const char* text, unsigned short value) {
     switch (kind) {
         case UIWK_BUTTON:
-            return new (std::nothrow) UIW_BTN(r, text, value, 0);
+            return new (std::nothrow) UIW_BTN(r, text, value, UIBF_NORMAL);
         case UIWK_DEFAULT_BUTTON:
             return new (std::nothrow) UIW_BTN(r, text, value, UIBF_DEFAULT);
         case UIWK_STATIC:

@@ -70,6 +70,7 @@ extern const char _markers[2];
 
 // Flags of a push button.
 enum : unsigned short {
+    UIBF_NORMAL = 0x00,  // a plain button: centred label, not the default
     // The dialog's default button: it has the default look, and so takes the
     // dialog's default press, except while another button is focused.
     UIBF_DEFAULT = 0x01,

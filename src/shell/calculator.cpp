@@ -55,7 +55,7 @@ _CALCDLG::_CALCDLG() : UIDLG(RECT(5, 3, 29, 18), "Calculator") {
     options |= UIOF_FIRSTCLICK;
     for (int k = 0; k < 20; ++k) {
         RECT r(2 + 5 * (k % 4), 4 + 2 * (k / 4), 7 + 5 * (k % 4), 6 + 2 * (k / 4));
-        UIW_BTN* b = new (std::nothrow) UIW_BTN(r, kKeypad[k].label, kKeypad[k].code, 0);
+        UIW_BTN* b = new (std::nothrow) UIW_BTN(r, kKeypad[k].label, kKeypad[k].code, UIBF_NORMAL);
         if (!b) continue;  // the calculator goes on without that key
         b->options &= static_cast<unsigned short>(~UIOF_SELECTABLE);
         mInsertChild(b);
