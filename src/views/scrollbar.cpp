@@ -150,8 +150,13 @@ void UIW_BAR::vHandleMouseEvent(UIEVENT& e) {
         if (mouseInView(e.m_Where)) mThumbTo(e.m_Where);
         // Dragged, the thumb follows the pointer along the bar, wherever
         // it is across, until the button comes up.
+        // The release counts too, for terminals that report no moves.
         UIEVENT m;
-        while (UIINP::sTrackMouse(m)) mThumbTo(m.m_Where);
+        int more;
+        do {
+            more = UIINP::sTrackMouse(m);
+            if (m.m_What == UIEV_MOUSE) mThumbTo(m.m_Where);
+        } while (more);
     } else if (part != UIBAR_OUTSIDE) {
         setValue(clamp32(static_cast<int64_t>(m_Value) + scrollStep(part)));
     }

@@ -205,8 +205,11 @@ int UIWIN::mDragFrame(const UIEVENT& e) {
     const RECT start(origin, origin + size);
     const POINT from = e.m_Where;
     UIEVENT m;
-    int moved = 0;
-    while (UIINP::sTrackMouse(m)) {
+    int moved = 0, more;
+    // The release counts too, for terminals that report no moves.
+    do {
+        more = UIINP::sTrackMouse(m);
+        if (m.m_What != UIEV_MOUSE || (!more && m.m_Where == from)) continue;
         const short dx = static_cast<short>(m.m_Where.x - from.x),
                     dy = static_cast<short>(m.m_Where.y - from.y);
         RECT r = start;
@@ -219,7 +222,7 @@ int UIWIN::mDragFrame(const UIEVENT& e) {
         }
         mPlace(r, corner);
         moved = 1;
-    }
+    } while (more);
     return moved;
 }
 

@@ -186,6 +186,16 @@ TEST_F(DocWindow, DraggingTheThumbSetsThePosition) {
         UIINP::sPeekEvent(ev);
         EXPECT_EQ(ev.m_What, UIEV_NOTHING) << c.name << ": the drag took its reports";
     }
+    // A terminal that reports no moves: the release is where it went.
+    Key(kbCtrlPgUp);
+    UIINP::sScriptMouse(UIMB_LEFT, 39, 4);
+    UIINP::sScriptMouse(UIMB_NONE, 39, 13);
+    {
+        UIEVENT ev;
+        UIINP::sGetEvent(ev);
+        desk->vHandleEvent(ev);
+        EXPECT_EQ(sc->m_Offset.y, 42);
+    }
     // A press on the track pages once; moving on with the button held does
     // not drag anything.
     Key(kbCtrlPgUp);
