@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "docs/dbfrdrdoc.h"
 #include "docs/helpdoc.h"
 #include "docs/helpwin.h"
 #include "docs/prndev.h"
@@ -231,6 +232,19 @@ TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode) {
     STRINGOUT plain;
     doc.mPrintTo(plain, 0);
     EXPECT_EQ(Slurp(path), "before\n" + Crlf(plain.text));
+}
+
+// Alt-P of a table prints its text decoded, as UTF-8, like the screen.
+TEST_F(PrnEnv, TablePrintoutIsUtf8Text) {
+    const std::string path = Tmp("prn-table.txt");
+    setenv("TAVO_PRN", path.c_str(), 1);
+    DBFRDRDOC doc;
+    doc.mOpen((std::string(TAVO_SOURCE_DIR) + "/tests/data/codepage/cyr_cp866.dbf").c_str());
+    ASSERT_TRUE(doc.mIsOpen());
+    doc.mPrint();
+    const std::string got = Slurp(path);
+    EXPECT_NE(got.find("\r\nМосква "), std::string::npos) << got;
+    EXPECT_NE(got.find("\r\nКиїв "), std::string::npos) << got;
 }
 
 TEST_F(PrnEnv, CommandDeviceReceivesThePrintout) {
