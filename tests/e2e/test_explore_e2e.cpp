@@ -20,11 +20,10 @@
 
 namespace {
 
+using tavo_test::Has;
 using tavo_test::PutTable;
 
 std::string WorkDir() { return tavo_test::E2EDir("explore_e2e"); }
-
-bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
 class ExploreE2E : public tavo_test::TavoE2E {
 protected:

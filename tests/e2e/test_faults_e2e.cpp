@@ -28,6 +28,7 @@
 
 namespace {
 
+using tavo_test::Has;
 using tavo_test::PutTable;
 using tavo_test::ReadFile;
 
@@ -44,8 +45,6 @@ void PutLines(const std::string& path, int records) {
     for (int i = 0; i < records; ++i) w.record({"line " + std::to_string(i)});
     PutTable(w, path);
 }
-
-bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
 
 class FaultsE2E : public tavo_test::TavoE2E {
 protected:

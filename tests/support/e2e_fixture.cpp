@@ -53,6 +53,8 @@ int CellCount(const std::string& s) {
     return n;
 }
 
+bool Has(TmuxTerm& t, const std::string& s) { return t.text().find(s) != std::string::npos; }
+
 TmuxTerm::Options TavoOptions(const std::string& cwd, std::vector<std::string> args, const EnvList& env) {
     TmuxTerm::Options o;
     o.program = TAVO_BINARY;

@@ -39,6 +39,8 @@ bool ProcessGone(long pid);
 std::string Cells(TmuxTerm& t, int y, int x, int n);
 // The number of cells a UTF-8 text covers.
 int CellCount(const std::string& s);
+// Whether the screen shows s anywhere now (no wait).
+bool Has(TmuxTerm& t, const std::string& s);
 
 // Options that start tavo in `cwd` with `args`: the configuration file is
 // one of this process in cwd (none-PID.cfg) unless `env` names another, so
