@@ -1,6 +1,6 @@
-// The terminal input decoder; see keydecode.h. Everything is driven by the
-// tables at the top: scan codes of a US keyboard, the editing and cursor
-// keys with their Ctrl and Alt forms, and the function keys.
+// The terminal input decoder; see keydecode.h. Everything is driven by
+// tables: the editing and cursor keys with their Ctrl and Alt forms here,
+// the scan codes of a US keyboard and the function keys in keys.h.
 #include "screen/keydecode.h"
 
 #include "base/utf8.h"
@@ -18,16 +18,6 @@ const unsigned short kEdit[K_COUNT][3] = {
     {kbLeft, kbCtrlLeft, kbAltLeft}, {kbHome, kbCtrlHome, kbAltHome}, {kbEnd, kbCtrlEnd, kbAltEnd},
     {kbPgUp, kbCtrlPgUp, kbAltPgUp}, {kbPgDn, kbCtrlPgDn, kbAltPgDn}, {kbIns, kbCtrlIns, kbAltIns},
     {kbDel, kbCtrlDel, kbAltDel},
-};
-
-// Function keys F1-F12: plain, Shift, Ctrl, Alt.
-const unsigned short kFn[12][4] = {
-    {kbF1, kbShiftF1, kbCtrlF1, kbAltF1},     {kbF2, kbShiftF2, kbCtrlF2, kbAltF2},
-    {kbF3, kbShiftF3, kbCtrlF3, kbAltF3},     {kbF4, kbShiftF4, kbCtrlF4, kbAltF4},
-    {kbF5, kbShiftF5, kbCtrlF5, kbAltF5},     {kbF6, kbShiftF6, kbCtrlF6, kbAltF6},
-    {kbF7, kbShiftF7, kbCtrlF7, kbAltF7},     {kbF8, kbShiftF8, kbCtrlF8, kbAltF8},
-    {kbF9, kbShiftF9, kbCtrlF9, kbAltF9},     {kbF10, kbShiftF10, kbCtrlF10, kbAltF10},
-    {kbF11, kbShiftF11, kbCtrlF11, kbAltF11}, {kbF12, kbShiftF12, kbCtrlF12, kbAltF12},
 };
 
 // "CSI n ~" numbers: the editing key or function key each stands for.
@@ -400,7 +390,7 @@ unsigned short KeyDec_FKey(int n, int mods) {
     } else if (mods & KEYDEC_SHIFT) {
         col = 1;
     }
-    return kFn[n - 1][col];
+    return kKeyFn[n - 1][col];
 }
 
 size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out) {

@@ -60,15 +60,6 @@ const Named kNamed[] = {
     {kbAltDel, "Alt-Del"},
 };
 
-// Function keys 1-12: plain, Shift, Ctrl, Alt.
-const unsigned short kFKeys[12][4] = {
-    {kbF1, kbShiftF1, kbCtrlF1, kbAltF1},     {kbF2, kbShiftF2, kbCtrlF2, kbAltF2},
-    {kbF3, kbShiftF3, kbCtrlF3, kbAltF3},     {kbF4, kbShiftF4, kbCtrlF4, kbAltF4},
-    {kbF5, kbShiftF5, kbCtrlF5, kbAltF5},     {kbF6, kbShiftF6, kbCtrlF6, kbAltF6},
-    {kbF7, kbShiftF7, kbCtrlF7, kbAltF7},     {kbF8, kbShiftF8, kbCtrlF8, kbAltF8},
-    {kbF9, kbShiftF9, kbCtrlF9, kbAltF9},     {kbF10, kbShiftF10, kbCtrlF10, kbAltF10},
-    {kbF11, kbShiftF11, kbCtrlF11, kbAltF11}, {kbF12, kbShiftF12, kbCtrlF12, kbAltF12},
-};
 const char* const kFMods[4] = {"", "Shift-", "Ctrl-", "Alt-"};
 
 // The keys Alt goes with on the letter rows, and the digit row's Alt words
@@ -91,7 +82,7 @@ std::string Key_Name(unsigned short key) {
         if (n.key == key) return n.name;
     for (int f = 0; f < 12; ++f)
         for (int m = 0; m < 4; ++m)
-            if (kFKeys[f][m] == key) return std::string(kFMods[m]) + "F" + std::to_string(f + 1);
+            if (kKeyFn[f][m] == key) return std::string(kFMods[m]) + "F" + std::to_string(f + 1);
     const unsigned scan = key >> 8;
     const unsigned char c = static_cast<unsigned char>(key & 0xFF);
     if (c == 0) {
