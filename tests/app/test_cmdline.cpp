@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,13 +20,6 @@
 #include "support/dbf_writer.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 struct RUN {
     int status;
@@ -62,8 +53,8 @@ RUN Preflight(std::vector<std::string> args) {
     dup2(saveErr, 2);
     close(saveOut);
     close(saveErr);
-    r.out = Slurp(outPath);
-    r.err = Slurp(errPath);
+    r.out = tavo_test::ReadFile(outPath);
+    r.err = tavo_test::ReadFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return r;
@@ -237,7 +228,7 @@ TEST(CmdLine, PrintOfEveryCorpusTable) {
                              "storms_xyz_feature", "wheat", "world"}) {
         RUN r = Preflight({"-p", "--raw", kReal + name + ".dbf"});
         EXPECT_EQ(r.status, 0) << name;
-        EXPECT_TRUE(r.out == Slurp(kReal + name + ".print.txt")) << name;
+        EXPECT_TRUE(r.out == tavo_test::ReadFile(kReal + name + ".print.txt")) << name;
     }
 }
 

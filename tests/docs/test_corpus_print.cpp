@@ -6,14 +6,13 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/errbox.h"
 #include "docs/dbfrdrdoc.h"
 #include "support/corpus.h"
+#include "support/dbf_writer.h"
 
 namespace {
 
@@ -22,13 +21,6 @@ public:
     std::string text;
     void write(const char* s, size_t n) override { text.append(s, n); }
 };
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> Tables(const std::string& dir) {
     std::vector<std::string> out;
@@ -59,7 +51,7 @@ void PrintsAsExpected(const std::string& sub) {
             EXPECT_EQ(doc.mPrintTo(out, 0), 1) << name;
             EXPECT_EQ(text.mPrintTo(utf8, 0), 1) << name;
         }
-        const std::string expect = Slurp(dir + "/" + name + ".print.txt");
+        const std::string expect = tavo_test::ReadFile(dir + "/" + name + ".print.txt");
         EXPECT_EQ(out.text.size(), expect.size()) << name;
         EXPECT_TRUE(out.text == expect) << name << ": the printout differs";
         const bool ascii = std::all_of(expect.begin(), expect.end(),

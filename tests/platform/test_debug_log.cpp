@@ -5,20 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/debug_log.h"
+#include "support/dbf_writer.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 TEST(DebugLog, WritesPlainLinesOnlyWhereTavoLogPoints) {
     const std::string path = std::string(TAVO_TEST_TMP) + "/debug-log.txt";
@@ -35,7 +27,7 @@ TEST(DebugLog, WritesPlainLinesOnlyWhereTavoLogPoints) {
     unsetenv("TAVO_LOG");
     Plat_LogReset();
 
-    const std::string log = Slurp(path);
+    const std::string log = tavo_test::ReadFile(path);
     std::remove(path.c_str());
     // Two lines, each stamped; the escape and the backslashes are spelled out.
     ASSERT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;

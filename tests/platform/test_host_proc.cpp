@@ -9,22 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "platform/host_clock.h"
 #include "platform/host_files.h"
+#include "support/dbf_writer.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 std::string TmpFile(const char* tag) {
     return std::string(TAVO_TEST_TMP) + "/proc-" + tag + "-" + std::to_string(getpid());
@@ -70,7 +62,7 @@ TEST(HostProc, StandardInputFromAPipeAndTheExitStatus) {
     int status = -1;
     EXPECT_EQ(Plat_ProcWait(pid, 1, &status), 1);
     EXPECT_EQ(status, 7);
-    EXPECT_EQ(Slurp(out), "printout\n");
+    EXPECT_EQ(tavo_test::ReadFile(out), "printout\n");
     // Waited for once: there is no such child any more.
     EXPECT_EQ(Plat_ProcWait(pid, 1, &status), -1);
     std::remove(out.c_str());
@@ -79,9 +71,9 @@ TEST(HostProc, StandardInputFromAPipeAndTheExitStatus) {
 TEST(HostProc, OutputQuietOrInherited) {
     const std::string out = TmpFile("out");
     EXPECT_EQ(RunSh("echo to-out; echo to-err >&2", 0, out), 0);
-    EXPECT_EQ(Slurp(out), "to-out\n");
+    EXPECT_EQ(tavo_test::ReadFile(out), "to-out\n");
     EXPECT_EQ(RunSh("echo to-out; echo to-err >&2", PLAT_PROC_QUIET, out), 0);
-    EXPECT_EQ(Slurp(out), "");
+    EXPECT_EQ(tavo_test::ReadFile(out), "");
     std::remove(out.c_str());
 }
 
