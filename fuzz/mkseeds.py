@@ -268,6 +268,8 @@ def key_seeds():
         "lone_esc": esc,
         "cut_sequence": esc + b"[1;",
         "cut_mouse": esc + b"[<0;1",
+        "paste": esc + b"[200~" + "ab\r\tc é€😀".encode() + esc + b"[A" + esc + b"[201~" + esc + b"[B",
+        "cut_paste": esc + b"[200~x" + esc + b"[20",
     }
     out = {}
     for name, body in families.items():

@@ -10,6 +10,7 @@
 #include "base/assert.h"
 #include "base/bytes.h"
 #include "base/memory.h"
+#include "screen/uchar.h"
 #include "screen/uiscrn.h"
 #include "views/appsvc.h"
 #include "views/scrollbar.h"
@@ -29,6 +30,46 @@ void freeText(char*& p) {
 }
 
 const char kInputHelp[] = "Input line - use left/right arrows, backspace, delete, Ins key";
+
+// The input line's text is UTF-8: its caret and first shown character
+// are byte offsets on character boundaries, and what it shows is counted
+// in cells.
+int isCont(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+int nextChar(const char* s, int len, int i) {
+    if (i >= len) return len;
+    ++i;
+    while (i < len && isCont(s[i])) ++i;
+    return i;
+}
+int prevChar(const char* s, int i) {
+    if (i <= 0) return 0;
+    --i;
+    while (i > 0 && isCont(s[i])) --i;
+    return i;
+}
+// The characters of s[from, to), at most max, into out; their count.
+size_t decodeRange(const char* s, int from, int to, char32_t* out, size_t max) {
+    size_t n = 0;
+    while (from < to && n < max) {
+        size_t used = 0;
+        out[n++] = Scr_Utf8Decode(s + from, static_cast<size_t>(to - from), &used);
+        from += static_cast<int>(used);
+    }
+    return n;
+}
+int cellsOf(const char* s, int from, int to) {
+    int cells = 0;
+    char32_t buf[64];
+    while (from < to) {
+        // In pieces, each ending on a character boundary.
+        int end = from;
+        for (int k = 0; k < 64 && end < to; ++k) end = nextChar(s, to, end);
+        const size_t n = decodeRange(s, from, end, buf, 64);
+        cells += Scr_TextCells(buf, n);
+        from = end;
+    }
+    return cells;
+}
 
 }  // namespace
 
@@ -293,8 +334,16 @@ void UIW_INPLN::mTextReplaced() {
 
 int UIW_INPLN::canScroll(int delta) {
     if (delta < 0) return m_First > 0;
-    if (delta > 0) return static_cast<int>(std::strlen(mText())) - m_First + 2 > size.x;
+    const char* t = mText();
+    if (delta > 0) return cellsOf(t, m_First, static_cast<int>(std::strlen(t))) + 2 > size.x;
     return 0;
+}
+
+void UIW_INPLN::mCaretInSight() {
+    if (m_First > m_Caret) m_First = m_Caret;
+    const char* t = mText();
+    while (m_First < m_Caret && cellsOf(t, m_First, m_Caret) > size.x - 3)
+        m_First = static_cast<short>(nextChar(t, m_Caret, m_First));
 }
 
 void UIW_INPLN::mSetCaret(short x, short y, int, int) {
@@ -305,10 +354,16 @@ void UIW_INPLN::mSetCaret(short x, short y, int, int) {
 int UIW_INPLN::mousePos(UIEVENT& e) {
     int x = makeLocal(e.m_Where).x;
     if (x < 1) x = 1;
-    int i = x + m_First - 1;
-    int len = static_cast<int>(std::strlen(mText()));
-    if (i < 0) i = 0;
-    if (i > len) i = len;
+    const char* t = mText();
+    const int len = static_cast<int>(std::strlen(t));
+    // The character whose cell the click is on.
+    int i = m_First, col = 1;
+    while (i < len) {
+        const int after = nextChar(t, len, i);
+        col += cellsOf(t, i, after);
+        if (col > x) break;
+        i = after;
+    }
     return i;
 }
 
@@ -328,7 +383,7 @@ void UIW_INPLN::vSetState(unsigned short bits, int on) {
         m_fSelected = on && m_fSelectOnFocus && m_pData && m_pData[0];
         if (m_fSelected) {
             m_Caret = static_cast<short>(std::strlen(m_pData));
-            if (m_First < m_Caret - size.x + 3) m_First = static_cast<short>(m_Caret - size.x + 3);
+            mCaretInSight();
         }
     }
     mShowCursorShape();
@@ -356,24 +411,35 @@ void UIW_INPLN::vDraw() {
     short w = size.x;
     UISCRN::sWriteChar(0, 0, ' ', c, w);
     const char* t = mText();
-    int len = static_cast<int>(std::strlen(t));
-    short col = 1;
+    const int len = static_cast<int>(std::strlen(t));
     const unsigned char tc =
         m_fSelected && (state & UISF_FOCUSED) ? static_cast<unsigned char>(UICLR_INPUT_SELECTION) : c;
-    for (int i = m_First; i < len && col <= w - 2; ++i, ++col) UISCRN::sWriteChar(col, 0, t[i], tc, 1);
+    static char32_t shown[512];
+    const size_t n = decodeRange(t, m_First, len, shown, 512);
+    if (w > 2) UISCRN::sWriteUStr(1, 0, shown, n, tc, static_cast<short>(w - 2));
     if (canScroll(1)) UISCRN::sWriteChar(static_cast<short>(w - 1), 0, rightArrow, UICLR_INPUT_ARROWS, 1);
     if (canScroll(-1)) UISCRN::sWriteChar(0, 0, leftArrow, UICLR_INPUT_ARROWS, 1);
     // The terminal shows one cursor: only the focused line places it.
-    if (state & UISF_FOCUSED) mSetCaret(static_cast<short>(m_Caret - m_First + 1), 0, 0, 0);
+    if (state & UISF_FOCUSED) mSetCaret(static_cast<short>(cellsOf(t, m_First, m_Caret) + 1), 0, 0, 0);
 }
 
 void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
     if (!(state & UISF_FOCUSED) || !m_pData) return;
+    // The bytes of a character typed: ASCII from the key word, any other
+    // character from the event (in UTF-8).
+    char typed[4];
+    int nTyped = 0;
+    const unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
+    if (e.m_Char >= 0x80)
+        nTyped = Scr_Utf8Encode(e.m_Char, typed);
+    else if (ch >= 0x20 && ch < 0x7F && e.m_Code != kbBack) {
+        typed[0] = static_cast<char>(ch);
+        nTyped = 1;
+    }
     if (m_fSelected) {
         // A selected text goes on the first character typed and on Back
         // Space or Del; a key that moves the caret keeps it, unselected.
-        const unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
-        const int replaces = e.m_Code == kbBack || e.m_Code == kbDel || (ch >= 0x20 && ch < 0x80);
+        const int replaces = e.m_Code == kbBack || e.m_Code == kbDel || nTyped > 0;
         const int keeps =
             e.m_Code == kbLeft || e.m_Code == kbRight || e.m_Code == kbHome || e.m_Code == kbEnd;
         if (replaces || keeps) m_fSelected = 0;
@@ -388,24 +454,24 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
         }
     }
     int len = static_cast<int>(std::strlen(m_pData));
+    if (m_Caret > len) m_Caret = static_cast<short>(len);
     switch (e.m_Code) {
         case kbBack:
             if (m_Caret > 0) {
-                if (m_Caret <= len)
-                    std::memmove(m_pData + m_Caret - 1, m_pData + m_Caret,
-                                 static_cast<size_t>(len - m_Caret + 1));
-                --m_Caret;
-                if (m_First > 0) --m_First;
+                const int from = prevChar(m_pData, m_Caret);
+                std::memmove(m_pData + from, m_pData + m_Caret, static_cast<size_t>(len - m_Caret + 1));
+                m_Caret = static_cast<short>(from);
+                if (m_First > 0) m_First = static_cast<short>(prevChar(m_pData, m_First));
             }
             break;
         case kbHome:
             m_Caret = 0;
             break;
         case kbLeft:
-            if (m_Caret > 0) --m_Caret;
+            m_Caret = static_cast<short>(prevChar(m_pData, m_Caret));
             break;
         case kbRight:
-            if (m_Caret < len) ++m_Caret;
+            m_Caret = static_cast<short>(nextChar(m_pData, len, m_Caret));
             break;
         case kbEnd:
             m_Caret = static_cast<short>(len);
@@ -415,28 +481,24 @@ void UIW_INPLN::vHandleKeyEvent(UIEVENT& e) {
             mShowCursorShape();
             break;
         case kbDel:
-            if (m_Caret < len)
-                std::memmove(m_pData + m_Caret, m_pData + m_Caret + 1, static_cast<size_t>(len - m_Caret));
+            if (m_Caret < len) {
+                const int to = nextChar(m_pData, len, m_Caret);
+                std::memmove(m_pData + m_Caret, m_pData + to, static_cast<size_t>(len - to + 1));
+            }
             break;
         default: {
-            unsigned char ch = static_cast<unsigned char>(e.m_Code & 0xFF);
-            if (ch < 0x20 || ch >= 0x80) return;
-            if (m_Caret > len) m_Caret = static_cast<short>(len);
-            if (m_fInsert || m_Caret == len) {
-                if (len >= m_Capacity) return;  // full: the key stays in the event
-                if (m_First > m_Caret) m_First = m_Caret;
-                std::memmove(m_pData + m_Caret + 1, m_pData + m_Caret,
-                             static_cast<size_t>(len - m_Caret + 1));
-                m_pData[m_Caret] = static_cast<char>(ch);
-            } else {
-                m_pData[m_Caret] = static_cast<char>(ch);
-            }
-            ++m_Caret;
+            if (nTyped == 0) return;
+            // Overwriting takes the character under the caret away first.
+            const int over = (!m_fInsert && m_Caret < len) ? nextChar(m_pData, len, m_Caret) - m_Caret : 0;
+            if (len - over + nTyped > m_Capacity) return;  // full: the key stays in the event
+            std::memmove(m_pData + m_Caret + nTyped, m_pData + m_Caret + over,
+                         static_cast<size_t>(len - m_Caret - over + 1));
+            std::memcpy(m_pData + m_Caret, typed, static_cast<size_t>(nTyped));
+            m_Caret = static_cast<short>(m_Caret + nTyped);
             break;
         }
     }
-    if (m_First > m_Caret) m_First = m_Caret;
-    if (m_First < m_Caret - size.x + 3) m_First = static_cast<short>(m_Caret - size.x + 3);
+    mCaretInSight();
     drawView();
     clearEvent(e);
 }

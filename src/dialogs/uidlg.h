@@ -104,6 +104,8 @@ protected:
     unsigned short m_fDefault;
 };
 
+// The text is UTF-8: any character the terminal sends can be typed (or
+// pasted) into it, and it shows in the terminal's characters.
 class UIW_INPLN : public TWIDGET {
 public:
     static const char rightArrow = 0x10;
@@ -140,6 +142,8 @@ public:
 
 protected:
     void mShowCursorShape();
+    // Scrolls the line so that its caret is in sight.
+    void mCaretInSight();
     // After the whole text was replaced: caret at its end, shown from its
     // start.
     void mTextReplaced();

@@ -42,6 +42,9 @@ struct UIEVENT {
     unsigned short m_fDouble = 0;  // mouse: 1 for a double click
     POINT m_Where;                 // mouse: position in screen cells
     void* m_pInfo = nullptr;       // broadcast: sender; after clearEvent: the handler
+    // key: the character typed when it lies beyond ASCII (m_Code is then
+    // its code page 437 key word, or kbUnicode), else 0.
+    char32_t m_Char = 0;
 
     // Takes the next waiting key from the keyboard and makes this a key event
     // (kind 4, m_Code the key word); kind 0 when no key is waiting. Never blocks.

@@ -193,6 +193,12 @@ unsigned short cursorOrPfKey(unsigned char final, int mods, int rxvtMods) {
     }
 }
 
+// The marks of a bracketed paste, "CSI 200 ~" and "CSI 201 ~".
+struct PasteMark {
+    int num, start;
+};
+const PasteMark kPasteMarks[] = {{200, 1}, {201, 0}};
+
 // The key of a CSI sequence; 0 for none.
 unsigned short csiKey(const Seq& s) {
     if (s.marker || s.malformed) return 0;  // replies and private reports: not keys
@@ -334,11 +340,34 @@ size_t decodeUtf8(const unsigned char* p, size_t n, int settled, KEYDEC_UNIT* ou
     if (r == P_UTF8_CUT) return settled ? len : 0;
     if (r == P_UTF8_INVALID) return len;  // a stray byte or a broken sequence: dropped
     const unsigned char c = Cp437_FromUnicode(cp);
-    if (c) key(out, static_cast<unsigned short>(c < 0x80 ? KeyDec_Ascii(c) : c));
+    key(out, c >= 0x80 ? c : c ? KeyDec_Ascii(c) : static_cast<unsigned short>(kbUnicode));
+    out->ch = cp;
     return len;
 }
 
 }  // namespace
+
+size_t KeyDec_Pasted(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out) {
+    *out = KEYDEC_UNIT();
+    if (n == 0) return 0;
+    static const unsigned char kEnd[] = {ESC, '[', '2', '0', '1', '~'};
+    if (p[0] == ESC) {
+        size_t i = 0;
+        while (i < n && i < sizeof kEnd && p[i] == kEnd[i]) ++i;
+        if (i == sizeof kEnd) {
+            out->kind = KEYDEC_PASTE;
+            return i;
+        }
+        if (i == n && !settled) return 0;
+        return 1;  // an Esc inside pasted text: dropped
+    }
+    if (p[0] < 0x80) {
+        if (p[0] >= 0x20 && p[0] < 0x7F) key(out, KeyDec_Ascii(p[0]));
+        return 1;
+    }
+    if (!utf8) return 1;
+    return decodeUtf8(p, n, settled, out);
+}
 
 unsigned short KeyDec_Ascii(unsigned char c) {
     if (c >= 0x20 && c <= 0x7E) return Key_Char(static_cast<char>(c));
@@ -438,6 +467,14 @@ size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYD
         if (r < 0) return static_cast<size_t>(-r);  // broken: dropped up to the bad byte
         const size_t used = static_cast<size_t>(r);
         if (c == '[' && s.marker == '<') return mouseSgr(s, used, out);
+        if (c == '[' && !s.marker && !s.malformed && s.final == '~' && s.count == 1) {
+            for (const PasteMark& m : kPasteMarks) {
+                if (param(s, 0, 0) != m.num) continue;
+                out->kind = KEYDEC_PASTE;
+                out->press = m.start;
+                return used;
+            }
+        }
         key(out, c == '[' ? csiKey(s) : ss3Key(s));
         if (out->kind == KEYDEC_KEY && !s.marker && !s.malformed) out->mods = seqMods(c, s);
         return used;

@@ -15,7 +15,9 @@
 
 #include "screen/event.h"
 
-enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2, KEYDEC_WHEEL = 3 };
+// KEYDEC_PASTE: the start (press 1) or the end (press 0) of a bracketed
+// paste; what lies between is read with KeyDec_Pasted.
+enum { KEYDEC_NONE = 0, KEYDEC_KEY = 1, KEYDEC_MOUSE = 2, KEYDEC_WHEEL = 3, KEYDEC_PASTE = 4 };
 
 // Modifier bits of a key (KeyDec_FKey and the decoder).
 enum { KEYDEC_SHIFT = 1, KEYDEC_ALT = 2, KEYDEC_CTRL = 4 };
@@ -26,6 +28,9 @@ struct KEYDEC_UNIT {
     // KEYDEC_KEY: the KEYDEC_ modifier bits the terminal reported with a
     // cursor or editing key (the key word cannot carry Shift with them).
     int mods = 0;
+    // KEYDEC_KEY of a character beyond ASCII: its code point. The key word
+    // is its code page 437 character, or kbUnicode when it has none there.
+    char32_t ch = 0;
     // KEYDEC_MOUSE: button UIMB_LEFT, UIMB_RIGHT, UIMB_MIDDLE, or UIMB_NONE for "every button"
     // (a legacy release report); press 1 for down, 0 for up; cell, 0-based.
     // With `motion` set the report is a move while `button` is held
@@ -47,6 +52,13 @@ struct KEYDEC_UNIT {
 // 0x80 and up; otherwise such a byte is the meta (Alt) form of its low 7
 // bits.
 size_t KeyDec_Next(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out);
+
+// The unit at the start of pasted text p[0..n) (between the start and the
+// end of a bracketed paste): a character key, KEYDEC_PASTE (press 0) for
+// the end mark, nothing for a control character (pasted text is text,
+// never Enter or Esc). Returns the bytes taken, 0 when a cut end mark or
+// UTF-8 character may still grow (never when settled).
+size_t KeyDec_Pasted(const unsigned char* p, size_t n, int settled, int utf8, KEYDEC_UNIT* out);
 
 // The key word of a printable ASCII character or control byte (0 when the
 // byte has none); the Alt form of a printable ASCII character.

@@ -18,6 +18,7 @@ const Named kNamed[] = {
     {kbBack, "Backspace"},
     {kbTab, "Tab"},
     {kbShiftTab, "Shift-Tab"},
+    {kbUnicode, "Unicode"},
     {kbEnter, "Enter"},
     {kbSpace, "Space"},
     {kbAltSpace, "Alt-Space"},

@@ -14,6 +14,9 @@
 
 enum KEYWORD : unsigned short {
     kbNoKey = 0x0000,
+    // A character beyond ASCII that code page 437 lacks: the key event's
+    // m_Char holds it.
+    kbUnicode = 0xFF00,
 
     // Editing and control keys.
     kbEsc = 0x011B,

@@ -93,6 +93,12 @@ int ScrnHost_Enter(int mouse) {
     // every column works.
     if (g_mouseOn) enter += "\x1b[?1002h\x1b[?1006h";
     if (g_mouseOn) leave += "\x1b[?1006l\x1b[?1002l";
+    // Bracketed paste: pasted text comes marked, so that it is typed as
+    // text and never taken for keys.
+    if (!ti->dumb) {
+        enter += "\x1b[?2004h";
+        leave += "\x1b[?2004l";
+    }
     leave += "\x1b(B\x1b[0m";
     // The full-screen picture is cleared before the terminal's own screen
     // comes back: some terminals (tmux after a resize) carry lines of it

@@ -78,6 +78,8 @@ const int kKeyCap = 256;
 unsigned short g_keys[kKeyCap];
 unsigned char g_keyMods[kKeyCap];  // the modifiers each key came with
 unsigned g_lastMods = 0;           // those of the key read last
+char32_t g_keyChars[kKeyCap];  // the character of each key beyond ASCII
+int g_inPaste = 0;             // within a bracketed paste
 int g_keyHead = 0, g_keyCount = 0;
 
 // --- mouse driver ---
@@ -138,10 +140,11 @@ void mouseCallback() {
     g_current = next;
 }
 
-void keyPush(unsigned short k, int mods = 0) {
+void keyPush(unsigned short k, int mods = 0, char32_t ch = 0) {
     if (!k || g_keyCount >= kKeyCap) return;
     g_keyMods[(g_keyHead + g_keyCount) % kKeyCap] = static_cast<unsigned char>(mods);
     g_keys[(g_keyHead + g_keyCount) % kKeyCap] = k;
+    g_keyChars[(g_keyHead + g_keyCount) % kKeyCap] = ch;
     ++g_keyCount;
 }
 
@@ -167,7 +170,9 @@ void decode() {
         const unsigned char* p = g_in + g_inStart;
         const size_t n = g_inEnd - g_inStart;
         KEYDEC_UNIT u;
-        size_t used = KeyDec_Next(p, n, 0, utf8, &u);
+        // Pasted text is characters only, up to the paste's end mark.
+        auto next = g_inPaste ? &KeyDec_Pasted : &KeyDec_Next;
+        size_t used = next(p, n, 0, utf8, &u);
         if (used == 0) {
             const unsigned long long now = UIINP::sQryMillis();
             if (!g_incomplete) {
@@ -175,13 +180,15 @@ void decode() {
                 g_incompleteSince = now;
             }
             if (now - g_incompleteSince < escDelayMs()) return;
-            used = KeyDec_Next(p, n, 1, utf8, &u);
+            used = next(p, n, 1, utf8, &u);
         }
         g_incomplete = 0;
         g_inStart += used;
         if (u.kind == KEYDEC_KEY) {
             Plat_Log("key %s", Key_Name(u.key).c_str());
-            keyPush(u.key, u.mods);
+            keyPush(u.key, u.mods, u.ch);
+        } else if (u.kind == KEYDEC_PASTE) {
+            g_inPaste = u.press;
         } else if (u.kind == KEYDEC_WHEEL) {
             UIINP::sWheelReport(u.wheel, static_cast<short>(u.x > 0x7FFF ? 0x7FFF : u.x),
                                 static_cast<short>(u.y > 0x7FFF ? 0x7FFF : u.y));
@@ -544,10 +551,12 @@ int UIINP::sKeyWaiting() {
     return g_keyCount > 0;
 }
 
-unsigned short UIINP::sReadKey() {
+unsigned short UIINP::sReadKey(char32_t* ch) {
+    if (ch) *ch = 0;
     if (!sKeyWaiting()) return 0;
     const unsigned short k = g_keys[g_keyHead];
     g_lastMods = g_keyMods[g_keyHead];
+    if (ch) *ch = g_keyChars[g_keyHead];
     g_keyHead = (g_keyHead + 1) % kKeyCap;
     --g_keyCount;
     return k;
@@ -579,6 +588,7 @@ void UIINP::sTestReset(int mouseButtons) {
     g_waitCount = 0;
     g_keyHead = g_keyCount = 0;
     g_lastMods = 0;
+    g_inPaste = 0;
     g_qRead = g_qWrite = g_qCount = 0;
     g_wheelHead = g_wheelCount = 0;
     g_current = g_previous = g_lastPress = UIEVENT();
@@ -650,7 +660,7 @@ void UIINP::sRealClock() { g_clockScripted = 0; }
 void UIEVENT::getKeyEvent() {
     if (UIINP::sKeyWaiting()) {
         m_What = UIEV_KEY;
-        m_Code = UIINP::sReadKey();
+        m_Code = UIINP::sReadKey(&m_Char);
     } else {
         m_What = UIEV_NOTHING;
     }

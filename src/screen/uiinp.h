@@ -82,8 +82,9 @@ public:
 
     // 1 when a key is waiting in the keyboard buffer (decoded, not removed).
     static int sKeyWaiting();
-    // Removes and returns the next key word; 0 when none is waiting.
-    static unsigned short sReadKey();
+    // Removes and returns the next key word; 0 when none is waiting. ch
+    // (when given) gets the character of a key beyond ASCII, else 0.
+    static unsigned short sReadKey(char32_t* ch = nullptr);
     // The shift state of the key sReadKey gave last: the KEYDEC_ modifier
     // bits (screen/keydecode.h) the terminal sent with it, for keys whose
     // word is the same with Shift (the arrows); 0 for scripted key words.

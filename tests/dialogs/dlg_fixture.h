@@ -19,7 +19,7 @@
 namespace dlgtest {
 
 struct Step {
-    enum Kind { KEY, CLICK, DCLICK, DO } kind;
+    enum Kind { KEY, CLICK, DCLICK, DO, BYTES } kind;
     unsigned short key;
     short x, y;
     std::function<void()> fn;
@@ -32,6 +32,11 @@ inline Step DoubleClick(int x, int y) {
     return Step{Step::DCLICK, 0, static_cast<short>(x), static_cast<short>(y), {}};
 }
 inline Step Do(std::function<void()> fn) { return Step{Step::DO, 0, 0, 0, std::move(fn)}; }
+// Terminal bytes (UTF-8 text, a bracketed paste) through the key decoder,
+// as one step of their own.
+inline Step Bytes(const std::string& b) {
+    return Step{Step::BYTES, 0, 0, 0, [b] { UIINP::sScriptBytes(b.data(), b.size()); }};
+}
 
 inline std::deque<Step>& Steps() {
     static std::deque<Step> steps;
@@ -70,6 +75,9 @@ inline void Idle() {
                                       UIINP::sScriptMouse(UIMB_LEFT, x, y);
                                       UIINP::sScriptMouse(UIMB_NONE, x, y);
                                   }});
+            break;
+        case Step::BYTES:
+            s.fn();
             break;
         case Step::DO:
             break;

@@ -50,6 +50,8 @@ std::string CurDir() {
 // (row 20 from column 17, 45 cells) of a dialog standing at (15, 3).
 std::string NameLine(int n = 26) { return tavo_test::ScreenRow(6, 19, n); }
 std::string DirLine() { return tavo_test::ScreenRow(20, 17, 45); }
+// Whether the dialog is still open (its title on screen row 3).
+bool ScreenShowsDialog() { return tavo_test::ScreenRow(3).find("Open file") != std::string::npos; }
 
 class FileDlgTest : public DlgTest {
 protected:
@@ -489,4 +491,23 @@ TEST_F(FileDlgTest, ARemovedDirectoryIsLeftForItsNearestParent) {
     EXPECT_NE(box.find("Directory gone: "), std::string::npos) << box;
     EXPECT_EQ(listed, "A.DBF ");
     EXPECT_EQ(std::string(buf), parent + "x.DBF");
+}
+
+// Any character the terminal sends goes into the name line as UTF-8 and
+// shows as itself (a wide one in two cells); Back Space takes a whole
+// character; a bracketed paste is typed as text, its line end dropped
+// rather than taken for Enter.
+TEST_F(FileDlgTest, TheNameLineTakesUtf8TypedAndPasted) {
+    const std::string cur = CurDir();
+    Script({Key(kbShiftTab), Bytes("caf\xc3\xa9\xc3\xa8"), Key(kbBack),
+            Do([] { EXPECT_EQ(NameLine(6), "caf\xc3\xa9  "); }),
+            Bytes("\x1b[200~\xe6\x9d\xb1\xe4\xba\xac\r\n.dbf\x1b[201~"), Do([] {
+                EXPECT_EQ(NameLine(14), "caf\xc3\xa9\xe6\x9d\xb1\xe4\xba\xac.dbf  ");
+                EXPECT_TRUE(ScreenShowsDialog());
+            }),
+            Key(kbHome), Key(kbRight), Key(kbRight), Key(kbRight), Key(kbRight), Key(kbDel),
+            Do([] { EXPECT_EQ(NameLine(12), "caf\xc3\xa9\xe4\xba\xac.dbf  "); }), Key(kbEnter)});
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    EXPECT_EQ(std::string(buf), cur + "caf\xc3\xa9\xe4\xba\xac.dbf");
 }

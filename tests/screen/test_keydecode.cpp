@@ -3,6 +3,7 @@
 // broken and unknown sequences vanish whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -198,13 +199,15 @@ const Case kCases[] = {
     {"cut short at the end", "a\x1b[1;5", {Key_Char('a')}},
     {"overlong", "\x1b[" + std::string(100, '1') + "~z", {Key_Char('z')}},
     {"typed esc bracket", "\x1b[", {kbAltLeftBracket}},
-    // UTF-8 text becomes code page 437 characters; unknown ones vanish.
+    // UTF-8 text becomes code page 437 characters, or kbUnicode for those
+    // that code page lacks (the unit carries the code point of each).
     {"utf8 latin", "\xc3\xa9\xc3\x84", {Char437(0x82), Char437(0x8E)}},
     {"utf8 box", "\xe2\x94\x80", {Char437(0xC4)}},
     {"utf8 none",
      "\xe2\x82\xac"
      "a",
-     {Key_Char('a')}},
+     {kbUnicode, Key_Char('a')}},
+    {"utf8 surrogate", "\xed\xa0\x80z", {Key_Char('z')}},
     {"utf8 broken",
      "\xc3"
      "a\x80"
@@ -248,3 +251,59 @@ TEST(DecodeTables, EveryControlByteAndPrintableHasAKey) {
 }
 
 }  // namespace
+
+// A character beyond ASCII carries its code point beside its key word.
+TEST(Decode, CharactersBeyondAsciiCarryTheirCodePoint) {
+    const struct {
+        const char* bytes;
+        unsigned short key;
+        char32_t ch;
+    } cases[] = {
+        {"\xc3\xa9", Char437(0x82), U'\u00e9'},
+        {"\xe2\x82\xac", kbUnicode, U'\u20ac'},
+        {"\xe6\x9d\xb1", kbUnicode, U'\u6771'},
+        {"\xf0\x9f\x98\x80", kbUnicode, U'\U0001F600'},
+        {"a", Key_Char('a'), 0},
+    };
+    for (const auto& c : cases) {
+        KEYDEC_UNIT u;
+        const size_t n = std::strlen(c.bytes);
+        EXPECT_EQ(KeyDec_Next(reinterpret_cast<const unsigned char*>(c.bytes), n, 0, 1, &u), n) << c.bytes;
+        EXPECT_EQ(u.kind, KEYDEC_KEY) << c.bytes;
+        EXPECT_EQ(KEYWORD(u.key), KEYWORD(c.key)) << c.bytes;
+        EXPECT_EQ(static_cast<unsigned>(u.ch), static_cast<unsigned>(c.ch)) << c.bytes;
+    }
+}
+
+// Bracketed paste: the marks are units of their own; between them every
+// byte is text (control characters and Esc dropped), up to the end mark.
+TEST(Decode, BracketedPaste) {
+    auto next = [](const std::string& b, int settled, KEYDEC_UNIT* u, bool pasted) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data());
+        return pasted ? KeyDec_Pasted(p, b.size(), settled, 1, u) : KeyDec_Next(p, b.size(), settled, 1, u);
+    };
+    KEYDEC_UNIT u;
+    EXPECT_EQ(next("\x1b[200~", 0, &u, false), 6u);
+    EXPECT_EQ(u.kind, KEYDEC_PASTE);
+    EXPECT_EQ(u.press, 1);
+    EXPECT_EQ(next("\x1b[201~", 0, &u, false), 6u);
+    EXPECT_EQ(u.kind, KEYDEC_PASTE);
+    EXPECT_EQ(u.press, 0);
+
+    std::string text = "a\r\n\t\x1b[Ab\xc3\xa9\x1b[201~c";
+    std::vector<unsigned> keys;
+    size_t used;
+    while (!text.empty() && (used = next(text, 0, &u, true)) > 0) {
+        if (u.kind == KEYDEC_PASTE) break;
+        if (u.kind == KEYDEC_KEY) keys.push_back(u.key);
+        text.erase(0, used);
+    }
+    EXPECT_EQ(u.kind, KEYDEC_PASTE);
+    EXPECT_EQ(u.press, 0);
+    EXPECT_EQ(keys, (std::vector<unsigned>{Key_Char('a'), Key_Char('['), Key_Char('A'), Key_Char('b'),
+                                           Char437(0x82)}));
+    // An end mark cut short waits for its rest, unless settled.
+    EXPECT_EQ(next("\x1b[20", 0, &u, true), 0u);
+    EXPECT_EQ(next("\x1b[20", 1, &u, true), 1u);
+    EXPECT_EQ(u.kind, KEYDEC_NONE);
+}

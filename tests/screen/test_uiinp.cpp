@@ -495,3 +495,16 @@ TEST(EscDelayValue, FromTheEnvironment) {
 }
 
 }  // namespace
+
+// Pasted text reaches the keyboard buffer as characters (its line ends and
+// Esc dropped); keys after the paste are keys again. A character beyond
+// ASCII comes with its code point.
+TEST_F(Input, PastedTextIsTypedAsCharacters) {
+    const std::string bytes = "\x1b[200~x\ry\x1b\xe2\x82\xac\x1b[201~\r";
+    UIINP::sScriptBytes(bytes.data(), bytes.size());
+    std::vector<std::pair<unsigned, unsigned>> got;
+    char32_t ch;
+    while (unsigned short k = UIINP::sReadKey(&ch)) got.emplace_back(k, static_cast<unsigned>(ch));
+    EXPECT_EQ(got, (std::vector<std::pair<unsigned, unsigned>>{
+                       {Key_Char('x'), 0}, {Key_Char('y'), 0}, {kbUnicode, 0x20AC}, {kbEnter, 0}}));
+}
