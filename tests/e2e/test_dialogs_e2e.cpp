@@ -284,3 +284,30 @@ TEST_F(DialogsE2E, CriticalErrorRetriesFailsOrAborts) {
         }
     }
 }
+
+// Enter on a directory of the file list opens it (the directory line
+// shows where the list is); the name line, taking the focus, has its text
+// selected, so a name typed replaces it and Enter opens that name.
+TEST_F(DialogsE2E, EnterOpensADirectoryAndATypedNameReplacesTheSelectedOne) {
+    Start();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("Open file")) << term->text();
+    term->sendBytes(TmuxTerm::kDown);  // sub1\ (the name line empties)
+    ASSERT_TRUE(term->waitFor([](TmuxTerm& t) { return Cells(t, 6, 19, 12) == std::string(12, ' '); }))
+        << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(RowHas(9, "BALTIM.DBF")) << term->text();
+    EXPECT_TRUE(RowHas(20, "/sub1")) << term->text();
+    EXPECT_TRUE(RowHas(6, "BALTIM.DBF")) << term->text();
+    term->sendBytes(TmuxTerm::kShiftTab);
+    ASSERT_TRUE(RowHas(0, "Input line")) << term->text();
+    term->sendBytes("../customer.dbf");
+    ASSERT_TRUE(RowHas(6, "../customer.dbf ")) << term->text();
+    EXPECT_EQ(term->row(6).find("BALTIM"), std::string::npos) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("Open file")) << term->text();
+    // The window of customer.dbf (a table of other fields than BALTIM.DBF).
+    EXPECT_TRUE(RowHas(1, "\u2550[\u25a0]")) << term->text();
+    EXPECT_EQ(term->row(2).find("BORN"), std::string::npos) << term->text();
+    ExitCleanly();
+}
