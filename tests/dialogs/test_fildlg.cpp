@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,10 +58,16 @@ class FileDlgTest : public DlgTest {
 protected:
     std::string root;
     char saved[4096];
+    std::string home;  // HOME as it was: some tests set their own
+    bool hadHome = false;
 
     void SetUp() override {
         DlgTest::SetUp();
         ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+        if (const char* h = std::getenv("HOME")) {
+            home = h;
+            hadHome = true;
+        }
         // One tree per test: the tests may run at the same time.
         root = std::string(TAVO_TEST_TMP) + "/fildlg-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -74,6 +81,11 @@ protected:
     }
     void TearDown() override {
         (void)!::chdir(saved);
+        if (hadHome)
+            ::setenv("HOME", home.c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        _DRVLST::sSetStartDir(saved);
         DlgTest::TearDown();
     }
 };
