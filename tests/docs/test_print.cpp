@@ -23,6 +23,7 @@
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "screen/keys.h"
+#include "support/fifo_reader.h"
 
 namespace {
 
@@ -452,27 +453,9 @@ TEST_F(PrnEnv, FifoWhoseReaderGoesAwayDoesNotEndTheProgram) {
     UIINP::sTestReset();
     const std::string fifo = Tmp("prn-gone.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const pid_t reader = fork();
+    // Reads a few lines of the printout, then goes away.
+    const pid_t reader = tavo_test::StartFifoReader(fifo, 500);
     ASSERT_GE(reader, 0);
-    if (reader == 0) {
-        // Reads a few lines of the printout, then goes away.
-        // Read and write: the open does not wait for a writer, and the
-        // reader sees no end of file before the printout comes.
-        alarm(30);
-        const int fd = open(fifo.c_str(), O_RDWR);
-        char buf[500];
-        if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
-        _exit(0);
-    }
-    // The device opens once the reader has the FIFO open.
-    for (int i = 0; i < 500; ++i) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            close(fd);
-            break;
-        }
-        usleep(10000);
-    }
     setenv("TAVO_PRN", fifo.c_str(), 1);
     const auto before = signal(SIGPIPE, SIG_DFL);
     signal(SIGPIPE, before);

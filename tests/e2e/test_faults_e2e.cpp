@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "support/e2e_fixture.h"
+#include "support/fifo_reader.h"
 
 namespace {
 
 using tavo_test::Has;
 using tavo_test::PutTable;
 using tavo_test::ReadFile;
+using tavo_test::StartFifoReader;
 
 std::string WorkDir() { return tavo_test::E2EDir("faults_e2e"); }
 
@@ -90,26 +92,8 @@ TEST_F(FaultsE2E, PrintingToAFifoWhoseReaderGoesAwayKeepsTheProgram) {
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Start({{"fifo.dbf", "t2.dbf", "t3.dbf", "t4.dbf"}, "fifo.dbf", {{"TAVO_PRN", fifo}}});
-    const pid_t reader = fork();
+    const pid_t reader = StartFifoReader(fifo, 1000);
     ASSERT_GE(reader, 0);
-    if (reader == 0) {
-        // Read and write: the open does not wait for a writer, and the
-        // reader sees no end of file before the printout comes.
-        alarm(30);
-        const int fd = open(fifo.c_str(), O_RDWR);
-        char buf[1000];
-        if (fd >= 0 && read(fd, buf, sizeof buf) < 0) _exit(1);
-        _exit(0);
-    }
-    // The device opens once the reader has the FIFO open.
-    for (int i = 0; i < 500; ++i) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) {
-            close(fd);
-            break;
-        }
-        usleep(10000);
-    }
     TmuxTerm& t = *term;
     t.sendBytes(TmuxTerm::alt('p'));
     int status = 0;
