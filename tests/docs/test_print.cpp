@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +22,7 @@
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "screen/keys.h"
+#include "support/dbf_writer.h"
 #include "support/fifo_reader.h"
 
 namespace {
@@ -199,11 +199,25 @@ protected:
         else
             unsetenv("TAVO_PRN");
     }
-    static std::string Slurp(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
+    // The bytes a new pipe holds before its writer has to wait.
+    static int PipeCapacity() {
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
+        close(fds[0]);
+        close(fds[1]);
+        return capacity;
+    }
+    // Whether the process whose id the file at pidFile holds has ended or
+    // ends within `ms` milliseconds (a signal takes a moment to land).
+    static ::testing::AssertionResult EndsWithin(const std::string& pidFile, int ms) {
+        const int pid = std::atoi(tavo_test::ReadFile(pidFile).c_str());
+        if (pid <= 0) return ::testing::AssertionFailure() << "no process id in " << pidFile;
+        for (int waited = 0; kill(pid, 0) == 0; waited += 10) {
+            if (waited >= ms) return ::testing::AssertionFailure() << "process " << pid << " still runs";
+            usleep(10000);
+        }
+        return ::testing::AssertionSuccess();
     }
     static std::string Tmp(const char* name) {
         std::string p = std::string(TAVO_TEST_TMP) + "/" + name;
@@ -232,7 +246,7 @@ TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode) {
     doc.mPrint();
     STRINGOUT plain;
     doc.mPrintTo(plain, 0);
-    EXPECT_EQ(Slurp(path), "before\n" + Crlf(plain.text));
+    EXPECT_EQ(tavo_test::ReadFile(path), "before\n" + Crlf(plain.text));
 }
 
 // Alt-P of a table prints its text decoded, as UTF-8, like the screen.
@@ -243,7 +257,7 @@ TEST_F(PrnEnv, TablePrintoutIsUtf8Text) {
     doc.mOpen((std::string(TAVO_SOURCE_DIR) + "/tests/data/codepage/cyr_cp866.dbf").c_str());
     ASSERT_TRUE(doc.mIsOpen());
     doc.mPrint();
-    const std::string got = Slurp(path);
+    const std::string got = tavo_test::ReadFile(path);
     EXPECT_NE(got.find("\r\nМосква "), std::string::npos) << got;
     EXPECT_NE(got.find("\r\nКиїв "), std::string::npos) << got;
 }
@@ -255,7 +269,7 @@ TEST_F(PrnEnv, CommandDeviceReceivesThePrintout) {
     doc.mPrint();
     STRINGOUT plain;
     doc.mPrintTo(plain, 0);
-    EXPECT_EQ(Slurp(path), Crlf(plain.text));
+    EXPECT_EQ(tavo_test::ReadFile(path), Crlf(plain.text));
 }
 
 TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram) {
@@ -270,7 +284,7 @@ TEST_F(PrnEnv, CommandGetsNoOtherDescriptorOfTheProgram) {
     GRIDDOC doc(34, 1);
     doc.mPrint();
     close(57);
-    EXPECT_EQ(Slurp(path), "closed\n");
+    EXPECT_EQ(tavo_test::ReadFile(path), "closed\n");
 }
 
 TEST_F(PrnEnv, CommandThatReadsNothingDoesNotEndTheProgram) {
@@ -297,7 +311,7 @@ TEST_F(PrnEnv, SpoolerFromThePathOrNoDevice) {
     doc.mPrint();
     STRINGOUT plain;
     doc.mPrintTo(plain, 0);
-    EXPECT_EQ(Slurp(out), Crlf(plain.text));
+    EXPECT_EQ(tavo_test::ReadFile(out), Crlf(plain.text));
 
     // Without TAVO_PRN and without lp there is no device.
     setenv("PATH", dir.c_str(), 1);
@@ -380,7 +394,7 @@ TEST_F(PrnEnv, BoxCancelsByEscOrClickAndLosesOtherInput) {
         setenv("TAVO_PRN", path.c_str(), 1);
         ACTINGDOC doc(50, 5, c.act);
         doc.mPrint();
-        const std::string out = Slurp(path);
+        const std::string out = tavo_test::ReadFile(path);
         std::string expect = Pad("") + "\r\n\r\n";
         for (int i = 0; i <= c.lastLine; ++i)
             expect += Pad(std::string("L").append(std::to_string(i))) + "\r\n";
@@ -419,11 +433,7 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram) {
     // each line use up the others, so the first Esc comes while the device is
     // full (or, if the pipe is larger, cancels as usual), and the second one
     // ends the wait for the command.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
-    close(fds[0]);
-    close(fds[1]);
+    const int capacity = PipeCapacity();
     ASSERT_GT(capacity, 0);
     const int32_t fullAt = capacity / 81;
     ACTINGDOC doc(fullAt + 200, fullAt > 20 ? fullAt - 20 : 0, [] {
@@ -435,12 +445,8 @@ TEST_F(PrnEnv, StuckDeviceNeverFreezesTheProgram) {
     char row[81];
     UISCRN::sRowText(0, 7, 80, row);
     EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
-    const int sleeper = std::atoi(Slurp(pidFile).c_str());
-    ASSERT_GT(sleeper, 0);
-    // Ended with its shell; give the signal a moment to land.
-    int tries = 0;
-    while (kill(sleeper, 0) == 0 && tries++ < 200) usleep(10000);
-    EXPECT_NE(kill(sleeper, 0), 0) << "the command the shell started is still running";
+    // Ended with its shell.
+    EXPECT_TRUE(EndsWithin(pidFile, 2000)) << "the command the shell started";
     alarm(0);
 }
 
@@ -486,11 +492,7 @@ TEST_F(PrnEnv, CommandThatIgnoresTermIsKilledAfterEsc) {
         // One Esc only. For the command that reads nothing it comes once the
         // pipe is full (the queries before each line use up the other keys
         // first); for the one that reads everything, after the last line.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const int32_t fullAt = fcntl(fds[1], F_GETPIPE_SZ) / 81;
-        close(fds[0]);
-        close(fds[1]);
+        const int32_t fullAt = PipeCapacity() / 81;
         ASSERT_GT(fullAt, 20);
         ACTINGDOC doc(*reads ? 10 : fullAt + 200, *reads ? 9 : fullAt - 20, [] {
             for (int i = 0; i < 40; ++i) UIINP::sScriptKey(Key_Char('x'));
@@ -500,11 +502,7 @@ TEST_F(PrnEnv, CommandThatIgnoresTermIsKilledAfterEsc) {
         char row[81];
         UISCRN::sRowText(0, 7, 80, row);
         EXPECT_EQ(std::string(row).find("Printing"), std::string::npos);
-        const int sleeper = std::atoi(Slurp(pidFile).c_str());
-        ASSERT_GT(sleeper, 0);
-        int tries = 0;
-        while (kill(sleeper, 0) == 0 && tries++ < 300) usleep(10000);
-        EXPECT_NE(kill(sleeper, 0), 0) << "the command's sleep still runs";
+        EXPECT_TRUE(EndsWithin(pidFile, 3000)) << "the command's sleep";
     }
     alarm(0);
 }
