@@ -8,6 +8,7 @@
 #include "base/errbox.h"
 #include "base/files.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 
 namespace tavo_test {
 
@@ -54,23 +55,8 @@ private:
 // UTF-8, to compare with what tables and expectations hold.
 inline std::string Utf8Of(const std::u32string& s) {
     std::string o;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            o += char(c);
-        } else if (c < 0x800) {
-            o += char(0xC0 | (c >> 6));
-            o += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            o += char(0xE0 | (c >> 12));
-            o += char(0x80 | ((c >> 6) & 0x3F));
-            o += char(0x80 | (c & 0x3F));
-        } else {
-            o += char(0xF0 | (c >> 18));
-            o += char(0x80 | ((c >> 12) & 0x3F));
-            o += char(0x80 | ((c >> 6) & 0x3F));
-            o += char(0x80 | (c & 0x3F));
-        }
-    }
+    char buf[4];
+    for (char32_t c : s) o.append(buf, static_cast<size_t>(P_Utf8Encode(c, buf)));
     return o;
 }
 
