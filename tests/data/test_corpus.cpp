@@ -120,6 +120,19 @@ void CheckTable(const fs::path& table) {
     EXPECT_EQ(width, want["document_width"].integer());
 }
 
+// A table of the memo corpus opened in r, with its memo texts by record
+// number as the independent reader gives them and the number of its memo
+// field.
+void OpenMemoTable(const fs::path& t, DBFRDR& r, Json& memos, int& memoField) {
+    std::string why;
+    ASSERT_TRUE(Json::parseFile(Beside(t, ".memo.json"), &memos, &why)) << why;
+    ASSERT_EQ(r.mOpen(t.c_str(), P_FIL_RDONLY), 1);
+    memoField = -1;
+    for (int f = 0; f < r.m_NumFields; ++f)
+        if (r.mFieldtype(f) == 'M') memoField = f;
+    ASSERT_GE(memoField, 0);
+}
+
 TEST(Corpus, RealTablesReadAsExpected) {
     TAVO_NEED_CORPUS("real");
     const std::string dir = CorpusPath("real");
@@ -136,17 +149,11 @@ TEST(Corpus, MemoTablesAndTheirMemoTexts) {
     for (const fs::path& t : tables) {
         CheckTable(t);
         SCOPED_TRACE(t.string());
-        Json memos;
-        std::string why;
-        ASSERT_TRUE(Json::parseFile(Beside(t, ".memo.json"), &memos, &why)) << why;
-
         ErrRecorder err;
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(t.c_str(), P_FIL_RDONLY), 1);
+        Json memos;
         int memoField = -1;
-        for (int f = 0; f < r.m_NumFields; ++f)
-            if (r.mFieldtype(f) == 'M') memoField = f;
-        ASSERT_GE(memoField, 0);
+        ASSERT_NO_FATAL_FAILURE(OpenMemoTable(t, r, memos, memoField));
 
         // The checked variant reads the memo file when its header names the
         // table; a plain memo file is refused with 620 and read with the
@@ -186,16 +193,11 @@ TEST(Corpus, MemoTablesThroughTheReaderOfEveryDialect) {
     if (tables.empty()) GTEST_SKIP() << "no corpus tables in " << dir;
     for (const fs::path& t : tables) {
         SCOPED_TRACE(t.string());
-        Json memos;
-        std::string why;
-        ASSERT_TRUE(Json::parseFile(Beside(t, ".memo.json"), &memos, &why)) << why;
         ErrRecorder err;
         DBFRDR r;
-        ASSERT_EQ(r.mOpen(t.c_str(), P_FIL_RDONLY), 1);
+        Json memos;
         int memoField = -1;
-        for (int f = 0; f < r.m_NumFields; ++f)
-            if (r.mFieldtype(f) == 'M') memoField = f;
-        ASSERT_GE(memoField, 0);
+        ASSERT_NO_FATAL_FAILURE(OpenMemoTable(t, r, memos, memoField));
         for (const auto& [key, text] : memos.members()) {
             SCOPED_TRACE("record " + key);
             std::string got;
