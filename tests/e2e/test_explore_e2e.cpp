@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,10 +184,7 @@ TEST_F(ExploreE2E, TavoLogReceivesTheErrorReports) {
     t.sendBytes(TmuxTerm::kEnter);
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "ERROR"); })) << t.text();
     ExitCleanly();
-    std::ifstream f(log);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string text = ss.str();
+    const std::string text = tavo_test::ReadFile(log);
     EXPECT_NE(text.find("101"), std::string::npos) << text;
     EXPECT_NE(text.find("nosuch.dbf"), std::string::npos) << text;
     EXPECT_NE(text.find("] key Enter\n"), std::string::npos) << text;
