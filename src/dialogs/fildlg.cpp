@@ -214,9 +214,10 @@ void _FILLST::vGetText(char* dest, short item, short) {
         dest[0] = '\0';
         return;
     }
-    // dest holds 256 bytes: the name (cut to 254) and the directory mark.
+    // dest holds 256 bytes: the name (cut to 254) and the directory mark,
+    // the host's '/' as a user writes it after a directory.
     P_CopyText(dest, 255, e->m_Name);
-    if (e->m_Attr & FILDLG_ATTR_DIRECTORY) std::strcat(dest, "\\");
+    if (e->m_Attr & FILDLG_ATTR_DIRECTORY) std::strcat(dest, "/");
 }
 
 void _FILLST::vFocusItem(short item) {

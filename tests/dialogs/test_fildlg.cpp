@@ -95,7 +95,7 @@ protected:
 TEST_F(FileDlgTest, ListsFilesThenDirectoriesThenTheWayUp) {
     auto* d = new _FILDLG("*.DBF", "Open file", "Name");
     EXPECT_EQ(Items(d->mFileList()),
-              (std::vector<std::string>{"A.DBF", "B.DBF", "sales.dbf", "SUB1\\", "SUB2\\", "..\\"}));
+              (std::vector<std::string>{"A.DBF", "B.DBF", "sales.dbf", "SUB1/", "SUB2/", "../"}));
     UIVU::sDestroy(d);
 }
 
@@ -104,7 +104,7 @@ TEST_F(FileDlgTest, NoWayUpAtTheRootOrInAShortDirectoryPath) {
         ASSERT_EQ(::chdir(dir), 0);
         auto* d = new _FILDLG("*.NONE", "Open file", "Name");
         std::vector<std::string> items = Items(d->mFileList());
-        EXPECT_TRUE(items.empty() || items.back() != "..\\") << dir;
+        EXPECT_TRUE(items.empty() || items.back() != "../") << dir;
         UIVU::sDestroy(d);
     }
 }
@@ -124,7 +124,7 @@ TEST_F(FileDlgTest, NameLineFollowsTheFocusedFileAndEnterOpensADirectory) {
             Key(kbDown), Key(kbDown), Key(kbDown), Do([] { EXPECT_EQ(NameLine(), std::string(26, ' ')); }),
             Key(kbEnter), Do([] {
                 EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
-                EXPECT_EQ(Row(10, 19, 12), "..\\         ");
+                EXPECT_EQ(Row(10, 19, 12), "../         ");
                 EXPECT_EQ(NameLine(10), "inner.dbf ");
             }),
             Key(kbEnter)});
@@ -145,7 +145,7 @@ TEST_F(FileDlgTest, OpeningASubdirectoryThenChoosingAFile) {
     const std::string cur = CurDir();
     Script({Key(kbDown), Key(kbDown), Key(kbDown), Key(kbSpace), Do([] {
                 EXPECT_EQ(Row(9, 19, 12), "inner.dbf   ");
-                EXPECT_EQ(Row(10, 19, 12), "..\\         ");
+                EXPECT_EQ(Row(10, 19, 12), "../         ");
             }),
             Key(kbSpace)});
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
@@ -364,7 +364,7 @@ TEST_F(FileDlgTest, PlacesListTheRootHomeStartAndVolumes) {
     EXPECT_STREQ(d->mNameLine()->mText(), "A.DBF");
     d->m_pDriveList->vSelectItem(2);  // the start directory
     EXPECT_EQ(CurDir(), root + "/data/");
-    EXPECT_EQ(Items(d->mFileList()), (std::vector<std::string>{"tables\\", "..\\"}));
+    EXPECT_EQ(Items(d->mFileList()), (std::vector<std::string>{"tables/", "../"}));
     EXPECT_STREQ(d->mNameLine()->mText(), "");  // a change of place empties the name line
     d->m_pDriveList->vSelectItem(1);
     EXPECT_EQ(CurDir(), root + "/data/tables/SUB2/");

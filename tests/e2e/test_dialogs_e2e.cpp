@@ -71,7 +71,7 @@ TEST_F(DialogsE2E, StartUpOpensATableThroughTheFileDialog) {
     ASSERT_TRUE(term->waitForText("Open file")) << term->text();
     // The list holds the table as the host spells it and the subdirectory.
     EXPECT_TRUE(RowHas(9, "customer.dbf")) << term->text();
-    EXPECT_TRUE(RowHas(10, "sub1\\")) << term->text();
+    EXPECT_TRUE(RowHas(10, "sub1/")) << term->text();
     EXPECT_TRUE(RowHas(6, "customer.dbf")) << "the name line follows the focused file";
     EXPECT_TRUE(RowHas(24, "Tab Next conrol"));
 
