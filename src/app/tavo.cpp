@@ -11,6 +11,7 @@
 #include "app/cmdline.h"
 #include "app/cpdlg.h"
 #include "app/help.h"
+#include "app/tblcmd.h"
 #include "app/viewwin.h"
 #include "dialogs/uicdlg.h"
 #include "docs/helpwin.h"
@@ -51,14 +52,15 @@ void startUp() {
 void about() { UICDLG::sAbout(); }
 
 // The program's pull-downs; the framework's Windows pull-down sits between
-// them.
-enum { MENU_NONE, MENU_FILE, MENU_HELP };
+// Table and Help.
+enum { MENU_NONE, MENU_FILE, MENU_TABLE, MENU_HELP };
 struct MenuDef {
     int menu;
     const char* title;
     unsigned short hotKey;
 };
 const MenuDef kFileMenu = {MENU_FILE, "~F~ile", kbAltF};
+const MenuDef kTableMenu = {MENU_TABLE, "~T~able", kbAltT};
 const MenuDef kHelpMenu = {MENU_HELP, "~H~elp", kbAltH};
 
 // Every command the program offers, one entry each: where its menu entry
@@ -81,6 +83,8 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
     {TAVO_CMD_CODEPAGE, MENU_FILE, 0, "~C~ode page...", 0, nullptr, CodePageDlg_Command},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
+    {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},
+    {TAVO_CMD_STRUCTURE, MENU_TABLE, 0, "~S~tructure\tF2", 0, nullptr, TableCmd_Structure},
     {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
     {TAVO_CMD_BASICS, MENU_HELP, 0, "~B~asics...\tF1", 1, "~F1~ Help", P_HlpBasics},
     {TAVO_CMD_FEEDBACK, MENU_HELP, 0, "~F~eedback...", 0, nullptr, Hlp_Feedback},
@@ -106,12 +110,13 @@ UIPULLDN* makePulldown(const MenuDef& def) {
 }  // namespace
 
 UIPULLDN* BuildInitMenu() {
-    // Each pull-down is owned here until all three are there.
+    // Each pull-down is owned here until all four are there.
     std::unique_ptr<UIPULLDN> file(makePulldown(kFileMenu));
+    std::unique_ptr<UIPULLDN> table(makePulldown(kTableMenu));
     std::unique_ptr<UIPULLDN> windows(P_MenuWin());
     std::unique_ptr<UIPULLDN> help(makePulldown(kHelpMenu));
-    if (!file || !windows || !help) return nullptr;
-    *file + *windows.release() + *help.release();
+    if (!file || !table || !windows || !help) return nullptr;
+    *file + *table.release() + *windows.release() + *help.release();
     return file.release();
 }
 

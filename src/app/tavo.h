@@ -18,6 +18,8 @@ enum : unsigned short {
     TAVO_CMD_PRINT = kbAltP,
     TAVO_CMD_EXIT = UIAPP_EXIT_KEY,
     TAVO_CMD_BASICS = kbF1,
+    TAVO_CMD_GOTO = kbCtrlG,
+    TAVO_CMD_STRUCTURE = kbF2,
     TAVO_CMD_ABOUT = UIAPP_CMD_ABOUT,
     TAVO_CMD_STARTUP = UIAPP_CMD_STARTUP,
     TAVO_CMD_OVERVIEW = 0xFE02,
@@ -29,7 +31,7 @@ enum : unsigned short {
 // the box centre the line.
 extern const char TAVO_AppTitle[];
 
-// File + Windows + Help, or null when memory runs out.
+// File + Table + Windows + Help, or null when memory runs out.
 UIPULLDN* BuildInitMenu();
 // The speed-bar labels, or null when memory runs out.
 UISPEEDITEM_LLE* BuildInitStat();

@@ -484,6 +484,11 @@ int Memo_form(const DBFRDR* reader) {
     return reader->m_pMemoFile ? reader->m_pMemoFile->form : MEMO_FORM_NONE;
 }
 
+uint32_t Memo_blockLen(const DBFRDR* reader) {
+    return reader->m_pMemoFile && reader->m_pMemoFile->form != MEMO_FORM_NONE ? reader->m_pMemoFile->blockLen
+                                                                              : 0;
+}
+
 int Memo_isMemoField(const DBFRDR* reader, int index) {
     if (index < 0 || index >= reader->m_NumFields || !reader->m_pFields) return 0;
     switch (reader->m_pFields[index].type) {

@@ -92,6 +92,8 @@ const char* Memo_path(const DBFRDR* reader);
 // The form of the open memo file, MEMO_FORM_NONE before the first read or
 // when it could not be opened.
 int Memo_form(const DBFRDR* reader);
+// The block size of the open memo file, 0 when Memo_form is MEMO_FORM_NONE.
+uint32_t Memo_blockLen(const DBFRDR* reader);
 // 1 when field index holds memo block pointers (M, G, P, W, and B outside
 // Visual FoxPro), else 0.
 int Memo_isMemoField(const DBFRDR* reader, int index);

@@ -20,5 +20,5 @@ void P_HlpWin(const char* title, const char* text);
 // The framework's own topic, "THE BASICS" (key F1).
 void P_HlpBasics();
 
-// The text of "THE BASICS", 58 lines each ended by a line feed.
+// The text of "THE BASICS", 59 lines each ended by a line feed.
 extern const char P_HlpBasicsText[];

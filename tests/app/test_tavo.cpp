@@ -55,7 +55,7 @@ void ExpectEntries(const UIPULLDN* p, std::vector<Entry> expected) {
     EXPECT_EQ(e, nullptr) << "more entries than expected";
 }
 
-TEST(ProgramMenus, FileWindowsHelp) {
+TEST(ProgramMenus, FileTableWindowsHelp) {
     UIPULLDN* menu = BuildInitMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
@@ -65,7 +65,12 @@ TEST(ProgramMenus, FileWindowsHelp) {
                          {"~C~ode page...", TAVO_CMD_CODEPAGE},
                          {nullptr, 0},
                          {"E~x~it\tAlt-X", kbAltX}});
-    UIPULLDN* win = menu->next;
+    UIPULLDN* table = menu->next;
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->m_pszText, "~T~able");
+    EXPECT_EQ(KEYWORD(table->m_Command), kbAltT);
+    ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG}, {"~S~tructure\tF2", kbF2}});
+    UIPULLDN* win = table->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");
     EXPECT_EQ(KEYWORD(win->m_Command), kbAltW);
@@ -81,6 +86,7 @@ TEST(ProgramMenus, FileWindowsHelp) {
                          {"~A~bout...", TAVO_CMD_ABOUT}});
     EXPECT_EQ(help->next, nullptr);
     delete menu;
+    delete table;
     delete win;
     delete help;
 }
@@ -373,7 +379,7 @@ TEST_F(Program, AResizeKeepsTheHelpLineOfTheFocusedControl) {
          [&] { after = Row(0); }, Key(kbEsc)});
     ASSERT_NE(before, std::string(80, ' ')) << "the file dialog shows a help line";
     EXPECT_EQ(after, before + std::string(20, ' '));
-    EXPECT_NE(Row(0).find("File  Windows  Help"), std::string::npos) << "back after the dialog";
+    EXPECT_NE(Row(0).find("File  Table  Windows  Help"), std::string::npos) << "back after the dialog";
 }
 
 TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath) {
@@ -388,7 +394,7 @@ TEST_F(Program, ADialogClosedAfterAResizeLeavesTheNewPictureBeneath) {
              fresh = Screen();
          }});
     EXPECT_EQ(closed, fresh);
-    EXPECT_NE(closed.find("File  Windows  Help"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("File  Table  Windows  Help"), std::string::npos) << closed;
 }
 
 TEST_F(Program, HelpTopicsOpenTheirWindows) {

@@ -22,7 +22,7 @@ namespace {
 TEST(HelpDoc, BasicsText) {
     int lines = 0;
     for (const char* p = P_HlpBasicsText; *p; ++p) lines += *p == '\n';
-    EXPECT_EQ(lines, 58);
+    EXPECT_EQ(lines, 59);
     EXPECT_NE(std::strstr(P_HlpBasicsText, "\n   \x18 and \x19 arrows move cursor.\n"), nullptr);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ExploreE2E, ResizeWhileADialogRunsKeepsTheDialogsRows) {
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return !Has(tt, "Open file"); })) << t.text();
     ASSERT_TRUE(t.waitFor([](TmuxTerm& tt) { return tt.row(29).rfind(" F1 Help", 0) == 0; })) << t.text();
     ASSERT_TRUE(t.waitStable());
-    EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
+    EXPECT_NE(t.row(0).find("File  Table  Windows  Help"), std::string::npos) << t.text();
     EXPECT_FALSE(Has(t, "Drives:")) << t.text();
     EXPECT_FALSE(Has(t, "Cancel")) << t.text();
     for (int y = 3; y <= 26; ++y)
@@ -106,7 +106,7 @@ TEST_F(ExploreE2E, AResizeThatCutsADialogMovesItOntoTheScreen) {
         << t.text();
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.row(19).find("conrol"), std::string::npos) << t.text();
-    EXPECT_NE(t.row(0).find("File  Windows  Help"), std::string::npos) << t.text();
+    EXPECT_NE(t.row(0).find("File  Table  Windows  Help"), std::string::npos) << t.text();
     ExitCleanly();
 }
 

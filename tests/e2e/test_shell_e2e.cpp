@@ -55,9 +55,9 @@ protected:
 TEST_F(ShellE2E, StartUpScreen) {
     Start();
     TmuxTerm& t = *term;
-    // The system menu's bars, then File, Windows and Help, each title
+    // The system menu's bars, then File, Table, Windows and Help, each title
     // between blanks from column 1.
-    EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
+    EXPECT_EQ(Cells(t, 0, 0, 33), "  \u2261  File  Table  Windows  Help  ");
     auto c = t.cells();
     // The colour palette: the menu colour (black on light grey) for the bar
     // and its titles, its hot-key colour (red on light grey) for hot letters,
@@ -66,7 +66,7 @@ TEST_F(ShellE2E, StartUpScreen) {
     const auto black = TmuxTerm::Colour::rgb(0, 0, 0), grey = TmuxTerm::Colour::rgb(0xAA, 0xAA, 0xAA);
     const auto red = TmuxTerm::Colour::rgb(0xAA, 0, 0), green = TmuxTerm::Colour::rgb(0, 0xAA, 0);
     const auto darkGrey = TmuxTerm::Colour::rgb(0x55, 0x55, 0x55), blue = TmuxTerm::Colour::rgb(0, 0, 0xAA);
-    for (int x : {5, 11, 20}) {
+    for (int x : {5, 11, 18, 27}) {
         EXPECT_EQ(c[0][x].fg, red) << "hot letter at column " << x << ": " << c[0][x].fg.str();
         EXPECT_EQ(c[0][x].bg, grey) << c[0][x].bg.str();
         EXPECT_EQ(c[0][x + 1].fg, black) << c[0][x + 1].fg.str();
@@ -151,15 +151,20 @@ TEST_F(ShellE2E, KeyboardInTheMenus) {
     t.sendBytes(TmuxTerm::kDown);
     ASSERT_TRUE(t.waitFor([&](TmuxTerm& tt) { return tt.cells()[3][6].bg == openBg; }))
         << "Print now current";
-    // Right opens Windows, Left comes back to File.
+    // Right opens Table, then Windows; Left goes back to Table and File.
     t.sendBytes(TmuxTerm::kRight);
-    ASSERT_TRUE(t.waitForText("Zoom")) << t.text();
+    ASSERT_TRUE(t.waitForText("Go to record...")) << t.text();
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(At(t, 10, 1), "\u250C");
+    t.sendBytes(TmuxTerm::kRight);
+    ASSERT_TRUE(t.waitForText("Zoom")) << t.text();
+    t.sendBytes(TmuxTerm::kLeft);
+    ASSERT_TRUE(t.waitForText("Go to record...")) << t.text();
     t.sendBytes(TmuxTerm::kLeft);
     ASSERT_TRUE(t.waitForText("Open...")) << t.text();
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(t.text().find("Zoom"), std::string::npos);
+    EXPECT_EQ(t.text().find("Go to record..."), std::string::npos);
     // Esc closes the pull-down and the bar.
     t.sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(WaitCell(4, 1, kShade)) << t.text();
@@ -197,7 +202,7 @@ TEST_F(ShellE2E, ResizeWhileTheMenuIsClosed) {
     ASSERT_TRUE(t.waitStable());
     EXPECT_EQ(At(t, 99, 28), kShade);
     EXPECT_EQ(At(t, 99, 1), kShade);
-    EXPECT_EQ(Cells(t, 0, 0, 26), "  \u2261  File  Windows  Help  ");
+    EXPECT_EQ(Cells(t, 0, 0, 33), "  \u2261  File  Table  Windows  Help  ");
     auto c = t.cells();
     EXPECT_EQ(c[0][99].bg, c[0][40].bg) << "the bar reaches the new right edge";
     // The menus work at the new size.

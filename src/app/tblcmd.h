@@ -1,0 +1,33 @@
+// The Table menu's commands on the current table window: go to a record by
+// its number, and the structure window that lists a table's header and
+// fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DBFRDRDOC;
+class DBFRDR;
+
+// What a record number typed by the user leads to in a table document.
+struct GOTO_ANSWER {
+    int32_t line = -1;    // the document line to show on top, or -1
+    std::string message;  // why nothing moves, when line is -1
+};
+
+// The line of the record numbered by `text` (1 = the file's first record;
+// deleted records keep their numbers, and a deleted one leads to the next
+// live record), or the message saying why there is none.
+GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text);
+
+// The command: the "Go to record" input box for the current table window,
+// whose top line becomes that record; a message box when there is no such
+// record or no table window, and nothing moves.
+void TableCmd_GoTo();
+
+// The lines of a table's structure window, as shown and printed.
+std::vector<std::string> TableCmd_StructureLines(DBFRDR* table);
+
+// The command: a structure window for the current table window's table.
+void TableCmd_Structure();

@@ -1,0 +1,240 @@
+// The Table menu's commands on a desktop: go to a record by its number (the
+// top line it gives, the messages for numbers that name no record), and the
+// structure window of tables of each dialect.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/tblcmd.h"
+#include "app/viewwin.h"
+#include "base/errbox.h"
+#include "dialogs/dlg_fixture.h"
+#include "docs/dbfrdrdoc.h"
+#include "screen/keys.h"
+#include "shell/desktop.h"
+#include "shell/uiapp.h"
+#include "support/dbf_writer.h"
+#include "support/screen_probe.h"
+#include "views/scrollbar.h"
+#include "views/uiwin.h"
+
+namespace {
+
+using dlgtest::Bytes;
+using dlgtest::Do;
+using dlgtest::Key;
+using dlgtest::Script;
+
+int Quiet(int, const char*, const char*, const char*) { return 0; }
+
+// Where a text shows on the screen: its row, or -1.
+int RowOf(const std::string& text) {
+    for (int y = 0; y < UISCRN::s_Hgt; ++y)
+        if (tavo_test::ScreenRow(y).find(text) != std::string::npos) return y;
+    return -1;
+}
+
+std::string Fixture(const char* name) {
+    return std::string(TAVO_SOURCE_DIR) + "/tests/data/fixtures/" + name;
+}
+
+class TableCmd : public dlgtest::DlgTest {
+protected:
+    _DTOP* desk = nullptr;
+    P_ERRBOXFN old = nullptr;
+    void SetUp() override {
+        dlgtest::DlgTest::SetUp();
+        old = P_SetErrBoxHook(Quiet);
+        desk = new _DTOP(RECT(0, 1, 80, 24));
+        UIAPP::s_pDesktop = desk;
+    }
+    void TearDown() override {
+        UIVU::sDestroy(desk);
+        UIAPP::s_pDesktop = nullptr;
+        P_SetErrBoxHook(old);
+        dlgtest::DlgTest::TearDown();
+    }
+    // 60 records "R01".."R60"; 2 and 60 deleted.
+    VIEWWIN* OpenSixty(tavo_test::TempDir& tmp) {
+        tavo_test::DbfWriter w;
+        w.field("ITEM", 'C', 6);
+        for (int i = 1; i <= 60; ++i) {
+            char v[8];
+            std::snprintf(v, sizeof v, "R%02d", i);
+            w.record({v}, i == 2 || i == 60);
+        }
+        const std::string table = tmp.file("sixty.dbf");
+        if (!w.write(table)) return nullptr;
+        VIEWWIN* win = OpenTableWin(table.c_str(), 1);
+        if (win) desk->drawView();
+        return win;
+    }
+};
+
+TEST_F(TableCmd, RecordNumbersGiveTheirLineOrSayWhyNot) {
+    tavo_test::TempDir tmp("tavo-goto");
+    VIEWWIN* w = OpenSixty(tmp);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->m_Doc.m_Lines, 58);
+    const struct {
+        const char* text;
+        int32_t line;  // -1: a message, which holds `says`
+        const char* says;
+    } cases[] = {
+        {"1", 0, ""},           // the first record
+        {"59", 57, ""},         // the last live one
+        {"  7 ", 5, ""},        // blanks around the number; record 2 is gone before it
+        {"2", 1, ""},           // deleted: the next live record, 3 (line 1)
+        {"60", -1, "deleted"},  // deleted, and no live record after it
+        {"61", -1, "past the end"},
+        {"99999999999999", -1, "past the end"},
+        {"0", -1, "past the end"},
+        {"abc", -1, "Not a record number: abc"},
+        {"12x", -1, "Not a record number"},
+        {"-3", -1, "Not a record number"},
+        {"", -1, "Not a record number"},
+    };
+    for (const auto& c : cases) {
+        const GOTO_ANSWER a = TableCmd_LineOf(&w->m_Doc, c.text);
+        EXPECT_EQ(a.line, c.line) << '"' << c.text << '"';
+        EXPECT_NE(a.message.find(c.says), std::string::npos) << '"' << c.text << "\": " << a.message;
+    }
+}
+
+// The command: the input box, then the record on the top line; a number
+// that names no record gives a message box and nothing moves.
+TEST_F(TableCmd, GoToPutsTheRecordOnTheTopLine) {
+    tavo_test::TempDir tmp("tavo-goto-cmd");
+    VIEWWIN* w = OpenSixty(tmp);
+    ASSERT_NE(w, nullptr);
+    const int top = RowOf("R01");
+    ASSERT_GT(top, 0);
+    std::string box;
+    Script({Do([&] { box = tavo_test::ScreenRow(RowOf("Record number")); }), Bytes("12"), Key(kbEnter)});
+    TableCmd_GoTo();
+    EXPECT_NE(box.find("Record number"), std::string::npos);
+    EXPECT_EQ(RowOf("Go to record"), -1) << "the box is gone";
+    EXPECT_EQ(RowOf("R12"), top);
+    EXPECT_EQ(RowOf("R11"), -1);
+    EXPECT_EQ(w->m_pDW->m_pVBar->m_Value, 10);
+
+    for (const char* bad : {"abc", "61"}) {
+        std::string said;
+        Script(
+            {Bytes(bad), Key(kbEnter), Do([&] { said = tavo_test::ScreenRow(RowOf(bad)); }), Key(kbEnter)});
+        TableCmd_GoTo();
+        EXPECT_NE(said.find(bad), std::string::npos) << said;
+        EXPECT_EQ(RowOf("R12"), top) << bad;
+        EXPECT_EQ(w->m_pDW->m_pVBar->m_Value, 10) << bad;
+    }
+    // Esc: nothing moves either.
+    Script({Bytes("1"), Key(kbEsc)});
+    TableCmd_GoTo();
+    EXPECT_EQ(RowOf("R12"), top);
+}
+
+TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
+    std::string said;
+    Script({Do([&] { said = tavo_test::ScreenRow(RowOf("open a table")); }), Key(kbEnter)});
+    TableCmd_GoTo();
+    EXPECT_NE(said.find("open a table first"), std::string::npos);
+    Script({Key(kbEnter)});
+    TableCmd_Structure();
+    EXPECT_EQ(desk->first(), nullptr);
+}
+
+void Dump(const char* name) {
+    VIEWWIN* w = OpenTableWin(Fixture(name).c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    for (const std::string& l : TableCmd_StructureLines(&w->m_Doc)) std::printf("[%s]\n", l.c_str());
+}
+
+TEST_F(TableCmd, DumpAll) {
+    for (const char* n :
+         {"db3_cp437.dbf", "fox_cp866.dbf", "vfp_types.dbf", "vfp_varchar.dbf", "dbase7_types.dbf"})
+        Dump(n);
+}
+
+}  // namespace
+
+namespace {
+
+// The structure of a table of each dialect: its header lines, and the
+// field lines that show the type names, offsets and flags.
+TEST_F(TableCmd, StructureListsTheHeaderAndTheFields) {
+    const struct {
+        const char* table;
+        std::vector<std::string> has;  // lines, each found whole
+    } cases[] = {
+        {"db3_cp437.dbf",
+         {"Format: dBASE III (version byte 0x03)",
+          "Records: 1 in the header, 1 whole in the file, 1 live, 0 deleted", "Header length: 97 bytes",
+          "Record length: 18 bytes", "Code page: CP437 (language driver)", "Memo file: none",
+          "  1 CITY C Character         12    0       1", "  2 N    N Numeric            5    1      13"}},
+        {"fox_cp866.dbf",
+         {"Format: FoxPro 2 (version byte 0xF5)", "Last update: 2026-12-20",
+          "Code page: CP866 (language driver)", "Memo file: fox_cp866.fpt (FoxPro .FPT, blocks of 128 bytes)",
+          "  3 NOTES M Memo              10    0      18"}},
+        {"vfp_types.dbf",
+         {"Format: Visual FoxPro (version byte 0x30)",
+          "  1 NAME       C Character         10    0       1  nullable",
+          "  4 PRICE      B Double             8    0      23",
+          "  5 CASH       Y Currency           8    0      31",
+          "  9 PIC        G General            4    0      52  binary",
+          " 10 _NULLFLAGS 0 System             2    0      56  binary, system"}},
+        {"vfp_varchar.dbf",
+         {"Format: Visual FoxPro (version byte 0x32)",
+          "  1 ID         + Autoincrement      4    0       1  binary, autoincrement",
+          "  2 NICK       V Varchar            8    0       5  nullable"}},
+        {"dbase7_types.dbf",
+         {"Format: dBASE 7 (version byte 0x04)",
+          "  4 SEEN                             @ Timestamp          8    0      17",
+          "  5 CUSTOMER_ACCOUNT_NUMBER_OF_32_CH C Character          8    0      25"}},
+    };
+    for (const auto& c : cases) {
+        VIEWWIN* w = OpenTableWin(Fixture(c.table).c_str(), 1);
+        ASSERT_NE(w, nullptr) << c.table;
+        const std::vector<std::string> lines = TableCmd_StructureLines(&w->m_Doc);
+        std::string all;
+        for (const std::string& l : lines) all += l + "\n";
+        for (const std::string& want : c.has)
+            EXPECT_NE(("\n" + all).find("\n" + want + "\n"), std::string::npos)
+                << c.table << ": " << want << "\n"
+                << all;
+        w->m_pDW->close();
+    }
+}
+
+// Deleted records counted, a header count the file does not hold, and the
+// window: titled with the table's name, its lines on the screen.
+TEST_F(TableCmd, StructureWindowCountsTheRecordsAndShowsTheLines) {
+    tavo_test::TempDir tmp("tavo-struct");
+    const std::string table = tmp.file("stock.dbf");
+    ASSERT_TRUE(tavo_test::DbfWriter()
+                    .field("ITEM", 'C', 8)
+                    .field("QTY", 'N', 4)
+                    .record({"bolts", "120"})
+                    .record({"gone", "1"}, true)
+                    .record({"nuts", "7"})
+                    .headerCount(9)
+                    .write(table));
+    VIEWWIN* w = OpenTableWin(table.c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    TableCmd_Structure();
+    desk->drawView();
+    const int y = RowOf("Format: dBASE III");
+    ASSERT_GT(y, 0);
+    EXPECT_NE(tavo_test::ScreenRow(y - 1).find("Structure of"), std::string::npos)
+        << tavo_test::ScreenRow(y - 1);
+    EXPECT_NE(tavo_test::ScreenRow(y - 1).find("stock.dbf"), std::string::npos)
+        << tavo_test::ScreenRow(y - 1);
+    EXPECT_NE(
+        tavo_test::ScreenRow(y + 2).find("Records: 9 in the header, 3 whole in the file, 2 live, 1 deleted"),
+        std::string::npos)
+        << tavo_test::ScreenRow(y + 2);
+    EXPECT_EQ(tavo_test::ScreenRow(y + 4, 1, 24), "Record length: 13 bytes ");
+}
+
+}  // namespace
