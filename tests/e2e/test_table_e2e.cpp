@@ -1,0 +1,75 @@
+// End-to-end tests of the Table menu: the real tavo in tmux going to a
+// record with Ctrl-G and by the menu, and opening the structure window
+// with F2.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e_fixture.h"
+
+namespace {
+
+using tavo_test::Cells;
+
+std::string WorkDir() { return tavo_test::E2EDir("table_e2e"); }
+
+// 100 records "Row 1".."Row 100", record 50 deleted.
+void WriteTable() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    tavo_test::DbfWriter rows;
+    rows.field("ROW", 'C', 10).field("N", 'N', 4);
+    for (int i = 1; i <= 100; ++i) rows.record({"Row " + std::to_string(i), std::to_string(i)}, i == 50);
+    tavo_test::PutTable(rows, WorkDir() + "/rows.dbf");
+}
+
+class TableE2E : public tavo_test::TavoE2E {
+protected:
+    void Start() {
+        WriteTable();
+        Launch(tavo_test::TavoOptions(WorkDir(), {"rows.dbf"}));
+        if (HasFatalFailure()) return;
+        term->sendBytes(TmuxTerm::kEnter);
+        ASSERT_TRUE(Gone("About")) << term->text();
+        ASSERT_TRUE(term->waitStable());
+    }
+};
+
+// A lone window on 80 x 25: title row 1, header row 2, records from row 3.
+TEST_F(TableE2E, CtrlGGoesToARecordAndF2ShowsTheStructure) {
+    Start();
+    ASSERT_TRUE(Shows(3, 1, "Row 1 "));
+    term->sendBytes("\x07");  // Ctrl-G
+    ASSERT_TRUE(term->waitForText("Record number")) << term->text();
+    term->sendBytes("42");
+    term->sendBytes(TmuxTerm::kEnter);
+    EXPECT_TRUE(Shows(3, 1, "Row 42 ")) << term->text();
+    // A deleted record's number: the next live one on top.
+    term->sendBytes(TmuxTerm::alt('t'));
+    ASSERT_TRUE(term->waitForText("Go to record...")) << term->text();
+    term->sendBytes("g");
+    ASSERT_TRUE(term->waitForText("Record number")) << term->text();
+    term->sendBytes("50");
+    term->sendBytes(TmuxTerm::kEnter);
+    EXPECT_TRUE(Shows(3, 1, "Row 51 ")) << term->text();
+    // Past the end: a message box, and the window stays.
+    term->sendBytes("\x07");
+    ASSERT_TRUE(term->waitForText("Record number")) << term->text();
+    term->sendBytes("101");
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("past the end")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("past the end")) << term->text();
+    EXPECT_EQ(Cells(*term, 3, 1, 7), "Row 51 ");
+
+    term->sendBytes(TmuxTerm::kF[2]);
+    ASSERT_TRUE(term->waitForText("Format: dBASE III (version byte 0x03)")) << term->text();
+    EXPECT_NE(term->text().find("Structure of rows.dbf"), std::string::npos) << term->text();
+    EXPECT_NE(term->text().find("Records: 100 in the header, 100 whole in the file, 99 live, 1 deleted"),
+              std::string::npos)
+        << term->text();
+    ExitCleanly();
+}
+
+}  // namespace
