@@ -2,6 +2,9 @@
 //   tavo [FILE...]          open each table in a viewer window
 //   tavo --print FILE...    write each table's printout to standard output
 //                           (UTF-8 text; --raw: the stored bytes)
+//   tavo --csv FILE...      write each table as CSV to standard output
+//   tavo --json FILE...     write each table as JSON Lines
+//                           (--deleted, --fields NAME,NAME with either)
 //   tavo --codepage NAME    the code page of the tables named after it
 //   tavo --help | --version
 // --print never takes the screen: the printout goes to standard output with
@@ -14,14 +17,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "base/errbox.h"
 #include "data/codepage.h"
+#include "data/dbfrdr.h"
+#include "data/export.h"
 #include "docs/dbfrdrdoc.h"
 #include "platform/host_files.h"
+#include "platform/host_proc.h"
 
 namespace {
 
@@ -30,6 +37,7 @@ const char kTitle[] = "TAVO - Database Viewer v1.0b (BETA 1)";
 const char kUsage[] =
     "Usage: tavo [FILE...]\n"
     "       tavo --print [--raw] FILE...\n"
+    "       tavo --csv | --json [--deleted] [--fields NAME,...] FILE...\n"
     "       tavo --codepage list\n"
     "       tavo --help | --version\n"
     "\n"
@@ -42,6 +50,15 @@ const char kUsage[] =
     "                   the printout is UTF-8 text, aligned as on the screen\n"
     "      --raw        with --print: the stored bytes of each table instead\n"
     "                   (no code page decoding)\n"
+    "      --csv        write each FILE as CSV (RFC 4180: commas, CRLF, UTF-8)\n"
+    "                   to standard output: a line of field names, then one\n"
+    "                   line per record; tables are parted by a blank line\n"
+    "      --json       write each FILE as JSON Lines: one object per record,\n"
+    "                   keys the field names (and _table with several FILEs)\n"
+    "      --deleted    with --csv or --json: the deleted records too, with a\n"
+    "                   first column _deleted (true or false)\n"
+    "      --fields NAME,NAME\n"
+    "                   with --csv or --json: only these fields, in this order\n"
     "  -C, --codepage NAME\n"
     "                   read the tables named after it in code page NAME\n"
     "                   (CP1252, CP866, UTF-8, ...) instead of the one the\n"
@@ -104,7 +121,9 @@ size_t Utf8Length(unsigned char c) {
 // starts no whole sequence shown as '?'.
 class STDOUTSINK : public PRINTOUT {
 public:
-    explicit STDOUTSINK(bool raw) : m_tty(Plat_FdIsTerminal(1) == 1), m_raw(raw) {}
+    // crPasses: carriage returns pass too (the CSV's line ends).
+    explicit STDOUTSINK(bool raw, bool crPasses = false)
+        : m_tty(Plat_FdIsTerminal(1) == 1), m_raw(raw), m_cr(crPasses) {}
     void write(const char* s, size_t n) override {
         if (!m_tty) {
             std::fwrite(s, 1, n, stdout);
@@ -113,7 +132,8 @@ public:
         for (size_t i = 0; i < n;) {
             const unsigned char c = static_cast<unsigned char>(s[i]);
             if (m_raw || c < 0x80) {
-                const bool control = (c < 0x20 && c != '\n' && c != '\f') || (c >= 0x7F && c < 0xA0);
+                const bool control =
+                    (c < 0x20 && c != '\n' && c != '\f' && !(m_cr && c == '\r')) || (c >= 0x7F && c < 0xA0);
                 std::fputc(control ? '?' : c, stdout);
                 ++i;
                 continue;
@@ -135,6 +155,7 @@ public:
 private:
     bool m_tty;
     bool m_raw;
+    bool m_cr;
 };
 
 // `tavo --codepage list`: the code pages by name, one a line.
@@ -186,11 +207,101 @@ int PrintTables() {
     return status;
 }
 
+// --- tavo --csv / --json ---------------------------------------------------
+
+int g_export = 0;  // 0, or 1 + the EXPORTFORMAT
+int g_deleted = 0;
+std::string g_fieldList;
+int g_haveFields = 0;
+
+// Standard output of the exports. Into a file or a pipe the text goes in
+// the exporter's large blocks, one write each; onto a terminal it passes
+// the printout's filter. A reader that stopped reading (EPIPE) ends the
+// export quietly; any other failure is kept for the one report.
+class EXPORTOUT : public EXPORTSINK {
+public:
+    EXPORTOUT() : m_tty(Plat_FdIsTerminal(1) == 1), m_filter(false, true) {}
+    bool write(const char* s, size_t n) override {
+        if (m_tty) {
+            m_filter.write(s, n);
+            return true;
+        }
+        errno = 0;
+        if (Plat_FdWriteAll(1, s, n) == 0) return true;
+        m_error = errno ? errno : EIO;
+        return false;
+    }
+    int m_error = 0;  // errno of the failed write
+
+private:
+    bool m_tty;
+    STDOUTSINK m_filter;
+};
+
+int ExportTables() {
+    P_ERRBOXFN old = P_SetErrBoxHook(PrintErrHook);
+    Plat_PipeSignalIgnore();
+    std::fflush(stdout);
+    EXPORTOUT out;
+    int status = 0, written = 0;
+    for (const NAMED& named : g_files) {
+        const char* name = named.file.c_str();
+        g_reported = 0;
+        std::unique_ptr<DBFRDR> r(new (std::nothrow) DBFRDR());
+        if (!r) {
+            std::fprintf(stderr, "tavo: out of memory\n");
+            status = 1;
+            continue;
+        }
+        r->mSetChosenCodePage(named.codePage.c_str());
+        r->mOpen(name, P_FIL_RDONLY);
+        if (r->m_hFile == -1) {
+            if (!g_reported) {
+                const std::string line = "tavo: " + P_ErrClean(r->m_szName[0] ? r->m_szName : name) +
+                                         ": not a table: the header describes no fields";
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+            status = 1;
+            continue;
+        }
+        EXPORTOPTIONS options;
+        options.format = g_export == 1 + EXPORT_JSON ? EXPORT_JSON : EXPORT_CSV;
+        options.deleted = g_deleted != 0;
+        if (g_files.size() > 1 && options.format == EXPORT_JSON) options.table = named.file;
+        std::string unknown;
+        if (g_haveFields && !Export_Fields(*r, g_fieldList, options.fields, unknown)) {
+            const std::string line = "tavo: " + P_ErrClean(r->m_szName[0] ? r->m_szName : name) +
+                                     ": no field named " + P_ErrClean(unknown.c_str());
+            std::fprintf(stderr, "%s\n%s", line.c_str(), kUsage);
+            status = 2;
+            break;
+        }
+        // Tables of a CSV stand apart by a blank line.
+        if (written++ && options.format == EXPORT_CSV && !out.write("\r\n", 2)) break;
+        const int rc = Export_Table(*r, options, out);
+        if (rc == EXPORT_STOPPED) break;
+        if (rc == EXPORT_NOMEM) std::fprintf(stderr, "tavo: out of memory\n");
+        if (rc != EXPORT_OK) status = status ? status : 1;
+    }
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) out.m_error = errno ? errno : EIO;
+    // A reader that went away before the end is no failure of the export.
+    if (out.m_error && out.m_error != EPIPE) {
+        std::fprintf(stderr, "tavo: error writing standard output: %s\n", P_ErrText(out.m_error));
+        status = status ? status : 1;
+    }
+    Plat_PipeSignalRelease();
+    P_SetErrBoxHook(old);
+    return status;
+}
+
 }  // namespace
 
 int CmdLine_Preflight(int argc, char** argv) {
     g_files.clear();
     g_raw = 0;
+    g_export = g_deleted = g_haveFields = 0;
+    g_fieldList.clear();
     std::string codePage;
     int help = 0, version = 0, print = 0, list = 0, options = 1;
     for (int i = 1; i < argc; ++i) {
@@ -233,7 +344,23 @@ int CmdLine_Preflight(int argc, char** argv) {
                 print = 1;
             else if (std::strcmp(a, "--raw") == 0)
                 g_raw = 1;
-            else {
+            else if (std::strcmp(a, "--csv") == 0)
+                g_export = 1 + EXPORT_CSV;
+            else if (std::strcmp(a, "--json") == 0)
+                g_export = 1 + EXPORT_JSON;
+            else if (std::strcmp(a, "--deleted") == 0)
+                g_deleted = 1;
+            else if (std::strcmp(a, "--fields") == 0 || std::strncmp(a, "--fields=", 9) == 0) {
+                if (a[8] == '=') {
+                    g_fieldList = a + 9;
+                } else if (i + 1 < argc) {
+                    g_fieldList = argv[++i];
+                } else {
+                    std::fprintf(stderr, "tavo: --fields needs a list of field names\n%s", kUsage);
+                    return 2;
+                }
+                g_haveFields = 1;
+            } else {
                 const std::string line = "tavo: unknown option: " + P_ErrClean(a);
                 std::fprintf(stderr, "%s\n%s", line.c_str(), kUsage);
                 return 2;
@@ -254,6 +381,22 @@ int CmdLine_Preflight(int argc, char** argv) {
     if (g_raw && !print) {
         std::fprintf(stderr, "tavo: --raw goes with --print\n%s", kUsage);
         return 2;
+    }
+    if ((g_deleted || g_haveFields) && !g_export) {
+        std::fprintf(stderr, "tavo: --deleted and --fields go with --csv or --json\n%s", kUsage);
+        return 2;
+    }
+    if (g_export && print) {
+        std::fprintf(stderr, "tavo: --print, --csv and --json go one at a time\n%s", kUsage);
+        return 2;
+    }
+    if (g_export) {
+        if (g_files.empty()) {
+            std::fprintf(stderr, "tavo: %s needs at least one table\n%s",
+                         g_export == 1 + EXPORT_JSON ? "--json" : "--csv", kUsage);
+            return 2;
+        }
+        return ExportTables();
     }
     if (print) {
         if (g_files.empty()) {

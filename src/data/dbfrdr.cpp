@@ -539,6 +539,12 @@ int DBFRDR::vRecFetch(int32_t recno) {
 
 int DBFRDR::mRecLoad(int32_t recno) { return vRecFetch(recno); }
 
+void DBFRDR::mRecTake(int32_t recno, const char* bytes) {
+    P_ASSERT(m_pRec != nullptr);
+    std::memcpy(m_pRec, bytes, size_t(m_RecLen));
+    m_RecNum = recno;
+}
+
 size_t DBFRDR::mBuildReadBlock(char* block, int32_t first, size_t want, long& filePos) {
     // Blocks follow each other: the file is moved only where the last read
     // did not leave it.

@@ -124,6 +124,16 @@ public:
     int mRecSeek(int32_t recno);
     // Reports P_ERR_READ for record recno; answers -1.
     int mReportError(int32_t recno);
+    // Sequential reading in blocks (the exports): reads up to `want` whole
+    // records from record `first` on into block, as the selection build does
+    // (filePos: where the last read left the file, -1 after a short read).
+    // Answers the whole records delivered.
+    size_t mReadBlock(char* block, int32_t first, size_t want, long& filePos) {
+        return mBuildReadBlock(block, first, want, filePos);
+    }
+    // Makes the m_RecLen bytes of a record read in a block the current
+    // record recno, without reading the file. Asserts a record buffer.
+    void mRecTake(int32_t recno, const char* bytes);
 
     // Enumeration of the fields a view shows, in order: every field but the
     // system fields (_NullFlags). index counts shown fields; e->m_Index is

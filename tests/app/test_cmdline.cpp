@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -343,3 +344,79 @@ TEST(CmdLine, PrintOntoATerminalShowsNoControlBytes) {
 }
 
 }  // namespace
+
+// --- --csv and --json --------------------------------------------------------
+
+TEST(CmdLine, ExportsWriteEachTableAndGoOnPastOneThatFails) {
+    RUN csv = Preflight({"--csv", kPeople, "/nonexistent/none.dbf", kDeleted});
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.err, "tavo: /nonexistent/none.dbf: No such file or directory (error 101)\n");
+    const std::string people = Preflight({"--csv", kPeople}).out,
+                      deleted = Preflight({"--csv", kDeleted}).out;
+    ASSERT_NE(people.find("\r\n"), std::string::npos);
+    EXPECT_TRUE(csv.out == people + "\r\n" + deleted);
+
+    // JSON: each object names its table; --deleted adds the deleted records.
+    RUN json = Preflight({"--json", "--deleted", "--fields", "code", kDeleted, kDeleted});
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::string first = json.out.substr(0, json.out.find('\n') + 1);
+    EXPECT_EQ(first.rfind("{\"_table\":\"" + kDeleted + "\",\"_deleted\":", 0), 0u) << first;
+    EXPECT_NE(json.out.find("\"_deleted\":true"), std::string::npos);
+    const std::string live = Preflight({"--json", kDeleted}).out;
+    EXPECT_GT(std::count(json.out.begin(), json.out.end(), '\n'),
+              2 * std::count(live.begin(), live.end(), '\n'));
+}
+
+TEST(CmdLine, ExportUsageErrors) {
+    RUN unknown = Preflight({"--json", "--fields", "CODE,NOSUCH", kDeleted});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.rfind("tavo: " + kDeleted + ": no field named NOSUCH\n", 0), 0u) << unknown.err;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--csv"},
+                                               {"--deleted", kDeleted},
+                                               {"--fields", "CODE", kDeleted},
+                                               {"--csv", "--print", kDeleted},
+                                               {"--csv", "--fields"}}) {
+        RUN r = Preflight(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+}
+
+// A reader that closes the pipe early (`tavo --json big.dbf | head -1`)
+// ends the export quietly and successfully.
+TEST(CmdLine, ExportIntoAClosedPipeEndsQuietly) {
+    tavo_test::TempDir tmp("tavo-cmdline");
+    const std::string big = tmp.file("big.dbf"), errPath = tmp.file("err.txt");
+    tavo_test::DbfWriter w;
+    w.field("ID", 'N', 8).field("NAME", 'C', 50);
+    for (int i = 0; i < 40000; ++i) w.record({std::to_string(i), "name " + std::to_string(i)});
+    ASSERT_TRUE(w.write(big));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        close(fds[1]);
+        const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(e, 2);
+        std::string a0 = "tavo", a1 = "--json", a2 = big;
+        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        std::_Exit(CmdLine_Preflight(3, argv));
+    }
+    close(fds[1]);
+    char buf[100];
+    EXPECT_GT(read(fds[0], buf, sizeof buf), 0);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(tavo_test::ReadFile(errPath), "");
+}

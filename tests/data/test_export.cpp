@@ -1,0 +1,309 @@
+// The CSV and JSON Lines exports: quoting and escaping, the JSON form of
+// stored numbers, the dialect fixtures, the corpus tables against what an
+// independent reader found in them, the block boundaries of the reading and
+// the field list.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/dbfrdr.h"
+#include "data/export.h"
+#include "data_test_util.h"
+#include "support/corpus.h"
+#include "support/json.h"
+
+using namespace tavo_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class STRSINK : public EXPORTSINK {
+public:
+    bool write(const char* s, size_t n) override {
+        text.append(s, n);
+        return true;
+    }
+    std::string text;
+};
+
+std::string Fixture(const char* name) {
+    return std::string(TAVO_SOURCE_DIR) + "/tests/data/fixtures/" + name;
+}
+
+std::string Export(const std::string& path, EXPORTFORMAT format, bool deleted = false) {
+    DBFRDR r;
+    EXPECT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1) << path;
+    EXPORTOPTIONS o;
+    o.format = format;
+    o.deleted = deleted;
+    STRSINK sink;
+    EXPECT_EQ(Export_Table(r, o, sink), EXPORT_OK) << path;
+    return sink.text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) v.push_back(line);
+    return v;
+}
+
+TEST(Export, CsvQuotesOnlyWhatNeedsIt) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {" spaced ", " spaced "},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"lf\nonly", "\"lf\nonly\""},
+        {"cr\ronly", "\"cr\ronly\""},
+        {"tab\there", "tab\there"},
+        {"Grüße;ok", "Grüße;ok"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Export_CsvField(out, c.in, std::strlen(c.in));
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+TEST(Export, JsonEscapesQuotesBackslashesAndControls) {
+    const struct {
+        std::string in;
+        const char* out;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"\r\n\t\b\f", "\"\\r\\n\\t\\b\\f\""},
+        {std::string("nul\0x", 5), "\"nul\\u0000x\""},
+        {"\x1b[2J\x1f", "\"\\u001B[2J\\u001F\""},
+        {"\x7f/ü€", "\"\x7f/ü€\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        Export_JsonString(out, c.in.data(), c.in.size());
+        EXPECT_EQ(out, c.out) << c.in;
+        Json back;
+        std::string why;
+        EXPECT_TRUE(Json::parse(out, &back, &why)) << out << ": " << why;
+        EXPECT_EQ(back.str(), c.in);
+    }
+}
+
+TEST(Export, StoredNumbersBecomeJsonNumbersOrStayText) {
+    const struct {
+        const char* in;
+        const char* out;  // null: not a number
+    } cases[] = {
+        {"12", "12"},         {"-3.25", "-3.25"}, {"+7", "7"},       {".5", "0.5"},     {"-.5", "-0.5"},
+        {"5.", "5"},          {"007", "7"},       {"0", "0"},        {"00.10", "0.10"}, {"1e+300", "1e+300"},
+        {"2.5E-3", "2.5E-3"}, {"****", nullptr},  {"1,5", nullptr},  {"-", nullptr},    {".", nullptr},
+        {"1e", nullptr},      {"1 2", nullptr},   {"0x10", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        const bool ok = Export_JsonNumber(out, c.in, std::strlen(c.in));
+        EXPECT_EQ(ok, c.out != nullptr) << c.in;
+        if (!c.out) {
+            EXPECT_EQ(out, "") << c.in;
+            continue;
+        }
+        EXPECT_EQ(out, c.out) << c.in;
+        Json back;
+        std::string why;
+        EXPECT_TRUE(Json::parse(out, &back, &why)) << out;
+        EXPECT_DOUBLE_EQ(back.number(), std::strtod(c.in, nullptr)) << c.in;
+    }
+}
+
+// The dialect fixtures with the values their writer put in (README.md there).
+TEST(Export, DialectFixturesGiveTheirNotedValues) {
+    const struct {
+        const char* table;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"vfp_types.dbf",
+         {R"({"NAME":"São Paulo","QTY":42,"STAMP":"2024-02-29 13:45:30","PRICE":3.5,"CASH":12.3456,)"
+          R"("BORN":"1999-12-31","OK":true,"NOTES":"memo text","PIC":"89504E470D0A1A0A00"})",
+          R"({"NAME":null,"QTY":null,"STAMP":null,"PRICE":1e+300,"CASH":-1234.5678,"BORN":null,)"
+          R"("OK":false,"NOTES":"","PIC":""})",
+          R"({"NAME":"Zed","QTY":-2147483647,"STAMP":"1970-01-01 00:00:00","PRICE":-0.1,"CASH":0.0000,)"
+          R"("BORN":"2000-01-01","OK":null,"NOTES":"","PIC":""})"}},
+        {"vfp_varchar.dbf",
+         {R"({"ID":1,"NICK":"Al","RAW":"0102"})", R"({"ID":2,"NICK":"Geraldin","RAW":"DEADBEEF"})",
+          R"({"ID":3,"NICK":null,"RAW":"FF"})"}},
+        {"dbase7_types.dbf",
+         {R"({"ID":1,"COUNT":42,"RATE":3.5,"SEEN":"2024-02-29 13:45:30",)"
+          R"("CUSTOMER_ACCOUNT_NUMBER_OF_32_CH":"Café","AMOUNT":123.45})",
+          R"({"ID":2,"COUNT":-7,"RATE":-0.25,"SEEN":"1970-01-01 00:00:01",)"
+          R"("CUSTOMER_ACCOUNT_NUMBER_OF_32_CH":"plain","AMOUNT":-1.00})",
+          R"({"ID":3,"COUNT":-2147483648,"RATE":0,"SEEN":null,"CUSTOMER_ACCOUNT_NUMBER_OF_32_CH":"",)"
+          R"("AMOUNT":null})"}},
+        {"db3_cp1252.dbf", {R"({"CITY":"São Paulo","N":1.5})"}},
+        {"db3_cp437.dbf", {R"({"CITY":"Zürich ½","N":1.5})"}},
+        {"fox_cp866.dbf", {R"({"CITY":"Москва","N":1.5,"NOTES":"Привет"})"}},
+    };
+    for (const auto& c : cases) {
+        ErrRecorder err;
+        EXPECT_EQ(Lines(Export(Fixture(c.table), EXPORT_JSON)), c.lines) << c.table;
+        EXPECT_TRUE(err.reports().empty()) << c.table;
+    }
+    // The CSV of the same values: nulls empty, no quotes where none is needed.
+    EXPECT_EQ(Export(Fixture("vfp_types.dbf"), EXPORT_CSV),
+              "NAME,QTY,STAMP,PRICE,CASH,BORN,OK,NOTES,PIC\r\n"
+              "São Paulo,42,2024-02-29 13:45:30,3.5,12.3456,1999-12-31,true,memo text,89504E470D0A1A0A00\r\n"
+              ",,,1e+300,-1234.5678,,false,,\r\n"
+              "Zed,-2147483647,1970-01-01 00:00:00,-0.1,0.0000,2000-01-01,,,\r\n");
+}
+
+// Records of a table, deleted ones among them, spread over many small
+// blocks give what one block gives.
+TEST(Export, BlockBoundariesChangeNothing) {
+    const std::string path = SamplePath("deleted.dbf");
+    const std::string csv = Export(path, EXPORT_CSV, true), json = Export(path, EXPORT_JSON);
+    ASSERT_GT(Lines(json).size(), 2u);
+    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    for (uint32_t bytes : {1u, 3u * 17u, 1000u}) {
+        DBFRDR::s_BuildBlockBytes = bytes;
+        EXPECT_EQ(Export(path, EXPORT_CSV, true), csv) << bytes;
+        EXPECT_EQ(Export(path, EXPORT_JSON), json) << bytes;
+    }
+    DBFRDR::s_BuildBlockBytes = saved;
+}
+
+TEST(Export, FieldsAreNamedInAnyCaseAndUnknownOnesNamed) {
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(Fixture("vfp_types.dbf").c_str(), P_FIL_RDONLY), 1);
+    std::vector<int> fields;
+    std::string unknown;
+    ASSERT_TRUE(Export_Fields(r, "ok,Name", fields, unknown));
+    EXPORTOPTIONS o;
+    o.format = EXPORT_CSV;
+    o.deleted = true;
+    o.fields = fields;
+    STRSINK sink;
+    ASSERT_EQ(Export_Table(r, o, sink), EXPORT_OK);
+    EXPECT_EQ(sink.text, "_deleted,OK,NAME\r\nfalse,true,São Paulo\r\nfalse,false,\r\nfalse,,Zed\r\n");
+    for (const char* bad : {"NAME,NOPE", "", "NAME,", "_NullFlags"}) {
+        EXPECT_FALSE(Export_Fields(r, bad, fields, unknown)) << bad;
+        const std::string list = bad;
+        EXPECT_EQ(unknown, list.substr(list.find(',') == std::string::npos ? 0 : list.find(',') + 1)) << bad;
+    }
+}
+
+// A sink that takes no more after its first piece: the export stops there.
+TEST(Export, StopsWhenTheSinkTakesNoMore) {
+    struct REFUSING : EXPORTSINK {
+        int calls = 0;
+        bool write(const char*, size_t) override {
+            ++calls;
+            return false;
+        }
+    } sink;
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(SamplePath("people.dbf").c_str(), P_FIL_RDONLY), 1);
+    EXPORTOPTIONS o;
+    EXPECT_EQ(Export_Table(r, o, sink), EXPORT_STOPPED);
+    EXPECT_EQ(sink.calls, 1);
+}
+
+// The corpus: every live record of each table, its values compared with
+// the stored texts an independent reader found (NAME.expect.json) and the
+// memo texts with NAME.memo.json.
+void CheckCorpusTable(const fs::path& table) {
+    SCOPED_TRACE(table.string());
+    Json want;
+    std::string why;
+    fs::path expect = table;
+    expect.replace_extension(".expect.json");
+    if (!fs::exists(expect)) return;
+    ASSERT_TRUE(Json::parseFile(expect.string(), &want, &why)) << why;
+    if (!want["open"].boolean()) return;
+    fs::path memoPath = table;
+    memoPath.replace_extension(".memo.json");
+    Json memos;
+    const bool haveMemos = fs::exists(memoPath) && Json::parseFile(memoPath.string(), &memos, &why);
+
+    ErrRecorder err;
+    DBFRDR r;
+    ASSERT_EQ(r.mOpen(table.c_str(), P_FIL_RDONLY), 1);
+    EXPORTOPTIONS o;
+    o.format = EXPORT_JSON;
+    STRSINK sink;
+    ASSERT_EQ(Export_Table(r, o, sink), EXPORT_OK);
+    const std::vector<std::string> lines = Lines(sink.text);
+    const Json& rows = want["rows"];
+    const Json& fields = want["fields"];
+    const Json& live = want["live"];
+    ASSERT_EQ(lines.size(), rows.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Json got;
+        ASSERT_TRUE(Json::parse(lines[i], &got, &why)) << lines[i] << ": " << why;
+        ASSERT_EQ(got.members().size(), fields.size()) << lines[i];
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const std::string name = fields[f][0].str(), type = fields[f][1].str();
+            std::string stored;
+            ASSERT_TRUE(rows[i][f].latin1(&stored));
+            SCOPED_TRACE(name + " of record " + std::to_string(live[i].integer()) + ": '" + stored + "'");
+            ASSERT_TRUE(got.has(name));
+            const Json& v = got[name];
+            const size_t b = stored.find_first_not_of(' ');
+            const size_t e = stored.find_last_not_of(' ');
+            const std::string trimmed = b == std::string::npos ? "" : stored.substr(b, e - b + 1);
+            if (type == "N" || type == "F") {
+                if (trimmed.empty()) {
+                    EXPECT_TRUE(v.isNull());
+                } else if (v.kind() == Json::Number) {
+                    EXPECT_DOUBLE_EQ(v.number(), std::strtod(trimmed.c_str(), nullptr));
+                } else {
+                    EXPECT_EQ(v.str(), trimmed);
+                }
+            } else if (type == "M") {
+                if (!haveMemos) continue;
+                std::string bytes;
+                ASSERT_TRUE(memos[std::to_string(live[i].integer())].latin1(&bytes));
+                std::u32string text;
+                r.m_CodePage.mDecode(bytes.data(), bytes.size(), text);
+                EXPECT_EQ(v.str(), Utf8Of(text));
+            } else if (type == "D") {
+                if (trimmed.empty())
+                    EXPECT_TRUE(v.isNull());
+                else
+                    EXPECT_EQ(v.str(),
+                              trimmed.substr(0, 4) + "-" + trimmed.substr(4, 2) + "-" + trimmed.substr(6));
+            } else if (type == "C") {
+                std::u32string text;
+                const std::string kept = stored.substr(0, stored.find_last_not_of(' ') + 1);
+                r.m_CodePage.mDecode(kept.data(), e == std::string::npos ? 0 : kept.size(), text);
+                EXPECT_EQ(v.str(), Utf8Of(text));
+            }
+        }
+    }
+    EXPECT_TRUE(err.reports().empty());
+}
+
+TEST(ExportCorpus, RealTables) {
+    TAVO_NEED_CORPUS("real");
+    for (auto& e : fs::directory_iterator(CorpusPath("real")))
+        if (e.path().extension() == ".dbf") CheckCorpusTable(e.path());
+}
+
+TEST(ExportCorpus, MemoTables) {
+    TAVO_NEED_CORPUS("memo");
+    for (auto& e : fs::directory_iterator(CorpusPath("memo")))
+        if (e.path().extension() == ".dbf") CheckCorpusTable(e.path());
+}
+
+}  // namespace
