@@ -624,10 +624,34 @@ bool CodePage_LooksUtf8(const char* bytes, size_t n) {
 }
 
 namespace {
+// The first line of a .cpg file's text as a report shows it: without a byte
+// order mark and surrounding blanks, at most 40 characters, every byte that
+// is not printable ASCII as '?', so that no byte of the file reaches the
+// terminal as a control character; "(nothing)" for an empty line.
+std::string cpgLineForReport(const char* text, size_t n) {
+    enum { MAXSHOWN = 40 };
+    size_t i = 0;
+    if (n >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < n && blank(text[i])) ++i;
+    size_t end = i;
+    while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+    while (end > i && blank(text[end - 1])) --end;
+    std::string line;
+    for (size_t k = i; k < end && line.size() < MAXSHOWN; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        line += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    if (end - i > MAXSHOWN) line += "...";
+    return line.empty() ? std::string("(nothing)") : line;
+}
+
 // The code page of the .cpg file beside tablePath. The base layer's name
 // resolution matches names without regard to case, so "T.cpg" also finds
-// T.CPG. Only a regular file opens, never one that would block.
-bool fromCpgFile(const char* tablePath, CODEPAGE& out) {
+// T.CPG. Only a regular file opens, never one that would block. When the
+// file is read but names no code page this host decodes, *unknown gets its
+// first line, cleaned for a report (see cpgLineForReport).
+bool fromCpgFile(const char* tablePath, CODEPAGE& out, std::string* unknown) {
     if (!tablePath || !*tablePath) return false;
     enum { CPG_MAXBYTES = 512 };
     char path[P_FIL_MAXPATH];
@@ -657,6 +681,7 @@ bool fromCpgFile(const char* tablePath, CODEPAGE& out) {
             got += size_t(r);
         }
         ok = CodePage_ParseCpg(text, got, out);
+        if (!ok && unknown) *unknown = cpgLineForReport(text, got);
     }
     P_FilClose(h);
     return ok;
@@ -664,13 +689,15 @@ bool fromCpgFile(const char* tablePath, CODEPAGE& out) {
 }  // namespace
 
 CPSOURCE CodePage_ForTable(const char* tablePath, unsigned char driverId, const char* driverName,
-                           const char* sample, size_t sampleLen, const char* chosen, CODEPAGE& out) {
+                           const char* sample, size_t sampleLen, const char* chosen, CODEPAGE& out,
+                           std::string* cpgUnknown) {
+    if (cpgUnknown) cpgUnknown->clear();
     CODEPAGE cp;
     if (chosen && cp.mSet(chosen)) {
         out = cp;
         return CPSRC_CHOSEN;
     }
-    if (fromCpgFile(tablePath, cp)) {
+    if (fromCpgFile(tablePath, cp, cpgUnknown)) {
         out = cp;
         return CPSRC_CPG;
     }

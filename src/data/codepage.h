@@ -85,9 +85,13 @@ bool CodePage_LooksUtf8(const char* bytes, size_t n);
 // naming a known code page); else the language driver id, then the driver
 // name (may be null); else the sample of the table's text tested: UTF-8 when
 // it looks like UTF-8, otherwise CP437. A source that names an unknown code
-// page is passed over. out is always set.
+// page is passed over. out is always set. When cpgUnknown is given, it gets
+// the first line of a .cpg file that was read but names no known code page,
+// cleaned for a report (printable ASCII, "(nothing)" when empty), and is
+// left empty otherwise.
 CPSOURCE CodePage_ForTable(const char* tablePath, unsigned char driverId, const char* driverName,
-                           const char* sample, size_t sampleLen, const char* chosen, CODEPAGE& out);
+                           const char* sample, size_t sampleLen, const char* chosen, CODEPAGE& out,
+                           std::string* cpgUnknown = nullptr);
 
 // The code pages this host can decode, for a chooser: canonical names
 // (CodePage_NameAt, taken by CODEPAGE::mSet) and labels such as

@@ -440,10 +440,18 @@ void DBFRDR::mTakeCodePage() {
     }
     m_CodePageSource = CodePage_ForTable(
         m_szHost, m_LangId, m_szLangName[0] ? m_szLangName : nullptr, sample.data(), sample.size(),
-        m_ChosenCodePage.empty() ? nullptr : m_ChosenCodePage.c_str(), m_CodePage);
+        m_ChosenCodePage.empty() ? nullptr : m_ChosenCodePage.c_str(), m_CodePage, &m_CpgUnknown);
 }
 
 void DBFRDR::mReportOddities() const {
+    // A .cpg file that names no code page this host knows is passed over
+    // for the next source; the user is told which name and what is used.
+    if (!m_CpgUnknown.empty()) {
+        const std::string what = "its .cpg file names an unknown code page: " + m_CpgUnknown;
+        const std::string used =
+            std::string("read as ") + m_CodePage.mName() + " (" + CodePage_SourceName(m_CodePageSource) + ")";
+        Util_ErrBox(P_ERR_HEADER_ODD, m_szName, what.c_str(), used.c_str());
+    }
     // A field without a name shows as a column without a heading; the
     // table is read all the same, and the user is told once.
     int first = -1, more = 0;

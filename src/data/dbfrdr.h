@@ -258,6 +258,7 @@ public:
     char m_szLangName[33];      // dBASE 7's language driver name (bytes 32-63)
     CODEPAGE m_CodePage;        // the table's code page (CP437 until an open)
     CPSOURCE m_CodePageSource;  // where it came from
+    std::string m_CpgUnknown;   // a .cpg file's name of no known code page, for the report
     std::string m_ChosenCodePage;
 
     // Bytes read at a time while building the selection (at least one

@@ -330,3 +330,41 @@ TEST_F(Dialects, FieldWithoutANameIsReportedOnceAtOpen) {
 }
 
 }  // namespace
+
+// A .cpg file beside the table that names no code page TAVO knows is
+// reported once at open, with the name it holds (cleaned of control
+// characters); the table is read in the code page the next source gives.
+TEST_F(Dialects, CpgFileNamingNoKnownCodePageIsReportedAtOpen) {
+    struct Case {
+        const char* what;
+        std::string cpg;
+        const char* detail1;  // empty: nothing reported
+    } cases[] = {
+        {"unknown name", "NONSENSE-42\r\n", "its .cpg file names an unknown code page: NONSENSE-42"},
+        {"control bytes", std::string("X\x1b[2J\x07Y", 7),
+         "its .cpg file names an unknown code page: X?[2J?Y"},
+        {"empty", "", "its .cpg file names an unknown code page: (nothing)"},
+        {"known name", "ANSI 1252\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.clear();
+        const std::string table = Put("named.dbf", Two(0x03).bytes());
+        Put("named.cpg", c.cpg);
+        DBFRDR r;
+        ASSERT_EQ(r.mOpen(table.c_str(), P_FIL_RDONLY), 1);
+        if (!*c.detail1) {
+            EXPECT_TRUE(err.reports().empty());
+            EXPECT_EQ(r.m_CodePageSource, CPSRC_CPG);
+            continue;
+        }
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_HEADER_ODD});
+        EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
+        EXPECT_EQ(err.reports()[0].detail1, c.detail1);
+        EXPECT_EQ(err.reports()[0].detail2, "read as CP437 (guessed)");
+        EXPECT_NE(r.m_CodePageSource, CPSRC_CPG);
+        err.clear();
+        EXPECT_EQ(r.mRecLoad(0), 0);
+        EXPECT_TRUE(err.reports().empty());
+    }
+}
