@@ -161,13 +161,17 @@ void PRNDEV::write(const char* s, size_t n) {
 }
 
 void PRNDEV::mEndCommand() {
+    // The shell that leads the command may end at SIGTERM while what it
+    // started ignores it: the whole group is given the grace, not the leader.
     Plat_ProcEndGroup(m_Child);
+    bool leaderEnded = false;
     for (int waited = 0; waited < kEndGraceMs; waited += kEndPollMs) {
-        if (Plat_ProcWait(m_Child, 0, nullptr) != 0) return;
+        if (!leaderEnded && Plat_ProcWait(m_Child, 0, nullptr) != 0) leaderEnded = true;
+        if (leaderEnded && !Plat_ProcGroupAlive(m_Child)) return;
         Plat_SleepMillis(kEndPollMs);
     }
     Plat_ProcKillGroup(m_Child);
-    Plat_ProcWait(m_Child, 1, nullptr);
+    if (!leaderEnded) Plat_ProcWait(m_Child, 1, nullptr);
 }
 
 void PRNDEV::mClose() {

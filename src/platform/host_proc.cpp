@@ -117,6 +117,12 @@ int Plat_ProcKillGroup(long pid) {
     return ::kill(-static_cast<pid_t>(pid), SIGKILL) == 0 ? 0 : -1;
 }
 
+int Plat_ProcGroupAlive(long pid) {
+    if (pid <= 0) return 0;
+    // EPERM: a member runs under another user, which still counts.
+    return ::kill(-static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? 1 : 0;
+}
+
 int Plat_ProcRun(const PLAT_PROCSPEC* spec, int* status) {
     struct sigaction ign {
     }, oldInt{}, oldQuit{};

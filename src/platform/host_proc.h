@@ -43,6 +43,9 @@ int Plat_ProcEndGroup(long pid);
 // Ends that process group outright (SIGKILL), for a program that did not
 // end when asked; 0, or -1 with errno.
 int Plat_ProcKillGroup(long pid);
+// Whether any process of that group still runs (its leader may have ended
+// and been waited for while what it started goes on): 1 or 0.
+int Plat_ProcGroupAlive(long pid);
 
 // Starts the program and waits for it, with the keyboard signals ignored
 // here meanwhile, as a command interpreter's caller does: the program has

@@ -477,18 +477,25 @@ TEST_F(PrnEnv, FifoWhoseReaderGoesAwayDoesNotEndTheProgram) {
 
 // A command that ignores SIGTERM is ended by SIGKILL shortly after: the first
 // Esc closes the print box, whether the device was full or the command had
-// read everything and does not end.
+// read everything and does not end. The shell that leads the command may end
+// at SIGTERM while what it started ignores it (a shell within the shell): the
+// rest of its process group is ended too.
 TEST_F(PrnEnv, CommandThatIgnoresTermIsKilledAfterEsc) {
     alarm(60);
-    for (const char* reads : {"", "cat > /dev/null; "}) {
-        SCOPED_TRACE(reads);
+    struct Case {
+        const char* reads;
+        bool nested;
+    };
+    for (const Case& c : {Case{"", false}, Case{"cat > /dev/null; ", false}, Case{"", true},
+                          Case{"cat > /dev/null; ", true}}) {
+        const char* reads = c.reads;
+        SCOPED_TRACE(std::string(reads) + (c.nested ? "nested" : ""));
         UISCRN::sHeadless(80, 25);
         UIINP::sTestReset();
         const std::string pidFile = Tmp("prn-noterm.pid");
-        setenv("TAVO_PRN",
-               (std::string("|trap '' TERM; ") + reads + "sleep 1000 & echo $! > '" + pidFile + "'; wait")
-                   .c_str(),
-               1);
+        const std::string inner = std::string("trap '' TERM; ") + reads + "sleep 1000 & echo " +
+                                  (c.nested ? "\\$!" : "$!") + " > '" + pidFile + "'; wait";
+        setenv("TAVO_PRN", (c.nested ? "|sh -c \"" + inner + "\"; true" : "|" + inner).c_str(), 1);
         // One Esc only. For the command that reads nothing it comes once the
         // pipe is full (the queries before each line use up the other keys
         // first); for the one that reads everything, after the last line.
