@@ -232,12 +232,16 @@ GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text) {
     }
     const int32_t count = doc->mRecCount();
     if (n < 1 || n > count) {
+        // The number as typed: one too large for a record number is not cut.
+        const char* typed = text;
+        while (*typed == ' ') ++typed;
+        const size_t digits = std::strspn(typed, "0123456789");
         if (count > 0)
-            std::snprintf(buf, sizeof buf, "Record %lld is past the end: the table has records 1 to %ld",
-                          static_cast<long long>(n), static_cast<long>(count));
+            std::snprintf(buf, sizeof buf, "Record %.*s is past the end: the table has records 1 to %ld",
+                          int(digits > 40 ? 40 : digits), typed, static_cast<long>(count));
         else
-            std::snprintf(buf, sizeof buf, "Record %lld is past the end: the table has no records",
-                          static_cast<long long>(n));
+            std::snprintf(buf, sizeof buf, "Record %.*s is past the end: the table has no records",
+                          int(digits > 40 ? 40 : digits), typed);
         a.message = buf;
         return a;
     }
