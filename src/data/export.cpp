@@ -51,23 +51,71 @@ void AppendHex(std::string& out, const unsigned char* p, size_t n) {
     }
 }
 
+// The stored bytes of a text field when they are all ASCII, which every
+// code page reads as itself: then they need no decoding. False otherwise.
+bool AsciiBytes(const DBFRDR& r, int index, const char*& p, size_t& n) {
+    p = r.mFieldptr(index);
+    if (!p) return false;
+    n = size_t(r.m_pFields[index].width);
+    unsigned char any = 0;
+    for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    return any < 0x80;
+}
+
+void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
+    while (n > 0 && p[n - 1] == ' ') --n;
+    size_t from = 0;
+    while (trimStart && from < n && p[from] == ' ') ++from;
+    out.append(p + from, n - from);
+}
+
+// A stored date of eight digits that is a day of the calendar, written as
+// YYYY-MM-DD; false for anything else (left to the reader's own reading).
+bool PlainDate(const char* p, std::string& out) {
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        v[i] = p[i] - '0';
+    }
+    const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], m = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap)) return false;
+    const char date[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+    out.append(date, 10);
+    return true;
+}
+
 // Decodes field index of the current record into out (UTF-8): its kind.
 VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes, std::string& out) {
     if (r.mFieldIsNull(index)) return VALUE_NULL;
     const char type = r.mFieldtype(index);
+    const char* p = nullptr;
+    size_t n = 0;
     switch (type) {
         case 'C':
+            if (AsciiBytes(r, index, p, n)) {
+                AppendTrimmed(out, p, n, false);
+                return VALUE_TEXT;
+            }
             ShownText(r, index, shown, out, false);
             return VALUE_TEXT;
         case 'V':
             r.mFieldShown(index, shown);
             AppendUtf8(out, shown, 0, shown.size());
             return VALUE_TEXT;
+        case 'N':
+        case 'F':
+            if (AsciiBytes(r, index, p, n)) {
+                AppendTrimmed(out, p, n, true);
+                return out.empty() ? VALUE_NULL : VALUE_NUMBER;
+            }
+            ShownText(r, index, shown, out, true);
+            return out.empty() ? VALUE_NULL : VALUE_NUMBER;
         case 'B':
             if (r.m_Dialect != DBF_DIALECT_VFP) break;  // dBASE: a binary memo
             [[fallthrough]];
-        case 'N':
-        case 'F':
         case 'I':
         case '+':
         case 'O':
@@ -75,7 +123,10 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
             ShownText(r, index, shown, out, true);
             return out.empty() ? VALUE_NULL : VALUE_NUMBER;
         case 'L': {
-            ShownText(r, index, shown, out, true);
+            if (AsciiBytes(r, index, p, n))
+                AppendTrimmed(out, p, n, true);
+            else
+                ShownText(r, index, shown, out, true);
             if (out.size() != 1) return out.empty() ? VALUE_NULL : VALUE_TEXT;
             const char c = out[0];
             out.clear();
@@ -88,6 +139,8 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
         case 'D':
         case 'T':
         case '@': {
+            if (type == 'D' && r.m_pFields[index].width == 8 && (p = r.mFieldptr(index)) && PlainDate(p, out))
+                return VALUE_TEXT;
             int32_t day = 0, ms = 0;
             const int got = r.mFieldDateTime(index, &day, &ms);
             if (got == -2) return VALUE_NULL;
@@ -95,10 +148,10 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
             if (got == 0 && Conv_jd_to_ymd(day, &y, &m, &d) == 0) {
                 char buf[32];
                 const int s = ms / 1000;
-                const int n = type == 'D' ? std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d)
-                                          : std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y,
-                                                          m, d, s / 3600, s / 60 % 60, s % 60);
-                out.append(buf, size_t(n));
+                const int len = type == 'D' ? std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d)
+                                            : std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d",
+                                                            y, m, d, s / 3600, s / 60 % 60, s % 60);
+                out.append(buf, size_t(len));
                 return VALUE_TEXT;
             }
             // Not a date: the text as stored (T and @ show their bytes in hex).
@@ -106,9 +159,9 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
             return VALUE_TEXT;
         }
         case 'Q': {
-            const int n = r.mFieldVarLength(index);
-            const char* p = r.mFieldptr(index);
-            if (n > 0 && p) AppendHex(out, reinterpret_cast<const unsigned char*>(p), size_t(n));
+            const int len = r.mFieldVarLength(index);
+            p = r.mFieldptr(index);
+            if (len > 0 && p) AppendHex(out, reinterpret_cast<const unsigned char*>(p), size_t(len));
             return VALUE_TEXT;
         }
         default:
@@ -117,8 +170,7 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
     if (type == 'M' || type == 'G' || type == 'P' || type == 'W' || type == 'B') {
         // The memo whole; a memo that cannot be read was reported once for
         // the table and leaves the value empty.
-        const int n = r.mMemoText(index, r.mRecNum(), bytes);
-        if (n <= 0) return VALUE_TEXT;
+        if (r.mMemoText(index, r.mRecNum(), bytes) <= 0) return VALUE_TEXT;
         if (type == 'M' && !(r.m_pFields[index].flags & DBF_FF_BINARY)) {
             shown.clear();
             r.m_CodePage.mDecode(bytes.data(), bytes.size(), shown);
