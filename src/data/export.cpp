@@ -210,6 +210,15 @@ public:
         } else {
             m_fields = m_o.fields;
         }
+        // Each object's keys, quoted once: "NAME":
+        for (int index : m_fields) {
+            m_value.clear();
+            m_r.mFieldNameShown(index, m_shown);
+            AppendUtf8(m_value, m_shown, 0, m_shown.size());
+            std::string key;
+            Export_JsonString(key, m_value.data(), m_value.size());
+            m_keys.push_back(key + ':');
+        }
         m_out.reserve(kFlushBytes + 4096);
         if (m_o.format == EXPORT_CSV) mCsvHeader();
         if (!m_o.table.empty()) {
@@ -311,14 +320,11 @@ private:
             m_out += deleted ? "\"_deleted\":true" : "\"_deleted\":false";
             sep = ',';
         }
-        for (int index : m_fields) {
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            const int index = m_fields[f];
             m_out += sep;
             sep = ',';
-            m_value.clear();
-            m_r.mFieldNameShown(index, m_shown);
-            AppendUtf8(m_value, m_shown, 0, m_shown.size());
-            Export_JsonString(m_out, m_value.data(), m_value.size());
-            m_out += ':';
+            m_out += m_keys[f];
             m_value.clear();
             switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
                 case VALUE_NULL:
@@ -345,6 +351,7 @@ private:
     const EXPORTOPTIONS& m_o;
     EXPORTSINK& m_sink;
     std::vector<int> m_fields;
+    std::vector<std::string> m_keys;
     std::string m_out;
     std::string m_tableKey;
     std::string m_value;
@@ -356,8 +363,7 @@ private:
 
 void Export_CsvField(std::string& out, const char* s, size_t n) {
     bool quote = false;
-    for (size_t i = 0; i < n && !quote; ++i)
-        quote = s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n';
+    for (size_t i = 0; i < n; ++i) quote |= s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n';
     if (!quote) {
         out.append(s, n);
         return;
@@ -373,6 +379,15 @@ void Export_CsvField(std::string& out, const char* s, size_t n) {
 void Export_JsonString(std::string& out, const char* s, size_t n) {
     out += '"';
     for (size_t i = 0; i < n; ++i) {
+        // Runs that need no escape go in whole.
+        size_t run = i;
+        while (run < n && static_cast<unsigned char>(s[run]) >= 0x20 && s[run] != '"' && s[run] != '\\')
+            ++run;
+        if (run > i) {
+            out.append(s + i, run - i);
+            i = run;
+            if (i == n) break;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
             case '"':
