@@ -12,6 +12,8 @@
 #include "base/errbox.h"
 #include "dialogs/dlg_fixture.h"
 #include "docs/dbfrdrdoc.h"
+#include "docs/ramdoc.h"
+#include "views/docwin.h"
 #include "screen/keys.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
@@ -235,6 +237,19 @@ TEST_F(TableCmd, StructureWindowCountsTheRecordsAndShowsTheLines) {
         std::string::npos)
         << tavo_test::ScreenRow(y + 2);
     EXPECT_EQ(tavo_test::ScreenRow(y + 4, 1, 24), "Record length: 13 bytes ");
+
+    // Alt-P prints it as it is shown: the header row, then every line,
+    // the field lines below the window's bottom too.
+    struct : PRINTOUT {
+        std::string text;
+        void write(const char* s, size_t n) override { text.append(s, n); }
+    } out;
+    DOCWIN* top = UIAPPF::sQryTopWin();
+    ASSERT_TRUE(top && top->m_pDoc);
+    ASSERT_EQ(top->m_pDoc->mPrintTo(out, 0), 1);
+    EXPECT_EQ(out.text.rfind("Structure of " + table, 0), 0u) << out.text;
+    EXPECT_NE(out.text.find("\nFormat: dBASE III (version byte 0x03)"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("\n  2 QTY  N Numeric            4    0       9"), std::string::npos) << out.text;
 }
 
 }  // namespace
