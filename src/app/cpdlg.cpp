@@ -49,16 +49,18 @@ public:
 // The dialog; its data record is the focused item's index (a short).
 class CPDLG : public UIDLG {
 public:
-    CPDLG(const char* inForce, const char* source) : UIDLG(RECT(0, 0, 52, 19), "Code page") {
+    CPDLG(const char* inForce, const char* source) : UIDLG(RECT(0, 0, 64, 19), "Code page") {
         std::snprintf(m_InForce, sizeof m_InForce, "In force: %s (%s)", inForce ? inForce : "",
                       source ? source : "");
-        mNewWidget(UIWK_STATIC, RECT(2, 2, 50, 3), m_InForce, 0);
+        mNewWidget(UIWK_STATIC, RECT(2, 2, 62, 3), m_InForce, 0);
         mNewWidget(UIWK_STATIC, RECT(2, 4, 14, 5), "Code pages:", 0);
-        UIW_VBAR* bar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(34, 5, 35, 17), nullptr, 0));
-        m_pList = new (std::nothrow) CPLIST(RECT(3, 5, 34, 17), bar);
+        UIW_VBAR* bar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(47, 5, 48, 17), nullptr, 0));
+        // The list is wide enough for the longest label, such as
+        // "MAC-CENTRALEUROPE (Mac Eastern European)", whole.
+        m_pList = new (std::nothrow) CPLIST(RECT(3, 5, 47, 17), bar);
         if (m_pList) mInsertChild(m_pList);
-        mNewWidget(UIWK_DEFAULT_BUTTON, RECT(38, 5, 49, 7), " OK", kbEnter);
-        mNewWidget(UIWK_BUTTON, RECT(38, 8, 49, 10), " Cancel", kbEsc);
+        mNewWidget(UIWK_DEFAULT_BUTTON, RECT(50, 5, 61, 7), " OK", kbEnter);
+        mNewWidget(UIWK_BUTTON, RECT(50, 8, 61, 10), " Cancel", kbEsc);
         if (m_pList) vSetCurChild(m_pList);
     }
     void vGetData(void* rec) override {

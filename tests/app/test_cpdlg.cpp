@@ -75,6 +75,20 @@ TEST_F(CodePageDlg, ListsTheCodePagesAndAnswersTheChosenOne) {
     EXPECT_STREQ(chosen, "kept");
 }
 
+// Every label shows whole in the list: the longest one, focused, is on the
+// screen in full.
+TEST_F(CodePageDlg, TheLongestLabelShowsWhole) {
+    size_t longest = 0;
+    for (size_t i = 1; i < CodePage_Count(); ++i)
+        if (std::strlen(CodePage_LabelAt(i)) > std::strlen(CodePage_LabelAt(longest))) longest = i;
+    const std::string label = CodePage_LabelAt(longest);
+    int row = -1;
+    Script({Do([&] { row = RowOf(label); }), Key(kbEsc)});
+    char chosen[32] = "";
+    EXPECT_EQ(CodePageDlg_Run(CodePage_NameAt(longest), "chosen", chosen, sizeof chosen), 0);
+    EXPECT_GE(row, 0) << label;
+}
+
 int Quiet(int, const char*, const char*, const char*) { return 0; }
 
 // The command on a desktop: the current window's table read again in the
