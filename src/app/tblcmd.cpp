@@ -230,8 +230,12 @@ GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text) {
         a.message = buf;
         return a;
     }
+    if (n == 0) {
+        a.message = "There is no record 0: records are numbered from 1";
+        return a;
+    }
     const int32_t count = doc->mRecCount();
-    if (n < 1 || n > count) {
+    if (n > count) {
         // The number as typed: one too large for a record number is not cut.
         const char* typed = text;
         while (*typed == ' ') ++typed;

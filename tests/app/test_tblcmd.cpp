@@ -92,7 +92,7 @@ TEST_F(TableCmd, RecordNumbersGiveTheirLineOrSayWhyNot) {
         {"60", -1, "deleted"},  // deleted, and no live record after it
         {"61", -1, "past the end"},
         {"99999999999999", -1, "Record 99999999999999 is past the end"},
-        {"0", -1, "past the end"},
+        {"0", -1, "numbered from 1"},
         {"abc", -1, "Not a record number: abc"},
         {"12x", -1, "Not a record number"},
         {"-3", -1, "Not a record number"},
