@@ -219,6 +219,14 @@ public:
             Export_JsonString(key, m_value.data(), m_value.size());
             m_keys.push_back(key + ':');
         }
+        for (int index : m_fields) {
+            const FIELD& fd = m_r.m_pFields[index];
+            const bool canBeNull = fd.nullBit >= 0;
+            m_plain.push_back(canBeNull                          ? 0
+                              : fd.type == 'C'                   ? 'C'
+                              : fd.type == 'N' || fd.type == 'F' ? 'N'
+                                                                 : 0);
+        }
         m_out.reserve(kFlushBytes + 4096);
         if (m_o.format == EXPORT_CSV) mCsvHeader();
         if (!m_o.table.empty()) {
@@ -282,6 +290,36 @@ private:
         m_out += "\r\n";
     }
 
+    // The common case without a detour: a C, N or F field that cannot be
+    // null, of ASCII bytes, written straight from the record. False (and
+    // nothing written) for anything else.
+    bool mPlain(size_t f, bool json) {
+        const char kind = m_plain[f];
+        if (!kind) return false;
+        const FIELD& fd = m_r.m_pFields[m_fields[f]];
+        const char* p = m_r.m_pRec + fd.offset;
+        size_t n = size_t(fd.width);
+        unsigned char any = 0;
+        for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+        if (any >= 0x80) return false;
+        while (n > 0 && p[n - 1] == ' ') --n;
+        if (kind == 'N') {
+            while (n > 0 && *p == ' ') ++p, --n;
+            if (json) {
+                if (!n)
+                    m_out += "null";
+                else if (!Export_JsonNumber(m_out, p, n))
+                    Export_JsonString(m_out, p, n);
+                return true;
+            }
+        }
+        if (json)
+            Export_JsonString(m_out, p, n);
+        else
+            Export_CsvField(m_out, p, n);
+        return true;
+    }
+
     void mRecord() {
         const bool deleted = m_r.mRecQryDeleted() != 0;
         if (m_o.format == EXPORT_CSV) {
@@ -290,9 +328,11 @@ private:
                 m_out += deleted ? "true" : "false";
                 first = false;
             }
-            for (int index : m_fields) {
+            for (size_t f = 0; f < m_fields.size(); ++f) {
+                const int index = m_fields[f];
                 if (!first) m_out += ',';
                 first = false;
+                if (mPlain(f, false)) continue;
                 m_value.clear();
                 switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
                     case VALUE_NULL:
@@ -325,6 +365,7 @@ private:
             m_out += sep;
             sep = ',';
             m_out += m_keys[f];
+            if (mPlain(f, true)) continue;
             m_value.clear();
             switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
                 case VALUE_NULL:
@@ -352,6 +393,7 @@ private:
     EXPORTSINK& m_sink;
     std::vector<int> m_fields;
     std::vector<std::string> m_keys;
+    std::vector<char> m_plain;  // per field: 'C', 'N' (mPlain takes it) or 0
     std::string m_out;
     std::string m_tableKey;
     std::string m_value;
@@ -368,10 +410,14 @@ void Export_CsvField(std::string& out, const char* s, size_t n) {
         out.append(s, n);
         return;
     }
+    // Quoted: the runs between quotes go in whole, each quote doubled.
     out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        if (s[i] == '"') out += '"';
-        out += s[i];
+    for (size_t i = 0; i < n;) {
+        const void* q = std::memchr(s + i, '"', n - i);
+        const size_t end = q ? size_t(static_cast<const char*>(q) - s) + 1 : n;
+        out.append(s + i, end - i);
+        if (q) out += '"';
+        i = end;
     }
     out += '"';
 }
