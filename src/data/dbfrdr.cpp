@@ -448,8 +448,8 @@ void DBFRDR::mReportOddities() const {
     // for the next source; the user is told which name and what is used.
     if (!m_CpgUnknown.empty()) {
         const std::string what = "its .cpg file names an unknown code page: " + m_CpgUnknown;
-        const std::string used =
-            std::string("read as ") + m_CodePage.mName() + " (" + CodePage_SourceName(m_CodePageSource) + ")";
+        const std::string used = std::string("so the table is read as ") + m_CodePage.mName() + " (" +
+                                 CodePage_SourceName(m_CodePageSource) + ")";
         Util_ErrBox(P_ERR_HEADER_ODD, m_szName, what.c_str(), used.c_str());
     }
     // A field without a name shows as a column without a heading; the

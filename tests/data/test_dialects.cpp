@@ -361,7 +361,7 @@ TEST_F(Dialects, CpgFileNamingNoKnownCodePageIsReportedAtOpen) {
         ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_HEADER_ODD});
         EXPECT_EQ(err.reports()[0].message, std::string(r.m_szName));
         EXPECT_EQ(err.reports()[0].detail1, c.detail1);
-        EXPECT_EQ(err.reports()[0].detail2, "read as CP437 (guessed)");
+        EXPECT_EQ(err.reports()[0].detail2, "so the table is read as CP437 (guessed)");
         EXPECT_NE(r.m_CodePageSource, CPSRC_CPG);
         err.clear();
         EXPECT_EQ(r.mRecLoad(0), 0);
