@@ -51,15 +51,23 @@ public:
         FILE* out = std::fopen(m_path.c_str(), "wb");
         if (!out) std::abort();
         std::fwrite(h.data(), 1, h.size(), out);
+        // Written in large blocks, as the page cache then holds the file in
+        // large pieces, which read markedly faster.
+        std::vector<char> block;
         char rec[kRecLen + 1];
         for (int32_t r = 0; r < records; ++r) {
             std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c",
                           r % 10 == 7 ? '*' : ' ', ("Name, \"" + std::to_string(r) + "\"").c_str(),
                           "Somewhere", r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28, r % 100000,
                           r % 2 ? 'T' : 'F');
-            std::fwrite(rec, 1, kRecLen, out);
+            block.insert(block.end(), rec, rec + kRecLen);
+            if (block.size() >= size_t(kRecLen) * 10000) {
+                std::fwrite(block.data(), 1, block.size(), out);
+                block.clear();
+            }
         }
-        std::fputc('\x1A', out);
+        block.push_back('\x1A');
+        std::fwrite(block.data(), 1, block.size(), out);
         std::fclose(out);
         return m_path;
     }
