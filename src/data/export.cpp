@@ -222,10 +222,12 @@ public:
         for (int index : m_fields) {
             const FIELD& fd = m_r.m_pFields[index];
             const bool canBeNull = fd.nullBit >= 0;
-            m_plain.push_back(canBeNull                          ? 0
-                              : fd.type == 'C'                   ? 'C'
-                              : fd.type == 'N' || fd.type == 'F' ? 'N'
-                                                                 : 0);
+            char kind = 0;
+            if (fd.type == 'C') kind = 'C';
+            if (fd.type == 'N' || fd.type == 'F') kind = 'N';
+            if (fd.type == 'D' && fd.width == 8) kind = 'D';
+            if (fd.type == 'L' && fd.width == 1) kind = 'L';
+            m_plain.push_back(canBeNull ? 0 : kind);
         }
         m_out.reserve(kFlushBytes + 4096);
         if (m_o.format == EXPORT_CSV) mCsvHeader();
@@ -298,6 +300,22 @@ private:
         if (!kind) return false;
         const FIELD& fd = m_r.m_pFields[m_fields[f]];
         const char* p = m_r.m_pRec + fd.offset;
+        if (kind == 'D') {
+            // Eight digits of a calendar day; the rest goes the long way.
+            m_value.clear();
+            if (!PlainDate(p, m_value)) return false;
+            if (json) m_out += '"';
+            m_out += m_value;
+            if (json) m_out += '"';
+            return true;
+        }
+        if (kind == 'L') {
+            const char c = *p;
+            const bool yes = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+            if (!yes && c != 'F' && c != 'f' && c != 'N' && c != 'n') return false;
+            m_out += yes ? "true" : "false";
+            return true;
+        }
         size_t n = size_t(fd.width);
         unsigned char any = 0;
         for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
@@ -393,7 +411,7 @@ private:
     EXPORTSINK& m_sink;
     std::vector<int> m_fields;
     std::vector<std::string> m_keys;
-    std::vector<char> m_plain;  // per field: 'C', 'N' (mPlain takes it) or 0
+    std::vector<char> m_plain;  // per field: 'C', 'N', 'D', 'L' (mPlain takes it) or 0
     std::string m_out;
     std::string m_tableKey;
     std::string m_value;
