@@ -2,6 +2,7 @@
 #include "data/export.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,13 +54,24 @@ void AppendHex(std::string& out, const unsigned char* p, size_t n) {
 
 // The stored bytes of a text field when they are all ASCII, which every
 // code page reads as itself: then they need no decoding. False otherwise.
+// True when no byte of p[0..n) has its top bit set; eight at a time.
+bool IsAscii(const char* p, size_t n) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 bool AsciiBytes(const DBFRDR& r, int index, const char*& p, size_t& n) {
     p = r.mFieldptr(index);
     if (!p) return false;
     n = size_t(r.m_pFields[index].width);
-    unsigned char any = 0;
-    for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-    return any < 0x80;
+    return IsAscii(p, n);
 }
 
 void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
@@ -317,9 +329,7 @@ private:
             return true;
         }
         size_t n = size_t(fd.width);
-        unsigned char any = 0;
-        for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-        if (any >= 0x80) return false;
+        if (!IsAscii(p, n)) return false;
         while (n > 0 && p[n - 1] == ' ') --n;
         if (kind == 'N') {
             while (n > 0 && *p == ' ') ++p, --n;
