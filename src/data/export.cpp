@@ -431,10 +431,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A byte of w that is zero shows as its top bit.
+inline uint64_t ZeroBytes(uint64_t w) { return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull; }
+
+// True when s holds a comma, a quote, a carriage return or a line feed;
+// eight bytes at a time.
+bool NeedsQuotes(const char* s, size_t n) {
+    const uint64_t ones = 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (ZeroBytes(w ^ (ones * ',')) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\r')) |
+            ZeroBytes(w ^ (ones * '\n')))
+            return true;
+    }
+    for (; i < n; ++i)
+        if (s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n') return true;
+    return false;
+}
+
+}  // namespace
+
 void Export_CsvField(std::string& out, const char* s, size_t n) {
-    bool quote = false;
-    for (size_t i = 0; i < n; ++i) quote |= s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n';
-    if (!quote) {
+    if (!NeedsQuotes(s, n)) {
         out.append(s, n);
         return;
     }

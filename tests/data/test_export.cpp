@@ -69,6 +69,11 @@ TEST(Export, CsvQuotesOnlyWhatNeedsIt) {
         {"cr\ronly", "\"cr\ronly\""},
         {"tab\there", "tab\there"},
         {"Grüße;ok", "Grüße;ok"},
+        // Longer than a word of eight bytes: the mark in each place.
+        {"abcdefghijklmnop", "abcdefghijklmnop"},
+        {"abcdefgh,", "\"abcdefgh,\""},
+        {"abcdefghij\nklmnopq", "\"abcdefghij\nklmnopq\""},
+        {"abcdefg\"", "\"abcdefg\"\"\""},
     };
     for (const auto& c : cases) {
         std::string out;
