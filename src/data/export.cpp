@@ -477,6 +477,14 @@ void Export_JsonString(std::string& out, const char* s, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         // Runs that need no escape go in whole.
         size_t run = i;
+        // Eight bytes at a time while none is a control, a quote or a backslash.
+        const uint64_t ones = 0x0101010101010101ull;
+        for (; run + 8 <= n; run += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + run, 8);
+            const uint64_t below = (w - ones * 0x20) & ~w & (ones * 0x80);
+            if (below | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\\'))) break;
+        }
         while (run < n && static_cast<unsigned char>(s[run]) >= 0x20 && s[run] != '"' && s[run] != '\\')
             ++run;
         if (run > i) {

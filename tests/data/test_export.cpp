@@ -95,6 +95,9 @@ TEST(Export, JsonEscapesQuotesBackslashesAndControls) {
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
         {"\x1b[2J\x1f", "\"\\u001B[2J\\u001F\""},
         {"\x7f/ü€", "\"\x7f/ü€\""},
+        {"abcdefghijklmnopq\\r", "\"abcdefghijklmnopq\\\\r\""},
+        {"abcdefgh\x01ijk\"", "\"abcdefgh\\u0001ijk\\\"\""},
+        {"ÿÿÿÿÿÿÿÿ\n", "\"ÿÿÿÿÿÿÿÿ\\n\""},
     };
     for (const auto& c : cases) {
         std::string out;
