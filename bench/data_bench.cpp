@@ -25,11 +25,12 @@
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
 #include "data/memo.h"
+#include "bench_table.h"
 #include "support/dbf_writer.h"
 
 namespace {
 
-constexpr int kRecLen = 100;
+constexpr int kRecLen = tavo_bench::kBenchRecLen;
 
 // The generated tables live in one temporary folder, made once and removed
 // when the program ends.
@@ -55,39 +56,8 @@ public:
     }
 
 private:
-    // Fields: NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8, CODE N 8, OK L 1.
     static void make(const std::string& path, int32_t records) {
-        // The header from the tests' table writer; the records are streamed
-        // after it, as millions of them would not fit its in-memory form.
-        const std::string h = tavo_test::DbfWriter()
-                                  .field("NAME", 'C', 40)
-                                  .field("CITY", 'C', 30)
-                                  .field("AMOUNT", 'N', 12, 2)
-                                  .field("BORN", 'D', 8)
-                                  .field("CODE", 'N', 8)
-                                  .field("OK", 'L', 1)
-                                  .headerCount(records)
-                                  .eofMarker(false)
-                                  .bytes();
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (!out) std::abort();
-        std::fwrite(h.data(), 1, h.size(), out);
-        std::vector<char> block;
-        block.reserve(size_t(kRecLen) * 10000);
-        char rec[kRecLen + 1];
-        for (int32_t r = 0; r < records; ++r) {
-            std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c",
-                          r % 10 == 7 ? '*' : ' ', ("Name " + std::to_string(r)).c_str(), "Somewhere",
-                          r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28, r % 100000, r % 2 ? 'T' : 'F');
-            block.insert(block.end(), rec, rec + kRecLen);
-            if (block.size() >= size_t(kRecLen) * 10000) {
-                std::fwrite(block.data(), 1, block.size(), out);
-                block.clear();
-            }
-        }
-        block.push_back('\x1A');
-        std::fwrite(block.data(), 1, block.size(), out);
-        std::fclose(out);
+        tavo_bench::WriteBenchTable(path, records, "Name ", "");
     }
 
     std::string m_dir;
@@ -99,23 +69,7 @@ BenchTables& Tables() {
     return t;
 }
 
-// Reads the whole file in 1 MiB blocks, as plainly as it can be done. The
-// buffer is fresh for each read, as the reader's is: a long-lived buffer
-// that was zero-filled when made reads markedly slower here, which would
-// flatter the ratio.
-double SequentialReadSeconds(const std::string& path) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const size_t size = size_t(1) << 20;
-    char* buf = new char[size];
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    long long sum = 0;
-    ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buf, size)) > 0) sum += buf[size_t(n - 1)];
-    if (fd >= 0) ::close(fd);
-    delete[] buf;
-    benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using tavo_bench::SequentialReadSeconds;
 
 // Errors would end a benchmark silently; make them loud.
 int LoudError(int code, const char* m, const char*, const char*) {

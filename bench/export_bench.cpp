@@ -18,11 +18,11 @@
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
 #include "data/export.h"
-#include "support/dbf_writer.h"
+#include "bench_table.h"
 
 namespace {
 
-constexpr int kRecLen = 100;
+constexpr int kRecLen = tavo_bench::kBenchRecLen;
 
 // The table, made once in a temporary folder removed when the program ends.
 class ExportTable {
@@ -37,38 +37,7 @@ public:
         if (!::mkdtemp(t.data())) std::abort();
         m_dir = t;
         m_path = m_dir + "/t.dbf";
-        // Fields: NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8, CODE N 8, OK L 1.
-        const std::string h = tavo_test::DbfWriter()
-                                  .field("NAME", 'C', 40)
-                                  .field("CITY", 'C', 30)
-                                  .field("AMOUNT", 'N', 12, 2)
-                                  .field("BORN", 'D', 8)
-                                  .field("CODE", 'N', 8)
-                                  .field("OK", 'L', 1)
-                                  .headerCount(records)
-                                  .eofMarker(false)
-                                  .bytes();
-        FILE* out = std::fopen(m_path.c_str(), "wb");
-        if (!out) std::abort();
-        std::fwrite(h.data(), 1, h.size(), out);
-        // Written in large blocks, as the page cache then holds the file in
-        // large pieces, which read markedly faster.
-        std::vector<char> block;
-        char rec[kRecLen + 1];
-        for (int32_t r = 0; r < records; ++r) {
-            std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c",
-                          r % 10 == 7 ? '*' : ' ', ("Name, \"" + std::to_string(r) + "\"").c_str(),
-                          "Somewhere", r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28, r % 100000,
-                          r % 2 ? 'T' : 'F');
-            block.insert(block.end(), rec, rec + kRecLen);
-            if (block.size() >= size_t(kRecLen) * 10000) {
-                std::fwrite(block.data(), 1, block.size(), out);
-                block.clear();
-            }
-        }
-        block.push_back('\x1A');
-        std::fwrite(block.data(), 1, block.size(), out);
-        std::fclose(out);
+        tavo_bench::WriteBenchTable(m_path, records, "Name, \"", "\"");
         return m_path;
     }
 
@@ -81,19 +50,7 @@ ExportTable& Table() {
     return t;
 }
 
-double ReadSeconds(const std::string& path) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const size_t size = size_t(1) << 20;
-    char* buf = new char[size];
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    long long sum = 0;
-    ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buf, size)) > 0) sum += buf[size_t(n - 1)];
-    if (fd >= 0) ::close(fd);
-    delete[] buf;
-    benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using tavo_bench::SequentialReadSeconds;
 
 // /dev/null, written as standard output is: one write per block.
 class NULLSINK : public EXPORTSINK {
@@ -118,12 +75,12 @@ int LoudError(int code, const char* m, const char*, const char*) {
 void BM_Export(benchmark::State& state, EXPORTFORMAT format) {
     P_SetErrBoxHook(LoudError);
     const std::string& path = Table().get(int32_t(state.range(0)));
-    ReadSeconds(path);  // warm the cache
+    SequentialReadSeconds(path);  // warm the cache
     double exportSum = 0, readSum = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        readSum += ReadSeconds(path);
+        readSum += SequentialReadSeconds(path);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         DBFRDR r;

@@ -1,0 +1,27 @@
+// The benchmarks' generated table of 100-byte records and the plain
+// sequential read that the reader's and the exports' figures are measured
+// against, so that every ratio is taken against the same read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavo_bench {
+
+constexpr int kBenchRecLen = 100;
+
+// Writes `records` records (NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8,
+// CODE N 8, OK L 1; every tenth record, from the eighth on, deleted) to
+// path, in large blocks: the page cache then holds the file in large
+// pieces, which read markedly faster. Record r is named namePrefix + r +
+// nameSuffix. Ends the program when the file cannot be written.
+void WriteBenchTable(const std::string& path, int32_t records, const char* namePrefix,
+                     const char* nameSuffix);
+
+// Reads the whole file in 1 MiB blocks, as plainly as it can be done, and
+// answers the seconds it took. The buffer is fresh for each read, as the
+// reader's is: a long-lived buffer that was zero-filled when made reads
+// markedly slower here, which would flatter the ratio.
+double SequentialReadSeconds(const std::string& path);
+
+}  // namespace tavo_bench
