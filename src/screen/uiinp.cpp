@@ -78,8 +78,8 @@ const int kKeyCap = 256;
 unsigned short g_keys[kKeyCap];
 unsigned char g_keyMods[kKeyCap];  // the modifiers each key came with
 unsigned g_lastMods = 0;           // those of the key read last
-char32_t g_keyChars[kKeyCap];  // the character of each key beyond ASCII
-int g_inPaste = 0;             // within a bracketed paste
+char32_t g_keyChars[kKeyCap];      // the character of each key beyond ASCII
+int g_inPaste = 0;                 // within a bracketed paste
 int g_keyHead = 0, g_keyCount = 0;
 
 // --- mouse driver ---
@@ -245,6 +245,17 @@ int scriptedWait(int timeoutMs) {
     return 1;
 }
 
+// One step of a scripted wait: the clock moves on (scriptedWait), or, when
+// the wait would block for ever, the test's idle hook is asked once for
+// more. 0 when neither can bring input.
+int scriptedStep(int timeoutMs, int& idleCalled) {
+    if (scriptedWait(timeoutMs)) return 1;
+    if (idleCalled || !UIINP::s_pfScriptIdle) return 0;
+    idleCalled = 1;
+    UIINP::s_pfScriptIdle();
+    return 1;
+}
+
 // Takes in what the terminal has, notes a resize, and decodes.
 void pump() {
     if (realTerminal()) {
@@ -368,15 +379,10 @@ int UIINP::sTrackMouse(UIEVENT& e) {
         if (g_keyCount > 0 || s_Pending.m_What != UIEV_NOTHING) return 0;
         const int timeout = waitTimeoutMs();
         if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
-            if (scriptedWait(timeout)) continue;
-            if (!idleCalled && s_pfScriptIdle) {
-                idleCalled = 1;
-                s_pfScriptIdle();
-                continue;
-            }
+            if (scriptedStep(timeout, idleCalled)) continue;
             return 0;  // the script holds nothing more: as if released
         }
-        if (ScrnHost_Wait(timeout) & 8) return 0;  // hung up: sGetEvent ends it
+        if (ScrnHost_Wait(timeout) & SCRNHOST_WAIT_GONE) return 0;  // hung up: sGetEvent ends it
     }
 }
 
@@ -418,12 +424,7 @@ void UIINP::sGetEvent(UIEVENT& e) {
             // Scripted input: the time passes to the next scripted read or
             // the time-out. A wait for ever asks the test for more once,
             // then gives up loudly rather than hang.
-            if (scriptedWait(timeout)) continue;
-            if (!idleCalled && s_pfScriptIdle) {
-                idleCalled = 1;
-                s_pfScriptIdle();
-                continue;
-            }
+            if (scriptedStep(timeout, idleCalled)) continue;
             if (anythingWaiting()) continue;
             P_AssertFail("scripted input ran out", __FILE__, __LINE__);
         }
