@@ -23,10 +23,17 @@ void PutTable(const DbfWriter& w, const std::string& path) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    return in && out;
+    // Written under a name of this process and renamed into place: tests of
+    // one suite share its folder, and a copy truncated in place could be
+    // read half-written (an empty .cpg) by a program another test started.
+    const std::string tmp = to + "." + std::to_string(::getpid());
+    {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        if (!in || !out) return false;
+    }
+    return std::rename(tmp.c_str(), to.c_str()) == 0;
 }
 
 bool ProcessGone(long pid) {

@@ -27,7 +27,8 @@ std::string E2EDir(const std::string& suite);
 // Writes a table under a name of this process and renames it into place,
 // so that a test running beside this one never reads a half-written file.
 void PutTable(const DbfWriter& w, const std::string& path);
-// Copies a file (a sample table into a work folder).
+// Copies a file (a sample table into a work folder), renamed into place
+// whole so that a test beside this one never reads it half-written.
 bool CopyFile(const std::string& from, const std::string& to);
 
 // True when process pid has ended: it no longer exists, or it is a zombie
