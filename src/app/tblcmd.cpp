@@ -249,24 +249,14 @@ GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text) {
         a.message = buf;
         return a;
     }
-    // The selection holds the live records' numbers from 0, rising: the
-    // first entry not below record n's.
-    const int32_t recno = static_cast<int32_t>(n - 1);
-    uint32_t lo = 0, hi = doc->mCnt();
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (doc->mItem(mid) < recno)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo >= doc->mCnt()) {
+    const int32_t line = doc->mLineAtOrAfter(static_cast<int32_t>(n - 1));
+    if (line >= doc->m_Lines) {
         std::snprintf(buf, sizeof buf, "Record %lld is deleted, and no live record follows it",
                       static_cast<long long>(n));
         a.message = buf;
         return a;
     }
-    a.line = static_cast<int32_t>(lo);
+    a.line = line;
     return a;
 }
 

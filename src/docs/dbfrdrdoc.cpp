@@ -111,8 +111,26 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     }
 }
 
+int32_t DBFRDRDOC::mLineRecord(int32_t line) const {
+    if (line < 0 || line >= m_Lines) return -1;
+    return mItem(static_cast<uint32_t>(line));
+}
+
+int32_t DBFRDRDOC::mLineAtOrAfter(int32_t recno) const {
+    // The lines show records in rising order: a binary search.
+    int32_t lo = 0, hi = m_Lines;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (mLineRecord(mid) < recno)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
-    const auto n = mItem(row);
+    const auto n = mLineRecord(row);
     if (n == -1) return;
     // A failed load has been reported by the reader; the line shows the
     // record buffer as it stands.

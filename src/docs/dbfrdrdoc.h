@@ -65,6 +65,18 @@ public:
     // Renders body line `row` (a position in the selection).
     void mDrawLine(int32_t row, TEXTPORT* port);
 
+    // ---- lines and records ----
+    // Every command that acts on "the record on a line" goes through these
+    // two, so that what the lines show (the live records now) is decided in
+    // one place.
+    // The record number (0-based, as the file counts) shown on document
+    // line `line`; -1 when the line shows no record.
+    int32_t mLineRecord(int32_t line) const;
+    // The first line whose record number is recno or above: the line of
+    // recno when it is shown, else of the next record shown after it;
+    // m_Lines when none follows.
+    int32_t mLineAtOrAfter(int32_t recno) const;
+
     // The columns laid out by the last open.
     const std::vector<DBFDOC_COLUMN>& mColumns() const { return m_Cols; }
 
