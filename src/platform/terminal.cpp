@@ -18,6 +18,7 @@
 #include "platform/console_out.h"
 #include "platform/signals.h"
 #include "platform/host_files.h"
+#include "platform/host_wake.h"
 #include "platform/tty_restore.h"
 
 // terminfo; its header defines many short macros, so it comes last.
@@ -223,14 +224,18 @@ int Plat_TermWrite(const char* s, size_t n) {
 
 int Plat_TermWait(int timeoutMs) {
     if (g_fd < 0) return 0;
-    struct pollfd p[2];
+    struct pollfd p[3];
     p[0].fd = g_fd;
     p[0].events = POLLIN;
     p[0].revents = 0;
+    // A descriptor of -1 is passed over by poll: the slots keep their places.
     p[1].fd = Plat_SignalsFd();
     p[1].events = POLLIN;
     p[1].revents = 0;
-    const int n = p[1].fd >= 0 ? 2 : 1;
+    p[2].fd = Plat_WakeFd();
+    p[2].events = POLLIN;
+    p[2].revents = 0;
+    const int n = 3;
     int result = 0;
     const int ev = Plat_SignalsTake();
     if (ev & PLAT_TERM_RESIZED) g_resized = 1;
@@ -242,7 +247,8 @@ int Plat_TermWait(int timeoutMs) {
     if (k > 0) {
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) result |= PLAT_TERM_INPUT;
         if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) result |= PLAT_TERM_GONE;
-        if (n > 1 && (p[1].revents & POLLIN)) {
+        if (p[2].revents & POLLIN) result |= PLAT_TERM_WOKEN;
+        if (p[1].revents & POLLIN) {
             const int e2 = Plat_SignalsTake();
             if (e2 & PLAT_TERM_RESIZED) g_resized = 1;
             if (e2 & PLAT_TERM_REDRAW) g_redraw = 1;

@@ -49,11 +49,19 @@ int Plat_TermWrite(const char* s, size_t n);
 // success, -1 when there is no controlling terminal or it takes nothing.
 int Plat_TermWriteOnce(const char* s, size_t n);
 
-// Waits up to timeoutMs (-1 for ever) for input or a signal of interest.
-// Returns a bit set: PLAT_TERM_INPUT, PLAT_TERM_RESIZED, PLAT_TERM_REDRAW
-// (continued after a stop: the screen must be repainted), PLAT_TERM_GONE
-// (the terminal hung up); 0 on time-out.
-enum { PLAT_TERM_INPUT = 1, PLAT_TERM_RESIZED = 2, PLAT_TERM_REDRAW = 4, PLAT_TERM_GONE = 8 };
+// Waits up to timeoutMs (-1 for ever) for input, a signal of interest or
+// the main loop's wake-up (platform/host_wake.h). Returns a bit set:
+// PLAT_TERM_INPUT, PLAT_TERM_RESIZED, PLAT_TERM_REDRAW (continued after a
+// stop: the screen must be repainted), PLAT_TERM_GONE (the terminal hung
+// up), PLAT_TERM_WOKEN (a wake-up is signalled; the wait leaves it to the
+// caller to drain); 0 on time-out.
+enum {
+    PLAT_TERM_INPUT = 1,
+    PLAT_TERM_RESIZED = 2,
+    PLAT_TERM_REDRAW = 4,
+    PLAT_TERM_GONE = 8,
+    PLAT_TERM_WOKEN = 16,
+};
 int Plat_TermWait(int timeoutMs);
 // Reads what input is there without blocking: the count, 0 when none.
 long Plat_TermRead(char* buf, size_t n);

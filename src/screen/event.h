@@ -14,6 +14,10 @@ enum : unsigned short {
     UIEV_MOUSE = 2,
     UIEV_KEY = 4,
     UIEV_WHEEL = 8,  // m_Code a UIWHEEL_ direction, m_Where the pointer's cell
+    // The main loop's wake-up was signalled (platform/host_wake.h): work
+    // done behind the screen has something to hand over. Only the waiting
+    // read (UIINP::sGetEvent) gives it, once for any number of signals.
+    UIEV_WOKEN = 16,
 };
 
 // The directions of a wheel notch (m_Code of UIEV_WHEEL): the content moves

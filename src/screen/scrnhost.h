@@ -36,13 +36,15 @@ void ScrnHost_Present(const SCELL* cells, int w, int h, int mono, int cursorX, i
                       unsigned short cursorShape);
 // The next presentation repaints every cell.
 void ScrnHost_Invalidate();
-// Waits up to timeoutMs (-1: for ever) for terminal input or a resize.
+// Waits up to timeoutMs (-1: for ever) for terminal input, a resize or the
+// main loop's wake-up.
 // Returns a bit set of the SCRNHOST_WAIT_ flags; 0 on time-out.
 enum {
     SCRNHOST_WAIT_INPUT = 1,    // input readable
     SCRNHOST_WAIT_RESIZED = 2,  // the size changed
     SCRNHOST_WAIT_REDRAW = 4,   // the screen must be repainted
     SCRNHOST_WAIT_GONE = 8,     // the terminal hung up
+    SCRNHOST_WAIT_WOKEN = 16,   // the wake-up was signalled (drained by the input service)
 };
 int ScrnHost_Wait(int timeoutMs);
 // Reads what input is there without blocking; the count, 0 when none.

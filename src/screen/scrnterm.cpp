@@ -136,7 +136,8 @@ void ScrnHost_Invalidate() {
 static_assert(int(SCRNHOST_WAIT_INPUT) == int(PLAT_TERM_INPUT) &&
               int(SCRNHOST_WAIT_RESIZED) == int(PLAT_TERM_RESIZED) &&
               int(SCRNHOST_WAIT_REDRAW) == int(PLAT_TERM_REDRAW) &&
-              int(SCRNHOST_WAIT_GONE) == int(PLAT_TERM_GONE));
+              int(SCRNHOST_WAIT_GONE) == int(PLAT_TERM_GONE) &&
+              int(SCRNHOST_WAIT_WOKEN) == int(PLAT_TERM_WOKEN));
 int ScrnHost_Wait(int timeoutMs) { return Plat_TermWait(timeoutMs); }
 
 long ScrnHost_Read(char* buf, size_t n) { return Plat_TermRead(buf, n); }

@@ -16,6 +16,7 @@
 #include "platform/host_clock.h"
 #include "platform/debug_log.h"
 #include "platform/host_files.h"
+#include "platform/host_wake.h"
 #include "screen/keydecode.h"
 #include "screen/keys.h"
 #include "screen/scrnhost.h"
@@ -25,6 +26,7 @@ short UIINP::mouseReverse = 0;
 unsigned short UIINP::doubleDelay = 8;
 UIEVENT UIINP::s_Pending;
 void (*UIINP::s_pfScriptIdle)() = nullptr;
+int UIINP::s_HeadlessWakeWaitMs = 0;
 
 namespace {
 
@@ -112,6 +114,8 @@ int g_qRead = 0, g_qWrite = 0, g_qCount = 0;
 int g_registered = 0;
 int g_enabled = 0;
 
+// --- the wake-up: signalled and drained, not yet handed out as an event ---
+int g_woken = 0;
 int realTerminal() { return !UISCRN::sIsHeadless() && UISCRN::sOwnsTerminal(); }
 
 // The callback the driver calls for the events in its mask: remember the
@@ -256,8 +260,9 @@ int scriptedStep(int timeoutMs, int& idleCalled) {
     return 1;
 }
 
-// Takes in what the terminal has, notes a resize, and decodes.
+// Takes in what the terminal has, notes a resize and a wake-up, and decodes.
 void pump() {
+    if (Plat_WakeDrain()) g_woken = 1;
     if (realTerminal()) {
         if (ScrnHost_TakeResize()) {
             UISCRN::sCheckResize();
@@ -419,6 +424,14 @@ void UIINP::sGetEvent(UIEVENT& e) {
     for (;;) {
         sPeekEvent(e);
         if (e.m_What != UIEV_NOTHING) break;
+        if (g_woken) {
+            // After the input that was there: a key typed while work goes on
+            // behind the screen is not held up by it.
+            g_woken = 0;
+            e = UIEVENT();
+            e.m_What = UIEV_WOKEN;
+            break;
+        }
         const int timeout = waitTimeoutMs();
         if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
             // Scripted input: the time passes to the next scripted read or
@@ -426,6 +439,7 @@ void UIINP::sGetEvent(UIEVENT& e) {
             // then gives up loudly rather than hang.
             if (scriptedStep(timeout, idleCalled)) continue;
             if (anythingWaiting()) continue;
+            if (s_HeadlessWakeWaitMs > 0 && Plat_WakeWait(s_HeadlessWakeWaitMs)) continue;
             P_AssertFail("scripted input ran out", __FILE__, __LINE__);
         }
         idleCalled = 0;
@@ -605,6 +619,9 @@ void UIINP::sTestReset(int mouseButtons) {
     mouseReverse = 0;
     doubleDelay = 8;
     s_pfScriptIdle = nullptr;
+    s_HeadlessWakeWaitMs = 0;
+    Plat_WakeDrain();
+    g_woken = 0;
     g_clockScripted = 1;
     g_clockMs = 0;
     g_scriptMouseButtons = mouseButtons > 0 ? mouseButtons : 0;

@@ -48,9 +48,13 @@ public:
     static void resume();
     static void suspend();
 
-    // Presents the screen, then waits until an event is there.
+    // Presents the screen, then waits until an event is there. The wait
+    // also ends on the main loop's wake-up (platform/host_wake.h): once no
+    // input is waiting, a wake-up signalled since the last one is an event
+    // of kind UIEV_WOKEN. Headless, see s_HeadlessWakeWaitMs.
     static void sGetEvent(UIEVENT& e);
-    // Presents the screen; the next event or kind 0. Never blocks.
+    // Presents the screen; the next event or kind 0. Never blocks, and never
+    // gives UIEV_WOKEN: a wake-up it notices waits for sGetEvent.
     static void sPeekEvent(UIEVENT& e);
     // The mouse step of sPeekEvent.
     static void getMouseEvent(UIEVENT& e);
@@ -105,8 +109,9 @@ public:
 
     // --- test seams (headless) ---
     // Forgets every input state (pending event, keys, undecoded bytes and
-    // scripted reads, mouse queue and states, scripted clock, the escape
-    // delay, which ESCDELAY gives again on next use), then pretends a mouse
+    // scripted reads, a wake-up not handed out yet, mouse queue and states,
+    // scripted clock, the escape delay, which ESCDELAY gives again on next
+    // use), then pretends a mouse
     // driver with `mouseButtons` buttons (0: no mouse) and runs resume().
     static void sTestReset(int mouseButtons = 2);
     // Appends key words to the keyboard buffer.
@@ -137,6 +142,10 @@ public:
     // feed more input; if there is still nothing afterwards the scripted
     // input has run out, which is a fatal assertion instead of a hang.
     static void (*s_pfScriptIdle)();
+    // Headless: how long (ms) a wait that the script cannot end waits for
+    // the wake-up of work running behind the screen before the script
+    // counts as run out; 0 (the default, and after sTestReset): not at all.
+    static int s_HeadlessWakeWaitMs;
 };
 
 #endif

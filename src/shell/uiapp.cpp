@@ -33,6 +33,7 @@ UISPEEDITEM_LLE* UIAPP::s_pCurStat = nullptr;
 UIPULLDN* UIAPPF::s_pInitMenu = nullptr;
 UISPEEDITEM_LLE* UIAPPF::s_pInitStat = nullptr;
 UIAPP_KEYHANDLER UIAPPF::s_pfHandleKeyEvent = nullptr;
+UIAPP_WOKENHANDLER UIAPPF::s_pfWoken = nullptr;
 const char* UIAPPF::s_pszCfgFile = "\\UIAPPF.CFG";
 const char* UIAPPF::s_pszApp = "";
 unsigned short UIAPPF::s_fCfgChanged = 0;
@@ -200,7 +201,11 @@ void UIAPP::sRun() {
 }
 
 void UIAPP::sGetEvent(UIEVENT& ev) {
-    UIINP::sGetEvent(ev);
+    for (;;) {
+        UIINP::sGetEvent(ev);
+        if (ev.m_What != UIEV_WOKEN) break;
+        if (UIAPPF::s_pfWoken) UIAPPF::s_pfWoken();
+    }
     // A press on the speed bar's row where a window is drawn over the
     // program's labels is the window's. A dialog's labels are drawn over
     // everything, so while one runs the bar has its whole row.
@@ -232,8 +237,11 @@ unsigned short UIAPP::execView(UIVU* view) {
     view->vSetState(UISF_MODAL, 0);
     view->options = opts;
     P_ASSERT(heapcheck() >= 0);
+    if (s_modalDepth == 0 && UIAPPF::s_pfWoken) UIAPPF::s_pfWoken();
     return r;
 }
+
+int UIAPP::sModalDepth() { return s_modalDepth; }
 
 UIVU* UIAPP::validView(UIVU* view) {
     if (!view) return nullptr;

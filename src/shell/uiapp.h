@@ -56,13 +56,21 @@ public:
     // --- events ---
     // Waits for the next event (pending slot, mouse, keyboard) and lets the
     // speed bar see it first. Every event loop of the system reads here.
+    // A wake-up (UIEV_WOKEN) is answered here, by the program's wake-up
+    // handler (UIAPPF::s_pfWoken), and the wait goes on: no view, menu or
+    // dialog loop ever sees one.
     static void sGetEvent(UIEVENT& ev);
     // Routes ev to the menu bar, the desktop and the application, in order.
     static void sHandleEvent(UIEVENT& ev);
     // Copies ev into the one pending slot (a second put replaces the first).
     static void sPutEvent(UIEVENT& ev);
-    // Runs a view modally; a null view gives kbEsc (cancelled).
+    // Runs a view modally; a null view gives kbEsc (cancelled). When the
+    // outermost modal run ends, the wake-up handler is called once, so
+    // that what it held back while the view covered the screen is drawn.
     static unsigned short execView(UIVU* view);
+    // How many views run modally right now (menus and dialogs); 0 in the
+    // main loop. Whatever is drawn beneath them would be drawn over them.
+    static int sModalDepth();
     // The view, or null (the view destroyed) when memory is low.
     static UIVU* validView(UIVU* view);
     static void sOutOfMemory();
@@ -99,6 +107,10 @@ public:
 
 // The program's command handler: called for every key no view consumed.
 typedef void (*UIAPP_KEYHANDLER)(UIEVENT& ev);
+// The program's wake-up handler: called on every wake-up and after the
+// outermost modal run; it takes in what was done behind the screen and
+// draws it, holding the drawing back while UIAPP::sModalDepth() is not 0.
+typedef void (*UIAPP_WOKENHANDLER)();
 
 class UIAPPF {
 public:
@@ -106,6 +118,7 @@ public:
     static UIPULLDN* s_pInitMenu;                // the program's pull-downs
     static UISPEEDITEM_LLE* s_pInitStat;         // the program's speed-bar labels
     static UIAPP_KEYHANDLER s_pfHandleKeyEvent;  // the program's command handler
+    static UIAPP_WOKENHANDLER s_pfWoken;         // the program's wake-up handler, or null
     static const char* s_pszCfgFile;             // default "\\UIAPPF.CFG"
     static const char* s_pszApp;                 // shown by the About box; default ""
     static unsigned short s_fCfgChanged;         // non-zero: configuration changed

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "base/errbox.h"
 #include "platform/debug_log.h"
+#include "platform/host_wake.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/uiinp.h"
@@ -507,4 +509,40 @@ TEST_F(Input, PastedTextIsTypedAsCharacters) {
     while (unsigned short k = UIINP::sReadKey(&ch)) got.emplace_back(k, static_cast<unsigned>(ch));
     EXPECT_EQ(got, (std::vector<std::pair<unsigned, unsigned>>{
                        {Key_Char('x'), 0}, {Key_Char('y'), 0}, {kbUnicode, 0x20AC}, {kbEnter, 0}}));
+}
+
+// --- the main loop's wake-up ---
+
+TEST_F(Input, AWakeUpIsOneEventAfterTheWaitingInputAndOnlyTheWaitGivesIt) {
+    Plat_WakeSignal();
+    Plat_WakeSignal();
+    UIINP::sScriptKey(Key_Char('a'));
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('a'));
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING) << "a peek never hands out the wake-up";
+    UIINP::sScriptKey(Key_Char('b'));
+    UIEVENT e;
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(e.m_What, UIEV_KEY) << "the key typed meanwhile comes first";
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(e.m_What, UIEV_WOKEN);
+    // Two signals were one wake-up: the next wait has only the script.
+    UIINP::sScriptKey(kbEsc);
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbEsc);
+}
+
+TEST_F(Input, AResetForgetsAWakeUpAndAHeadlessWaitCanWaitForOne) {
+    Plat_WakeSignal();
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
+    UIINP::sTestReset();
+    UIINP::sScriptKey(kbEsc);
+    UIEVENT e;
+    UIINP::sGetEvent(e);
+    EXPECT_EQ(KEYWORD(e.m_Code), kbEsc);
+    // Nothing scripted: work behind the screen ends the wait.
+    UIINP::s_HeadlessWakeWaitMs = 10000;
+    std::thread t([] { Plat_WakeSignal(); });
+    UIINP::sGetEvent(e);
+    t.join();
+    EXPECT_EQ(e.m_What, UIEV_WOKEN);
 }

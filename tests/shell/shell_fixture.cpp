@@ -66,6 +66,7 @@ void ShellApp::TearDown() {
     UIAPPF::s_pInitMenu = nullptr;
     UIAPPF::s_pInitStat = nullptr;
     UIAPPF::s_pfHandleKeyEvent = nullptr;
+    UIAPPF::s_pfWoken = nullptr;
     _DTOP::s_fZoom = 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include "shell_fixture.h"
 #include "dialogs/uicdlg.h"
+#include "platform/host_wake.h"
+#include "views/appsvc.h"
 #include "views/docwin.h"
 #include "views/uiwin.h"
 #include "screen/keys.h"
@@ -115,6 +117,42 @@ TEST_F(App, ExecViewRunsAViewModally) {
     EXPECT_EQ(UIAPP::validView(p), p);
     EXPECT_EQ(UIAPP::validView(nullptr), nullptr);
     UIVU::sDestroy(p);
+}
+
+// A modal view that reads events through the application until Esc,
+// keeping the kinds it was given.
+class ModalReader : public UIVU {
+public:
+    ModalReader() : UIVU(RECT(0, 0, 1, 1)) {}
+    unsigned short vExecModal() override {
+        for (;;) {
+            UIEVENT e;
+            AppSvc_GetEvent(e);
+            if (e.m_What == UIEV_KEY && e.m_Code == kbEsc) return kbEsc;
+            kinds.push_back(e.m_What);
+        }
+    }
+    std::vector<unsigned short> kinds;
+};
+
+TEST_F(App, WakeUpsGoToTheProgramsHandlerAndNeverToAView) {
+    static std::vector<int> depths;
+    depths.clear();
+    UIAPPF::s_pfWoken = [] { depths.push_back(UIAPP::sModalDepth()); };
+    Run({Do([] { Plat_WakeSignal(); }), Key(kbF1)});
+    EXPECT_EQ(s_handled, Keys({UIAPP_CMD_STARTUP, kbF1}));
+    EXPECT_EQ(depths, std::vector<int>({0}));
+
+    // Within a modal run the handler learns it is one, and it is called
+    // again once the outermost run is over.
+    depths.clear();
+    s_steps.clear();
+    Script({Do([] { Plat_WakeSignal(); }), Key(kbF2), Key(kbEsc)});
+    ModalReader* r = new ModalReader;
+    EXPECT_EQ(KEYWORD(UIAPP::execView(r)), kbEsc);
+    EXPECT_EQ(r->kinds, std::vector<unsigned short>({UIEV_KEY}));
+    EXPECT_EQ(depths, std::vector<int>({1, 0}));
+    UIVU::sDestroy(r);
 }
 
 TEST_F(App, DeActivateBlanksTheMenuRowAndTheSpeedBar) {
