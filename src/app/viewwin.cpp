@@ -5,6 +5,8 @@
 
 #include "docs/scroller.h"
 #include "shell/uiapp.h"
+#include "views/scrollbar.h"
+#include "views/uiwin.h"
 
 namespace {
 
@@ -18,6 +20,21 @@ VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage) : D
     m_Doc.mSetChosenCodePage(codePage);
     if (name) m_Doc.mOpen(name);
     mSetDoc(&m_Doc);
+}
+
+TABLE_POS VIEWWIN::mPosition() const {
+    TABLE_POS p;
+    if (!m_Doc.mIsOpen()) return p;
+    const int32_t top = m_pDW && m_pDW->m_pVBar ? m_pDW->m_pVBar->m_Value : 0;
+    p.current = m_Doc.mLineRecord(top) + 1;
+    p.widest = m_Doc.m_Lines > 0 ? m_Doc.mLineRecord(m_Doc.m_Lines - 1) + 1 : 0;
+    p.shown = m_Doc.m_Lines;
+    return p;
+}
+
+std::string VIEWWIN::vFrameNote(int room) {
+    if (!m_Doc.mIsOpen()) return std::string();
+    return TablePos_Text(mPosition(), room);
 }
 
 int16_t ViewWin_Counter() { return g_WinCounter; }

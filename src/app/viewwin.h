@@ -1,9 +1,12 @@
-// Viewer windows: a document window that owns the table document it shows,
-// and OpenTableWin, which makes one for a file name and puts it on the
-// desktop at an offset that moves with every window made.
+// Viewer windows: a document window that owns the table document it shows
+// and tells the current record's position on its frame, and OpenTableWin, which makes one for a file name and
+// puts it on the desktop at an offset that moves with every window made.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "app/tblpos.h"
 
 #include "docs/dbfrdrdoc.h"
 #include "screen/geometry.h"
@@ -22,6 +25,12 @@ public:
     // window counter's value, is not used. codePage (a name, or null or ""
     // to let the table say) is the code page the table is read in.
     VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr);
+
+    // What the position text tells now (the record on the top line).
+    TABLE_POS mPosition() const;
+    // The position text (TablePos_Text) for the frame; none for a table
+    // that is not open.
+    std::string vFrameNote(int room) override;
 };
 
 // Opens the table `name` in a new viewer window on the desktop (shown when

@@ -27,3 +27,5 @@ DOCWIN::~DOCWIN() {
         UIVU::sDestroy(w);
     }
 }
+
+std::string DOCWIN::vFrameNote(int) { return std::string(); }

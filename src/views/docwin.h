@@ -10,6 +10,8 @@
 #ifndef TAVO_VIEWS_DOCWIN_H
 #define TAVO_VIEWS_DOCWIN_H
 
+#include <string>
+
 #include "screen/geometry.h"
 
 class UIWIN;
@@ -27,6 +29,12 @@ public:
     void mSetDoc(RAMDOC* doc);
     // Destroys the window when there still is one.
     virtual ~DOCWIN();
+
+    // The window's frame note (UIWIN::mDrawNote): a short text of at most
+    // `room` cells, printable ASCII, that the frame shows left of the
+    // horizontal bar; "" (the default) for none. Asked whenever the frame
+    // is drawn and whenever the vertical bar moves.
+    virtual std::string vFrameNote(int room);
 
     DOCWIN(const DOCWIN&) = delete;
     DOCWIN& operator=(const DOCWIN&) = delete;

@@ -5,6 +5,7 @@
 #include "views/uiwin.h"
 
 #include <new>
+#include <string>
 
 #include "base/assert.h"
 #include "screen/keydecode.h"
@@ -24,7 +25,8 @@ UIDOCAREA_FACTORY g_pfDocArea = nullptr;
 // The rectangles of the parts in a window of w x h cells (half-open).
 RECT scrollerRect(short w, short h) { return RECT(1, 2, w - 1, h - 1); }
 RECT headerRect(short w, short) { return RECT(1, 1, w - 1, 2); }
-RECT hbarRect(short w, short h) { return RECT(1, h - 1, w - 1, h); }
+// The bar starts after the frame note and its two blanks, when there is one.
+RECT hbarRect(short w, short h, short note = 0) { return RECT(note > 0 ? note + 3 : 1, h - 1, w - 1, h); }
 RECT vbarRect(short w, short h) { return RECT(w - 1, 2, w, h - 1); }
 }  // namespace
 
@@ -121,7 +123,7 @@ void UIWIN::vChangeBounds(const RECT& r) {
     const short w = size.x, h = size.y;
     if (m_pScroller) m_pScroller->vChangeBounds(scrollerRect(w, h));
     if (m_pHdr) m_pHdr->vChangeBounds(headerRect(w, h));
-    if (m_pHBar) m_pHBar->vChangeBounds(hbarRect(w, h));
+    if (m_pHBar) m_pHBar->vChangeBounds(hbarRect(w, h, m_NoteCells));
     if (m_pVBar) m_pVBar->vChangeBounds(vbarRect(w, h));
     drawView();
 }
@@ -146,8 +148,38 @@ void UIWIN::mDrawFrame() {
         vSizeLimits(min, max);
         UISCRN::sWriteStr(static_cast<short>(size.x - 5), 0, size == max ? _unZoomIcon : _zoomIcon, color);
     }
+    mDrawNote();
     if (m_pHBar) m_pHBar->drawView();
     if (m_pVBar) m_pVBar->drawView();
+}
+
+void UIWIN::mDrawNote() {
+    for (const UIVU* v = this; v; v = v->owner)
+        if (!(v->state & UISF_VISIBLE)) return;
+    const short w = size.x, h = size.y;
+    const int room = w - 2 - 2 - UIWIN_NOTE_MINBAR;
+    std::string note = m_pDocWin && room > 0 ? m_pDocWin->vFrameNote(room) : std::string();
+    // Only printable ASCII goes on the frame, and never more than asked.
+    for (char& c : note)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (room <= 0 || note.size() > size_t(room)) note.clear();
+    const short cells = static_cast<short>(note.size());
+    UISCRN::sSetForView(this);
+    const unsigned char color = (state & UISF_ACTIVE) ? UICLR_WINDOW_ACTIVE : UICLR_WINDOW_PASSIVE;
+    if (cells != m_NoteCells) {
+        // The frame line where a longer note was shows the frame again;
+        // the bar is drawn over it at its new place.
+        const int style = (state & UISF_ACTIVE) ? 2 : 1;
+        UISCRN::sWriteChar(1, static_cast<short>(h - 1), static_cast<char>(_frameChars[9 * style + 7]), color,
+                           static_cast<short>(w - 2));
+        m_NoteCells = cells;
+        if (m_pHBar) m_pHBar->vChangeBounds(hbarRect(w, h, cells));
+        UISCRN::sSetForView(this);
+    }
+    if (cells == 0) return;
+    UISCRN::sWriteChar(1, static_cast<short>(h - 1), ' ', color, 1);
+    UISCRN::sWriteStr(2, static_cast<short>(h - 1), note.c_str(), color);
+    UISCRN::sWriteChar(static_cast<short>(cells + 2), static_cast<short>(h - 1), ' ', color, 1);
 }
 
 void UIWIN::vDraw() {
@@ -340,4 +372,6 @@ void UIWIN::vHandleWheelEvent(UIEVENT& e) {
 void UIWIN::vHandleBrdcastEvent(UIEVENT& e) {
     if (e.m_Code != UIBC_BARCHANGED || !m_pDocArea) return;
     if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) m_pDocArea->vAreaScrollDraw();
+    // The note tells where the window is: it follows every movement.
+    if (e.m_pInfo == m_pVBar) mDrawNote();
 }

@@ -1,6 +1,8 @@
 // The framed document window: a group of four parts (header row, document
 // area, horizontal bar in the bottom frame line, vertical bar in the right
-// frame line) with a title, a close icon and a zoom icon while active. F5
+// frame line) with a title, a close icon and a zoom icon while active, and
+// a frame note at the left of the bottom frame line when the window record
+// gives one (DOCWIN::vFrameNote), the horizontal bar taking the rest. F5
 // and the zoom icon ask the desktop to toggle zoom mode, Alt-F4 and the
 // close icon close the window, all other keys go to the bars and the
 // document area. Its place is always set by its owner (the desktop).
@@ -18,6 +20,9 @@ class RAMDOC;
 
 // The smallest window.
 enum : short { UIWIN_MINWIDTH = 24, UIWIN_MINHEIGHT = 6 };
+// The cells the horizontal bar keeps beside a frame note: its arrows and a
+// track the thumb can still move along.
+enum : short { UIWIN_NOTE_MINBAR = 8 };
 
 // Icon texts (three characters and a zero).
 extern const char _closeIcon[4];   // [■]
@@ -44,8 +49,17 @@ public:
     void mInit();
     // Hands the document to the document area (asserts there is one).
     void mSetDoc(RAMDOC* doc);
-    // The frame, title and (when active) the icons, then both bars.
+    // The frame, title and (when active) the icons, the frame note, then
+    // both bars.
     void mDrawFrame();
+    // Asks the window record for the frame note, for as many cells as the
+    // bottom frame line spares beside UIWIN_NOTE_MINBAR cells of bar and a
+    // blank on each side of the note, and draws it at the line's left end,
+    // between blanks; the horizontal bar is laid out anew when the note's
+    // width changed. Nothing while the window is not on screen.
+    void mDrawNote();
+    // The cells the note took when last drawn (its blanks not counted).
+    short mNoteCells() const { return m_NoteCells; }
     // A press on the top frame line: the icons, a double click, and a drag
     // of the title that moves the window; a drag of the bottom-right corner
     // sizes it.
@@ -86,6 +100,9 @@ public:
     virtual const char* vQryTitle();
 
     ~UIWIN() override;
+
+private:
+    short m_NoteCells = 0;
 };
 
 #endif

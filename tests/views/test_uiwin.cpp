@@ -345,3 +345,66 @@ TEST_F(UiwinTest, RecordAndWindowEndTogether) {
     EXPECT_EQ(g_docCloses, 1);
     EXPECT_EQ(g_recordsGone, 4);
 }
+
+namespace {
+// A window record whose frame note tells the vertical bar's value, in a
+// text as long as `pad` asks, or a fixed text when one is set.
+struct NotedRecord : DOCWIN {
+    explicit NotedRecord(const RECT& r) : DOCWIN(r) {}
+    std::string fixed;
+    int asked = -1;
+    std::string vFrameNote(int room) override {
+        asked = room;
+        if (!fixed.empty()) return fixed;
+        return "at " + std::to_string(m_pDW->m_pVBar->m_Value);
+    }
+};
+}  // namespace
+
+// The frame note: at the left of the bottom frame line between blanks, in
+// the frame's colour, the horizontal bar after it; it follows the vertical
+// bar, the bar is laid out anew when its width changes, and a note longer
+// than the room asked for is not shown.
+TEST_F(UiwinTest, FrameNoteSitsBesideTheHorizontalBar) {
+    NotedRecord* rec = new (std::nothrow) NotedRecord(RECT(0, 0, 30, 10));
+    rec->mSetDoc(fakeDoc());
+    UIWIN* w = rec->m_pDW;
+    m_pDesk->mInsertChild(w);
+    RECT r(0, 0, 30, 8);
+    w->mLocate(r);
+    m_pDesk->vSetCurChild(w);
+    w->m_pVBar->setParams(0, 0, 100, 5, 1);
+    w->drawView();
+    const int bottom = 1 + 7;
+    EXPECT_EQ(rec->asked, 30 - 4 - UIWIN_NOTE_MINBAR);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 30), "╚ at 0 ◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►╝");
+    EXPECT_TRUE(w->m_pHBar->getBounds() == RECT(7, 7, 28, 7));
+    EXPECT_TRUE(colorAt(3, bottom, UICLR_WINDOW_ACTIVE));
+
+    // Down moves the vertical bar: the note follows, the bar stays.
+    UIEVENT e;
+    e.m_What = UIEV_KEY;
+    e.m_Code = kbDown;
+    w->vHandleEvent(e);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 8), "╚ at 1 ◄");
+    // Two digits: the bar moves one cell right.
+    w->m_pVBar->setValue(10);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 30), "╚ at 10 ◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►╝");
+    EXPECT_TRUE(w->m_pHBar->getBounds() == RECT(8, 7, 28, 7));
+    // Shorter again: the frame line shows where the longer note was.
+    w->m_pVBar->setValue(3);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 30), "╚ at 3 ◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►╝");
+
+    // Too long for the room, or none: the whole line is the bar's.
+    for (const char* text : {"a note far too long for the room", ""}) {
+        rec->fixed = text;
+        w->m_pVBar->setValue(4);
+        EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 30), "╚◄▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒►╝") << text;
+        EXPECT_EQ(w->mNoteCells(), 0);
+    }
+    // Passive, the note takes the passive frame's colour.
+    rec->fixed = "x";
+    m_pDesk->vSetCurChild(nullptr);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 4), "└ x ");
+    EXPECT_TRUE(colorAt(2, bottom, UICLR_WINDOW_PASSIVE));
+}
