@@ -10,6 +10,7 @@
 #include "platform/host_dir.h"
 #include "platform/host_files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,9 +28,14 @@ namespace {
 int defaultCritErr(int) { return P_CRIT_FAIL; }
 P_CRITERRFN s_critHook = defaultCritErr;
 
-int s_failOp = P_FOP_ANY;
-int s_failNth = 0;  // 0: nothing planned
-int s_failErr = 0;
+// The planned failure: atomic, since the block readers of the data layer
+// call the file functions from worker threads.
+std::atomic<int> s_failOp{P_FOP_ANY};
+std::atomic<int> s_failNth{0};  // 0: nothing planned
+std::atomic<int> s_failErr{0};
+// The byte whose positioned reads fail (P_TestFailFileOffset); -1: none.
+std::atomic<long> s_badOffset{-1};
+std::atomic<int> s_badErr{0};
 
 // Names mapped to host paths by P_TestMapFile (a handful at most).
 std::vector<std::pair<std::string, std::string>> s_mapped;
@@ -51,10 +57,15 @@ const char* mappedPath(const char* name) {
 
 // Whether this call of op is the planned failure (errno is then set).
 bool injected(int op) {
-    if (s_failNth <= 0) return false;
-    if (s_failOp != P_FOP_ANY && s_failOp != op) return false;
-    if (--s_failNth > 0) return false;
-    errno = s_failErr;
+    int nth = s_failNth.load(std::memory_order_relaxed);
+    if (nth <= 0) return false;
+    const int planned = s_failOp.load(std::memory_order_relaxed);
+    if (planned != P_FOP_ANY && planned != op) return false;
+    // One call takes each step of the count, however many threads call.
+    while (nth > 0 && !s_failNth.compare_exchange_weak(nth, nth - 1, std::memory_order_relaxed)) {
+    }
+    if (nth != 1) return false;
+    errno = s_failErr.load(std::memory_order_relaxed);
     return true;
 }
 
@@ -163,6 +174,27 @@ int P_FilRead(int handle, void* buffer, unsigned count) {
         done += static_cast<unsigned>(r);
     }
     return static_cast<int>(done);
+}
+
+long P_FilPread(int handle, void* buffer, size_t count, long offset) {
+    if (count > size_t(LONG_MAX)) count = size_t(LONG_MAX);
+    char* p = static_cast<char*>(buffer);
+    size_t done = 0;
+    // The seam counts calls of this function, not host reads.
+    if (injected(P_FOP_READ)) return -1;
+    const long bad = s_badOffset.load(std::memory_order_relaxed);
+    if (bad >= 0 && offset <= bad && bad - offset < long(count)) {
+        errno = s_badErr.load(std::memory_order_relaxed);
+        return -1;
+    }
+    while (done < count) {
+        const long r = Plat_FdPread(handle, p + done, count - done, (long long)offset + (long long)done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return done ? long(done) : -1;
+        if (r == 0) break;
+        done += size_t(r);
+    }
+    return long(done);
 }
 
 int P_FilWrite(int handle, const void* buffer, unsigned count) {
@@ -685,8 +717,13 @@ P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn) {
 
 void P_TestFailFileOp(int op, int nth, int err) {
     s_failOp = op;
-    s_failNth = nth;
     s_failErr = err;
+    s_failNth = nth;
+}
+
+void P_TestFailFileOffset(long offset, int err) {
+    s_badErr = err;
+    s_badOffset = offset < 0 ? -1 : offset;
 }
 
 void P_TestMapFile(const char* name, const char* hostPath) {
@@ -705,4 +742,6 @@ void P_TestFileReset() {
     s_failNth = 0;
     s_failOp = P_FOP_ANY;
     s_failErr = 0;
+    s_badOffset = -1;
+    s_badErr = 0;
 }

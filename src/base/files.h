@@ -15,6 +15,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 
 enum {
     P_FIL_MAXPATH = PATH_MAX,  // size of every path buffer of this layer
@@ -37,6 +38,14 @@ enum {
 // resolves the path as above.
 int P_FilOpen(const char* path, int flags, unsigned permission);
 int P_FilRead(int handle, void* buffer, unsigned count);
+// Reads count bytes from offset on without moving the handle's position,
+// going on after short answers until count or the end of the file: the
+// bytes read (fewer only at the end), or -1 with errno when the first read
+// fails (a later failure answers what came before it). Safe to call from
+// several threads at once, also on one handle. A device error is not passed
+// to the critical-error hook, whose dialog belongs to the main thread: the
+// caller reports the failure there.
+long P_FilPread(int handle, void* buffer, size_t count, long offset);
 int P_FilWrite(int handle, const void* buffer, unsigned count);
 long P_FilLseek(int handle, long offset, int origin);  // 0 set, 1 cur, 2 end
 int P_FilClose(int handle);
@@ -131,10 +140,18 @@ P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);  // null: the default
 // Makes the nth call (1 = the next one) of an operation fail with the given
 // errno, counting from this call; P_FOP_ANY counts every operation. Opens
 // count as P_FOP_OPEN (P_filOpen, P_FilOpen), reads as P_FOP_READ, writes and
-// P_FilChsize as P_FOP_WRITE, P_FilLseek as P_FOP_SEEK. One call fails; the
-// failure goes through the critical-error hook like a host error would.
+// P_FilChsize as P_FOP_WRITE, P_FilLseek as P_FOP_SEEK, P_FilPread as
+// P_FOP_READ. One call fails; the failure goes through the critical-error
+// hook like a host error would (not for P_FilPread, which has none). The
+// count is shared by every thread: with readers on several threads, which
+// of their calls is the nth depends on how they run.
 enum { P_FOP_OPEN, P_FOP_READ, P_FOP_WRITE, P_FOP_SEEK, P_FOP_ANY };
 void P_TestFailFileOp(int op, int nth, int err);
+// Makes every P_FilPread whose bytes cover the file offset `offset` fail
+// with err, as a bad sector would, whichever thread reads it and however
+// often (reads before or after that byte succeed). A negative offset ends
+// it; P_TestFileReset too.
+void P_TestFailFileOffset(long offset, int err);
 // Opens of name (compared without regard to ASCII case, as DOS names are)
 // reach hostPath instead of the resolved path: a test hands the readers a
 // file that lives in memory (a memfd under /proc/self/fd/N) under a table's

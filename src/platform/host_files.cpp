@@ -231,6 +231,10 @@ long Plat_FdRead(int fd, void* buffer, size_t count) { return ::read(fd, buffer,
 
 long Plat_FdWrite(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
 
+long Plat_FdPread(int fd, void* buffer, size_t count, long long offset) {
+    return ::pread(fd, buffer, count, static_cast<off_t>(offset));
+}
+
 int Plat_FdWriteAll(int fd, const void* buffer, size_t count) {
     const char* p = static_cast<const char*>(buffer);
     while (count > 0) {

@@ -51,6 +51,10 @@ int Plat_FdOpen(const char* hostPath, int flags, unsigned permission);
 // errno (EINTR included: the caller decides whether to go on).
 long Plat_FdRead(int fd, void* buffer, size_t count);
 long Plat_FdWrite(int fd, const void* buffer, size_t count);
+// One positioned read (pread(2)): count bytes from the file's offset on,
+// without moving the descriptor's position, so several threads may read one
+// descriptor at once. The byte count, 0 at the end, or -1 with errno.
+long Plat_FdPread(int fd, void* buffer, size_t count, long long offset);
 // Writes all n bytes, going on after short writes and interruptions; 0, or
 // -1 when the descriptor refuses more.
 int Plat_FdWriteAll(int fd, const void* buffer, size_t count);

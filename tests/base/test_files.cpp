@@ -233,6 +233,36 @@ TEST_F(FilesTest, NthCallOfAnOperationFails) {
     EXPECT_EQ(errReports()[0].code, P_ERR_OPEN);
 }
 
+TEST_F(FilesTest, PositionedReadsLeaveThePositionAndFailAtABadByte) {
+    makeFile("p.dat", "0123456789");
+    int fd = P_filOpen("p.dat", P_FIL_RDONLY);
+    ASSERT_GE(fd, 0);
+    char b[16] = {};
+    EXPECT_EQ(P_FilLseek(fd, 2, 0), 2);
+    EXPECT_EQ(P_FilPread(fd, b, 4, 5), 4);
+    EXPECT_EQ(std::string(b, 4), "5678");
+    EXPECT_EQ(P_FilPread(fd, b, 8, 7), 3);  // the end of the file
+    EXPECT_EQ(P_FilPread(fd, b, 4, 10), 0);
+    EXPECT_EQ(P_FilRead(fd, b, 1), 1);  // the position stayed where it was
+    EXPECT_EQ(b[0], '2');
+    // The counted seam reaches positioned reads as reads...
+    P_TestFailFileOp(P_FOP_READ, 2, EIO);
+    EXPECT_EQ(P_FilPread(fd, b, 1, 0), 1);
+    EXPECT_EQ(P_FilPread(fd, b, 1, 0), -1);
+    EXPECT_EQ(errno, EIO);
+    // ...and a bad byte fails every read that covers it, and no other.
+    P_TestFailFileOffset(6, EIO);
+    EXPECT_EQ(P_FilPread(fd, b, 6, 0), 6);
+    EXPECT_EQ(P_FilPread(fd, b, 7, 0), -1);
+    EXPECT_EQ(P_FilPread(fd, b, 1, 6), -1);
+    EXPECT_EQ(P_FilPread(fd, b, 1, 6), -1);
+    EXPECT_EQ(P_FilPread(fd, b, 3, 7), 3);
+    P_TestFileReset();
+    EXPECT_EQ(P_FilPread(fd, b, 1, 6), 1);
+    P_FilClose(fd);
+    EXPECT_TRUE(errReports().empty());
+}
+
 TEST_F(FilesTest, MappedNamesOpenTheirHostPathWhateverTheCase) {
     makeFile("real.bin", "mapped");
     P_TestMapFile("T.DBF", "real.bin");
