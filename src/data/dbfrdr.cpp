@@ -385,7 +385,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     mTakeCodePage();
     mTakeFieldCells();
     mReportOddities();
-    vBuild();
+    if (m_fSelectOnOpen) vBuild();
     Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szName,
              m_Hdr.version, numFields, int(recLen), mCnt());
     return 1;
