@@ -178,6 +178,8 @@ int PrintTables() {
         }
         doc->mSetRaw(g_raw != 0);
         doc->mSetChosenCodePage(named.codePage.c_str());
+        // The printout reads every record itself.
+        doc->mSetSelectOnOpen(false);
         doc->mOpen(name);
         if (!doc->mIsOpen()) {
             if (!g_reported) {
@@ -188,7 +190,7 @@ int PrintTables() {
             status = 1;
         } else {
             STDOUTSINK out(g_raw != 0);
-            if (doc->mPrintTo(out, 0) < 0) {
+            if (doc->mPrintTable(out) < 0) {
                 std::fprintf(stderr, "tavo: out of memory\n");
                 status = 1;
             }

@@ -135,6 +135,10 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     // A failed load has been reported by the reader; the line shows the
     // record buffer as it stands.
     mRecLoad(n);
+    mDrawCurrent(row, port);
+}
+
+void DBFRDRDOC::mDrawCurrent(int32_t row, TEXTPORT* port) {
     const TP_RECT& e = port->m_Extent;
     for (const DBFDOC_COLUMN& c : m_Cols) {
         // Only the columns in sight are drawn: a memo column costs a read.

@@ -64,6 +64,19 @@ public:
 
     // Renders body line `row` (a position in the selection).
     void mDrawLine(int32_t row, TEXTPORT* port);
+    // Renders the current record (the record buffer as it stands) on port
+    // row `row`.
+    void mDrawCurrent(int32_t row, TEXTPORT* port);
+
+    // The printout of the whole table, byte for byte as mPrintTo makes it,
+    // at about the cost of reading the file: the records are read in large
+    // blocks, one pass for each strip, the lines that hold only printable
+    // ASCII text are laid out straight from the record bytes, and the text
+    // goes to `out` in large pieces. It needs no selection: the document
+    // may be opened without one (DBFRDR::mSetSelectOnOpen). A record that
+    // cannot be read ends every strip before it (reported once). Answers
+    // as mPrintTo (the user cannot cancel it).
+    int mPrintTable(PRINTOUT& out);
 
     // ---- lines and records ----
     // Every command that acts on "the record on a line" goes through these

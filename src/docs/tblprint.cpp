@@ -1,0 +1,228 @@
+// The printout of a whole table at the speed of the disk
+// (DBFRDRDOC::mPrintTable): the strips mPrintTo prints, each one pass over
+// the file in large blocks. A line whose fields in sight are stored text of
+// printable ASCII, which every code page and the screen show as themselves,
+// is its record's bytes copied into a line of blanks; any other line is
+// drawn as the screen draws it (mDrawCurrent) into a line buffer, so that
+// both give the bytes mPrintTo gives.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/dbfrdr.h"
+#include "docs/dbfrdrdoc.h"
+#include "screen/uchar.h"
+
+namespace {
+
+// The text is handed to the printout once this much has gathered.
+constexpr size_t kFlushBytes = size_t(1) << 20;
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+
+// True when every byte of p[0..n) is printable ASCII (0x20 to 0x7E); eight
+// at a time.
+bool Printable(const char* p, size_t n) {
+    uint64_t bad = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        // A byte below 0x20, or above 0x7E (the top bit set, or carried in).
+        bad |= ((w - kOnes * 0x20) & ~w) | ((w + kOnes * (0x7F - 0x7E)) | w);
+    }
+    if (bad & kTops) return false;
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
+// Copies the n bytes of a field, eight at a time (the last eight may
+// overlap the ones before): a line's few short copies cost less so than
+// through a general copy.
+inline void CopyShort(char* dst, const char* src, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, src + i, 8);
+        std::memcpy(dst + i, &w, 8);
+    }
+    std::memcpy(&w, src + n - 8, 8);
+    std::memcpy(dst + n - 8, &w, 8);
+}
+
+// True when p[0..n) holds a zero byte; eight at a time.
+bool HasZero(const char* p, size_t n) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        any |= (w - kOnes) & ~w;
+    }
+    if (any & kTops) return true;
+    for (; i < n; ++i)
+        if (!p[i]) return true;
+    return false;
+}
+
+// True when the code page decodes every printable ASCII byte as itself and
+// the screen shows each in one cell as itself: the line of such bytes is
+// then the bytes.
+bool AsciiIsItself(const CODEPAGE& page) {
+    char bytes[0x7F - 0x20];
+    for (int c = 0x20; c < 0x7F; ++c) bytes[c - 0x20] = char(c);
+    std::u32string shown;
+    page.mDecode(bytes, sizeof bytes, shown);
+    if (shown.size() != sizeof bytes) return false;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const char32_t c = char32_t(0x20 + i);
+        if (shown[i] != c || Scr_CharKind(c) != SCR_CHAR_NARROW || Scr_CellChar(c) != c) return false;
+    }
+    return true;
+}
+
+// A column in sight in a strip, as the straight copy takes it.
+struct SEGMENT {
+    int32_t offset;  // the field's first byte within the record
+    int32_t width;   // its bytes
+    int32_t at;      // its column less the strip's first (negative: begun before)
+};
+
+// A stretch of record bytes that must be printable ASCII for a straight line.
+struct STRETCH {
+    int32_t offset;
+    int32_t length;
+};
+
+// A strip of the printout: where its columns' bytes go in its lines.
+struct STRIP {
+    std::vector<SEGMENT> segments;
+    // The fields of the segments, those that lie side by side in the
+    // record joined: what a straight line tests.
+    std::vector<STRETCH> tested;
+    // Every column in sight can be copied straight (else each line is drawn).
+    bool straight = true;
+
+    void mAdd(const SEGMENT& s) {
+        segments.push_back(s);
+        if (!tested.empty() && tested.back().offset + tested.back().length == s.offset)
+            tested.back().length += s.width;
+        else
+            tested.push_back({s.offset, s.width});
+    }
+    // The line of record rec into dst (PRINT_PAGE_WIDTH bytes): false, and
+    // nothing written, when it cannot be a straight copy. Raw: the stored
+    // bytes of each field up to a zero byte, as a string ends.
+    bool mCopy(const char* rec, char* dst, bool raw) const {
+        if (!straight) return false;
+        bool zeros = false;
+        for (const STRETCH& t : tested) {
+            if (raw)
+                zeros = zeros || HasZero(rec + t.offset, size_t(t.length));
+            else if (!Printable(rec + t.offset, size_t(t.length)))
+                return false;
+        }
+        std::memset(dst, ' ', size_t(PRINT_PAGE_WIDTH));
+        for (const SEGMENT& s : segments) {
+            const char* src = rec + s.offset;
+            int32_t n = s.width;
+            if (zeros)
+                if (const void* z = std::memchr(src, 0, size_t(n)))
+                    n = int32_t(static_cast<const char*>(z) - src);
+            int32_t from = s.at, to = s.at + n;
+            if (from < 0) from = 0;
+            if (to > PRINT_PAGE_WIDTH) to = PRINT_PAGE_WIDTH;
+            if (to > from) CopyShort(dst + from, src + (from - s.at), size_t(to - from));
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
+    TP_LINBUF lb(PRINT_PAGE_WIDTH);
+    if (!lb.m_pszBuf) return -1;
+    std::string text;
+    text.reserve(kFlushBytes + 4096);
+    bool abandoned = false;
+    auto flush = [&] {
+        if (!text.empty()) out.write(text.data(), text.size());
+        text.clear();
+        abandoned = abandoned || out.mQryAbandoned();
+        return !abandoned;
+    };
+    // The bytes of stored text fields show as themselves when they are
+    // printable ASCII, in the table's code page and (binary fields) in the
+    // default one.
+    const bool ascii = m_fRaw || (AsciiIsItself(m_CodePage) && AsciiIsItself(CODEPAGE()));
+    const size_t recLen = size_t(m_RecLen);
+    // Where the first pass ended: a record that cannot be read ends them all.
+    int32_t end = mIsOpen() ? mRecCount() : 0;
+    if (end < 0) end = 0;
+
+    for (int64_t x0 = 0; x0 < m_Width && !abandoned; x0 += PRINT_PAGE_WIDTH) {
+        const int32_t left = static_cast<int32_t>(x0);
+        lb.mClear();
+        lb.m_Line = 0;
+        lb.m_XOrigin = left;
+        lb.m_Extent.a = {left, 0};
+        lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
+        vHdrRender(&lb);
+        lb.mText(text);
+        text += "\n\n";
+
+        STRIP strip;
+        for (const DBFDOC_COLUMN& c : m_Cols) {
+            // The columns mDrawCurrent draws in this strip.
+            if (c.x > lb.m_Extent.b.x) break;
+            if (c.x + c.cells < left) continue;
+            const FIELD& f = m_pFields[c.field];
+            const char t = f.type;
+            const bool stored = t == 'C' || t == 'N' || t == 'F' || t == 'D' || t == 'L';
+            if (!m_fRaw &&
+                (!ascii || c.kind != DBFDOC_COL_TEXT || !stored || f.nullBit >= 0 || f.width > c.cells))
+                strip.straight = false;
+            strip.mAdd({f.offset, f.width, c.x - left});
+        }
+
+        // One line: straight from the bytes when it can be, else drawn.
+        auto printLine = [&](int32_t recno, const char* rec) {
+            const size_t at = text.size();
+            text.resize(at + size_t(PRINT_PAGE_WIDTH) + 1);
+            char* dst = text.data() + at;
+            if (strip.mCopy(rec, dst, m_fRaw)) {
+                dst[PRINT_PAGE_WIDTH] = '\n';
+                return;
+            }
+            text.resize(at);
+            if (rec != m_pRec) mRecTake(recno, rec);
+            lb.m_Extent.a.y = lb.m_Extent.b.y = lb.m_Line = 0;
+            lb.mClear();
+            mDrawCurrent(0, &lb);
+            lb.mText(text);
+            text += '\n';
+        };
+
+        const int32_t passEnd = mPass(0, end, [&](int32_t first, const char* recs, size_t n) {
+            for (size_t k = 0; k < n; ++k) {
+                const char* rec = recs + k * recLen;
+                if (*rec == '*') continue;
+                printLine(first + int32_t(k), rec);
+            }
+            return text.size() < kFlushBytes || flush();
+        });
+        if (passEnd < 0) return -1;
+        if (!abandoned) end = passEnd;
+        text += '\f';
+    }
+    flush();
+    return abandoned ? 0 : 1;
+}
