@@ -45,10 +45,21 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
     DBFRDR::mOpen(_lpszFspec, P_FIL_RDONLY);
     m_Lines = 0;
+    // A table of its own: every column shown, none frozen.
+    m_Hidden.clear();
+    m_Frozen = 0;
+    mLayOut();
+    m_Lines = static_cast<int32_t>(mCnt());
+    return m_Lines;
+}
+
+void DBFRDRDOC::mLayOut() {
     m_Width = 0;
+    m_FrozenWidth = 0;
     m_Cols.clear();
     FLDENUM fe;
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
+        if (mFieldHidden(fe.m_Index)) continue;
         DBFDOC_COLUMN c{};
         c.field = fe.m_Index;
         c.x = m_Width;
@@ -66,16 +77,38 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
         m_Width += c.cells + 1;
         m_Cols.push_back(c);
     }
-    m_Lines = static_cast<int32_t>(mCnt());
-    return m_Lines;
+    if (m_Frozen > static_cast<int32_t>(m_Cols.size())) m_Frozen = static_cast<int32_t>(m_Cols.size());
+    // The frozen part ends after the blank column of its last column.
+    if (m_Frozen > 0) {
+        const DBFDOC_COLUMN& last = m_Cols[size_t(m_Frozen) - 1];
+        m_FrozenWidth = last.x + last.cells + 1;
+    }
+}
+
+void DBFRDRDOC::mSetColumnChoice(const std::vector<unsigned char>& hidden, int32_t frozen) {
+    m_Hidden = hidden;
+    m_Frozen = frozen < 0 ? 0 : frozen;
+    mLayOut();
+}
+
+bool DBFRDRDOC::mFieldHidden(int index) const {
+    return index >= 0 && size_t(index) < m_Hidden.size() && m_Hidden[size_t(index)] != 0;
 }
 
 int32_t DBFRDRDOC::mReopen(const char* codePage) {
     // The host name keeps the file's own case.
     const std::string name = m_szHost[0] ? m_szHost : m_szFspec;
+    // The same table in another code page: its fields are the fields the
+    // choice was made on, so the choice stays (unless the file now holds
+    // other fields).
+    const std::vector<unsigned char> hidden = m_Hidden;
+    const int32_t frozen = m_Frozen;
+    const int fields = m_NumFields;
     vDocClose();
     mSetChosenCodePage(codePage);
-    return mOpen(name.c_str());
+    const int32_t lines = mOpen(name.c_str());
+    if (m_NumFields == fields) mSetColumnChoice(hidden, frozen);
+    return lines;
 }
 
 void DBFRDRDOC::vHdrRender(TEXTPORT* _pTP) {

@@ -10,6 +10,11 @@
 // form (mSetRaw, for `tavo --print --raw`) the document shows the stored
 // bytes instead: names and fields as they are in the file, columns as wide
 // as the wider of a field and its name, memo fields as their block numbers.
+//
+// The user's column choice (mSetColumnChoice) hides fields, which then take
+// no place in the layout, and freezes the leftmost shown columns
+// (RAMDOC::m_FrozenWidth); a new table starts with every column shown and
+// none frozen, and reading the same table again (mReopen) keeps the choice.
 #pragma once
 
 #include <cstdint>
@@ -90,8 +95,20 @@ public:
     // m_Lines when none follows.
     int32_t mLineAtOrAfter(int32_t recno) const;
 
-    // The columns laid out by the last open.
+    // The shown columns, left to right, as laid out by the last open or
+    // column choice: hidden fields are not among them.
     const std::vector<DBFDOC_COLUMN>& mColumns() const { return m_Cols; }
+
+    // ---- the column choice ----
+    // Hides the fields whose entry in `hidden` (by field index; missing
+    // entries count as shown) is non-zero, freezes the first `frozen`
+    // shown columns (held to 0 ... the number laid out) and lays the
+    // columns out again: m_Width, m_FrozenWidth and mColumns follow.
+    void mSetColumnChoice(const std::vector<unsigned char>& hidden, int32_t frozen);
+    // Whether field `index` is hidden by the choice.
+    bool mFieldHidden(int index) const;
+    // The number of frozen columns.
+    int32_t mFrozenColumns() const { return m_Frozen; }
 
 protected:
     // Reads the start of a memo for a memo column (DBFRDR::mMemoText with a
@@ -101,8 +118,13 @@ protected:
 private:
     // The shown text of a memo column in the current record, into m_Text.
     void mMemoShown(const DBFDOC_COLUMN& c);
+    // Lays out the columns of the fields not hidden: m_Cols, m_Width and
+    // m_FrozenWidth.
+    void mLayOut();
 
     std::vector<DBFDOC_COLUMN> m_Cols;
+    std::vector<unsigned char> m_Hidden;  // by field index; non-zero: hidden
+    int32_t m_Frozen = 0;                 // frozen columns, of m_Cols
     bool m_fRaw = false;
     std::u32string m_Text;  // the text of the column being drawn
     std::string m_Bytes;    // the bytes of the memo or field being drawn

@@ -25,6 +25,12 @@ public:
     // counted); the scrolling limits of a window and the strips of a print.
     int32_t m_Width = 0;
     int32_t m_Lines = 0;
+    // The leftmost document columns [0, m_FrozenWidth) that a window keeps
+    // in place, header row included, while the rest scrolls sideways beside
+    // them (0: everything scrolls). A window too narrow to show them and a
+    // column beside them scrolls the whole width instead. Printing ignores
+    // it.
+    int32_t m_FrozenWidth = 0;
 
     RAMDOC() = default;
     RAMDOC(const RAMDOC&) = delete;

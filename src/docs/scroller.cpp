@@ -2,6 +2,7 @@
 // header row view (see scroller.h).
 #include "docs/scroller.h"
 
+#include <cstdint>
 #include <new>
 
 #include "base/assert.h"
@@ -36,11 +37,27 @@ void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin) {
     m_ScrClip = UISCRN::rectClip;
 }
 
+void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin, int16_t from, int16_t to) {
+    mPrepare(_pView, origin);
+    const RECT c = _pView->getClipRect();
+    const int32_t a = from > c.a.x ? from : c.a.x;
+    const int32_t b = to < c.b.x ? to : c.b.x;
+    m_Extent.a.x = a + origin.x;
+    m_Extent.b.x = b + origin.x;
+    // The screen's clip in screen cells: the view's, narrowed to the part.
+    RECT& clip = UISCRN::rectClip;
+    if (UISCRN::Porigin.x + a > clip.a.x) clip.a.x = static_cast<short>(UISCRN::Porigin.x + a);
+    if (UISCRN::Porigin.x + b < clip.b.x) clip.b.x = static_cast<short>(UISCRN::Porigin.x + b);
+    m_ScrClip = clip;
+}
+
 void TP_SCROLLER::mTarget() {
     const RECT& c = UISCRN::rectClip;
     if (UISCRN::Porigin.x != m_ScrOrigin.x || UISCRN::Porigin.y != m_ScrOrigin.y || c.a.x != m_ScrClip.a.x ||
-        c.a.y != m_ScrClip.a.y || c.b.x != m_ScrClip.b.x || c.b.y != m_ScrClip.b.y)
+        c.a.y != m_ScrClip.a.y || c.b.x != m_ScrClip.b.x || c.b.y != m_ScrClip.b.y) {
         UISCRN::sSetForView(m_pView);
+        UISCRN::rectClip = m_ScrClip;
+    }
 }
 
 void TP_SCROLLER::vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) {
@@ -108,9 +125,7 @@ _HDRVU::_HDRVU(const RECT& r) : UIVU(r) {}
 
 void _HDRVU::vDraw() {
     if (!m_pScroller || !m_pScroller->m_pDoc) return;
-    UISCRN::sSetForView(this);
-    TP_SCROLLER port(this, TP_POINT{m_pScroller->m_Offset.x, 0});
-    m_pScroller->m_pDoc->vHdrRender(&port);
+    m_pScroller->mRenderInto(this, true);
 }
 
 void _HDRVU::vShutDown() {
@@ -139,8 +154,14 @@ void _SCROLLER::setLimit(TP_POINT limit) {
     // Ranges in 64 bits: a document of 2^31 - 1 lines in a view of any
     // height still gives a range that fits the bars.
     if (m_pHBar) {
+        // Frozen columns take nothing from the range (the part beside them
+        // is narrower by as much as the columns it no longer shows), but a
+        // page is what that part shows.
         const int64_t max = static_cast<int64_t>(limit.x) - size.x;
-        m_pHBar->setParams(m_pHBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max), size.x - 1, 1);
+        const int32_t held = mHeldFrozen();
+        int32_t page = size.x - 1;
+        if (held > 0) page = size.x - held - 1 > 0 ? size.x - held - 1 : 1;
+        m_pHBar->setParams(m_pHBar->m_Value, 0, static_cast<int32_t>(max < 0 ? 0 : max), page, 1);
     }
     if (m_pVBar) {
         const int64_t max = static_cast<int64_t>(limit.y) - size.y;
@@ -191,15 +212,38 @@ void _SCROLLER::vDraw() {
     // Limits are refreshed on every redraw, so a resized window or a
     // document whose size changed gets correct ranges before it renders.
     setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
-    UISCRN::sSetForView(this);
-    TP_SCROLLER port(this, m_Offset);
-    m_pDoc->vRender(&port);
-    if (m_pHdr) {
-        // The header row shows the same document columns as the body.
-        port.mPrepare(m_pHdr, m_Offset);
-        port.m_Origin.y = 0;
-        m_pDoc->vHdrRender(&port);
+    mRenderInto(this, false);
+    // The header row shows the same document columns as the body.
+    if (m_pHdr) mRenderInto(m_pHdr, true);
+}
+
+int32_t _SCROLLER::mHeldFrozen() const {
+    const int32_t f = m_pDoc ? m_pDoc->m_FrozenWidth : 0;
+    return f > 0 && f < size.x ? f : 0;
+}
+
+void _SCROLLER::mRenderInto(UIVU* view, bool header) {
+    if (!m_pDoc || !view) return;
+    const TP_POINT at{m_Offset.x, header ? 0 : m_Offset.y};
+    TP_SCROLLER port;
+    const int32_t held = mHeldFrozen();
+    if (held > 0) {
+        // The frozen part first, as if never scrolled sideways; then the
+        // rest beside it. Each part is a render of its own, so a document
+        // reads the rows it shows once for each part.
+        port.mPrepare(view, TP_POINT{0, at.y}, 0, static_cast<int16_t>(held - 1));
+        if (header)
+            m_pDoc->vHdrRender(&port);
+        else
+            m_pDoc->vRender(&port);
+        port.mPrepare(view, at, static_cast<int16_t>(held), INT16_MAX);
+    } else {
+        port.mPrepare(view, at);
     }
+    if (header)
+        m_pDoc->vHdrRender(&port);
+    else
+        m_pDoc->vRender(&port);
 }
 
 void _SCROLLER::vShutDown() {

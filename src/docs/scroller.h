@@ -28,6 +28,10 @@ public:
     // cell: the extent becomes the document cells the view can show, and
     // the screen is pointed at the view.
     void mPrepare(UIVU* _pView, TP_POINT origin);
+    // The same, writing only into the view's columns [from, to] (view
+    // cells, inclusive): the extent and the screen's clip are held to them,
+    // so that two parts of a view can show different document columns.
+    void mPrepare(UIVU* _pView, TP_POINT origin, int16_t from, int16_t to);
 
     void vWriteChar(int32_t x, int32_t y, char ch, unsigned char attr, int32_t count) override;
     void vWriteStr(int32_t x, int32_t y, const char* str, unsigned char attr) override;
@@ -89,6 +93,15 @@ public:
     ~_SCROLLER() override;
     // Takes the bars' values as the new offset and redraws.
     virtual void scrollDraw();
+    // The document's frozen width as this view holds it: m_FrozenWidth
+    // while the view is wider than it, else 0 (the whole width scrolls).
+    // With frozen columns held, view columns [0, held) show document
+    // columns [0, held) and view column held + i shows document column
+    // held + m_Offset.x + i.
+    int32_t mHeldFrozen() const;
+    // Renders the document's body (header: its header row, origin row 0)
+    // into `view` at the current offset, the frozen part apart.
+    void mRenderInto(UIVU* view, bool header);
 
     // The document area of the window.
     void vAreaSetDoc(RAMDOC* doc) override;
