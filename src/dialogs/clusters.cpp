@@ -1,5 +1,6 @@
 // Clusters (radio buttons, check boxes) and list viewers (the list viewer,
-// the list box over a collection of strings, the sorted list box).
+// the list box over a collection of strings, the sorted list box, the check
+// list).
 #include "dialogs/clusters.h"
 
 #include <cstring>
@@ -392,4 +393,112 @@ void* TSortedListBox::getKey(const char* text) { return const_cast<char*>(text);
 void TSortedListBox::mNewList(TSortedCollection* list) {
     vNewList(list);
     m_SearchPos = -1;
+}
+
+// ------------------------------------------------------------- check list
+
+UIW_CHKLIST::UIW_CHKLIST(const RECT& r, UIW_VBAR* bar) : UIW_LISTVU(r, bar) { setRange(0); }
+
+void UIW_CHKLIST::mAdd(const char* text, bool checked) {
+    if (m_Range >= 0x7FFF) return;
+    m_Texts.emplace_back(text ? text : "");
+    m_Marks.push_back(checked ? 1 : 0);
+    setRange(static_cast<short>(m_Texts.size()));
+}
+
+bool UIW_CHKLIST::mChecked(short item) const {
+    return item >= 0 && size_t(item) < m_Marks.size() && m_Marks[size_t(item)] != 0;
+}
+
+void UIW_CHKLIST::mSetChecked(short item, bool on) {
+    if (item < 0 || size_t(item) >= m_Marks.size()) return;
+    m_Marks[size_t(item)] = on ? 1 : 0;
+    drawView();
+}
+
+void UIW_CHKLIST::mSetAll(bool on) {
+    for (unsigned char& m : m_Marks) m = on ? 1 : 0;
+    drawView();
+}
+
+short UIW_CHKLIST::mCheckedCount() const {
+    short n = 0;
+    for (unsigned char m : m_Marks) n = static_cast<short>(n + (m != 0));
+    return n;
+}
+
+void UIW_CHKLIST::vGetText(char* dest, short item, short) {
+    if (item < 0 || size_t(item) >= m_Texts.size()) {
+        dest[0] = '\0';
+        return;
+    }
+    P_CopyText(dest, ITEM_TEXTMAX + 1, m_Texts[size_t(item)].c_str());
+}
+
+void UIW_CHKLIST::vDraw() {
+    // As a cluster of check boxes draws, from the list's top item.
+    UISCRN::sSetForView(this);
+    const short w = size.x;
+    const int focused = (state & UISF_FOCUSED) != 0;
+    for (short y = 0; y < size.y; ++y) {
+        const int item = m_Top + y;
+        const unsigned char c = (item == m_Focused && focused) ? UICLR_CLUSTER_FOCUSED : UICLR_CLUSTER;
+        UISCRN::sWriteChar(0, y, ' ', c, w);
+        if (item >= m_Range) continue;
+        UISCRN::sWriteCStr(0, y, " [ ] ", c);
+        if (mChecked(static_cast<short>(item))) UISCRN::sWriteChar(2, y, 'X', c, 1);
+        const std::string& t = m_Texts[size_t(item)];
+        char32_t text[ITEM_TEXTMAX];
+        size_t n = 0;
+        for (size_t at = 0; at < t.size() && n < ITEM_TEXTMAX;) {
+            size_t used = 0;
+            text[n++] = Scr_Utf8Decode(t.data() + at, t.size() - at, &used);
+            at += used ? used : 1;
+        }
+        if (w > 5) UISCRN::sWriteUStr(5, y, text, n, c, static_cast<short>(w - 5));
+        if (UISCRN::s_fShowMarkers && focused && item == m_Focused) {
+            UISCRN::sWriteChar(0, y, '\xAF', c, 1);
+            UISCRN::sWriteChar(static_cast<short>(w - 1), y, '\xAE', c, 1);
+        }
+    }
+}
+
+void UIW_CHKLIST::vSelectItem(short item) {
+    if (item < 0 || size_t(item) >= m_Marks.size()) return;
+    m_Marks[size_t(item)] ^= 1;
+    drawView();
+}
+
+void UIW_CHKLIST::vHandleKeyEvent(UIEVENT& e) {
+    if (e.m_What == UIEV_KEY && e.m_Char == 0 && m_Range > 0) {
+        // A letter or digit: the next item after the focused one whose
+        // text starts with it, round to the top.
+        const char ch = static_cast<char>(e.m_Code & 0xFF);
+        if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) {
+            for (short k = 1; k <= m_Range; ++k) {
+                const short item = static_cast<short>((m_Focused + k) % m_Range);
+                const std::string& t = m_Texts[size_t(item)];
+                if (!t.empty() && P_UpperAscii(t[0]) == P_UpperAscii(ch)) {
+                    vFocusItemNum(item);
+                    break;
+                }
+            }
+            clearEvent(e);
+            return;
+        }
+    }
+    UIW_LISTVU::vHandleKeyEvent(e);
+}
+
+void UIW_CHKLIST::vHandleMouseEvent(UIEVENT& e) {
+    UIVU::vHandleMouseEvent(e);
+    if (e.m_What != UIEV_MOUSE) return;
+    // A click turns its item's mark over, as a cluster's does.
+    const POINT p = makeLocal(e.m_Where);
+    const int item = m_Top + p.y;
+    if (p.y >= 0 && p.y < size.y && item < m_Range) {
+        vFocusItemNum(static_cast<short>(item));
+        vSelectItem(static_cast<short>(item));
+    }
+    clearEvent(e);
 }

@@ -1,7 +1,11 @@
 // Multi-item controls: clusters (radio buttons and check boxes, one labelled
 // item per row) and list viewers (a scrolling column of items with a focused
-// item), the list box over a collection of strings, and its sorted form.
+// item), the list box over a collection of strings, its sorted form, and the
+// check list (check boxes in a list viewer, for more items than a cluster).
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "screen/geometry.h"
 #include "screen/event.h"
@@ -146,4 +150,35 @@ public:
 protected:
     unsigned char m_ShiftState;  // UILB_ bits of the shift keys held
     short m_SearchPos;
+};
+
+// Check boxes that scroll: a list viewer whose items are check boxes drawn
+// as a cluster draws them ("[X] text"), for lists longer than a cluster's
+// 16 items or its rows. Space, or a click on an item, checks or unchecks
+// it; a typed letter or digit moves to the next item that starts with it.
+// Item texts are UTF-8. The marks are read and set through mChecked and
+// mSetChecked (the list has no data record of its own).
+class UIW_CHKLIST : public UIW_LISTVU {
+public:
+    UIW_CHKLIST(const RECT& r, UIW_VBAR* bar);
+
+    // Appends an item, checked or not.
+    void mAdd(const char* text, bool checked);
+    bool mChecked(short item) const;
+    void mSetChecked(short item, bool on);
+    // Checks (on) or unchecks every item.
+    void mSetAll(bool on);
+    // How many items are checked.
+    short mCheckedCount() const;
+
+    void vDraw() override;
+    void vGetText(char* dest, short item, short maxLen) override;
+    // Space: the item's mark turns over.
+    void vSelectItem(short item) override;
+    void vHandleKeyEvent(UIEVENT& e) override;
+    void vHandleMouseEvent(UIEVENT& e) override;
+
+private:
+    std::vector<std::string> m_Texts;
+    std::vector<unsigned char> m_Marks;
 };

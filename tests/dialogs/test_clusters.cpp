@@ -305,3 +305,62 @@ TEST_F(DlgTest, ListBoxRecordCarriesTheListAndTheFocusedItem) {
     TObject::sDestroy(l->mList());
     UIVU::sDestroy(l);
 }
+
+// The check list: check boxes drawn as a cluster draws them, scrolling as a
+// list viewer does; Space and clicks turn a mark over, a typed letter moves
+// to the next item that starts with it.
+TEST_F(DlgTest, CheckListScrollsAndTurnsMarksOver) {
+    UISCRN::sSetForArea(POINT(0, 0), RECT(0, 0, 79, 24), POINT(80, 25));
+    auto* g = new UISEL1GRP(RECT(0, 0, 40, 20));
+    g->state |= UISF_VISIBLE;
+    auto* l = new UIW_CHKLIST(RECT(2, 2, 16, 5), nullptr);  // three rows
+    const char* names[] = {"alpha", "beta", "gamma", "delta", "epsilon", "Zeta", "Ärger"};
+    for (int i = 0; i < 7; ++i) l->mAdd(names[i], i % 2 == 0);
+    g->mInsertChild(l);
+    g->vSetCurChild(l);
+    l->vDraw();
+    EXPECT_TRUE(tavo_test::ScreenShows(2, 2, {" [X] alpha    ", " [ ] beta     ", " [X] gamma    "}));
+    EXPECT_EQ(AttrAt(3, 2), Attr(UICLR_CLUSTER_FOCUSED));
+    EXPECT_EQ(AttrAt(3, 3), Attr(UICLR_CLUSTER));
+    EXPECT_EQ(l->mCheckedCount(), 4);
+
+    UIEVENT e = KeyEv(kbCtrlPgDn);
+    l->vHandleKeyEvent(e);
+    EXPECT_EQ(l->mFocused(), 6);
+    EXPECT_TRUE(tavo_test::ScreenShows(2, 2, {" [X] epsilon  ", " [ ] Zeta     ", " [X] Ärger    "}));
+    e = KeyEv(kbSpace);
+    l->vHandleKeyEvent(e);
+    EXPECT_FALSE(l->mChecked(6));
+    EXPECT_TRUE(tavo_test::ScreenShows(2, 4, {" [ ] Ärger    "}));
+
+    // A click on an item focuses it and turns it over; below the items of
+    // a list that fills its rows there is none.
+    e.m_What = UIEV_MOUSE;
+    e.m_Where = POINT(8, 3);  // Zeta
+    l->vHandleMouseEvent(e);
+    EXPECT_EQ(l->mFocused(), 5);
+    EXPECT_TRUE(l->mChecked(5));
+    EXPECT_EQ(e.m_What, UIEV_NOTHING);
+
+    struct {
+        unsigned short key;
+        short focused;
+    } typed[] = {
+        {Key_Char('e'), 4},  // round from Zeta to epsilon, case aside
+        {Key_Char('Z'), 5},
+        {Key_Char('q'), 5},  // none starts with it: the focus stays
+        {Key_Char('B'), 1},
+    };
+    for (const auto& t : typed) {
+        e = KeyEv(t.key);
+        l->vHandleKeyEvent(e);
+        EXPECT_EQ(l->mFocused(), t.focused) << Key_Name(t.key);
+        EXPECT_EQ(e.m_What, UIEV_NOTHING);
+    }
+    EXPECT_EQ(l->mTop(), 1);
+    l->mSetAll(false);
+    EXPECT_EQ(l->mCheckedCount(), 0);
+    l->mSetAll(true);
+    EXPECT_EQ(l->mCheckedCount(), 7);
+    UIVU::sDestroy(g);
+}
