@@ -9,6 +9,7 @@
 #include <new>
 
 #include "app/cmdline.h"
+#include "app/coldlg.h"
 #include "app/cpdlg.h"
 #include "app/help.h"
 #include "app/tblcmd.h"
@@ -85,6 +86,7 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},
     {TAVO_CMD_STRUCTURE, MENU_TABLE, 0, "~S~tructure\tF2", 0, nullptr, TableCmd_Structure},
+    {TAVO_CMD_COLUMNS, MENU_TABLE, 0, "~C~olumns...", 0, nullptr, ColumnsDlg_Command},
     {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
     {TAVO_CMD_BASICS, MENU_HELP, 0, "~B~asics...\tF1", 1, "~F1~ Help", P_HlpBasics},
     {TAVO_CMD_FEEDBACK, MENU_HELP, 0, "~F~eedback...", 0, nullptr, Hlp_Feedback},

@@ -25,6 +25,7 @@ enum : unsigned short {
     TAVO_CMD_OVERVIEW = 0xFE02,
     TAVO_CMD_FEEDBACK = 0xFE04,
     TAVO_CMD_CODEPAGE = 0xFE06,
+    TAVO_CMD_COLUMNS = 0xFE0E,
 };
 
 // The application's title as the About box shows it: the leading 0x03 makes

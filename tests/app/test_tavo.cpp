@@ -69,7 +69,9 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->m_pszText, "~T~able");
     EXPECT_EQ(KEYWORD(table->m_Command), kbAltT);
-    ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG}, {"~S~tructure\tF2", kbF2}});
+    ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG},
+                          {"~S~tructure\tF2", kbF2},
+                          {"~C~olumns...", TAVO_CMD_COLUMNS}});
     UIPULLDN* win = table->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");
