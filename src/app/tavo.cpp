@@ -13,6 +13,7 @@
 #include "app/cpdlg.h"
 #include "app/help.h"
 #include "app/tblcmd.h"
+#include "app/tblcount.h"
 #include "app/viewwin.h"
 #include "dialogs/uicdlg.h"
 #include "docs/helpwin.h"
@@ -157,6 +158,7 @@ int TAVO_Setup() {
     UIAPPF::s_pInitMenu = BuildInitMenu();
     UIAPPF::s_pInitStat = BuildInitStat();
     UIAPPF::s_pfHandleKeyEvent = HandleKeyEvent;
+    TableWin_Install();
     UIAPPF::s_pszCfgFile = "\\TAVO.CFG";
     UIAPPF::s_pszApp = TAVO_AppTitle;
     return (UIAPPF::s_pInitMenu && UIAPPF::s_pInitStat) ? 0 : -1;

@@ -249,7 +249,14 @@ GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text) {
         a.message = buf;
         return a;
     }
-    const int32_t line = doc->mLineAtOrAfter(static_cast<int32_t>(n - 1));
+    int32_t line = doc->mLineAtOrAfter(static_cast<int32_t>(n - 1));
+    // Past the records known while the table is still counted: its line
+    // is known once the count is whole. Given up waiting, nothing moves
+    // and nothing is said.
+    if (line >= doc->m_Lines && doc->vCounting()) {
+        if (!doc->vDocWhole()) return a;
+        line = doc->mLineAtOrAfter(static_cast<int32_t>(n - 1));
+    }
     if (line >= doc->m_Lines) {
         std::snprintf(buf, sizeof buf, "Record %lld is deleted, and no live record follows it",
                       static_cast<long long>(n));
@@ -268,7 +275,7 @@ void TableCmd_GoTo() {
     if (inputBox("Go to record", "Record number", text, sizeof text) == kbEsc) return;
     const GOTO_ANSWER a = TableCmd_LineOf(doc, text);
     if (a.line < 0) {
-        messageBox(a.message.c_str(), mfError | mfOKButton);
+        if (!a.message.empty()) messageBox(a.message.c_str(), mfError | mfOKButton);
         return;
     }
     if (w->m_pDW && w->m_pDW->m_pVBar) w->m_pDW->m_pVBar->setValue(a.line);
@@ -336,6 +343,8 @@ void TableCmd_Structure() {
     DOCWIN* w = nullptr;
     DBFRDRDOC* doc = currentTable(&w);
     if (!doc) return;
+    // The live and deleted records it counts are known once the count is.
+    if (!doc->vDocWhole()) return;
     Scroller_Install();
     STRUCTDOC* sd = new (std::nothrow) STRUCTDOC;
     if (!sd) return;

@@ -18,7 +18,10 @@ struct GOTO_ANSWER {
 
 // The line of the record numbered by `text` (1 = the file's first record;
 // deleted records keep their numbers, and a deleted one leads to the next
-// live record), or the message saying why there is none.
+// live record), or the message saying why there is none. A record past
+// those known while the table is still counted waits for the whole count
+// (DBFRDRDOC::vDocWhole); given up waiting, the answer is no line and no
+// message.
 GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text);
 
 // The command: the "Go to record" input box for the current table window,

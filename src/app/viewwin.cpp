@@ -16,11 +16,17 @@ int16_t g_WinCounter = 0;
 
 }  // namespace
 
-VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage) : DOCWIN(r), m_MadeOn(r) {
+VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage, DBFRDRDOC* doc)
+    : DOCWIN(r), m_pOwnDoc(doc ? doc : new DBFRDRDOC), m_Doc(*m_pOwnDoc), m_MadeOn(r) {
     m_Doc.mSetChosenCodePage(codePage);
-    if (name) m_Doc.mOpen(name);
+    if (name) {
+        m_Doc.mOpen(name);
+        if (m_Doc.mIsOpen()) m_Doc.vCountStart();
+    }
     mSetDoc(&m_Doc);
 }
+
+VIEWWIN::~VIEWWIN() { m_Doc.vCountStop(); }
 
 TABLE_POS VIEWWIN::mPosition() const {
     TABLE_POS p;
@@ -39,14 +45,16 @@ std::string VIEWWIN::vFrameNote(int room) {
 
 int16_t ViewWin_Counter() { return g_WinCounter; }
 
-VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage) {
+VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage, DBFRDRDOC* doc) {
+    std::unique_ptr<DBFRDRDOC> own(doc);
     Scroller_Install();
     RECT r = UIAPPF::sDeskExtent();
     const int n = g_WinCounter;
     r.a = POINT(2 * n, n);
     ++g_WinCounter;
-    VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n, codePage);
+    VIEWWIN* win = new (std::nothrow) VIEWWIN(r, name, n, codePage, own.get());
     if (!win) return nullptr;
+    own.release();
     // A table of a format the reader refuses was reported in words; no
     // empty window stays behind for it.
     if (win->m_Doc.m_fRefused) {

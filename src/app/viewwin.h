@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/tblpos.h"
@@ -13,9 +14,11 @@
 #include "views/docwin.h"
 
 class VIEWWIN : public DOCWIN {
+    std::unique_ptr<DBFRDRDOC> m_pOwnDoc;
+
 public:
     // The window's own table document, attached to its scroller.
-    DBFRDRDOC m_Doc;
+    DBFRDRDOC& m_Doc;
     // The rectangle the window was made on, before the desktop arranged it.
     RECT m_MadeOn;
 
@@ -23,8 +26,14 @@ public:
     // (whatever the outcome: a table that cannot be opened gives an empty
     // document titled with its name) and attaches the document. `n`, the
     // window counter's value, is not used. codePage (a name, or null or ""
-    // to let the table say) is the code page the table is read in.
-    VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr);
+    // to let the table say) is the code page the table is read in. The
+    // table's count behind the screen starts at once (vCountStart). `doc`,
+    // when given, is the document to use (the window owns it from now on:
+    // tests give one that counts in a way they play).
+    VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr, DBFRDRDOC* doc = nullptr);
+    // However the window ends (closed, or the desktop going with the
+    // program), its table's count stops at once.
+    ~VIEWWIN() override;
 
     // What the position text tells now (the record on the top line).
     TABLE_POS mPosition() const;
@@ -37,8 +46,9 @@ public:
 // `show` is non-zero). Returns the window, or nullptr when the application
 // refused it or the table's format is one the reader refuses (dBASE II, an
 // unknown version byte: reported in words, no window). Any other table that
-// cannot be opened still gets its (empty) window. codePage as VIEWWIN's.
-VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage = nullptr);
+// cannot be opened still gets its (empty) window. codePage and doc as
+// VIEWWIN's (doc is owned from the call on, whatever the outcome).
+VIEWWIN* OpenTableWin(const char* name, int show, const char* codePage = nullptr, DBFRDRDOC* doc = nullptr);
 
 // The number of viewer windows made so far in this run; it only grows.
 int16_t ViewWin_Counter();

@@ -9,6 +9,7 @@
 
 #include "base/assert.h"
 #include "data/memo.h"
+#include "platform/host_clock.h"
 #include "screen/colour_roles.h"
 
 namespace {
@@ -39,7 +40,37 @@ void AppendAscii(std::u32string& out, const char* s) {
 
 }  // namespace
 
+bool (*DBFRDRDOC::s_pfWaitForCount)(DBFRDRDOC*) = nullptr;
+
+DBFRDRDOC::~DBFRDRDOC() { DBFRDRDOC::vCountStop(); }
+
 int DBFRDRDOC::mIsOpen() const { return m_hFile != -1; }
+
+void DBFRDRDOC::vCountStart() {}
+
+bool DBFRDRDOC::vCounting() const { return false; }
+
+int DBFRDRDOC::vCountPercent() const { return 100; }
+
+bool DBFRDRDOC::vCountTakeIn() {
+    const int32_t before = m_Lines;
+    if (mIsOpen()) m_Lines = static_cast<int32_t>(mCnt());
+    return m_Lines != before;
+}
+
+void DBFRDRDOC::vCountStop() {}
+
+bool DBFRDRDOC::vDocWhole() {
+    if (vCounting()) {
+        if (s_pfWaitForCount) return s_pfWaitForCount(this);
+        while (vCounting()) {
+            vCountTakeIn();
+            Plat_SleepMillis(2);
+        }
+    }
+    vCountTakeIn();
+    return true;
+}
 
 int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
@@ -136,7 +167,7 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     P_ASSERT(_pTP);
     TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
-    const int64_t limit = mIsOpen() ? static_cast<int64_t>(mCnt()) : 0;
+    const int64_t limit = mIsOpen() ? m_Lines : 0;
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
         const int32_t row = static_cast<int32_t>(y);
         port->vWriteChar(e.a.x, row, ' ', UICLR_TABLE_ROWS, e.b.x + 1);
@@ -236,4 +267,8 @@ void DBFRDRDOC::mMemoShown(const DBFDOC_COLUMN& c) {
 // The table's name as the host has it, in UTF-8 as the host stores names.
 const char* DBFRDRDOC::vDocQryName() { return m_szName; }
 
-void DBFRDRDOC::vDocClose() { DBFRDR::vClose(); }
+void DBFRDRDOC::vDocClose() {
+    // The count reads the file: it ends before the file is closed.
+    vCountStop();
+    DBFRDR::vClose();
+}

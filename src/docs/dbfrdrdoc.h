@@ -49,6 +49,8 @@ struct DBFDOC_COLUMN {
 class DBFRDRDOC : public RAMDOC, public DBFRDR {
 public:
     DBFRDRDOC() = default;
+    // Stops the count behind the screen, if one runs.
+    ~DBFRDRDOC() override;
 
     // Opens the table read-only and shared and takes its size: m_Width from
     // the columns, m_Lines the number of live records (returned). After a
@@ -94,6 +96,31 @@ public:
     // recno when it is shown, else of the next record shown after it;
     // m_Lines when none follows.
     int32_t mLineAtOrAfter(int32_t recno) const;
+
+    // ---- the count behind the screen ----
+    // A window's table is counted behind the screen: m_Lines is the live
+    // records known so far, the table's first ones in order, and grows as
+    // the main loop takes in what the count found (vCountTakeIn, on the
+    // wake-up). Commands that need every line ask vDocWhole first.
+    // Starts the count of the table just opened (a window's document).
+    virtual void vCountStart();
+    // Whether the count is still going on.
+    virtual bool vCounting() const;
+    // How far the count has read the table: 0 to 100 (100 once whole).
+    virtual int vCountPercent() const;
+    // Takes in what the count found since the last call: m_Lines grows.
+    // True when what a window shows changed (more lines, or the count
+    // ended).
+    virtual bool vCountTakeIn();
+    // Ends the count at once; m_Lines stays as far as it got. The window
+    // closing and the document's end do this.
+    virtual void vCountStop();
+    // Every line known: at once when the count is whole, else through
+    // s_pfWaitForCount (or, without one, by waiting until it is whole).
+    bool vDocWhole() override;
+    // The wait of vDocWhole while the count goes on: the application's
+    // wait box. True once the count is whole; false when the user gave up.
+    static bool (*s_pfWaitForCount)(DBFRDRDOC* doc);
 
     // The shown columns, left to right, as laid out by the last open or
     // column choice: hidden fields are not among them.

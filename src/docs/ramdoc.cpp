@@ -78,7 +78,11 @@ int RAMDOC::mPrintTo(PRINTOUT& out, int withBox) {
     return PrintStrips(*this, lb, out, withBox);
 }
 
+bool RAMDOC::vDocWhole() { return true; }
+
 void RAMDOC::mPrint() {
+    // A printout holds every line: none may still be unknown.
+    if (!vDocWhole()) return;
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
     if (!lb.m_pszBuf) return;
     PRNDEV dev;

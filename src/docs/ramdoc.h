@@ -45,12 +45,17 @@ public:
     virtual const char* vDocQryName();
     // Releases what the document holds open when its window closes.
     virtual void vDocClose();
+    // Before a command that needs every line (going to the end, printing):
+    // makes m_Lines whole when the document is still finding its lines
+    // (it may wait for them); false when it is not whole and the user
+    // gave up waiting, so the command does nothing. The default: true.
+    virtual bool vDocWhole();
     // Documents are released through this pointer by their windows.
     virtual ~RAMDOC() = default;
 
     // Prints the whole document to the printer device, with the progress
     // box that lets the user cancel. Nothing happens when the device cannot
-    // be opened or the line buffer cannot be had.
+    // be opened or the line buffer cannot be had, or vDocWhole says no.
     void mPrint();
     // Part of the interface; does nothing.
     void mPrintToFile();

@@ -269,6 +269,13 @@ void _SCROLLER::vAreaDocClose() {
 
 void _SCROLLER::vAreaScrollDraw() { scrollDraw(); }
 
+int _SCROLLER::vAreaToEnd() {
+    if (!m_pDoc) return 1;
+    if (!m_pDoc->vDocWhole()) return 0;
+    setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
+    return 1;
+}
+
 // --- the factory -------------------------------------------------------------
 
 namespace {

@@ -109,6 +109,8 @@ public:
     const char* vAreaDocName() override;
     void vAreaDocClose() override;
     void vAreaScrollDraw() override;
+    // The document made whole (vDocWhole) and its size taken as limit.
+    int vAreaToEnd() override;
 };
 
 // Installs the factory that gives every window a scroller and a header row

@@ -27,6 +27,10 @@ public:
     virtual void vAreaDocClose() = 0;
     // A bar reported a new value: scroll to it (the scroller's scrollDraw).
     virtual void vAreaScrollDraw() = 0;
+    // The vertical bar is about to go to the document's end: the area makes
+    // the document's last line known first (and may wait for it), giving
+    // the bar its range. 0 keeps the bar where it is. The default: 1.
+    virtual int vAreaToEnd() { return 1; }
 
 protected:
     UIDOCAREA() = default;

@@ -142,6 +142,16 @@ void UIW_BAR::mThumbTo(POINT where) {
     }
 }
 
+bool UIW_BAR::mMayGoToEnd() {
+    if (!owner) return true;
+    UIEVENT q;
+    q.m_What = UIEV_BROADCAST;
+    q.m_Code = UIBC_BARTOEND;
+    q.m_pInfo = this;
+    owner->vHandleEvent(q);
+    return q.m_What != UIEV_NOTHING;
+}
+
 void UIW_BAR::vHandleMouseEvent(UIEVENT& e) {
     if (e.m_What != UIEV_MOUSE) return;
     message(owner, UIEV_BROADCAST, UIBC_BARACTING, this);
@@ -157,6 +167,10 @@ void UIW_BAR::vHandleMouseEvent(UIEVENT& e) {
             more = UIINP::sTrackMouse(m);
             if (m.m_What == UIEV_MOUSE) mThumbTo(m.m_Where);
         } while (more);
+        // Left in the track's last cell, the thumb stands for the end,
+        // which the owner may have to make known first; the range may be
+        // larger then.
+        if (getSize() > 3 && getPos() == getSize() - 2 && mMayGoToEnd()) setValue(m_Max);
     } else if (part != UIBAR_OUTSIDE) {
         setValue(clamp32(static_cast<int64_t>(m_Value) + scrollStep(part)));
     }
@@ -172,6 +186,10 @@ enum KeyAction { kNone, kStep, kToMin, kToMax };
 void barKey(UIW_BAR& bar, UIEVENT& e, KeyAction act, short part) {
     if (act == kNone) return;
     message(bar.owner, UIEV_BROADCAST, UIBC_BARACTING, &bar);
+    if (act == kToMax && !bar.mMayGoToEnd()) {
+        bar.clearEvent(e);
+        return;
+    }
     int64_t v;
     if (act == kToMin)
         v = bar.m_Min;

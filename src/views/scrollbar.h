@@ -80,6 +80,10 @@ public:
     // The thumb to the cell of `where` along the bar (held within the
     // track) and the value it stands for.
     void mThumbTo(POINT where);
+    // Asks the owner (UIBC_BARTOEND) before the bar goes to its end by a
+    // key or by the thumb left in the last cell: false when the owner
+    // wants it kept where it is. The owner may change the range meanwhile.
+    bool mMayGoToEnd();
 
     // --- new virtual operations, in slot order ---
     // Tells the owner the value changed (broadcast UIBC_BARCHANGED, sender the bar).

@@ -35,8 +35,12 @@ enum : unsigned short {
     UIBC_UNFOCUSED = 0x041B,       // the sender stopped being focused
     UIBC_BARCHANGED = 0x041D,      // a scroll bar's value changed
     UIBC_BARACTING = 0x041E,       // a scroll bar is about to act on a key or press
-    UIBC_ITEMSELECTED = 0x0420,    // a list viewer's item was chosen
-    UIBC_PRESSDEFAULT = 0xFF07,    // the default button presses itself
+    // A scroll bar is about to go to its end (Ctrl-PgDn, the thumb put in
+    // the track's last cell): the owner clears the event to keep it where
+    // it is. Sent with the event itself (not message()), which tells.
+    UIBC_BARTOEND = 0x041F,
+    UIBC_ITEMSELECTED = 0x0420,  // a list viewer's item was chosen
+    UIBC_PRESSDEFAULT = 0xFF07,  // the default button presses itself
 };
 
 class UIVU {

@@ -370,6 +370,10 @@ void UIWIN::vHandleWheelEvent(UIEVENT& e) {
 }
 
 void UIWIN::vHandleBrdcastEvent(UIEVENT& e) {
+    if (e.m_Code == UIBC_BARTOEND) {
+        if (e.m_pInfo == m_pVBar && m_pDocArea && !m_pDocArea->vAreaToEnd()) clearEvent(e);
+        return;
+    }
     if (e.m_Code != UIBC_BARCHANGED || !m_pDocArea) return;
     if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) m_pDocArea->vAreaScrollDraw();
     // The note tells where the window is: it follows every movement.
