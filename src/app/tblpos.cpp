@@ -25,6 +25,21 @@ std::string currentPart(Form form, int64_t n) { return form <= kGrouped ? groupe
 
 // What follows the current number in `form`.
 std::string restPart(Form form, const TABLE_POS& p) {
+    if (p.counting >= 0) {
+        // How many there are is not known yet: how far the count is.
+        const std::string pct = std::to_string(p.counting > 100 ? 100 : p.counting) + "%";
+        switch (form) {
+            case kWithDeleted:
+            case kGrouped:
+                return " / counting " + pct;
+            case kPlain:
+                return "/counting " + pct;
+            case kShort:
+                return "/" + pct;
+            default:
+                return "";
+        }
+    }
     switch (form) {
         case kWithDeleted:
             return " / " + grouped(p.shown) + " incl. " + grouped(p.deleted) + " deleted";

@@ -13,6 +13,10 @@ struct TABLE_POS {
     int64_t shown = 0;    // the records the window shows
     int64_t deleted = 0;  // how many of them are deleted (counted only with `withDeleted`)
     bool withDeleted = false;
+    // While the records are still counted behind the screen: how far the
+    // count has read the table, 0 to 100 (the forms then tell it in place
+    // of the count); -1 once the count is whole.
+    int counting = -1;
 };
 
 // The text for p in at most `width` cells: the longest form whose widest
@@ -25,6 +29,12 @@ struct TABLE_POS {
 //   "12345/4.5M"  (the count cut down to thousands, millions, billions)
 //   "12345"
 //   ""            (nothing fits)
+// and while the records are counted (deleted ones or not):
+//   "12,345 / counting 37%"
+//   "12345/counting 37%"
+//   "12345/37%"
+//   "12345"
+//   ""
 std::string TablePos_Text(const TABLE_POS& p, int width);
 
 // A count in at most four or five characters: as it is below 10,000, else

@@ -35,6 +35,13 @@ TABLE_POS VIEWWIN::mPosition() const {
     p.current = m_Doc.mLineRecord(top) + 1;
     p.widest = m_Doc.m_Lines > 0 ? m_Doc.mLineRecord(m_Doc.m_Lines - 1) + 1 : 0;
     p.shown = m_Doc.m_Lines;
+    if (m_Doc.vCounting()) {
+        // The last record's number is not known yet; the header's count
+        // bounds it, so the text keeps its width while the count goes on.
+        p.counting = m_Doc.vCountPercent();
+        const int64_t records = m_Doc.mRecCount();
+        if (records > p.widest) p.widest = records;
+    }
     return p;
 }
 

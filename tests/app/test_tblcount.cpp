@@ -209,6 +209,28 @@ TEST_F(Counting, TheKnownLinesShowAtOnceAndGrowWithTheWakeUp) {
     EXPECT_EQ(maxGrown, 50 - kBodyRows);
 }
 
+TEST_F(Counting, TheFrameTellsHowFarTheCountIsUntilItIsWhole) {
+    VIEWWIN* w = nullptr;
+    PlayedCount* doc = Open(30, &w);
+    ASSERT_TRUE(doc);
+    // The bottom frame line of the window over the whole desktop.
+    const int frame = 23;
+    std::string atOpen, later, whole;
+    Run({[&] {
+             atOpen = Row(frame, 0, 24);
+             doc->Find(10, 37);
+         },
+         [&] {
+             later = Row(frame, 0, 24);
+             UIINP::sScriptKey(kbDown);
+         },
+         [&] { doc->Find(1000, 100); }, [&] { whole = Row(frame, 0, 24); }, Key(kbEsc)});
+    // The number padded to the widest the table's 200 records can give.
+    EXPECT_EQ(atOpen.substr(0, 20), "\xC8   1 / counting 0% ") << atOpen;
+    EXPECT_EQ(later.substr(0, 21), "\xC8   1 / counting 37% ") << later;
+    EXPECT_EQ(whole.substr(0, 12), "\xC8   2 / 200 ") << whole;
+}
+
 TEST_F(Counting, CtrlPgDnWaitsInABoxThatClosesWhenTheCountIsWhole) {
     VIEWWIN* w = nullptr;
     PlayedCount* doc = Open(30, &w);

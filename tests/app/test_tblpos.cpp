@@ -42,6 +42,9 @@ TEST(TablePos, TheLongestFormThatFitsAtEveryWidth) {
     const TABLE_POS del{12345, 5000000, 5000000, 500000, true};
     const TABLE_POS small{7, 60, 58, 0, false};
     const TABLE_POS none{0, 0, 0, 0, false};
+    // Still counted: how far in place of the count, deleted ones shown or not.
+    const TABLE_POS counting{12, 4500000, 3000, 0, false, 37};
+    const TABLE_POS countingDel{12, 4500000, 3000, 0, true, 5};
     const struct {
         const char* name;
         TABLE_POS pos;
@@ -55,6 +58,12 @@ TEST(TablePos, TheLongestFormThatFitsAtEveryWidth) {
           "  12345/5M", "  12345"}},
         {"small", small, {" 7 / 58", " 7/58", " 7"}},
         {"empty", none, {"0 / 0", "0/0", "0"}},
+        {"counting",
+         counting,
+         {"       12 / counting 37%", "     12/counting 37%", "     12/37%", "     12"}},
+        {"counting, deleted shown",
+         countingDel,
+         {"       12 / counting 5%", "     12/counting 5%", "     12/5%", "     12"}},
     };
     for (const auto& c : cases) {
         for (int width = 0; width <= 40; ++width) {
