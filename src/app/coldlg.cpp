@@ -67,8 +67,8 @@ public:
         }
         mNewWidget(UIWK_DEFAULT_BUTTON, RECT(45, 3, 57, 5), " OK", kbEnter);
         mNewWidget(UIWK_BUTTON, RECT(45, 6, 57, 8), " Cancel", kbEsc);
-        mNewWidget(UIWK_BUTTON, RECT(45, 10, 57, 12), " Show all", COLDLG_SHOWALL);
-        mNewWidget(UIWK_BUTTON, RECT(45, 13, 57, 15), " Hide all", COLDLG_HIDEALL);
+        mNewWidget(UIWK_BUTTON, RECT(45, 10, 57, 12), "Show all", COLDLG_SHOWALL);
+        mNewWidget(UIWK_BUTTON, RECT(45, 13, 57, 15), "Hide all", COLDLG_HIDEALL);
         if (m_pList) vSetCurChild(m_pList);
         m_NumFields = doc.m_NumFields;
     }

@@ -427,6 +427,11 @@ short UIW_CHKLIST::mCheckedCount() const {
     return n;
 }
 
+void UIW_CHKLIST::vSetState(unsigned short bits, int on) {
+    UIW_LISTVU::vSetState(bits, on);
+    if (m_pBar && (bits & (UISF_ACTIVE | UISF_FOCUSED))) m_pBar->show();
+}
+
 void UIW_CHKLIST::vGetText(char* dest, short item, short) {
     if (item < 0 || size_t(item) >= m_Texts.size()) {
         dest[0] = '\0';

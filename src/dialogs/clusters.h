@@ -171,6 +171,10 @@ public:
     // How many items are checked.
     short mCheckedCount() const;
 
+    // The list's bar stays in sight whatever the focus (a list viewer
+    // shows it only while active, which a dialog's controls never are), so
+    // that a long list shows that it scrolls and how far.
+    void vSetState(unsigned short bits, int on) override;
     void vDraw() override;
     void vGetText(char* dest, short item, short maxLen) override;
     // Space: the item's mark turns over.

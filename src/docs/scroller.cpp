@@ -29,6 +29,7 @@ void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin) {
     P_ASSERT(_pView);
     m_pView = _pView;
     m_Origin = origin;
+    m_At = origin;
     const RECT c = _pView->getClipRect();
     m_Extent.a = {c.a.x + origin.x, c.a.y + origin.y};
     m_Extent.b = {c.b.x + origin.x, c.b.y + origin.y};
@@ -232,6 +233,7 @@ void _SCROLLER::mRenderInto(UIVU* view, bool header) {
         // rest beside it. Each part is a render of its own, so a document
         // reads the rows it shows once for each part.
         port.mPrepare(view, TP_POINT{0, at.y}, 0, static_cast<int16_t>(held - 1));
+        port.m_At = at;
         if (header)
             m_pDoc->vHdrRender(&port);
         else
@@ -244,6 +246,24 @@ void _SCROLLER::mRenderInto(UIVU* view, bool header) {
         m_pDoc->vHdrRender(&port);
     else
         m_pDoc->vRender(&port);
+}
+
+int32_t _SCROLLER::mOffsetShowing(int32_t x, int32_t cells) const {
+    const int32_t held = mHeldFrozen();
+    if (held > 0 && x < held) return m_Offset.x;
+    // The part that scrolls shows document columns [held + offset, offset
+    // + width): for x beyond the frozen part, as a window of its own width
+    // over the columns after it.
+    const int64_t from = int64_t(x) - held, width = int64_t(size.x) - held;
+    int64_t off = m_Offset.x;
+    if (from < off || cells > width)
+        off = from;
+    else if (from + cells > off + width)
+        off = from + cells - width;
+    const int64_t max = int64_t(m_Limit.x) - size.x;
+    if (off > max) off = max;
+    if (off < 0) off = 0;
+    return static_cast<int32_t>(off);
 }
 
 void _SCROLLER::vShutDown() {

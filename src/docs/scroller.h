@@ -20,6 +20,10 @@ class TP_SCROLLER : public TEXTPORT {
 public:
     UIVU* m_pView = nullptr;
     TP_POINT m_Origin;
+    // The window's scroll offset this port renders at: the origin, except
+    // in the frozen part of a window, whose origin column is 0 whatever
+    // the window's offset.
+    TP_POINT m_At;
 
     TP_SCROLLER();
     TP_SCROLLER(UIVU* view, TP_POINT origin);
@@ -102,6 +106,11 @@ public:
     // Renders the document's body (header: its header row, origin row 0)
     // into `view` at the current offset, the frozen part apart.
     void mRenderInto(UIVU* view, bool header);
+    // The horizontal offset nearest the current one at which document
+    // columns [x, x + cells) are all in sight (at their start when they
+    // are wider than the part that scrolls); the current offset for
+    // columns of the frozen part, which are always in sight.
+    int32_t mOffsetShowing(int32_t x, int32_t cells) const;
 
     // The document area of the window.
     void vAreaSetDoc(RAMDOC* doc) override;

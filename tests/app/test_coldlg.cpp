@@ -91,14 +91,28 @@ TEST_F(ColumnsDlg, TheCheckListScrollsOverTwoThousandFields) {
     ASSERT_NE(win, nullptr);
     ASSERT_EQ(win->m_Doc.mColumns().size(), 2000u);
     std::vector<std::string> top, end, endAfter;
-    Script({Do([&] { top = tavo_test::ScreenRows(kListX, kListY, 12, 2); }), Key(kbCtrlPgDn),
-            Do([&] { end = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2); }), Key(kbSpace), Key(kbUp),
-            Key(kbSpace), Do([&] { endAfter = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2); }),
-            Key(kbEnter)});
+    std::string barTop, barEnd;  // the list's bar, top to bottom
+    auto bar = [] {
+        std::string b;
+        for (int y = kListY; y < kListY + 13; ++y) b += tavo_test::ScreenRow(y, kListX + 38, 1);
+        return b;
+    };
+    Script({Do([&] {
+                top = tavo_test::ScreenRows(kListX, kListY, 12, 2);
+                barTop = bar();
+            }),
+            Key(kbCtrlPgDn), Do([&] {
+                end = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2);
+                barEnd = bar();
+            }),
+            Key(kbSpace), Key(kbUp), Key(kbSpace),
+            Do([&] { endAfter = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2); }), Key(kbEnter)});
     ColumnsDlg_Command();
     EXPECT_EQ(top, (std::vector<std::string>{" [X] F0001  ", " [X] F0002  "}));
     EXPECT_EQ(end, (std::vector<std::string>{" [X] F1999  ", " [X] F2000  "}));
     EXPECT_EQ(endAfter, (std::vector<std::string>{" [ ] F1999  ", " [ ] F2000  "}));
+    EXPECT_EQ(barTop, "▲■▒▒▒▒▒▒▒▒▒▒▼");
+    EXPECT_EQ(barEnd, "▲▒▒▒▒▒▒▒▒▒▒■▼");
     EXPECT_EQ(win->m_Doc.mColumns().size(), 1998u);
     EXPECT_TRUE(win->m_Doc.mFieldHidden(1999));
     EXPECT_FALSE(win->m_Doc.mFieldHidden(1997));

@@ -116,6 +116,15 @@ TEST_F(TableColumns, HiddenColumnsTakeNoPlace) {
     EXPECT_EQ(doc.m_Width, 66);
     EXPECT_EQ(HBar()->m_Max, 66 - 28);
     EXPECT_TRUE(tavo_test::ScreenShows(1, 2, {"K  NAME   CITY     NOTE     "}));
+    // Hidden while scrolled to the end: the offset comes back to the new
+    // end, and the window shows it.
+    Key(kbEnd);
+    doc.mSetColumnChoice(Hiding({1, 3}), 0);
+    desk->drawView();
+    EXPECT_EQ(HBar()->m_Max, 48 - 28);
+    EXPECT_EQ(Scroller()->m_Offset.x, 48 - 28);
+    EXPECT_TRUE(
+        tavo_test::ScreenShows(1, 2, {"G                           ", "3456789abcdefghijklmnopqrst "}));
 }
 
 // Frozen columns stay at the left, header and rows, whatever the offset;
@@ -190,6 +199,33 @@ TEST_F(TableColumns, APageBesideFrozenColumnsIsWhatThatPartShows) {
     Key(kbHome);
     Key(kbCtrlRight);
     EXPECT_EQ(Scroller()->m_Offset.x, 27);
+}
+
+// The offset that brings columns in sight (for a search that scrolls to
+// the field found): beside frozen columns, within the part that scrolls;
+// frozen columns are in sight already.
+TEST_F(TableColumns, TheOffsetThatShowsAColumn) {
+    const struct {
+        int32_t frozen, from, x, cells, offset;
+    } cases[] = {
+        {2, 0, 3, 6, 0},     // NAME, frozen
+        {2, 5, 3, 6, 5},     // frozen, wherever the rest is
+        {2, 0, 19, 8, 0},    // CITY, in sight beside them
+        {2, 20, 19, 8, 9},   // CITY, scrolled past: back to its start
+        {2, 0, 30, 4, 6},    // CODE, beyond the right edge: just in
+        {2, 0, 35, 30, 25},  // LONG, wider than the 18 cells that scroll
+        {0, 0, 30, 4, 6},    // nothing frozen: the whole width scrolls
+        {0, 0, 35, 30, 35},
+    };
+    Open(30, 8);  // 28 columns
+    for (const auto& c : cases) {
+        doc.mSetColumnChoice({}, c.frozen);
+        desk->drawView();
+        HBar()->setValue(c.from);
+        ASSERT_EQ(Scroller()->m_Offset.x, c.from);
+        EXPECT_EQ(Scroller()->mOffsetShowing(c.x, c.cells), c.offset)
+            << c.frozen << " frozen, from " << c.from << ": " << c.x << "+" << c.cells;
+    }
 }
 
 // A window that grows keeps the frozen part; one narrower than it scrolls
