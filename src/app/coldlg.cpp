@@ -99,7 +99,7 @@ private:
     int mTakeChoice() {
         if (!mMade()) return 1;
         const int32_t shown = m_pList->mCheckedCount();
-        if (shown == 0) {
+        if (shown == 0 && m_pList->mRange() > 0) {
             messageBoxRect(kBoxRect, "Every field is hidden: check at least one field to show",
                            mfError | mfOKButton);
             vSetCurChild(m_pList);

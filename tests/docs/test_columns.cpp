@@ -263,6 +263,32 @@ TEST_F(TableColumns, ResizesGrowingAndNarrowerThanTheFrozenPart) {
         1, 2, {"K  NAME   CITY     NOTE               ", "k1 Ada    London   first      56789abc"}));
 }
 
+// A wide character cut by the edge of the frozen part: its half beside
+// the frozen columns is a blank, and the frozen part keeps its own cells.
+TEST_F(TableColumns, AWideCharacterCutAtTheFrozenEdge) {
+    tavo_test::DbfWriter w;
+    w.field("K", 'C', 2).field("W", 'C', 12).field("PAD", 'C', 30);
+    w.record({"k1", "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\xA4\xA7\xE9\x98\xAA", "-"});  // 東京大阪
+    const std::string path = tmp.file("wide-chars.dbf");
+    ASSERT_TRUE(w.write(path));
+    ASSERT_TRUE(tavo_test::WriteFile(tmp.file("wide-chars.cpg"), "UTF-8"));
+    DBFRDRDOC wide;
+    wide.mOpen(path.c_str());
+    ASSERT_TRUE(wide.m_CodePage.mIsUtf8());
+    wide.mSetColumnChoice({}, 1);  // K: 3 cells
+    win = new DOCWIN(RECT(0, 0, 30, 8));
+    win->mSetDoc(&wide);
+    desk->mInsertChild(win->m_pDW);
+    desk->vSetCurChild(win->m_pDW);
+    desk->drawView();
+    EXPECT_TRUE(tavo_test::ScreenShows(1, 3, {"k1 東京大阪"}));
+    Key(kbRight);  // 東 cut: its right half at the part's left edge
+    EXPECT_TRUE(tavo_test::ScreenShows(1, 2, {"K             ", "k1  京大阪    "}));
+    EXPECT_EQ(tavo_test::CellChar(3, 3), ' ');
+    Key(kbRight);
+    EXPECT_TRUE(tavo_test::ScreenShows(1, 3, {"k1 京大阪     "}));
+}
+
 // Reading the table in another code page keeps what is hidden and frozen;
 // a new table starts with every column.
 TEST_F(TableColumns, TheChoiceOutlivesAReopen) {
