@@ -29,7 +29,6 @@ void TP_SCROLLER::mPrepare(UIVU* _pView, TP_POINT origin) {
     P_ASSERT(_pView);
     m_pView = _pView;
     m_Origin = origin;
-    m_At = origin;
     const RECT c = _pView->getClipRect();
     m_Extent.a = {c.a.x + origin.x, c.a.y + origin.y};
     m_Extent.b = {c.b.x + origin.x, c.b.y + origin.y};
@@ -233,7 +232,6 @@ void _SCROLLER::mRenderInto(UIVU* view, bool header) {
         // rest beside it. Each part is a render of its own, so a document
         // reads the rows it shows once for each part.
         port.mPrepare(view, TP_POINT{0, at.y}, 0, static_cast<int16_t>(held - 1));
-        port.m_At = at;
         if (header)
             m_pDoc->vHdrRender(&port);
         else

@@ -20,10 +20,6 @@ class TP_SCROLLER : public TEXTPORT {
 public:
     UIVU* m_pView = nullptr;
     TP_POINT m_Origin;
-    // The window's scroll offset this port renders at: the origin, except
-    // in the frozen part of a window, whose origin column is 0 whatever
-    // the window's offset.
-    TP_POINT m_At;
 
     TP_SCROLLER();
     TP_SCROLLER(UIVU* view, TP_POINT origin);
