@@ -13,6 +13,7 @@
 #include "dialogs/msgbox.h"
 #include "dialogs/uidlg.h"
 #include "docs/dbfrdrdoc.h"
+#include "docs/scroller.h"
 #include "screen/keys.h"
 #include "shell/uiapp.h"
 #include "views/appsvc.h"
@@ -126,6 +127,29 @@ private:
     int m_NumFields = 0;
 };
 
+// The window stays where it was across a new choice: the field at the left
+// edge of the part that scrolls (the one cut there, else the next) stays
+// there, or the next one shown after it when it is hidden now.
+int leftField(const _SCROLLER& sc, const DBFRDRDOC& doc) {
+    const int32_t held = sc.mHeldFrozen();
+    const int32_t left = held + sc.m_Offset.x;
+    for (const DBFDOC_COLUMN& c : doc.mColumns())
+        if (c.x >= held && c.x + c.cells >= left) return c.field;
+    return -1;
+}
+
+void keepLeftField(_SCROLLER& sc, UIW_HBAR& bar, const DBFRDRDOC& doc, int field) {
+    if (field < 0) return;
+    // The bar's range for the new width first, so that the value holds.
+    sc.setLimit(TP_POINT{doc.m_Width, doc.m_Lines});
+    const int32_t held = sc.mHeldFrozen();
+    for (const DBFDOC_COLUMN& c : doc.mColumns()) {
+        if (c.field < field) continue;
+        bar.setValue(c.x > held ? c.x - held : 0);
+        return;
+    }
+}
+
 }  // namespace
 
 std::string ColumnsDlg_CheckFrozen(const char* text, int32_t shown, int32_t* frozen) {
@@ -180,5 +204,9 @@ void ColumnsDlg_Command() {
         messageBox("This command acts on a table window: open a table first", mfInformation | mfOKButton);
         return;
     }
-    if (ColumnsDlg_ForDoc(doc) && w->m_pDW) w->m_pDW->drawView();
+    _SCROLLER* sc = w->m_pDW ? dynamic_cast<_SCROLLER*>(w->m_pDW->m_pScroller) : nullptr;
+    const int left = sc ? leftField(*sc, *doc) : -1;
+    if (!ColumnsDlg_ForDoc(doc)) return;
+    if (sc && w->m_pDW->m_pHBar) keepLeftField(*sc, *w->m_pDW->m_pHBar, *doc, left);
+    w->m_pDW->drawView();
 }

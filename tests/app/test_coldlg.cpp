@@ -22,6 +22,8 @@
 #include "shell/uiapp.h"
 #include "support/dbf_writer.h"
 #include "support/screen_probe.h"
+#include "views/scrollbar.h"
+#include "views/uiwin.h"
 
 namespace {
 
@@ -144,6 +146,30 @@ TEST_F(ColumnsDlg, OkAppliesAndEscLeavesAllAsItWas) {
     EXPECT_TRUE(win->m_Doc.mFieldHidden(1));
     EXPECT_EQ(win->m_Doc.mFrozenColumns(), 1);
     EXPECT_GE(RowOf("ID  CITY    "), 0);
+}
+
+// The window stays where it was: the field at the left edge of the part
+// that scrolls stays there when columns are frozen, and the next one shown
+// takes its place when it is hidden.
+TEST_F(ColumnsDlg, TheFieldAtTheLeftEdgeStaysThere) {
+    tavo_test::DbfWriter w;
+    w.field("ID", 'C', 3);
+    for (const char* name : {"A", "B", "C", "D", "E"}) w.field(name, 'C', 30);
+    w.record({"001", "a-value", "b-value", "c-value", "d-value", "e-value"});
+    VIEWWIN* win = Open(w, "edge.dbf");
+    ASSERT_NE(win, nullptr);
+    win->m_pDW->m_pHBar->setValue(35);  // B at the left edge
+    ASSERT_EQ(tavo_test::ScreenRow(2, 1, 8), "B       ");
+    // One frozen column: B right beside it.
+    Script({Key(kbTab), Key(kbBack), Key(Key_Char('1')), Key(kbEnter)});
+    ColumnsDlg_Command();
+    EXPECT_EQ(tavo_test::ScreenRow(2, 1, 8), "ID  B   ");
+    EXPECT_EQ(tavo_test::ScreenRow(3, 1, 12), "001 b-value ");
+    // B hidden: C takes its place.
+    Script({Key(kbDown), Key(kbDown), Key(kbSpace), Key(kbEnter)});
+    ColumnsDlg_Command();
+    EXPECT_EQ(tavo_test::ScreenRow(2, 1, 8), "ID  C   ");
+    EXPECT_EQ(tavo_test::ScreenRow(3, 1, 12), "001 c-value ");
 }
 
 TEST_F(ColumnsDlg, FrozenColumnsTextsAreReadOrRefusedInWords) {
