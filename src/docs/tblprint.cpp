@@ -1,15 +1,19 @@
 // The printout of a whole table at the speed of the disk
-// (DBFRDRDOC::mPrintTable): the strips mPrintTo prints, each one pass over
-// the file in large blocks. A line whose fields in sight are stored text of
-// printable ASCII, which every code page and the screen show as themselves,
-// is its record's bytes copied into a line of blanks; any other line is
-// drawn as the screen draws it (mDrawCurrent) into a line buffer, so that
-// both give the bytes mPrintTo gives.
+// (DBFRDRDOC::mPrintTable): the strips mPrintTo prints, each one ordered
+// pass of the block reader (BScan_Ordered) over the file. A line whose
+// fields in sight are stored text of printable ASCII, which every code page
+// and the screen show as themselves, is its record's bytes copied into a
+// line of blanks, on the reader's workers; any other line is drawn on this
+// thread as the screen draws it (mDrawCurrent) into a line buffer, so that
+// both give the bytes mPrintTo gives, in record order.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "data/blockscan.h"
 #include "data/dbfrdr.h"
+#include "data/passtext.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/uchar.h"
 
@@ -150,6 +154,8 @@ struct STRIP {
 int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
     if (!lb.m_pszBuf) return -1;
+    // What the consumer adds itself (headers, drawn lines), handed to the
+    // printout in large pieces; the workers' runs of lines go straight out.
     std::string text;
     text.reserve(kFlushBytes + 4096);
     bool abandoned = false;
@@ -164,6 +170,7 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
     // default one.
     const bool ascii = m_fRaw || (AsciiIsItself(m_CodePage) && AsciiIsItself(CODEPAGE()));
     const size_t recLen = size_t(m_RecLen);
+    const BSCANFILE file{m_hFile, long(m_Hdr.hdrLen), uint32_t(m_RecLen)};
     // Where the first pass ended: a record that cannot be read ends them all.
     int32_t end = mIsOpen() ? mRecCount() : 0;
     if (end < 0) end = 0;
@@ -193,34 +200,56 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
             strip.mAdd({f.offset, f.width, c.x - left});
         }
 
-        // One line: straight from the bytes when it can be, else drawn.
-        auto printLine = [&](int32_t recno, const char* rec) {
-            const size_t at = text.size();
-            text.resize(at + size_t(PRINT_PAGE_WIDTH) + 1);
-            char* dst = text.data() + at;
-            if (strip.mCopy(rec, dst, m_fRaw)) {
-                dst[PRINT_PAGE_WIDTH] = '\n';
-                return;
+        // On the workers: the straight lines of a block; the others are
+        // left to this thread, which draws them as the screen does.
+        const bool raw = m_fRaw;
+        auto format = [&strip, recLen, raw](int32_t first, const char* recs, uint32_t count, unsigned,
+                                            std::string& o) {
+            PASSTEXT piece(o);
+            o.reserve(size_t(count) * (PRINT_PAGE_WIDTH + 1) + 64);
+            char line[PRINT_PAGE_WIDTH + 1];
+            line[PRINT_PAGE_WIDTH] = '\n';
+            for (uint32_t k = 0; k < count; ++k) {
+                const char* rec = recs + k * recLen;
+                if (*rec == '*') continue;
+                if (strip.mCopy(rec, line, raw))
+                    piece.mText().append(line, sizeof line);
+                else
+                    piece.mRecord(first + int32_t(k), rec, recLen);
             }
-            text.resize(at);
-            if (rec != m_pRec) mRecTake(recno, rec);
+        };
+        auto drawn = [&](int32_t recno, const char* rec) {
+            mRecTake(recno, rec);
             lb.m_Extent.a.y = lb.m_Extent.b.y = lb.m_Line = 0;
             lb.mClear();
             mDrawCurrent(0, &lb);
             lb.mText(text);
             text += '\n';
-        };
-
-        const int32_t passEnd = mPass(0, end, [&](int32_t first, const char* recs, size_t n) {
-            for (size_t k = 0; k < n; ++k) {
-                const char* rec = recs + k * recLen;
-                if (*rec == '*') continue;
-                printLine(first + int32_t(k), rec);
-            }
             return text.size() < kFlushBytes || flush();
-        });
-        if (passEnd < 0) return -1;
-        if (!abandoned) end = passEnd;
+        };
+        auto run = [&](const char* s, size_t n) {
+            // A short run joins the text; a long one goes out as it is,
+            // after what came before it.
+            if (n < 4096 && text.size() + n <= kFlushBytes) {
+                text.append(s, n);
+                return true;
+            }
+            if (!flush()) return false;
+            out.write(s, n);
+            abandoned = abandoned || out.mQryAbandoned();
+            return !abandoned;
+        };
+        const BSCANRESULT r = BScan_Ordered(
+            file, 0, end, format,
+            [&](int32_t, uint32_t, const std::string& t) { return PassText_Walk(t, run, drawn); }, {},
+            s_BuildBlockBytes);
+        if (!r.cancelled && (r.err || r.fileEnded)) {
+            // The record that could not be read, reported as a record by
+            // record read reports it.
+            errno = r.err;
+            mReportError(r.end);
+        }
+        if (!abandoned) end = r.end;
         text += '\f';
     }
     flush();

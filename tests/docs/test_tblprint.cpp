@@ -208,57 +208,36 @@ TEST(TablePrint, GeneratedTablesPrintAsLineByLine) {
     }
 }
 
-// A record that cannot be read ends the printout's every strip before it,
-// as it ends the selection the line by line printout prints, and is
-// reported once. The block that holds it fails to read (the file seam),
-// and the record then fails on its own.
-class FAILINGDOC : public DBFRDRDOC {
-public:
-    int32_t failAt = -1;
-    int vRecFetch(int32_t recno) override {
-        if (recno != failAt) return DBFRDRDOC::vRecFetch(recno);
-        m_RecNum = recno;
-        errno = EIO;
-        return mReportError(recno);
-    }
-};
-
+// A record that cannot be read (a bad sector under it: the file seam)
+// ends the printout's every strip before it: each strip holds what the
+// table cut before that record prints, and the record is reported once.
 TEST(TablePrint, ARecordThatCannotBeReadEndsEveryStrip) {
     TempDir dir("tblprint-fail");
-    DbfWriter w;
-    w.field("A", 'C', 60).field("B", 'C', 60);
-    for (int r = 0; r < 40; ++r)
-        w.record({"record " + std::to_string(r), "b" + std::to_string(r)}, r % 5 == 1);
+    auto table = [](int32_t records) {
+        DbfWriter w;
+        w.field("A", 'C', 60).field("B", 'C', 60);
+        for (int r = 0; r < records; ++r)
+            w.record({"record " + std::to_string(r), "b" + std::to_string(r)}, r % 5 == 1);
+        return w;
+    };
+    const DbfWriter whole = table(40);
     const std::string path = dir.file("t.dbf");
-    ASSERT_TRUE(w.write(path));
+    ASSERT_TRUE(whole.write(path));
     const uint32_t saved = DBFRDR::s_BuildBlockBytes;
     DBFRDR::s_BuildBlockBytes = 121 * 8;  // blocks of 8 records
     for (int32_t failAt : {0, 13, 16, 39}) {
         SCOPED_TRACE(failAt);
-        std::string printed[2];
-        std::vector<int> codes[2];
-        for (int blocks = 0; blocks < 2; ++blocks) {
-            ErrRecorder err;
-            FAILINGDOC doc;
-            doc.failAt = failAt;
-            doc.mSetSelectOnOpen(blocks == 0);
-            // Reads of the open: the first bytes, the header, the sample of
-            // text for the code page; then the blocks.
-            P_TestFailFileOp(P_FOP_READ, 4 + failAt / 8, EIO);
-            doc.mOpen(path.c_str());
-            STRINGOUT out;
-            EXPECT_EQ(blocks ? doc.mPrintTable(out) : doc.mPrintTo(out, 0), 1);
-            printed[blocks] = out.text;
-            codes[blocks] = err.codes();
-        }
-        EXPECT_TRUE(printed[0] == printed[1]) << FirstDifference(printed[0], printed[1]);
-        EXPECT_EQ(codes[1], std::vector<int>{P_ERR_READ});
-        EXPECT_EQ(codes[1], codes[0]);
+        ASSERT_TRUE(table(failAt).write(dir.file("cut.dbf")));
+        const std::string want = LineByLine(dir.file("cut.dbf"), false);
+        ErrRecorder err;
+        P_TestFailFileOffset(long(whole.headerLen()) + 121L * failAt + 3, EIO);
+        const std::string got = InBlocks(path, false);
+        EXPECT_TRUE(want == got) << FirstDifference(want, got);
+        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
+        EXPECT_EQ(err.reports()[0].detail2,
+                  std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
         // Two strips, each with the records before the one that failed.
-        const std::string& got = printed[1];
         EXPECT_EQ(std::count(got.begin(), got.end(), '\f'), 2);
-        EXPECT_EQ(got.find("record 0 ") != std::string::npos, failAt > 0);
-        EXPECT_EQ(got.find("record " + std::to_string(failAt) + " "), std::string::npos);
     }
     DBFRDR::s_BuildBlockBytes = saved;
 }
