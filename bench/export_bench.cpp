@@ -84,6 +84,7 @@ void BM_Export(benchmark::State& state, EXPORTFORMAT format) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         DBFRDR r;
+        r.mSetSelectOnOpen(false);
         if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
         EXPORTOPTIONS o;
         o.format = format;

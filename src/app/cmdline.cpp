@@ -256,6 +256,8 @@ int ExportTables() {
             continue;
         }
         r->mSetChosenCodePage(named.codePage.c_str());
+        // The export reads every record itself.
+        r->mSetSelectOnOpen(false);
         r->mOpen(name, P_FIL_RDONLY);
         if (r->m_hFile == -1) {
             if (!g_reported) {

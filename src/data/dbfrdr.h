@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "base/files.h"
@@ -135,22 +134,9 @@ public:
     // Makes the m_RecLen bytes of a record read in a block the current
     // record recno, without reading the file. Asserts a record buffer.
     void mRecTake(int32_t recno, const char* bytes);
-    // A pass over records `from` to `end` - 1 in record order, read in
-    // blocks of s_BuildBlockBytes (the exports and printouts): take(first,
-    // bytes, n) gets n records that follow each other from record first,
-    // m_RecLen bytes each, and answers false to stop the pass. A record that
-    // a block read does not deliver whole is loaded on its own (mRecLoad:
-    // its bytes are then the record buffer's), so that a read failure is
-    // reported for the very record that failed, as a record-by-record pass
-    // reports it. Answers the record the pass ended before: end when every
-    // record went, else the record that could not be read (reported) or,
-    // when take stopped the pass (*stopped set), the first record of what
-    // it was given last; -1 without memory for the block.
-    template <class TAKE>
-    int32_t mPass(int32_t from, int32_t end, TAKE&& take, bool* stopped = nullptr);
     // Whether mOpen builds the selection (it does unless told otherwise): a
-    // pass over the whole table, such as an export, reads every record
-    // itself and needs none.
+    // pass over the whole table, such as an export or a printout, reads
+    // every record itself (data/blockscan.h) and needs none.
     void mSetSelectOnOpen(bool select) { m_fSelectOnOpen = select; }
 
     // Enumeration of the fields a view shows, in order: every field but the
@@ -328,38 +314,3 @@ private:
     // false at the first that cannot be read or added.
     bool mBuildFetchEach(int32_t from, int32_t end);
 };
-
-template <class TAKE>
-int32_t DBFRDR::mPass(int32_t from, int32_t end, TAKE&& take, bool* stopped) {
-    if (stopped) *stopped = false;
-    if (from >= end) return end;
-    const size_t recLen = size_t(m_RecLen);
-    const size_t perBlock = s_BuildBlockBytes / recLen ? s_BuildBlockBytes / recLen : 1;
-    char* block = new (std::nothrow) char[perBlock * recLen];
-    if (!block) return -1;
-    long filePos = -1;
-    int32_t i = from;
-    while (i < end) {
-        const size_t want = size_t(end - i) < perBlock ? size_t(end - i) : perBlock;
-        const size_t got = mReadBlock(block, i, want, filePos);
-        if (got && !take(i, static_cast<const char*>(block), got)) {
-            if (stopped) *stopped = true;
-            break;
-        }
-        i += int32_t(got);
-        if (got == want) continue;
-        // The block fell short: the rest of it one record at a time.
-        filePos = -1;
-        const int32_t to = i + int32_t(want - got);
-        for (; i < to; ++i) {
-            if (mRecLoad(i) != 0) break;
-            if (!take(i, static_cast<const char*>(m_pRec), size_t(1))) {
-                if (stopped) *stopped = true;
-                break;
-            }
-        }
-        if (i < to) break;
-    }
-    delete[] block;
-    return i;
-}

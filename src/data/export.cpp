@@ -2,6 +2,7 @@
 #include "data/export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,10 @@
 #include <new>
 
 #include "base/utf8.h"
+#include "data/blockscan.h"
 #include "data/conv.h"
 #include "data/dbfrdr.h"
+#include "data/passtext.h"
 
 namespace {
 
@@ -210,7 +213,11 @@ bool SameName(const char* a, const char* b, size_t n) {
     return a[n] == '\0';
 }
 
-// Writes the table's records, the live ones (or all of them) in order.
+// Writes the table's records, the live ones (or all of them) in order, in
+// one ordered pass of the block reader: the records whose every value is
+// plain (mPlain) are written on the reader's workers straight from their
+// bytes; the others are left to this thread, which decodes them through
+// the reader (Value) in their turn.
 class EXPORTER {
 public:
     EXPORTER(DBFRDR& r, const EXPORTOPTIONS& o, EXPORTSINK& sink) : m_r(r), m_o(o), m_sink(sink) {}
@@ -239,7 +246,7 @@ public:
             if (fd.type == 'N' || fd.type == 'F') kind = 'N';
             if (fd.type == 'D' && fd.width == 8) kind = 'D';
             if (fd.type == 'L' && fd.width == 1) kind = 'L';
-            m_plain.push_back(canBeNull ? 0 : kind);
+            m_plain.push_back({canBeNull ? char(0) : kind, fd.offset, fd.width});
         }
         m_out.reserve(kFlushBytes + 4096);
         if (m_o.format == EXPORT_CSV) mCsvHeader();
@@ -248,38 +255,59 @@ public:
             Export_JsonString(m_tableKey, m_o.table.data(), m_o.table.size());
         }
         const int32_t count = m_r.mRecCount();
+        if (count <= 0) return mFlush() ? EXPORT_OK : EXPORT_STOPPED;
         const size_t recLen = size_t(m_r.m_RecLen);
-        const size_t perBlock = std::max<size_t>(1, DBFRDR::s_BuildBlockBytes / recLen);
-        std::unique_ptr<char[]> block(count > 0 ? new (std::nothrow) char[perBlock * recLen] : nullptr);
-        if (count > 0 && !block) return EXPORT_NOMEM;
-        long filePos = -1;
-        for (int32_t i = 0; i < count;) {
-            const size_t want = std::min<size_t>(perBlock, size_t(count - i));
-            const size_t got = m_r.mReadBlock(block.get(), i, want, filePos);
-            for (size_t k = 0; k < got; ++k) {
-                const char* rec = block.get() + k * recLen;
+        const BSCANFILE file{m_r.m_hFile, long(m_r.m_Hdr.hdrLen), uint32_t(m_r.m_RecLen)};
+        auto format = [this, recLen](int32_t first, const char* recs, uint32_t n, unsigned, std::string& o) {
+            PASSTEXT piece(o);
+            for (uint32_t k = 0; k < n; ++k) {
+                const char* rec = recs + k * recLen;
                 if (*rec == '*' && !m_o.deleted) continue;
-                m_r.mRecTake(i + int32_t(k), rec);
-                mRecord();
-                if (m_out.size() >= kFlushBytes && !mFlush()) return EXPORT_STOPPED;
+                std::string& t = piece.mText();
+                const size_t at = t.size();
+                if (mPlainRecord(rec, t)) continue;
+                t.resize(at);
+                piece.mRecord(first + int32_t(k), rec, recLen);
             }
-            // What a block read did not deliver whole is fetched on its own,
-            // so that the report is that of the record that failed.
-            for (size_t k = got; k < want; ++k) {
-                if (m_r.mRecLoad(i + int32_t(k)) != 0) {
-                    mFlush();
-                    return EXPORT_READ;
-                }
-                if (m_r.mRecQryDeleted() && !m_o.deleted) continue;
-                mRecord();
-                filePos = -1;
+        };
+        auto run = [&](const char* s, size_t n) {
+            // A short run joins the text; a long one goes out as it is,
+            // after what came before it.
+            if (n < 4096 && m_out.size() + n <= kFlushBytes) {
+                m_out.append(s, n);
+                return true;
             }
-            i += int32_t(want);
+            return mFlush() && m_sink.write(s, n);
+        };
+        auto decoded = [&](int32_t recno, const char* rec) {
+            m_r.mRecTake(recno, rec);
+            mRecord();
+            return m_out.size() < kFlushBytes || mFlush();
+        };
+        const BSCANRESULT res = BScan_Ordered(
+            file, 0, count, format,
+            [&](int32_t, uint32_t, const std::string& t) { return PassText_Walk(t, run, decoded); }, {},
+            DBFRDR::s_BuildBlockBytes);
+        if (res.cancelled) return EXPORT_STOPPED;
+        if (res.err || res.fileEnded) {
+            // The record that could not be read, reported as a record by
+            // record read reports it; what came before it goes out.
+            errno = res.err;
+            m_r.mReportError(res.end);
+            mFlush();
+            return EXPORT_READ;
         }
         return mFlush() ? EXPORT_OK : EXPORT_STOPPED;
     }
 
 private:
+    // A field as mPlain takes it: 'C', 'N', 'D', 'L', or 0 for the long way.
+    struct PLAIN {
+        char kind;
+        int32_t offset;
+        int32_t width;
+    };
+
     bool mFlush() {
         if (m_out.empty()) return true;
         const bool ok = m_sink.write(m_out.data(), m_out.size());
@@ -304,51 +332,92 @@ private:
         m_out += "\r\n";
     }
 
-    // The common case without a detour: a C, N or F field that cannot be
-    // null, of ASCII bytes, written straight from the record. False (and
-    // nothing written) for anything else.
-    bool mPlain(size_t f, bool json) {
-        const char kind = m_plain[f];
-        if (!kind) return false;
-        const FIELD& fd = m_r.m_pFields[m_fields[f]];
-        const char* p = m_r.m_pRec + fd.offset;
-        if (kind == 'D') {
+    // The common case without a detour: a C, N, F, D or L field that cannot
+    // be null, of ASCII bytes, written into out straight from the record's
+    // bytes. False (out then holds part of it) for anything else. Reads
+    // nothing but rec and this exporter's layout: safe on any thread.
+    bool mPlain(const char* rec, size_t f, bool json, std::string& out) const {
+        const PLAIN& pl = m_plain[f];
+        if (!pl.kind) return false;
+        const char* p = rec + pl.offset;
+        if (pl.kind == 'D') {
             // Eight digits of a calendar day; the rest goes the long way.
-            m_value.clear();
-            if (!PlainDate(p, m_value)) return false;
-            if (json) m_out += '"';
-            m_out += m_value;
-            if (json) m_out += '"';
+            if (json) out += '"';
+            if (!PlainDate(p, out)) return false;
+            if (json) out += '"';
             return true;
         }
-        if (kind == 'L') {
+        if (pl.kind == 'L') {
             const char c = *p;
             const bool yes = c == 'T' || c == 't' || c == 'Y' || c == 'y';
             if (!yes && c != 'F' && c != 'f' && c != 'N' && c != 'n') return false;
-            m_out += yes ? "true" : "false";
+            out += yes ? "true" : "false";
             return true;
         }
-        size_t n = size_t(fd.width);
+        size_t n = size_t(pl.width);
         if (!IsAscii(p, n)) return false;
         while (n > 0 && p[n - 1] == ' ') --n;
-        if (kind == 'N') {
+        if (pl.kind == 'N') {
             while (n > 0 && *p == ' ') ++p, --n;
             if (json) {
                 if (!n)
-                    m_out += "null";
-                else if (!Export_JsonNumber(m_out, p, n))
-                    Export_JsonString(m_out, p, n);
+                    out += "null";
+                else if (!Export_JsonNumber(out, p, n))
+                    Export_JsonString(out, p, n);
                 return true;
             }
         }
         if (json)
-            Export_JsonString(m_out, p, n);
+            Export_JsonString(out, p, n);
         else
-            Export_CsvField(m_out, p, n);
+            Export_CsvField(out, p, n);
         return true;
     }
 
+    // The record's line when every value is plain: false (out then holds
+    // part of it) otherwise. Safe on any thread, as mPlain.
+    bool mPlainRecord(const char* rec, std::string& out) const {
+        const bool deleted = *rec == '*';
+        const bool json = m_o.format == EXPORT_JSON;
+        if (!json) {
+            bool first = true;
+            if (m_o.deleted) {
+                out += deleted ? "true" : "false";
+                first = false;
+            }
+            for (size_t f = 0; f < m_fields.size(); ++f) {
+                if (!first) out += ',';
+                first = false;
+                if (!mPlain(rec, f, false, out)) return false;
+            }
+            out += "\r\n";
+            return true;
+        }
+        char sep = '{';
+        if (!m_tableKey.empty()) {
+            out += m_tableKey;
+            sep = ',';
+        }
+        if (m_o.deleted) {
+            out += sep;
+            out += deleted ? "\"_deleted\":true" : "\"_deleted\":false";
+            sep = ',';
+        }
+        for (size_t f = 0; f < m_fields.size(); ++f) {
+            out += sep;
+            sep = ',';
+            out += m_keys[f];
+            if (!mPlain(rec, f, true, out)) return false;
+        }
+        if (sep == '{') out += '{';
+        out += "}\n";
+        return true;
+    }
+
+    // The current record's line, each value plain or decoded through the
+    // reader.
     void mRecord() {
+        const char* rec = m_r.m_pRec;
         const bool deleted = m_r.mRecQryDeleted() != 0;
         if (m_o.format == EXPORT_CSV) {
             bool first = true;
@@ -360,7 +429,9 @@ private:
                 const int index = m_fields[f];
                 if (!first) m_out += ',';
                 first = false;
-                if (mPlain(f, false)) continue;
+                const size_t at = m_out.size();
+                if (mPlain(rec, f, false, m_out)) continue;
+                m_out.resize(at);
                 m_value.clear();
                 switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
                     case VALUE_NULL:
@@ -393,7 +464,9 @@ private:
             m_out += sep;
             sep = ',';
             m_out += m_keys[f];
-            if (mPlain(f, true)) continue;
+            const size_t at = m_out.size();
+            if (mPlain(rec, f, true, m_out)) continue;
+            m_out.resize(at);
             m_value.clear();
             switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
                 case VALUE_NULL:
@@ -421,7 +494,7 @@ private:
     EXPORTSINK& m_sink;
     std::vector<int> m_fields;
     std::vector<std::string> m_keys;
-    std::vector<char> m_plain;  // per field: 'C', 'N', 'D', 'L' (mPlain takes it) or 0
+    std::vector<PLAIN> m_plain;  // per field
     std::string m_out;
     std::string m_tableKey;
     std::string m_value;

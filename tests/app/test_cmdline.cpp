@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -386,37 +387,46 @@ TEST(CmdLine, ExportUsageErrors) {
 }
 
 // A reader that closes the pipe early (`tavo --json big.dbf | head -1`)
-// ends the export quietly and successfully.
+// ends an export quietly and successfully, and a printout quietly (as
+// before its lines were made on several threads: by the broken pipe).
 TEST(CmdLine, ExportIntoAClosedPipeEndsQuietly) {
     tavo_test::TempDir tmp("tavo-cmdline");
     const std::string big = tmp.file("big.dbf"), errPath = tmp.file("err.txt");
     tavo_test::DbfWriter w;
-    w.field("ID", 'N', 8).field("NAME", 'C', 50);
-    for (int i = 0; i < 40000; ++i) w.record({std::to_string(i), "name " + std::to_string(i)});
+    w.field("ID", 'N', 8).field("NAME", 'C', 50).field("MORE", 'C', 50);
+    for (int i = 0; i < 40000; ++i) w.record({std::to_string(i), "name " + std::to_string(i), "more"});
     ASSERT_TRUE(w.write(big));
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
+    for (const char* option : {"--json", "--csv", "--print"}) {
+        SCOPED_TRACE(option);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], 1);
+            close(fds[1]);
+            const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(e, 2);
+            std::string a0 = "tavo", a1 = option, a2 = big;
+            char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+            std::_Exit(CmdLine_Preflight(3, argv));
+        }
         close(fds[1]);
-        const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(e, 2);
-        std::string a0 = "tavo", a1 = "--json", a2 = big;
-        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-        std::_Exit(CmdLine_Preflight(3, argv));
+        char buf[100];
+        EXPECT_GT(read(fds[0], buf, sizeof buf), 0);
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (std::string(option) == "--print" && WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status))
+                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_EQ(tavo_test::ReadFile(errPath), "");
     }
-    close(fds[1]);
-    char buf[100];
-    EXPECT_GT(read(fds[0], buf, sizeof buf), 0);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(tavo_test::ReadFile(errPath), "");
 }

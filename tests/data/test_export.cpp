@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "data/blockscan.h"
 #include "data/dbfrdr.h"
 #include "data/export.h"
 #include "data_test_util.h"
 #include "support/corpus.h"
+#include "support/dbf_writer.h"
 #include "support/json.h"
 
 using namespace tavo_test;
@@ -37,6 +39,7 @@ std::string Fixture(const char* name) {
 
 std::string Export(const std::string& path, EXPORTFORMAT format, bool deleted = false) {
     DBFRDR r;
+    r.mSetSelectOnOpen(false);
     EXPECT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1) << path;
     EXPORTOPTIONS o;
     o.format = format;
@@ -189,6 +192,94 @@ TEST(Export, BlockBoundariesChangeNothing) {
         EXPECT_EQ(Export(path, EXPORT_JSON), json) << bytes;
     }
     DBFRDR::s_BuildBlockBytes = saved;
+}
+
+// The exports made on many workers over small blocks equal those one
+// worker makes in one block: tables of every dialect, with memos, code
+// pages, deleted records and values that take the long way (non-ASCII,
+// nulls, binary numbers) among plain ones.
+TEST(Export, ManyWorkersGiveWhatOneGives) {
+    tavo_test::TempDir dir("export-workers");
+    // A dBASE III table in CP1252 of 500 records, every seventh with an
+    // accent, every fifth deleted, with a memo on every third.
+    DbtWriter memo;
+    DbfWriter w;
+    w.languageId(0x03).field("NAME", 'C', 20).field("N", 'N', 8, 2).field("D", 'D', 8).field("OK", 'L', 1);
+    w.field("NOTES", 'M', 10);
+    for (int r = 0; r < 500; ++r) {
+        const std::string name =
+            r % 7 ? "plain, \"" + std::to_string(r) + "\"" : "S\xE3o " + std::to_string(r);
+        const std::string notes = r % 3 ? "" : std::to_string(memo.plain("memo\r\n" + std::to_string(r)));
+        w.record({name, std::to_string(r) + ".5", r % 11 ? "20240229" : "2024023x", r % 2 ? "T" : "?", notes},
+                 r % 5 == 0);
+    }
+    ASSERT_TRUE(w.write(dir.file("big.dbf")));
+    ASSERT_TRUE(memo.write(dir.file("big.dbt")));
+    std::vector<std::string> tables = {dir.file("big.dbf"), SamplePath("deleted.dbf"),
+                                       SamplePath("notes.dbf")};
+    for (const char* f :
+         {"vfp_types.dbf", "vfp_varchar.dbf", "dbase7_types.dbf", "db3_cp1252.dbf", "fox_cp866.dbf"})
+        tables.push_back(Fixture(f));
+
+    const unsigned savedWorkers = BSCAN::s_MaxWorkers;
+    const uint32_t savedBytes = DBFRDR::s_BuildBlockBytes;
+    for (const std::string& t : tables)
+        for (EXPORTFORMAT format : {EXPORT_CSV, EXPORT_JSON})
+            for (bool deleted : {false, true}) {
+                SCOPED_TRACE(t + (format == EXPORT_CSV ? " csv" : " json") + (deleted ? " deleted" : ""));
+                BSCAN::s_MaxWorkers = 1;
+                DBFRDR::s_BuildBlockBytes = 1u << 20;
+                const std::string one = Export(t, format, deleted);
+                ASSERT_FALSE(one.empty());
+                BSCAN::s_MaxWorkers = 8;
+                for (uint32_t bytes : {1u, 200u, 4096u}) {
+                    DBFRDR::s_BuildBlockBytes = bytes;
+                    EXPECT_TRUE(Export(t, format, deleted) == one) << bytes;
+                }
+            }
+    BSCAN::s_MaxWorkers = savedWorkers;
+    DBFRDR::s_BuildBlockBytes = savedBytes;
+}
+
+// A record that cannot be read (a bad sector under it) ends the export
+// with its report; what the records before it make goes out first.
+TEST(Export, ARecordThatCannotBeReadEndsTheExportAfterTheOnesBefore) {
+    tavo_test::TempDir dir("export-fail");
+    auto table = [](int32_t records) {
+        DbfWriter w;
+        w.field("NAME", 'C', 30).field("N", 'N', 5);
+        for (int32_t r = 0; r < records; ++r)
+            w.record({"record " + std::to_string(r), std::to_string(r)}, r % 4 == 3);
+        return w;
+    };
+    const DbfWriter whole = table(300);
+    ASSERT_TRUE(whole.write(dir.file("t.dbf")));
+    const unsigned savedWorkers = BSCAN::s_MaxWorkers;
+    const uint32_t savedBytes = DBFRDR::s_BuildBlockBytes;
+    DBFRDR::s_BuildBlockBytes = 36 * 16;  // blocks of 16 records
+    BSCAN::s_MaxWorkers = 4;
+    for (int32_t failAt : {0, 17, 150, 299}) {
+        ASSERT_TRUE(table(failAt).write(dir.file("cut.dbf")));
+        for (EXPORTFORMAT format : {EXPORT_CSV, EXPORT_JSON}) {
+            SCOPED_TRACE(std::to_string(failAt) + (format == EXPORT_CSV ? " csv" : " json"));
+            const std::string want = Export(dir.file("cut.dbf"), format);
+            ErrRecorder err;
+            P_TestFailFileOffset(long(whole.headerLen()) + 36L * failAt + 2, EIO);
+            DBFRDR r;
+            r.mSetSelectOnOpen(false);
+            ASSERT_EQ(r.mOpen(dir.file("t.dbf").c_str(), P_FIL_RDONLY), 1);
+            EXPORTOPTIONS o;
+            o.format = format;
+            STRSINK sink;
+            EXPECT_EQ(Export_Table(r, o, sink), EXPORT_READ);
+            EXPECT_TRUE(sink.text == want);
+            ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
+            EXPECT_EQ(err.reports()[0].detail2,
+                      std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
+        }
+    }
+    BSCAN::s_MaxWorkers = savedWorkers;
+    DBFRDR::s_BuildBlockBytes = savedBytes;
 }
 
 TEST(Export, FieldsAreNamedInAnyCaseAndUnknownOnesNamed) {
