@@ -68,6 +68,10 @@ void RAMDOC::vHdrRender(TEXTPORT*) {}
 
 const char* RAMDOC::vDocQryName() { return ""; }
 
+void RAMDOC::vFit(int32_t) {}
+
+int RAMDOC::vKey(unsigned short) { return RAMDOC_KEY_LEFT; }
+
 void RAMDOC::vDocClose() {}
 
 void RAMDOC::mPrintToFile() {}
@@ -75,6 +79,7 @@ void RAMDOC::mPrintToFile() {}
 int RAMDOC::mPrintTo(PRINTOUT& out, int withBox) {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
     if (!lb.m_pszBuf) return -1;
+    vFit(PRINT_PAGE_WIDTH);
     return PrintStrips(*this, lb, out, withBox);
 }
 
@@ -91,6 +96,7 @@ void RAMDOC::mPrint() {
             messageBox("No printer: set TAVO_PRN to a file or |command, or install lp", mfError | mfOKButton);
         return;
     }
+    vFit(PRINT_PAGE_WIDTH);
     PrintBox_Open();
     // A cancelled print does not wait for the command to finish.
     if (!PrintStrips(*this, lb, dev, 1)) dev.mAbandon();

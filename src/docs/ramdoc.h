@@ -19,6 +19,14 @@ public:
     virtual ~PRINTOUT() = default;
 };
 
+// What a document did with a key (RAMDOC::vKey).
+enum RAMDOC_KEY : int {
+    RAMDOC_KEY_LEFT = 0,   // not taken: the window acts on it
+    RAMDOC_KEY_TAKEN = 1,  // taken, and the document shows what it showed
+    RAMDOC_KEY_NEW = 2,    // taken, and it shows something else: its window
+                           // shows it anew from its first line
+};
+
 class RAMDOC {
 public:
     // Width in columns and number of body lines (the header row not
@@ -43,6 +51,13 @@ public:
     virtual void vRender(TEXTPORT* port) = 0;
     // The document's name (the window title); owned by the document.
     virtual const char* vDocQryName();
+    // Lays the document out for a view `width` cells wide, before its
+    // size (m_Width, m_Lines) is taken: a window calls it on every redraw,
+    // a print with the page width. Documents of a fixed layout ignore it.
+    virtual void vFit(int32_t width);
+    // A key the document may take before its window scrolls on it (a
+    // document that pages through items of its own): RAMDOC_KEY_*.
+    virtual int vKey(unsigned short key);
     // Releases what the document holds open when its window closes.
     virtual void vDocClose();
     // Before a command that needs every line (going to the end, printing):
@@ -53,16 +68,18 @@ public:
     // Documents are released through this pointer by their windows.
     virtual ~RAMDOC() = default;
 
-    // Prints the whole document to the printer device, with the progress
-    // box that lets the user cancel. Nothing happens when the device cannot
-    // be opened or the line buffer cannot be had, or vDocWhole says no.
+    // Prints the whole document, laid out for the page width (vFit), to
+    // the printer device, with the progress box that lets the user cancel.
+    // Nothing happens when the device cannot be opened or the line buffer
+    // cannot be had, or vDocWhole says no.
     void mPrint();
     // Part of the interface; does nothing.
     void mPrintToFile();
 
-    // The print loop itself: the strips of the document into `out`, with
-    // plain line feeds. With `withBox` the progress box is asked between
-    // lines whether the user wants to stop. Returns 1 when the whole
+    // The print loop itself (after vFit with the page width): the strips
+    // of the document into `out`, with plain line feeds. With `withBox`
+    // the progress box is asked between lines whether the user wants to
+    // stop. Returns 1 when the whole
     // document went out, 0 when it was cancelled, -1 without memory for
     // the line buffer.
     int mPrintTo(PRINTOUT& out, int withBox);

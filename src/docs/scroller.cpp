@@ -17,7 +17,15 @@ namespace {
 // within it keeps the conversion to 16 bits exact.
 constexpr int64_t kReach = 2000;
 
+SCROLLER_LINEFN g_pfLineChosen = nullptr;
+
 }  // namespace
+
+SCROLLER_LINEFN Scroller_SetLineChosen(SCROLLER_LINEFN fn) {
+    SCROLLER_LINEFN old = g_pfLineChosen;
+    g_pfLineChosen = fn;
+    return old;
+}
 
 // --- TP_SCROLLER -------------------------------------------------------------
 
@@ -209,8 +217,10 @@ void _SCROLLER::vSetState(unsigned short bits, int enable) {
 
 void _SCROLLER::vDraw() {
     if (!m_pDoc) return;
-    // Limits are refreshed on every redraw, so a resized window or a
+    // The document lays itself out for the width it is shown in, and the
+    // limits are refreshed on every redraw, so a resized window or a
     // document whose size changed gets correct ranges before it renders.
+    m_pDoc->vFit(size.x);
     setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
     mRenderInto(this, false);
     // The header row shows the same document columns as the body.
@@ -264,6 +274,21 @@ int32_t _SCROLLER::mOffsetShowing(int32_t x, int32_t cells) const {
     return static_cast<int32_t>(off);
 }
 
+void _SCROLLER::vHandleMouseEvent(UIEVENT& e) {
+    if (e.m_fDouble && g_pfLineChosen && m_pDoc) {
+        const POINT p = makeLocal(e.m_Where);
+        const int64_t line = static_cast<int64_t>(m_Offset.y) + p.y;
+        UIWIN* w = dynamic_cast<UIWIN*>(owner);
+        // The handler may open windows over this one; this view stays.
+        if (p.y >= 0 && line < m_pDoc->m_Lines && w && w->m_pDocWin &&
+            g_pfLineChosen(w->m_pDocWin, static_cast<int32_t>(line))) {
+            clearEvent(e);
+            return;
+        }
+    }
+    UIVU::vHandleMouseEvent(e);
+}
+
 void _SCROLLER::vShutDown() {
     m_pHBar = nullptr;
     m_pVBar = nullptr;
@@ -291,6 +316,25 @@ int _SCROLLER::vAreaToEnd() {
     if (!m_pDoc) return 1;
     if (!m_pDoc->vDocWhole()) return 0;
     setLimit(TP_POINT{m_pDoc->m_Width, m_pDoc->m_Lines});
+    return 1;
+}
+
+int _SCROLLER::vAreaKey(unsigned short key) {
+    const int taken = m_pDoc ? m_pDoc->vKey(key) : RAMDOC_KEY_LEFT;
+    if (taken == RAMDOC_KEY_LEFT) return 0;
+    if (taken != RAMDOC_KEY_NEW) return 1;
+    // Back to the top-left cell without a redraw for each bar; the window
+    // is drawn once, frame and title with it.
+    ++m_Lock;
+    if (m_pHBar) m_pHBar->setValue(0);
+    if (m_pVBar) m_pVBar->setValue(0);
+    m_Offset = TP_POINT{0, 0};
+    --m_Lock;
+    m_fRedraw = 0;
+    if (owner)
+        owner->drawView();
+    else
+        drawView();
     return 1;
 }
 

@@ -49,6 +49,7 @@ private:
 };
 
 class _SCROLLER;
+class DOCWIN;
 
 // The header row view above the scroller; it shows the document's header
 // at the scroller's horizontal offset.
@@ -88,7 +89,12 @@ public:
 
     void vChangeBounds(const RECT& r) override;
     void vSetState(unsigned short bits, int enable) override;
+    // Fits the document to the view's width (RAMDOC::vFit), takes its size
+    // as limit and renders it.
     void vDraw() override;
+    // A double click on a body row goes to the installed line handler
+    // (Scroller_SetLineChosen); anything else selects as a view does.
+    void vHandleMouseEvent(UIEVENT& e) override;
     void vShutDown() override;
     ~_SCROLLER() override;
     // Takes the bars' values as the new offset and redraws.
@@ -116,7 +122,19 @@ public:
     void vAreaScrollDraw() override;
     // The document made whole (vDocWhole) and its size taken as limit.
     int vAreaToEnd() override;
+    // The document's vKey; when it shows something else then, the view
+    // starts again at the document's top-left cell and the whole window is
+    // drawn anew (its title may have changed with what the document shows).
+    int vAreaKey(unsigned short key) override;
 };
+
+// What a double click on a body row of a document window does: told the
+// window's record and the document line under the pointer (below the
+// document's m_Lines), it answers 1 when it acted on the line. The program
+// installs it; without one, or when it answers 0, the press does what a
+// single press does. Answers the previous handler.
+typedef int (*SCROLLER_LINEFN)(DOCWIN* win, int32_t line);
+SCROLLER_LINEFN Scroller_SetLineChosen(SCROLLER_LINEFN fn);
 
 // Installs the factory that gives every window a scroller and a header row
 // (idempotent). Document windows call it before they are made.

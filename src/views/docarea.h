@@ -31,6 +31,10 @@ public:
     // the document's last line known first (and may wait for it), giving
     // the bar its range. 0 keeps the bar where it is. The default: 1.
     virtual int vAreaToEnd() { return 1; }
+    // A key for the document before the bars scroll on it: 1 when the
+    // document took it (and the area showed it anew), else 0. An area
+    // whose documents take no keys keeps this.
+    virtual int vAreaKey(unsigned short key);
 
 protected:
     UIDOCAREA() = default;

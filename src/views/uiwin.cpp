@@ -38,6 +38,8 @@ UIDOCAREA_FACTORY UIWIN_SetDocAreaFactory(UIDOCAREA_FACTORY fn) {
 
 UIDOCAREA_FACTORY UIWIN_DocAreaFactory() { return g_pfDocArea; }
 
+int UIDOCAREA::vAreaKey(unsigned short) { return 0; }
+
 UIWIN::UIWIN(const RECT& r)
     : UIGRP(r),
       m_pScroller(nullptr),
@@ -326,6 +328,12 @@ void UIWIN::vHandleKeyEvent(UIEVENT& e) {
         // close() has destroyed it.
         clearEvent(e);
         close();
+        return;
+    }
+    // A document that pages through items of its own (a record window's
+    // PgDn) takes its keys before the bars would scroll on them.
+    if (m_pDocArea && m_pDocArea->vAreaQryDoc() && m_pDocArea->vAreaKey(e.m_Code)) {
+        clearEvent(e);
         return;
     }
     if (m_pHBar) m_pHBar->vHandleEvent(e);
