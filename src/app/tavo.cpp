@@ -12,12 +12,14 @@
 #include "app/coldlg.h"
 #include "app/cpdlg.h"
 #include "app/help.h"
+#include "app/recwin.h"
 #include "app/tblcmd.h"
 #include "app/tblcount.h"
 #include "app/viewwin.h"
 #include "dialogs/uicdlg.h"
 #include "docs/helpwin.h"
 #include "docs/ramdoc.h"
+#include "docs/scroller.h"
 #include "shell/menus.h"
 #include "shell/speedbar.h"
 #include "shell/uiapp.h"
@@ -86,6 +88,7 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_CODEPAGE, MENU_FILE, 0, "~C~ode page...", 0, nullptr, CodePageDlg_Command},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},
+    {TAVO_CMD_RECORD, MENU_TABLE, 0, "~R~ecord\tEnter", 0, nullptr, RecWin_Command},
     {TAVO_CMD_STRUCTURE, MENU_TABLE, 0, "~S~tructure\tF2", 0, nullptr, TableCmd_Structure},
     {TAVO_CMD_COLUMNS, MENU_TABLE, 0, "~C~olumns...", 0, nullptr, ColumnsDlg_Command},
     {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
@@ -93,6 +96,7 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_FEEDBACK, MENU_HELP, 0, "~F~eedback...", 0, nullptr, Hlp_Feedback},
     {TAVO_CMD_ABOUT, MENU_HELP, 0, "~A~bout...", 0, nullptr, about},
     {TAVO_CMD_STARTUP, MENU_NONE, 0, nullptr, 0, nullptr, startUp},
+    {TAVO_CMD_RECCLOSE, MENU_NONE, 0, nullptr, 0, nullptr, RecWin_CloseOrphans},
     {kbShiftTab, MENU_NONE, 0, nullptr, 4, "~Shift-Tab~ Next window", nullptr},
     {kbF10, MENU_NONE, 0, nullptr, 6, "~F10~ Menu", nullptr},
 };
@@ -159,6 +163,8 @@ int TAVO_Setup() {
     UIAPPF::s_pInitStat = BuildInitStat();
     UIAPPF::s_pfHandleKeyEvent = HandleKeyEvent;
     TableWin_Install();
+    // A double click on a table window's row opens its record.
+    Scroller_SetLineChosen(RecWin_LineChosen);
     UIAPPF::s_pszCfgFile = "\\TAVO.CFG";
     UIAPPF::s_pszApp = TAVO_AppTitle;
     return (UIAPPF::s_pInitMenu && UIAPPF::s_pInitStat) ? 0 : -1;

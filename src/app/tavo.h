@@ -19,6 +19,7 @@ enum : unsigned short {
     TAVO_CMD_EXIT = UIAPP_EXIT_KEY,
     TAVO_CMD_BASICS = kbF1,
     TAVO_CMD_GOTO = kbCtrlG,
+    TAVO_CMD_RECORD = kbEnter,
     TAVO_CMD_STRUCTURE = kbF2,
     TAVO_CMD_ABOUT = UIAPP_CMD_ABOUT,
     TAVO_CMD_STARTUP = UIAPP_CMD_STARTUP,
@@ -26,6 +27,8 @@ enum : unsigned short {
     TAVO_CMD_FEEDBACK = 0xFE04,
     TAVO_CMD_CODEPAGE = 0xFE06,
     TAVO_CMD_COLUMNS = 0xFE0E,
+    // Posted when a table window goes: its record windows close.
+    TAVO_CMD_RECCLOSE = 0xFE40,
 };
 
 // The application's title as the About box shows it: the leading 0x03 makes

@@ -22,11 +22,7 @@
 #include "views/scrollbar.h"
 #include "views/uiwin.h"
 
-namespace {
-
-// The current window's table document, or null (after a message box
-// saying so) when the current window shows no table.
-DBFRDRDOC* currentTable(DOCWIN** win) {
+DBFRDRDOC* TableCmd_Current(DOCWIN** win) {
     DOCWIN* w = UIAPPF::sQryTopWin();
     DBFRDRDOC* doc = w ? dynamic_cast<DBFRDRDOC*>(w->m_pDoc) : nullptr;
     if (!doc || !doc->mIsOpen()) {
@@ -36,6 +32,10 @@ DBFRDRDOC* currentTable(DOCWIN** win) {
     *win = w;
     return doc;
 }
+
+namespace {
+
+DBFRDRDOC* currentTable(DOCWIN** win) { return TableCmd_Current(win); }
 
 // ---- go to ----------------------------------------------------------------
 

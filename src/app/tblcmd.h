@@ -9,6 +9,11 @@
 
 class DBFRDRDOC;
 class DBFRDR;
+class DOCWIN;
+
+// The current window's table document, and in *win its window; null (after
+// a message box saying so) when the current window shows no table.
+DBFRDRDOC* TableCmd_Current(DOCWIN** win);
 
 // What a record number typed by the user leads to in a table document.
 struct GOTO_ANSWER {

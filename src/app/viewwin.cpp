@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "app/recwin.h"
 #include "docs/scroller.h"
 #include "shell/uiapp.h"
 #include "views/scrollbar.h"
@@ -26,7 +27,10 @@ VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage, DBF
     mSetDoc(&m_Doc);
 }
 
-VIEWWIN::~VIEWWIN() { m_Doc.vCountStop(); }
+VIEWWIN::~VIEWWIN() {
+    m_Doc.vCountStop();
+    RecWin_TableGone(&m_Doc);
+}
 
 TABLE_POS VIEWWIN::mPosition() const {
     TABLE_POS p;

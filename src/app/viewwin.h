@@ -32,7 +32,8 @@ public:
     // tests give one that counts in a way they play).
     VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr, DBFRDRDOC* doc = nullptr);
     // However the window ends (closed, or the desktop going with the
-    // program), its table's count stops at once.
+    // program), its table's count stops at once, and the record windows
+    // reading through m_Doc let go of it.
     ~VIEWWIN() override;
 
     // What the position text tells now (the record on the top line).

@@ -70,6 +70,7 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     EXPECT_STREQ(table->m_pszText, "~T~able");
     EXPECT_EQ(KEYWORD(table->m_Command), kbAltT);
     ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG},
+                          {"~R~ecord\tEnter", kbEnter},
                           {"~S~tructure\tF2", kbF2},
                           {"~C~olumns...", TAVO_CMD_COLUMNS}});
     UIPULLDN* win = table->next;

@@ -1,6 +1,6 @@
 // End-to-end tests of the Table menu: the real tavo in tmux going to a
-// record with Ctrl-G and by the menu, and opening the structure window
-// with F2.
+// record with Ctrl-G and by the menu, opening the structure window with
+// F2, and record windows opened by Enter and by a double click.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 namespace {
 
 using tavo_test::Cells;
+using tavo_test::Has;
 
 std::string WorkDir() { return tavo_test::E2EDir("table_e2e"); }
 
@@ -69,6 +70,52 @@ TEST_F(TableE2E, CtrlGGoesToARecordAndF2ShowsTheStructure) {
     EXPECT_NE(term->text().find("Records: 100 in the header, 100 whole in the file, 99 live, 1 deleted"),
               std::string::npos)
         << term->text();
+    ExitCleanly();
+}
+
+// Enter opens the top line's record, PgDn goes on past the deleted record
+// 50's place to the next live one, and a double click (both clicks in one
+// read, as a quick hand sends them) opens the record of the row clicked.
+TEST_F(TableE2E, EnterAndADoubleClickOpenRecordWindows) {
+    Start();
+    ASSERT_TRUE(Shows(3, 1, "Row 1 "));
+    term->sendBytes("\x07");  // Ctrl-G
+    ASSERT_TRUE(term->waitForText("Record number")) << term->text();
+    term->sendBytes("49");
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Shows(3, 1, "Row 49 ")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("rows.dbf #49")) << term->text();
+    EXPECT_TRUE(term->waitForText("Record 49 of 100")) << term->text();
+    EXPECT_TRUE(term->waitForText("ROW Row 49")) << term->text();
+    term->sendBytes(TmuxTerm::kPgDn);
+    ASSERT_TRUE(term->waitForText("rows.dbf #51")) << term->text();
+    EXPECT_TRUE(term->waitForText("ROW Row 51")) << term->text();
+
+    // The table window's row of "Row 53", double-clicked.
+    ASSERT_TRUE(term->waitStable());
+    int y = -1;
+    for (int r = 0; r < 25 && y < 0; ++r)
+        if (Cells(*term, r, 1, 7) == "Row 53 ") y = r;
+    ASSERT_GE(y, 0) << term->text();
+    const std::string at = std::to_string(3) + ";" + std::to_string(y + 1);
+    term->sendBytes("\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    ASSERT_TRUE(term->waitForText("rows.dbf #53")) << term->text();
+    EXPECT_TRUE(term->waitForText("ROW Row 53")) << term->text();
+    EXPECT_TRUE(Has(*term, "rows.dbf #51")) << "the first record window stays\n" << term->text();
+
+    // Closing the table window (selected by a click on one of its rows,
+    // wherever the new window's arrival put them) closes its record windows
+    // with it.
+    ASSERT_TRUE(term->waitStable());
+    y = -1;
+    for (int r = 0; r < 25 && y < 0; ++r)
+        if (Cells(*term, r, 1, 4) == "Row ") y = r;
+    ASSERT_GE(y, 0) << term->text();
+    ASSERT_TRUE(term->click(3, y));
+    ASSERT_TRUE(term->waitStable());
+    term->sendBytes("\x1b[1;3S");  // Alt-F4
+    EXPECT_TRUE(Gone("rows.dbf")) << term->text();
     ExitCleanly();
 }
 
