@@ -169,8 +169,13 @@ void RECDOC::vFit(int32_t width) {
                   static_cast<long>(t.mRecCount()), t.mRecQryDeleted() ? ", deleted" : "");
     m_Header = buf;
 
+    // The fields the table window shows: not the system fields, nor those
+    // its column choice hides.
+    std::vector<int> fields;
     FLDENUM fe;
     for (int i = 0; t.mFldenumGoto(&fe, i); ++i) {
+        if (t.mFieldHidden(fe.m_Index)) continue;
+        fields.push_back(fe.m_Index);
         PART p;
         t.mFieldNameShown(fe.m_Index, p.name);
         m_NameCells =
@@ -179,10 +184,10 @@ void RECDOC::vFit(int32_t width) {
     }
     const int32_t cells = std::max(width - m_NameCells - 1, RECDOC_MINVALUECELLS);
     int32_t valueWidth = 0;
-    for (int i = 0; t.mFldenumGoto(&fe, i); ++i) {
-        PART& p = m_Parts[size_t(i)];
+    for (size_t i = 0; i < fields.size(); ++i) {
+        PART& p = m_Parts[i];
         p.first = m_Lines;
-        mLayField(p, fe.m_Index, cells);
+        mLayField(p, fields[i], cells);
         for (const std::u32string& s : p.text)
             valueWidth = std::max(valueWidth, static_cast<int32_t>(Scr_TextCells(s.data(), s.size())));
         const int32_t rows = static_cast<int32_t>((p.bytes.size() + size_t(p.perRow) - 1) / size_t(p.perRow));

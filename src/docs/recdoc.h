@@ -1,6 +1,7 @@
-// The record document: one record of a table document shown whole, a field
-// to a line or more. The field's name stands in a column as wide as the
-// longest name; beside it the value as the table shows it (the reader's
+// The record document: one record of a table document shown whole, each
+// field the table window shows (its column choice holds here too) on a line
+// or more. The field's name stands in a column as wide as the longest
+// name; beside it the value as the table shows it (the reader's
 // mFieldShown), memos in full on as many lines as they have, long lines
 // wrapped at the width the document is shown in, and the bytes of binary
 // values (general, picture, blob and varbinary fields, dBASE's binary

@@ -178,6 +178,12 @@ TEST_F(RecWin, ARecordShowsWholeAndRewrapsWhenTheWindowGrows) {
             "      the third line is long enough that it wraps at the window's width", "QTY      12"}));
     EXPECT_EQ(r->m_Doc.m_Width,
               6 + int(std::strlen("the third line is long enough that it wraps at the window's width")));
+
+    // Fields the table window's column choice hides are left out here too,
+    // and the name column narrows to the names still shown.
+    t->m_Doc.mSetColumnChoice({0, 1, 0}, 0);
+    r->m_pDW->drawView();
+    EXPECT_TRUE(InsideShows(r, {"Record 1 of 3", "NAME Anna", "QTY     12", ""}));
 }
 
 // Binary values as a hexadecimal view whose ASCII column holds printable
