@@ -93,8 +93,13 @@ void RECDOC::mTableGone() {
 }
 
 int RECDOC::mMove(RECDOC_MOVE where) {
-    if (!m_pTable || m_pTable->m_Lines <= 0) return 0;
-    const DBFRDRDOC& t = *m_pTable;
+    if (!m_pTable) return 0;
+    DBFRDRDOC& t = *m_pTable;
+    // The table may still be counted behind the screen: the last record,
+    // and the one after the last line known so far, need every line (the
+    // table's wait box; Esc there leaves the record where it is).
+    if (where == RECDOC_LAST && !t.vDocWhole()) return 0;
+    if (t.m_Lines <= 0) return 0;
     // The line of the record shown; when the lines no longer show it (it
     // was deleted meanwhile, or deleted records were hidden), the line that
     // follows where it would be.
@@ -115,6 +120,7 @@ int RECDOC::mMove(RECDOC_MOVE where) {
             to = t.m_Lines - 1;
             break;
     }
+    if (where == RECDOC_NEXT && to >= t.m_Lines && t.vCounting() && !t.vDocWhole()) return 0;
     const int32_t rec = t.mLineRecord(to);
     if (rec < 0 || rec == m_Rec) return 0;
     m_Rec = rec;

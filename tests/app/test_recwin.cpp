@@ -343,6 +343,46 @@ TEST_F(RecWin, PageKeysWalkTheLiveRecordsWithTheTitleFollowing) {
     EXPECT_TRUE(InsideShows(mr, {"Record 3 of 3", "NAME  Carl", "NOTES", "QTY       7"}));
 }
 
+// While the table is still counted behind the screen, going past the last
+// line known so far (PgDn there, Ctrl-PgDn) waits for the whole count; given
+// up, the record stays.
+TEST_F(RecWin, PastTheLinesKnownTheRecordWaitsForTheCount) {
+    class Counted : public DBFRDRDOC {
+    public:
+        int32_t whole = 0;
+        bool give = false;
+        int asked = 0;
+        void vCountStart() override {
+            whole = m_Lines;
+            m_Lines = 5;
+        }
+        bool vCounting() const override { return m_Lines < whole; }
+        void vCountStop() override {}
+        bool vDocWhole() override {
+            ++asked;
+            if (give) m_Lines = whole;
+            return give;
+        }
+    };
+    tavo_test::TempDir tmp("tavo-rec-count");
+    Counted* doc = new Counted;
+    VIEWWIN* t = OpenTableWin(WriteSixty(tmp).c_str(), 1, nullptr, doc);
+    ASSERT_NE(t, nullptr);
+    RECWIN* r = RecWin_Open(t, 4);  // the last line known: record 6
+    ASSERT_NE(r, nullptr);
+    Press(kbPgDn);
+    Press(kbCtrlPgDn);
+    EXPECT_EQ(doc->asked, 2);
+    EXPECT_EQ(r->m_Doc.mRecord(), 5);
+    Press(kbPgUp);  // within the lines known: no wait
+    EXPECT_EQ(doc->asked, 2);
+    EXPECT_EQ(r->m_Doc.mRecord(), 4);
+    doc->give = true;
+    Press(kbCtrlPgDn);
+    EXPECT_EQ(r->m_Doc.mRecord(), 58);
+    EXPECT_STREQ(r->m_pDW->vQryTitle(), (tmp.file("sixty.dbf") + " #59").c_str());
+}
+
 // Enter opens the record on the top line, a double click on a row that
 // row's record; elsewhere (a record window's body, a single click) nothing
 // opens.
