@@ -97,18 +97,20 @@ protected:
 }
 
 // A dBASE III table with a memo file: a memo of CR LF and LF lines and a
-// long one, a deleted record, an empty memo.
+// long one, a deleted record, a memo with an escape sequence and a tab.
 std::string WriteMemoTable(tavo_test::TempDir& tmp) {
     tavo_test::DbtWriter memo;
     const int32_t b1 = memo.plain(
         "line one\r\nline two\nthe third line is long enough that it wraps at the window's width\r\n");
     const int32_t b2 = memo.plain("gone");
+    // An escape sequence and a tab, as a memo may hold them.
+    const int32_t b3 = memo.plain("\x1b[31mred\tend");
     memo.write(tmp.file("memo.dbt"));
     tavo_test::DbfWriter w;
     w.version(0x83).field("NAME", 'C', 10).field("NOTES", 'M', 10).field("QTY", 'N', 5);
     w.record({"Anna", std::to_string(b1), "12"});
     w.record({"Bert", std::to_string(b2), "3"}, true);
-    w.record({"Carl", "", "7"});
+    w.record({"Carl", std::to_string(b3), "7"});
     const std::string table = tmp.file("memo.dbf");
     w.write(table);
     return table;
@@ -340,7 +342,8 @@ TEST_F(RecWin, PageKeysWalkTheLiveRecordsWithTheTitleFollowing) {
         mr, {"Record 1 of 3", "      that it wraps at the window's", "      width", "QTY      12"}));
     Press(kbPgDn);
     EXPECT_EQ(mr->m_pDW->m_pVBar->m_Value, 0);
-    EXPECT_TRUE(InsideShows(mr, {"Record 3 of 3", "NAME  Carl", "NOTES", "QTY       7"}));
+    // The escape shows as its glyph, the tab as blanks to the next stop.
+    EXPECT_TRUE(InsideShows(mr, {"Record 3 of 3", "NAME  Carl", "NOTES ←[31mred        end", "QTY       7"}));
 }
 
 // While the table is still counted behind the screen, going past the last
@@ -488,6 +491,15 @@ TEST_F(RecWin, PrintingLaysTheRecordOutForThePage) {
     r->m_pDW->drawView();
     EXPECT_TRUE(InsideShows(r, {"Record 1 of 3", "NAME  Anna", "NOTES line one", "      line two",
                                 "      the third line is long enough"}));
+
+    // A memo's escape byte reaches the printout as its glyph, never as a
+    // control character.
+    Press(kbPgDn);
+    out.text.clear();
+    ASSERT_EQ(r->m_Doc.mPrintTo(out, 0), 1);
+    EXPECT_NE(out.text.find("\nNOTES ←[31mred        end "), std::string::npos) << out.text;
+    for (char c : out.text)
+        EXPECT_TRUE(c == '\n' || c == '\f' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
 }  // namespace
