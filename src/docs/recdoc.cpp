@@ -167,10 +167,15 @@ void RECDOC::vFit(int32_t width) {
     if (!m_pTable || !m_pTable->mIsOpen()) return;
     DBFRDRDOC& t = *m_pTable;
     // Read afresh, as the table window reads its lines: another program's
-    // change shows at the next redraw. A record that cannot be read was
-    // reported by the reader; its fields show the buffer as it stands.
-    t.mRecLoad(m_Rec);
+    // change shows at the next redraw. A record that cannot be read (the
+    // file cut short meanwhile) was reported by the reader; the buffer then
+    // holds whatever was read last, another record's fields, so none show.
     char buf[96];
+    if (t.mRecLoad(m_Rec) != 0) {
+        std::snprintf(buf, sizeof buf, "Record %ld cannot be read", static_cast<long>(m_Rec) + 1);
+        m_Header = buf;
+        return;
+    }
     std::snprintf(buf, sizeof buf, "Record %ld of %ld%s", static_cast<long>(m_Rec) + 1,
                   static_cast<long>(t.mRecCount()), t.mRecQryDeleted() ? ", deleted" : "");
     m_Header = buf;

@@ -468,6 +468,28 @@ TEST_F(RecWin, ATableWindowClosedTakesItsRecordWindowsWith) {
     // fixture's tear-down): in either order nothing dangles.
 }
 
+// Another program cuts the table short: the record window's next redraw
+// reads afresh, says its record cannot be read, and shows no fields (the
+// reader's buffer holds another record's bytes then).
+TEST_F(RecWin, ARecordCutFromTheFileShowsNoFields) {
+    tavo_test::TempDir tmp("tavo-rec-cut");
+    const std::string table = WriteSixty(tmp);
+    VIEWWIN* t = Open(table);
+    ASSERT_NE(t, nullptr);
+    RECWIN* r = RecWin_Open(t, 57);  // record 59
+    ASSERT_NE(r, nullptr);
+    Place(r, RECT(0, 0, 40, 8));
+    ASSERT_TRUE(InsideShows(r, {"Record 59 of 60", "ITEM R59"}));
+    std::string bytes = tavo_test::ReadFile(table);
+    tavo_test::DbfWriter probe;
+    probe.field("ITEM", 'C', 6);
+    bytes.resize(probe.headerLen() + 10 * size_t(probe.recordLength()));
+    ASSERT_TRUE(tavo_test::WriteFile(table, bytes));
+    t->m_pDW->drawView();
+    r->m_pDW->drawView();
+    EXPECT_TRUE(InsideShows(r, {"Record 59 cannot be read", "", ""}));
+}
+
 // Alt-P prints the record laid out for the page: the long memo line whole
 // at 79 columns; the window shows its own width again at the next redraw.
 TEST_F(RecWin, PrintingLaysTheRecordOutForThePage) {
