@@ -337,6 +337,15 @@ TEST_F(RecWin, PageKeysWalkTheLiveRecordsWithTheTitleFollowing) {
     EXPECT_EQ(mr->m_pDW->m_pVBar->m_Value, 1);
     EXPECT_TRUE(InsideShows(
         mr, {"Record 1 of 3", "NOTES line one", "      line two", "      the third line is long enough"}));
+    // The wheel scrolls as in any window: three lines a notch, to the end.
+    UIEVENT wheel;
+    wheel.m_What = UIEV_WHEEL;
+    wheel.m_Code = UIWHEEL_DOWN;
+    wheel.m_Where = mr->m_pDW->makeGlobal(POINT(5, 3));
+    desk->vHandleEvent(wheel);
+    EXPECT_EQ(mr->m_pDW->m_pVBar->m_Value, 4);
+    Press(kbCtrlHome);
+    EXPECT_EQ(mr->m_pDW->m_pVBar->m_Value, 0);
     Press(kbCtrlEnd);
     EXPECT_TRUE(InsideShows(
         mr, {"Record 1 of 3", "      that it wraps at the window's", "      width", "QTY      12"}));
