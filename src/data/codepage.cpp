@@ -3,8 +3,10 @@
 // codepage.h for why decoding goes the way it does).
 #include "data/codepage.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include "base/bytes.h"
 #include "base/files.h"
@@ -101,12 +103,18 @@ static_assert(kNumPages < 256, "CODEPAGE keeps its index in one byte");
 // tables of the lead bytes met so far (double-byte pages) and its open
 // descriptor (double-byte pages, to fill trail tables; multi-byte pages, to
 // decode). Filled on first use and kept until the end.
+//
+// Decoding runs on several threads at once (the block reader's workers
+// format exports and printouts): what is filled on first use is filled
+// under the registry's lock and published with release stores, so that a
+// reader that sees it filled sees it whole; a descriptor is used by one
+// thread at a time, under the lock.
 struct CPSTATE {
-    bool probed = false;
+    std::atomic<bool> probed{false};
     bool usable = false;
     PLAT_CONV* conv = nullptr;
-    char32_t* table = nullptr;   // 256 entries
-    char32_t* trails[256] = {};  // per lead byte: 256 entries, made when first needed
+    char32_t* table = nullptr;                // 256 entries
+    std::atomic<char32_t*> trails[256] = {};  // per lead byte: 256 entries, made when first needed
 };
 
 class REGISTRY {
@@ -115,13 +123,17 @@ public:
         for (auto& s : m_States) {
             Plat_ConvClose(s.conv);
             delete[] s.table;
-            for (char32_t* t : s.trails) delete[] t;
+            for (auto& t : s.trails) delete[] t.load();
         }
     }
     CPSTATE& mProbe(size_t i);
+    // Held while a descriptor converts and while state is filled.
+    std::mutex& mLock() { return m_Mx; }
 
 private:
+    void mProbeLocked(CPSTATE& s, size_t i);
     CPSTATE m_States[kNumPages];
+    std::mutex m_Mx;
 };
 
 REGISTRY& registry() {
@@ -178,23 +190,31 @@ char32_t* makeTrails(PLAT_CONV* conv, unsigned char lead) {
 
 CPSTATE& REGISTRY::mProbe(size_t i) {
     CPSTATE& s = m_States[i];
-    if (s.probed) return s;
-    s.probed = true;
+    if (s.probed.load(std::memory_order_acquire)) return s;
+    std::lock_guard<std::mutex> lock(m_Mx);
+    if (!s.probed.load(std::memory_order_relaxed)) {
+        mProbeLocked(s, i);
+        s.probed.store(true, std::memory_order_release);
+    }
+    return s;
+}
+
+void REGISTRY::mProbeLocked(CPSTATE& s, size_t i) {
     const CPINFO& info = kPages[i];
     if (info.kind == CPK_UTF8) {
         s.usable = true;
-        return s;
+        return;
     }
     char name[40];
     size_t pos = 0;
     PLAT_CONV* conv = nullptr;
     while (!conv && nextItem(info.iconvNames, pos, name, sizeof name))
         conv = Plat_ConvOpen(utf32Name(), name);
-    if (!conv) return s;
+    if (!conv) return;
     s.usable = true;
     if (info.kind == CPK_MULTI) {
         s.conv = conv;
-        return s;
+        return;
     }
     s.table = new char32_t[256];
     for (unsigned b = 0; b < 256; ++b) {
@@ -209,7 +229,6 @@ CPSTATE& REGISTRY::mProbe(size_t i) {
         s.conv = conv;
     else
         Plat_ConvClose(conv);
-    return s;
 }
 
 // ---- names ----
@@ -371,8 +390,16 @@ void decodeDouble(CPSTATE& s, const unsigned char* b, size_t n, std::u32string& 
             d[w++] = kReplacement;
             break;
         }
-        char32_t*& trails = s.trails[b[i]];
-        if (!trails) trails = makeTrails(s.conv, b[i]);
+        const char32_t* trails = s.trails[b[i]].load(std::memory_order_acquire);
+        if (!trails) {
+            std::lock_guard<std::mutex> lock(registry().mLock());
+            trails = s.trails[b[i]].load(std::memory_order_relaxed);
+            if (!trails) {
+                char32_t* made = makeTrails(s.conv, b[i]);
+                s.trails[b[i]].store(made, std::memory_order_release);
+                trails = made;
+            }
+        }
         const char32_t pair = trails[b[i + 1]];
         if (pair == kBadPair) {
             d[w++] = kReplacement;
@@ -417,6 +444,7 @@ void CODEPAGE::mDecode(const char* bytes, size_t n, std::u32string& out) const {
         return;
     }
     if (s.conv) {
+        std::lock_guard<std::mutex> lock(registry().mLock());
         decodeIconv(s.conv, bytes, n, out);
         return;
     }

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,32 @@ TEST(CodePage, EveryByteOfEverySinglePageGivesOneCharacter) {
             // ASCII letters are themselves in every one of them.
             EXPECT_EQ(out[size_t('A')], U'A') << cp.mName();
         }
+    }
+}
+
+// Decoding on several threads at once (the block reader's workers) gives
+// what one thread gives: the tables a page fills at first use (probing, the
+// trail tables of double-byte pages) and the descriptors of the multi-byte
+// ones are shared. Every lead byte of the double-byte pages is met here, so
+// that the workers race to fill what the test before left empty.
+TEST(CodePage, DecodesOnManyThreadsAtOnce) {
+    std::string text;
+    for (int lead = 0x81; lead < 0xFF; ++lead)
+        for (int trail : {0x40, 0x80, 0xA1, 0xFE}) text += {char(lead), char(trail), 'a'};
+    const char* pages[] = {"CP932", "CP936", "CP949", "CP950", "GB18030", "EUC-JP", "UTF-8", "CP1252"};
+    std::vector<std::thread> threads;
+    std::vector<std::u32string> got(4 * std::size(pages));
+    for (size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] {
+            CODEPAGE page;
+            if (page.mSet(pages[t % std::size(pages)])) page.mDecode(text.data(), text.size(), got[t]);
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t t = 0; t < got.size(); ++t) {
+        CODEPAGE page;
+        std::u32string one;
+        if (page.mSet(pages[t % std::size(pages)])) page.mDecode(text.data(), text.size(), one);
+        EXPECT_TRUE(got[t] == one) << pages[t % std::size(pages)];
     }
 }
 
