@@ -171,6 +171,18 @@ public:
     // Answers the characters, or -1 (out empty) when there is no such field
     // or no record buffer.
     int mFieldShown(int index, std::u32string& out) const;
+    // ---- the same of a record's bytes (rec: m_RecLen of them) ----
+    // The decoding above works on the bytes it is given, not the record
+    // buffer, and reads nothing else but the fields and the code page: it
+    // may run on several threads at once (the block reader's workers). The
+    // one exception is a memo field's shown text (G, P, W, dBASE's B),
+    // which asks the memo file: only of the record buffer itself, on the
+    // reader's thread.
+    int mFieldShownIn(const char* rec, int index, std::u32string& out) const;
+    int mFieldIsNullIn(const char* rec, int index) const;
+    int mFieldVarLengthIn(const char* rec, int index) const;
+    int64_t mFieldCurrencyIn(const char* rec, int index) const;
+    int mFieldDateTimeIn(const char* rec, int index, int32_t* day, int32_t* ms) const;
     // The field's name decoded through the table's code page.
     int mFieldNameShown(int index, std::u32string& out) const;
     // The columns a view gives the field: the larger of its name's length
@@ -282,12 +294,13 @@ private:
     // True for a field stored as binary numbers: I and + (4 bytes), B
     // (Visual FoxPro), O and @ (dBASE 7), Y and T (Visual FoxPro).
     bool mFieldBinary(int index) const;
-    const unsigned char* mFieldBytesAt(int index) const;
+    // The field's bytes within rec; null when rec is or the field is not.
+    const unsigned char* mFieldBytesIn(const char* rec, int index) const;
     // The value of a binary I or + field (ok false for others).
-    int64_t mFieldInteger(int index, bool* ok) const;
+    int64_t mFieldInteger(const char* rec, int index, bool* ok) const;
     // The value of a binary B or O field (ok false for others).
-    double mFieldReal(int index, bool* ok) const;
-    int mFieldDateTimeOf(int index, int32_t* day, int32_t* ms) const;
+    double mFieldReal(const char* rec, int index, bool* ok) const;
+    int mFieldDateTimeOf(const char* rec, int index, int32_t* day, int32_t* ms) const;
     // The width of the widest value mFieldShown gives for the field.
     int mValueCells(int index) const;
     // The columns of each field (FIELD::cells), from its name and its type.

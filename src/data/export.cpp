@@ -9,10 +9,12 @@
 #include <memory>
 #include <new>
 
+#include "base/assert.h"
 #include "base/utf8.h"
 #include "data/blockscan.h"
 #include "data/conv.h"
 #include "data/dbfrdr.h"
+#include "data/memo.h"
 #include "data/passtext.h"
 
 namespace {
@@ -38,10 +40,11 @@ void AppendUtf8(std::string& out, const std::u32string& s, size_t from, size_t t
 
 bool IsBlank(char32_t c) { return c == U' '; }
 
-// The shown text of the field, without the blanks at its end (and at its
-// start when trimStart), as UTF-8.
-void ShownText(const DBFRDR& r, int index, std::u32string& shown, std::string& out, bool trimStart) {
-    r.mFieldShown(index, shown);
+// The shown text of the field in record rec, without the blanks at its end
+// (and at its start when trimStart), as UTF-8.
+void ShownText(const DBFRDR& r, const char* rec, int index, std::u32string& shown, std::string& out,
+               bool trimStart) {
+    r.mFieldShownIn(rec, index, shown);
     size_t from = 0, to = shown.size();
     while (to > 0 && IsBlank(shown[to - 1])) --to;
     while (trimStart && from < to && IsBlank(shown[from])) ++from;
@@ -70,9 +73,8 @@ bool IsAscii(const char* p, size_t n) {
     return (any & 0x8080808080808080ull) == 0;
 }
 
-bool AsciiBytes(const DBFRDR& r, int index, const char*& p, size_t& n) {
-    p = r.mFieldptr(index);
-    if (!p) return false;
+bool AsciiBytes(const DBFRDR& r, const char* rec, int index, const char*& p, size_t& n) {
+    p = rec + r.m_pFields[index].offset;
     n = size_t(r.m_pFields[index].width);
     return IsAscii(p, n);
 }
@@ -102,31 +104,34 @@ bool PlainDate(const char* p, std::string& out) {
     return true;
 }
 
-// Decodes field index of the current record into out (UTF-8): its kind.
-VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes, std::string& out) {
-    if (r.mFieldIsNull(index)) return VALUE_NULL;
+// Decodes field index of record rec into out (UTF-8): its kind. Safe on
+// any thread but for the memo fields (Memo_isMemoField), whose memo it
+// reads: those only of the record buffer, on the reader's thread.
+VALUEKIND Value(DBFRDR& r, const char* rec, int index, std::u32string& shown, std::string& bytes,
+                std::string& out) {
+    if (r.mFieldIsNullIn(rec, index)) return VALUE_NULL;
     const char type = r.mFieldtype(index);
     const char* p = nullptr;
     size_t n = 0;
     switch (type) {
         case 'C':
-            if (AsciiBytes(r, index, p, n)) {
+            if (AsciiBytes(r, rec, index, p, n)) {
                 AppendTrimmed(out, p, n, false);
                 return VALUE_TEXT;
             }
-            ShownText(r, index, shown, out, false);
+            ShownText(r, rec, index, shown, out, false);
             return VALUE_TEXT;
         case 'V':
-            r.mFieldShown(index, shown);
+            r.mFieldShownIn(rec, index, shown);
             AppendUtf8(out, shown, 0, shown.size());
             return VALUE_TEXT;
         case 'N':
         case 'F':
-            if (AsciiBytes(r, index, p, n)) {
+            if (AsciiBytes(r, rec, index, p, n)) {
                 AppendTrimmed(out, p, n, true);
                 return out.empty() ? VALUE_NULL : VALUE_NUMBER;
             }
-            ShownText(r, index, shown, out, true);
+            ShownText(r, rec, index, shown, out, true);
             return out.empty() ? VALUE_NULL : VALUE_NUMBER;
         case 'B':
             if (r.m_Dialect != DBF_DIALECT_VFP) break;  // dBASE: a binary memo
@@ -135,13 +140,13 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
         case '+':
         case 'O':
         case 'Y':
-            ShownText(r, index, shown, out, true);
+            ShownText(r, rec, index, shown, out, true);
             return out.empty() ? VALUE_NULL : VALUE_NUMBER;
         case 'L': {
-            if (AsciiBytes(r, index, p, n))
+            if (AsciiBytes(r, rec, index, p, n))
                 AppendTrimmed(out, p, n, true);
             else
-                ShownText(r, index, shown, out, true);
+                ShownText(r, rec, index, shown, out, true);
             if (out.size() != 1) return out.empty() ? VALUE_NULL : VALUE_TEXT;
             const char c = out[0];
             out.clear();
@@ -154,10 +159,11 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
         case 'D':
         case 'T':
         case '@': {
-            if (type == 'D' && r.m_pFields[index].width == 8 && (p = r.mFieldptr(index)) && PlainDate(p, out))
+            if (type == 'D' && r.m_pFields[index].width == 8 &&
+                PlainDate(rec + r.m_pFields[index].offset, out))
                 return VALUE_TEXT;
             int32_t day = 0, ms = 0;
-            const int got = r.mFieldDateTime(index, &day, &ms);
+            const int got = r.mFieldDateTimeIn(rec, index, &day, &ms);
             if (got == -2) return VALUE_NULL;
             int y = 0, m = 0, d = 0;
             if (got == 0 && Conv_jd_to_ymd(day, &y, &m, &d) == 0) {
@@ -170,13 +176,13 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
                 return VALUE_TEXT;
             }
             // Not a date: the text as stored (T and @ show their bytes in hex).
-            ShownText(r, index, shown, out, true);
+            ShownText(r, rec, index, shown, out, true);
             return VALUE_TEXT;
         }
         case 'Q': {
-            const int len = r.mFieldVarLength(index);
-            p = r.mFieldptr(index);
-            if (len > 0 && p) AppendHex(out, reinterpret_cast<const unsigned char*>(p), size_t(len));
+            const int len = r.mFieldVarLengthIn(rec, index);
+            p = rec + r.m_pFields[index].offset;
+            if (len > 0) AppendHex(out, reinterpret_cast<const unsigned char*>(p), size_t(len));
             return VALUE_TEXT;
         }
         default:
@@ -184,8 +190,9 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
     }
     if (type == 'M' || type == 'G' || type == 'P' || type == 'W' || type == 'B') {
         // The memo whole; a memo that cannot be read was reported once for
-        // the table and leaves the value empty.
-        if (r.mMemoText(index, r.mRecNum(), bytes) <= 0) return VALUE_TEXT;
+        // the table and leaves the value empty. The record is the buffer's.
+        P_ASSERT(rec == r.m_pRec);
+        if (r.mMemoText(index, MEMO_CURRENT_RECORD, bytes, SIZE_MAX, nullptr) <= 0) return VALUE_TEXT;
         if (type == 'M' && !(r.m_pFields[index].flags & DBF_FF_BINARY)) {
             shown.clear();
             r.m_CodePage.mDecode(bytes.data(), bytes.size(), shown);
@@ -199,7 +206,7 @@ VALUEKIND Value(DBFRDR& r, int index, std::u32string& shown, std::string& bytes,
         }
         return VALUE_TEXT;
     }
-    ShownText(r, index, shown, out, true);
+    ShownText(r, rec, index, shown, out, true);
     return VALUE_TEXT;
 }
 
@@ -214,10 +221,11 @@ bool SameName(const char* a, const char* b, size_t n) {
 }
 
 // Writes the table's records, the live ones (or all of them) in order, in
-// one ordered pass of the block reader: the records whose every value is
-// plain (mPlain) are written on the reader's workers straight from their
-// bytes; the others are left to this thread, which decodes them through
-// the reader (Value) in their turn.
+// one ordered pass of the block reader, on its workers: a record whose
+// every value is plain (mPlain) straight from its bytes, any other through
+// the reader's decoding of its bytes (Value). Where a memo field is among
+// the fields, those others are left to this thread, which alone reads the
+// memo file, and are written in their turn.
 class EXPORTER {
 public:
     EXPORTER(DBFRDR& r, const EXPORTOPTIONS& o, EXPORTSINK& sink) : m_r(r), m_o(o), m_sink(sink) {}
@@ -247,6 +255,7 @@ public:
             if (fd.type == 'D' && fd.width == 8) kind = 'D';
             if (fd.type == 'L' && fd.width == 1) kind = 'L';
             m_plain.push_back({canBeNull ? char(0) : kind, fd.offset, fd.width});
+            if (Memo_isMemoField(&m_r, index)) m_fMemo = true;
         }
         m_out.reserve(kFlushBytes + 4096);
         if (m_o.format == EXPORT_CSV) mCsvHeader();
@@ -258,7 +267,8 @@ public:
         if (count <= 0) return mFlush() ? EXPORT_OK : EXPORT_STOPPED;
         const size_t recLen = size_t(m_r.m_RecLen);
         const BSCANFILE file{m_r.m_hFile, long(m_r.m_Hdr.hdrLen), uint32_t(m_r.m_RecLen)};
-        auto format = [this, recLen](int32_t first, const char* recs, uint32_t n, unsigned, std::string& o) {
+        auto format = [this, recLen](int32_t first, const char* recs, uint32_t n, unsigned worker,
+                                     std::string& o) {
             PASSTEXT piece(o);
             for (uint32_t k = 0; k < n; ++k) {
                 const char* rec = recs + k * recLen;
@@ -267,7 +277,11 @@ public:
                 const size_t at = t.size();
                 if (mPlainRecord(rec, t)) continue;
                 t.resize(at);
-                piece.mRecord(first + int32_t(k), rec, recLen);
+                // A memo is read on this thread alone.
+                if (m_fMemo)
+                    piece.mRecord(first + int32_t(k), rec, recLen);
+                else
+                    mLine(rec, t, m_Scratch[worker]);
             }
         };
         auto run = [&](const char* s, size_t n) {
@@ -281,7 +295,7 @@ public:
         };
         auto decoded = [&](int32_t recno, const char* rec) {
             m_r.mRecTake(recno, rec);
-            mRecord();
+            mLine(m_r.m_pRec, m_out, m_Own);
             return m_out.size() < kFlushBytes || mFlush();
         };
         const BSCANRESULT res = BScan_Ordered(
@@ -414,79 +428,85 @@ private:
         return true;
     }
 
-    // The current record's line, each value plain or decoded through the
-    // reader.
-    void mRecord() {
-        const char* rec = m_r.m_pRec;
-        const bool deleted = m_r.mRecQryDeleted() != 0;
+    // The buffers one thread decodes with.
+    struct SCRATCH {
+        std::u32string shown;
+        std::string value, bytes;
+    };
+
+    // The line of record rec, each value plain or decoded, into out. Safe
+    // on any thread when the fields hold no memo field (m_fMemo); else only
+    // for the record buffer, on this thread.
+    void mLine(const char* rec, std::string& out, SCRATCH& sc) const {
+        const bool deleted = *rec == '*';
         if (m_o.format == EXPORT_CSV) {
             bool first = true;
             if (m_o.deleted) {
-                m_out += deleted ? "true" : "false";
+                out += deleted ? "true" : "false";
                 first = false;
             }
             for (size_t f = 0; f < m_fields.size(); ++f) {
                 const int index = m_fields[f];
-                if (!first) m_out += ',';
+                if (!first) out += ',';
                 first = false;
-                const size_t at = m_out.size();
-                if (mPlain(rec, f, false, m_out)) continue;
-                m_out.resize(at);
-                m_value.clear();
-                switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
+                const size_t at = out.size();
+                if (mPlain(rec, f, false, out)) continue;
+                out.resize(at);
+                sc.value.clear();
+                switch (Value(m_r, rec, index, sc.shown, sc.bytes, sc.value)) {
                     case VALUE_NULL:
                         break;
                     case VALUE_TRUE:
-                        m_out += "true";
+                        out += "true";
                         break;
                     case VALUE_FALSE:
-                        m_out += "false";
+                        out += "false";
                         break;
                     default:
-                        Export_CsvField(m_out, m_value.data(), m_value.size());
+                        Export_CsvField(out, sc.value.data(), sc.value.size());
                 }
             }
-            m_out += "\r\n";
+            out += "\r\n";
             return;
         }
         char sep = '{';
         if (!m_tableKey.empty()) {
-            m_out += m_tableKey;
+            out += m_tableKey;
             sep = ',';
         }
         if (m_o.deleted) {
-            m_out += sep;
-            m_out += deleted ? "\"_deleted\":true" : "\"_deleted\":false";
+            out += sep;
+            out += deleted ? "\"_deleted\":true" : "\"_deleted\":false";
             sep = ',';
         }
         for (size_t f = 0; f < m_fields.size(); ++f) {
             const int index = m_fields[f];
-            m_out += sep;
+            out += sep;
             sep = ',';
-            m_out += m_keys[f];
-            const size_t at = m_out.size();
-            if (mPlain(rec, f, true, m_out)) continue;
-            m_out.resize(at);
-            m_value.clear();
-            switch (Value(m_r, index, m_shown, m_bytes, m_value)) {
+            out += m_keys[f];
+            const size_t at = out.size();
+            if (mPlain(rec, f, true, out)) continue;
+            out.resize(at);
+            sc.value.clear();
+            switch (Value(m_r, rec, index, sc.shown, sc.bytes, sc.value)) {
                 case VALUE_NULL:
-                    m_out += "null";
+                    out += "null";
                     break;
                 case VALUE_TRUE:
-                    m_out += "true";
+                    out += "true";
                     break;
                 case VALUE_FALSE:
-                    m_out += "false";
+                    out += "false";
                     break;
                 case VALUE_NUMBER:
-                    if (Export_JsonNumber(m_out, m_value.data(), m_value.size())) break;
+                    if (Export_JsonNumber(out, sc.value.data(), sc.value.size())) break;
                     [[fallthrough]];
                 case VALUE_TEXT:
-                    Export_JsonString(m_out, m_value.data(), m_value.size());
+                    Export_JsonString(out, sc.value.data(), sc.value.size());
             }
         }
-        if (sep == '{') m_out += '{';
-        m_out += "}\n";
+        if (sep == '{') out += '{';
+        out += "}\n";
     }
 
     DBFRDR& m_r;
@@ -498,8 +518,10 @@ private:
     std::string m_out;
     std::string m_tableKey;
     std::string m_value;
-    std::string m_bytes;
     std::u32string m_shown;
+    bool m_fMemo = false;                  // a field to write is a memo field
+    SCRATCH m_Scratch[BSCAN_MAX_WORKERS];  // one for each worker
+    SCRATCH m_Own;                         // this thread's
 };
 
 }  // namespace

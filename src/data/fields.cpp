@@ -42,7 +42,7 @@ int32_t DBFRDR::mFieldlong(int index) const {
     if (!mFieldBinary(index)) return Conv_atol(p, m_pFields[index].width);
     if (mFieldIsNull(index)) return 0;
     bool ok = false;
-    const int64_t i = mFieldInteger(index, &ok);
+    const int64_t i = mFieldInteger(m_pRec, index, &ok);
     if (ok) return int32_t(i);
     const double d = mFielddouble(index);
     if (!(d == d) || d == CONV_BLANKDATE) return 0;
@@ -56,9 +56,9 @@ double DBFRDR::mFielddouble(int index) const {
     if (mFieldBinary(index)) {
         if (mFieldIsNull(index)) return 0.0;
         bool ok = false;
-        const int64_t i = mFieldInteger(index, &ok);
+        const int64_t i = mFieldInteger(m_pRec, index, &ok);
         if (ok) return double(i);
-        const double x = mFieldReal(index, &ok);
+        const double x = mFieldReal(m_pRec, index, &ok);
         if (ok) return x;
         if (m_pFields[index].type == 'Y') return double(mFieldCurrency(index)) / 10000.0;
         // T and @: the day number and the fraction of the day.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/assert.h"
 #include "base/bytes.h"
 #include "data/conv.h"
 #include "data/dbfrdr.h"
@@ -123,32 +124,37 @@ bool DBFRDR::mFieldBinary(int index) const {
     }
 }
 
-const unsigned char* DBFRDR::mFieldBytesAt(int index) const {
-    return reinterpret_cast<const unsigned char*>(mFieldptr(index));
+const unsigned char* DBFRDR::mFieldBytesIn(const char* rec, int index) const {
+    if (!rec || !mFieldOk(index)) return nullptr;
+    return reinterpret_cast<const unsigned char*>(rec + m_pFields[index].offset);
 }
 
-int DBFRDR::mFieldIsNull(int index) const {
-    if (!mFieldOk(index) || m_NullFlags < 0 || !m_pRec) return 0;
+int DBFRDR::mFieldIsNull(int index) const { return mFieldIsNullIn(m_pRec, index); }
+
+int DBFRDR::mFieldIsNullIn(const char* rec, int index) const {
+    if (!mFieldOk(index) || m_NullFlags < 0 || !rec) return 0;
     const int bit = m_pFields[index].nullBit;
     if (bit < 0) return 0;
-    const unsigned char* flags = mFieldBytesAt(m_NullFlags);
+    const unsigned char* flags = mFieldBytesIn(rec, m_NullFlags);
     return flags && (flags[bit / 8] >> (bit % 8) & 1) ? 1 : 0;
 }
 
-int DBFRDR::mFieldVarLength(int index) const {
-    if (!mFieldOk(index) || !m_pRec) return -1;
+int DBFRDR::mFieldVarLength(int index) const { return mFieldVarLengthIn(m_pRec, index); }
+
+int DBFRDR::mFieldVarLengthIn(const char* rec, int index) const {
+    if (!mFieldOk(index) || !rec) return -1;
     const FIELD& f = m_pFields[index];
     if (f.varBit < 0 || m_NullFlags < 0 || f.width <= 0) return f.width;
-    const unsigned char* flags = mFieldBytesAt(m_NullFlags);
+    const unsigned char* flags = mFieldBytesIn(rec, m_NullFlags);
     if (!(flags[f.varBit / 8] >> (f.varBit % 8) & 1)) return f.width;
     // The length is in the last byte, which is then no part of the value.
-    const int n = mFieldBytesAt(index)[f.width - 1];
+    const int n = mFieldBytesIn(rec, index)[f.width - 1];
     return n < f.width ? n : f.width - 1;
 }
 
-int64_t DBFRDR::mFieldInteger(int index, bool* ok) const {
+int64_t DBFRDR::mFieldInteger(const char* rec, int index, bool* ok) const {
     *ok = false;
-    const unsigned char* p = mFieldBytesAt(index);
+    const unsigned char* p = mFieldBytesIn(rec, index);
     if (!p || !mFieldBinary(index)) return 0;
     const char t = m_pFields[index].type;
     if (t != 'I' && t != '+') return 0;
@@ -159,9 +165,9 @@ int64_t DBFRDR::mFieldInteger(int index, bool* ok) const {
     return int32_t(P_Le32(p));
 }
 
-double DBFRDR::mFieldReal(int index, bool* ok) const {
+double DBFRDR::mFieldReal(const char* rec, int index, bool* ok) const {
     *ok = false;
-    const unsigned char* p = mFieldBytesAt(index);
+    const unsigned char* p = mFieldBytesIn(rec, index);
     if (!p || !mFieldBinary(index)) return 0.0;
     switch (m_pFields[index].type) {
         case 'B':
@@ -180,22 +186,28 @@ double DBFRDR::mFieldReal(int index, bool* ok) const {
     }
 }
 
-int64_t DBFRDR::mFieldCurrency(int index) const {
-    const unsigned char* p = mFieldBytesAt(index);
+int64_t DBFRDR::mFieldCurrency(int index) const { return mFieldCurrencyIn(m_pRec, index); }
+
+int64_t DBFRDR::mFieldCurrencyIn(const char* rec, int index) const {
+    const unsigned char* p = mFieldBytesIn(rec, index);
     if (!p || !mFieldBinary(index) || m_pFields[index].type != 'Y') return 0;
     return int64_t(P_Le64(p));
 }
 
 int DBFRDR::mFieldDateTime(int index, int32_t* day, int32_t* ms) const {
+    return mFieldDateTimeIn(m_pRec, index, day, ms);
+}
+
+int DBFRDR::mFieldDateTimeIn(const char* rec, int index, int32_t* day, int32_t* ms) const {
     int32_t dd = 0, mm = 0;
-    const int r = mFieldDateTimeOf(index, &dd, &mm);
+    const int r = mFieldDateTimeOf(rec, index, &dd, &mm);
     if (day) *day = dd;
     if (ms) *ms = mm;
     return r;
 }
 
-int DBFRDR::mFieldDateTimeOf(int index, int32_t* day, int32_t* ms) const {
-    const unsigned char* p = mFieldBytesAt(index);
+int DBFRDR::mFieldDateTimeOf(const char* rec, int index, int32_t* day, int32_t* ms) const {
+    const unsigned char* p = mFieldBytesIn(rec, index);
     if (!p) return -1;
     const FIELD& f = m_pFields[index];
     if (f.type == 'D') {
@@ -302,12 +314,14 @@ int DBFRDR::mFieldNameShown(int index, std::u32string& out) const {
     return int(out.size());
 }
 
-int DBFRDR::mFieldShown(int index, std::u32string& out) const {
+int DBFRDR::mFieldShown(int index, std::u32string& out) const { return mFieldShownIn(m_pRec, index, out); }
+
+int DBFRDR::mFieldShownIn(const char* rec, int index, std::u32string& out) const {
     out.clear();
-    const unsigned char* p = mFieldBytesAt(index);
+    const unsigned char* p = mFieldBytesIn(rec, index);
     if (!p) return -1;
     const FIELD& f = m_pFields[index];
-    if (mFieldIsNull(index)) {
+    if (mFieldIsNullIn(rec, index)) {
         appendAscii(out, kNull);
         return int(out.size());
     }
@@ -317,18 +331,18 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
         switch (f.type) {
             case 'I':
             case '+':
-                *std::to_chars(buf, buf + sizeof buf - 1, mFieldInteger(index, &ok)).ptr = 0;
+                *std::to_chars(buf, buf + sizeof buf - 1, mFieldInteger(rec, index, &ok)).ptr = 0;
                 break;
             case 'B':
             case 'O':
-                formatDouble(mFieldReal(index, &ok), f.decimals, buf, sizeof buf);
+                formatDouble(mFieldReal(rec, index, &ok), f.decimals, buf, sizeof buf);
                 break;
             case 'Y':
-                formatCurrency(mFieldCurrency(index), buf, sizeof buf);
+                formatCurrency(mFieldCurrencyIn(rec, index), buf, sizeof buf);
                 break;
             default: {  // T, @
                 int32_t day = 0, ms = 0;
-                const int r = mFieldDateTimeOf(index, &day, &ms);
+                const int r = mFieldDateTimeOf(rec, index, &day, &ms);
                 if (r == -2) return 0;  // no date: blank
                 if (r != 0 || !formatTimestamp(day, ms, buf, sizeof buf)) {
                     // Bytes that make no date are shown as they are.
@@ -349,7 +363,7 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
     switch (f.type) {
         case 'Q':
         case '0': {
-            const int n = mFieldVarLength(index);
+            const int n = mFieldVarLengthIn(rec, index);
             for (int i = 0; i < n; ++i) {
                 out += char32_t(kHex[p[i] >> 4]);
                 out += char32_t(kHex[p[i] & 15]);
@@ -357,7 +371,7 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
             return int(out.size());
         }
         case 'V': {
-            const int n = mFieldVarLength(index);
+            const int n = mFieldVarLengthIn(rec, index);
             if (f.flags & DBF_FF_BINARY)
                 CODEPAGE().mDecode(reinterpret_cast<const char*>(p), size_t(n), out);
             else
@@ -379,7 +393,9 @@ int DBFRDR::mFieldShown(int index, std::u32string& out) const {
             break;
         default:
             if (Memo_isMemoField(this, index)) {
-                // G, P, W, and B outside Visual FoxPro: bytes, not text.
+                // G, P, W, and B outside Visual FoxPro: bytes, not text,
+                // told by the memo file: of the current record alone.
+                P_ASSERT(rec == m_pRec);
                 std::string bytes;
                 MEMOINFO info;
                 const int r = const_cast<DBFRDR*>(this)->mMemoText(index, m_RecNum, bytes, 0, &info);

@@ -200,22 +200,32 @@ TEST(Export, BlockBoundariesChangeNothing) {
 // nulls, binary numbers) among plain ones.
 TEST(Export, ManyWorkersGiveWhatOneGives) {
     tavo_test::TempDir dir("export-workers");
-    // A dBASE III table in CP1252 of 500 records, every seventh with an
-    // accent, every fifth deleted, with a memo on every third.
-    DbtWriter memo;
-    DbfWriter w;
-    w.languageId(0x03).field("NAME", 'C', 20).field("N", 'N', 8, 2).field("D", 'D', 8).field("OK", 'L', 1);
-    w.field("NOTES", 'M', 10);
-    for (int r = 0; r < 500; ++r) {
-        const std::string name =
-            r % 7 ? "plain, \"" + std::to_string(r) + "\"" : "S\xE3o " + std::to_string(r);
-        const std::string notes = r % 3 ? "" : std::to_string(memo.plain("memo\r\n" + std::to_string(r)));
-        w.record({name, std::to_string(r) + ".5", r % 11 ? "20240229" : "2024023x", r % 2 ? "T" : "?", notes},
-                 r % 5 == 0);
+    // dBASE III tables in CP1252 of 500 records, every seventh with an
+    // accent, every eleventh with a date that is none, every fifth
+    // deleted; one with a memo on every third.
+    for (bool memos : {false, true}) {
+        DbtWriter memo;
+        DbfWriter w;
+        w.languageId(0x03)
+            .field("NAME", 'C', 20)
+            .field("N", 'N', 8, 2)
+            .field("D", 'D', 8)
+            .field("OK", 'L', 1);
+        if (memos) w.field("NOTES", 'M', 10);
+        for (int r = 0; r < 500; ++r) {
+            const std::string name =
+                r % 7 ? "plain, \"" + std::to_string(r) + "\"" : "S\xE3o " + std::to_string(r);
+            const std::string notes = r % 3 ? "" : std::to_string(memo.plain("memo\r\n" + std::to_string(r)));
+            w.record(
+                {name, std::to_string(r) + ".5", r % 11 ? "20240229" : "2024023x", r % 2 ? "T" : "?", notes},
+                r % 5 == 0);
+        }
+        ASSERT_TRUE(w.write(dir.file(memos ? "memo.dbf" : "big.dbf")));
+        if (memos) {
+            ASSERT_TRUE(memo.write(dir.file("memo.dbt")));
+        }
     }
-    ASSERT_TRUE(w.write(dir.file("big.dbf")));
-    ASSERT_TRUE(memo.write(dir.file("big.dbt")));
-    std::vector<std::string> tables = {dir.file("big.dbf"), SamplePath("deleted.dbf"),
+    std::vector<std::string> tables = {dir.file("big.dbf"), dir.file("memo.dbf"), SamplePath("deleted.dbf"),
                                        SamplePath("notes.dbf")};
     for (const char* f :
          {"vfp_types.dbf", "vfp_varchar.dbf", "dbase7_types.dbf", "db3_cp1252.dbf", "fox_cp866.dbf"})
