@@ -20,6 +20,17 @@ void AppendAscii(std::u32string& out, const char* s) {
     for (; *s; ++s) out += char32_t(static_cast<unsigned char>(*s));
 }
 
+// A count with its thousands grouped, as the table window's frame shows
+// counts: 3,000,000.
+std::string Grouped(int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
 // The cells a character takes where sWriteUStr draws it.
 int32_t CellsOf(char32_t c) {
     const int kind = Scr_CharKind(c);
@@ -151,9 +162,7 @@ int RECDOC::vKey(unsigned short key) {
 
 const char* RECDOC::vDocQryName() {
     if (m_pTable) {
-        char num[16];
-        std::snprintf(num, sizeof num, " #%ld", static_cast<long>(m_Rec) + 1);
-        m_Title = std::string(m_pTable->vDocQryName()) + num;
+        m_Title = std::string(m_pTable->vDocQryName()) + " #" + Grouped(int64_t(m_Rec) + 1);
     }
     return m_Title.c_str();
 }
@@ -170,15 +179,12 @@ void RECDOC::vFit(int32_t width) {
     // change shows at the next redraw. A record that cannot be read (the
     // file cut short meanwhile) was reported by the reader; the buffer then
     // holds whatever was read last, another record's fields, so none show.
-    char buf[96];
+    const std::string number = Grouped(int64_t(m_Rec) + 1);
     if (t.mRecLoad(m_Rec) != 0) {
-        std::snprintf(buf, sizeof buf, "Record %ld cannot be read", static_cast<long>(m_Rec) + 1);
-        m_Header = buf;
+        m_Header = "Record " + number + " cannot be read";
         return;
     }
-    std::snprintf(buf, sizeof buf, "Record %ld of %ld%s", static_cast<long>(m_Rec) + 1,
-                  static_cast<long>(t.mRecCount()), t.mRecQryDeleted() ? ", deleted" : "");
-    m_Header = buf;
+    m_Header = "Record " + number + " of " + Grouped(t.mRecCount()) + (t.mRecQryDeleted() ? ", deleted" : "");
 
     // The fields the table window shows: not the system fields, nor those
     // its column choice hides.

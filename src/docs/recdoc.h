@@ -54,10 +54,11 @@ public:
     // Reads the record and lays its fields out for `width` cells.
     void vFit(int32_t width) override;
     void vRender(TEXTPORT* port) override;
-    // "Record 12 of 60", and that it is deleted when it is.
+    // "Record 1,012 of 4,500", and that it is deleted when it is.
     void vHdrRender(TEXTPORT* port) override;
-    // The table's name and the record's number, counted from 1:
-    // "people.dbf #12".
+    // The table's name and the record's number, counted from 1 (thousands
+    // grouped as the table window's frame groups them): "people.dbf #12",
+    // "big.dbf #1,250,000".
     const char* vDocQryName() override;
     // PgDn, PgUp, Ctrl-PgDn and Ctrl-PgUp go to the next, previous, last and
     // first record (taken even when there is none there, so that they never

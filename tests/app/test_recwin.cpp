@@ -326,6 +326,20 @@ TEST_F(RecWin, PageKeysWalkTheLiveRecordsWithTheTitleFollowing) {
     EXPECT_EQ(e.mMove(RECDOC_PREV), 1);
     EXPECT_EQ(e.mRecord(), 0);
 
+    // Numbers of four digits and more are grouped as the frame groups them.
+    tavo_test::DbfWriter many;
+    many.field("N", 'N', 5);
+    for (int i = 1; i <= 1001; ++i) many.record({std::to_string(i)});
+    ASSERT_TRUE(many.write(tmp.file("many.dbf")));
+    VIEWWIN* big = Open(tmp.file("many.dbf"));
+    ASSERT_NE(big, nullptr);
+    RECWIN* br = RecWin_Open(big, 0);
+    ASSERT_NE(br, nullptr);
+    Place(br, RECT(0, 0, 78, 8));
+    Press(kbCtrlPgDn);
+    EXPECT_STREQ(br->m_pDW->vQryTitle(), (tmp.file("many.dbf") + " #1,001").c_str());
+    EXPECT_TRUE(InsideShows(br, {"Record 1,001 of 1,001", "N  1001"}));
+
     // A record taller than the window: 3 body rows for 7 lines.
     tavo_test::TempDir tmp2("tavo-rec-scroll");
     VIEWWIN* m = Open(WriteMemoTable(tmp2));
