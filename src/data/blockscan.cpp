@@ -141,8 +141,14 @@ void BSCAN::mStop() {
 }
 
 void BSCAN::mWorker(unsigned index) {
-    // Not zero-filled: the first read into it places its pages.
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(m_BlockRecs) * m_File.recLen]);
+    // Not zero-filled: the first read into it places its pages. Taken with
+    // the throwing form: the test seam of nothrow allocations counts the
+    // main thread's, and a worker's would make its count depend on timing.
+    std::unique_ptr<char[]> buffer;
+    try {
+        buffer.reset(new char[size_t(m_BlockRecs) * m_File.recLen]);
+    } catch (const std::bad_alloc&) {
+    }
     while (mTakeBlock(buffer.get(), index, true)) {
     }
     {

@@ -4,6 +4,7 @@
 #include "data/dbfrdr.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,10 @@
 #include "base/assert.h"
 #include "base/bytes.h"
 #include "platform/debug_log.h"
+#include "platform/host_wake.h"
 #include "base/errbox.h"
 #include "data/memo.h"
+#include "data/selbuild.h"
 
 namespace {
 
@@ -29,12 +32,8 @@ constexpr unsigned VFP_BACKLINK = 263;  // Visual FoxPro: database backlink
 
 }  // namespace
 
-uint32_t DBFRDR::s_BuildBlockBytes = 1u << 20;
-
-namespace {
-// Records whose flags one pass of the selection build collects.
-constexpr size_t kScanChunk = 4096;
-}  // namespace
+uint32_t DBFRDR::s_BuildBlockBytes = BSCAN_BLOCK_BYTES;
+void (*DBFRDR::s_pfBuildWake)() = Plat_WakeSignal;
 
 DBFRDR::DBFRDR()
     : m_NumFields(0),
@@ -303,6 +302,7 @@ int DBFRDR::mOpen(const char* name, int mode) {
     vClose();
     mReleaseFields();
     mClear();
+    m_Build = BUILD_NONE;
     m_fRefused = false;
     m_LangId = 0;
     m_szLangName[0] = 0;
@@ -385,9 +385,12 @@ int DBFRDR::mOpen(const char* name, int mode) {
     mTakeCodePage();
     mTakeFieldCells();
     mReportOddities();
-    if (m_fSelectOnOpen) vBuild();
-    Plat_Log("table %s: version 0x%02X, %d fields, record length %d, %u live records", m_szName,
-             m_Hdr.version, numFields, int(recLen), mCnt());
+    Plat_Log("table %s: version 0x%02X, %d fields, record length %d", m_szName, m_Hdr.version, numFields,
+             int(recLen));
+    if (m_fSelectOnOpen) {
+        mBuildStart();
+        if (!m_fBuildBehind) mBuildWait();
+    }
     return 1;
 }
 
@@ -473,6 +476,8 @@ void DBFRDR::mReportOddities() const {
 }
 
 void DBFRDR::vClose() {
+    // The workers read the descriptor: they stop before it closes.
+    mBuildStop();
     if (m_hFile != -1) P_FilClose(m_hFile);
     m_hFile = -1;
     if (m_hMemo != -1) P_FilClose(m_hMemo);
@@ -553,7 +558,7 @@ void DBFRDR::mRecTake(int32_t recno, const char* bytes) {
     m_RecNum = recno;
 }
 
-size_t DBFRDR::mBuildReadBlock(char* block, int32_t first, size_t want, long& filePos) {
+size_t DBFRDR::mReadBlock(char* block, int32_t first, size_t want, long& filePos) {
     // Blocks follow each other: the file is moved only where the last read
     // did not leave it.
     const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(first);
@@ -564,110 +569,97 @@ size_t DBFRDR::mBuildReadBlock(char* block, int32_t first, size_t want, long& fi
     return got > 0 ? size_t(got) / recLen : 0;
 }
 
-bool DBFRDR::mBuildTakeBlock(const char* flags, int32_t first, size_t delivered, size_t& examined) {
-    const size_t recLen = size_t(m_RecLen);
-    examined = delivered;
-    if (!delivered) return true;
-    // A selection that is a table (made with room for every record, as
-    // expected; what deleted records leave spare goes back at the end) takes
-    // every number, keeping each only when its record is live.
-    if (int32_t* const room = mTableRoomFor(uint32_t(delivered), first + int32_t(delivered) - 1)) {
-        int32_t* out = room;
-        for (size_t k = 0; k < delivered; ++k) {
-            *out = first + int32_t(k);
-            out += flags[k * recLen] != '*';
-        }
-        mTableAppended(uint32_t(out - room));
-        return true;
-    }
-    // Otherwise each stretch of live records goes in at once. The flags are
-    // scanned in chunks without a branch per record (the positions of
-    // deleted records are collected, the end of the chunk standing last),
-    // since deleted records scattered at random would make a branch per
-    // record mispredict at every one of them. A stretch that cannot be added
-    // whole stops at the first record that did not go in, where a
-    // record-by-record build would have stopped.
-    for (size_t k = 0; k < delivered;) {
-        const size_t chunkEnd = std::min(delivered, k + kScanChunk);
-        uint32_t dels[kScanChunk + 1];
-        size_t nd = 0;
-        for (size_t j = k; j < chunkEnd; ++j) {
-            dels[nd] = uint32_t(j);
-            nd += flags[j * recLen] == '*';
-        }
-        dels[nd] = uint32_t(chunkEnd);
-        size_t from = k;
-        for (size_t d = 0; d <= nd; ++d) {
-            const size_t to = dels[d];
-            const uint32_t before = mCnt();
-            if (to > from && mAddSpan(first + int32_t(from), uint32_t(to - from)) == SELSET_NONE) {
-                examined = from + (mCnt() - before) + 1;
-                return false;
-            }
-            from = to + 1;
-        }
-        k = chunkEnd;
-    }
-    return true;
+BSCANFILE DBFRDR::mScanFile() const {
+    BSCANFILE f;
+    f.fd = m_hFile;
+    f.hdrLen = long(m_Hdr.hdrLen);
+    f.recLen = uint32_t(std::max<int32_t>(1, m_RecLen));
+    return f;
 }
 
-bool DBFRDR::mBuildFetchEach(int32_t from, int32_t end) {
-    for (int32_t i = from; i < end; ++i) {
-        if (vRecFetch(i) != 0 || (!mRecQryDeleted() && mAddItem(i) == SELSET_NONE)) return false;
-    }
-    return true;
-}
-
-void DBFRDR::vBuild() {
+void DBFRDR::mBuildStart() {
+    if (m_Build != BUILD_NONE) return;
     mClear();
+    m_Build = BUILD_DONE;  // until there is something to read
     if (m_hFile == -1) return;
     const int32_t count = mRecCount();
     if (count <= 0) return;
+    // Room for every record, should the selection turn into a table; what
+    // deleted records leave spare goes back at the end.
     mExpect(uint32_t(count));
-
-    const size_t recLen = size_t(m_RecLen);
-    const size_t perBlock = std::max<size_t>(1, s_BuildBlockBytes / recLen);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[perBlock * recLen]);
-
-    // Where the last record examined came from, so that the record buffer
-    // ends as a record-by-record build would leave it.
-    const char* last = nullptr;
-    int32_t lastNum = -1;
-    auto keepLast = [&]() {
-        if (!last) return;
-        std::memcpy(m_pRec, last, recLen);
-        m_RecNum = lastNum;
-        last = nullptr;
-    };
-
-    int32_t i = 0;
-    long filePos = -1;  // where the last block read left the file; -1 unknown
-    bool stop = false;
-    while (!stop && i < count) {
-        const size_t want = std::min(size_t(count - i), perBlock);
-        const size_t delivered = block ? mBuildReadBlock(block.get(), i, want, filePos) : 0;
-        size_t examined = 0;
-        stop = !mBuildTakeBlock(block.get(), i, delivered, examined);
-        if (examined) {
-            last = block.get() + (examined - 1) * recLen;
-            lastNum = i + int32_t(examined) - 1;
-        }
-        i += int32_t(delivered);
-        if (stop || delivered == want) continue;
-        // The block fell short: the records it did not deliver are fetched
-        // one by one, which reports the first that cannot be read. The
-        // buffer first takes the last record the block gave, as fetching it
-        // would have left it.
-        keepLast();
-        filePos = -1;
-        const int32_t end = i + int32_t(want - delivered);
-        stop = !mBuildFetchEach(i, end);
-        i = end;
+    if (!m_pBuild) m_pBuild.reset(new (std::nothrow) SELBUILD);
+    if (!m_pBuild) {
+        Util_ErrBox(P_ERR_SELSET_MEMORY, "Not enough memory for sel set.", nullptr, nullptr);
+        return;
     }
-    keepLast();
+    m_Build = BUILD_RUNNING;
+    m_pBuild->mStart(mScanFile(), count, s_BuildBlockBytes, s_pfBuildWake);
+}
+
+bool DBFRDR::mBuildTakeIn() {
+    if (m_Build != BUILD_RUNNING) return false;
+    SELBUILD::END end;
+    const bool grew = m_pBuild->mTakeIn(*this, end);
+    if (!end.ended) return grew;
+    if (end.failed >= 0) {
+        // Reported here, on the main thread, as a record fetch would: the
+        // workers report nothing.
+        errno = end.err;
+        mReportError(end.failed);
+    }
+    mBuildEnded();
+    return true;
+}
+
+void DBFRDR::mBuildEnded() {
+    m_Build = BUILD_DONE;
     // Spare room goes back: what a block grew by, or what the records that
     // turned out deleted left of the room given for the whole table.
     mTrim();
+    Plat_Log("table %s: %u live records", m_szName, mCnt());
+}
+
+int DBFRDR::mBuildPercent() const {
+    if (m_Build == BUILD_DONE) return 100;
+    if (m_Build != BUILD_RUNNING || !m_pBuild) return 0;
+    return std::min(99, m_pBuild->mPercent());
+}
+
+void DBFRDR::mBuildStop() {
+    if (m_pBuild) m_pBuild->mStop();
+    if (m_Build == BUILD_RUNNING) m_Build = BUILD_NONE;
+}
+
+bool DBFRDR::mBuildWait(int ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, ms));
+    while (m_Build == BUILD_RUNNING) {
+        if (mBuildTakeIn() && m_Build != BUILD_RUNNING) break;
+        int left = -1;
+        if (ms >= 0) {
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            if (rest.count() <= 0) break;
+            left = int(rest.count());
+        }
+        m_pBuild->mWait(left);
+    }
+    return mBuildDone();
+}
+
+void DBFRDR::mBuildWait() { mBuildWait(-1); }
+
+bool DBFRDR::mBuildWait(const std::function<bool(int percent)>& poll, int sliceMs) {
+    while (!mBuildWait(std::max(1, sliceMs))) {
+        if (m_Build != BUILD_RUNNING || !poll(mBuildPercent())) break;
+    }
+    return mBuildDone();
+}
+
+void DBFRDR::vBuild() {
+    mBuildStop();
+    m_Build = BUILD_NONE;
+    mBuildStart();
+    mBuildWait();
 }
 
 int DBFRDR::mFldenumGoto(FLDENUM* e, int index) {

@@ -7,9 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "base/files.h"
+#include "data/blockscan.h"
 #include "data/codepage.h"
 #include "data/conv.h"
 #include "data/selset.h"
@@ -29,6 +32,7 @@ enum {
 };
 
 struct MEMOFILE;  // data/memo.cpp
+class SELBUILD;   // data/selbuild.h
 struct MEMOINFO;  // data/memo.h
 
 // The families of tables the reader tells apart by the version byte; they
@@ -92,20 +96,60 @@ public:
     ~DBFRDR() override;
 
     // Opens the table (".DBF" added to a name without extension) with the
-    // given P_filOpen mode, reads the header and field descriptors and builds
-    // the selection. 1 on success, 0 on failure (reported, except for a table
-    // without fields and for memory shortage); a failed open leaves the
+    // given P_filOpen mode, reads the header and field descriptors and
+    // (unless mSetSelectOnOpen says not to) starts the selection build
+    // (mBuildStart) and, unless it is to go on behind (mSetBuildBehind),
+    // waits for it. 1 on success, 0 on failure (reported, except for a
+    // table without fields and for memory shortage); a failed open leaves the
     // reader closed with no fields. A dBASE II table and a version byte of
     // no known dialect are refused with P_ERR_NOT_TABLE, the file name and
     // the reason in words (m_fRefused set). A header oddity the table still
     // opens with (a field without a name) is reported once, here.
     int mOpen(const char* name, int mode);
 
-    // Rebuilds the selection of live records. The table is read once,
-    // sequentially, in blocks of s_BuildBlockBytes; a record that a block
-    // read does not deliver whole is fetched on its own with vRecFetch, so
-    // the results and reports are those of fetching record by record.
+    // Rebuilds the selection of live records and waits for it: stops a
+    // build under way, clears the selection and builds it afresh.
     void vBuild() override;
+
+    // ---- the selection build behind the screen ----
+    // The selection is built by the block scanner's workers (data/
+    // blockscan.h), which read the table file with positioned reads and
+    // never touch this reader; the main thread takes in what they found,
+    // in file order, so that the selection grows from the first record on
+    // and keeps its form (runs, or the block of 4-byte numbers: 4 bytes per
+    // live record and a constant). Every member below is for the main
+    // thread.
+    //
+    // Whether mOpen leaves the build to go on behind (true: the windows,
+    // which take in between events) or waits for it (false, the default:
+    // the printouts, the exports, the tests).
+    void mSetBuildBehind(bool on) { m_fBuildBehind = on; }
+    // Starts the workers (mOpen calls it); a no-op while a build runs or
+    // once the selection is built. The selection starts empty.
+    void mBuildStart();
+    // Appends the live records that the workers found and that follow the
+    // part already known, in file order, to the selection. Answers true
+    // when the selection grew or the build ended (then mBuildDone). A read
+    // that failed is reported here, once (P_ERR_READ with the record
+    // number): the selection then holds the live records before it; a file
+    // that shrank meanwhile ends the build at its new end.
+    bool mBuildTakeIn();
+    // The whole table is known (the build ended, also at a fault).
+    bool mBuildDone() const { return m_Build == BUILD_DONE; }
+    // The records examined, 0 .. 100 (100 once done).
+    int mBuildPercent() const;
+    // Stops and joins the workers at once (vClose and the destructor call
+    // it); the selection keeps what was taken in, and the build is not done.
+    void mBuildStop();
+    // Waits for the whole count, taking in as it comes.
+    void mBuildWait();
+    // Waits at most ms milliseconds, taking in; answers mBuildDone().
+    bool mBuildWait(int ms);
+    // Waits, taking in, and calls poll with the percent about every sliceMs
+    // milliseconds (a progress box); poll answering false leaves the wait
+    // (Esc) while the build goes on. Answers mBuildDone().
+    bool mBuildWait(const std::function<bool(int percent)>& poll, int sliceMs = 100);
+
     // Closes the table and the memo file and releases the record buffer; the
     // fields and the selection stay.
     virtual void vClose();
@@ -125,12 +169,13 @@ public:
     // Reports P_ERR_READ for record recno; answers -1.
     int mReportError(int32_t recno);
     // Sequential reading in blocks (the exports): reads up to `want` whole
-    // records from record `first` on into block, as the selection build does
-    // (filePos: where the last read left the file, -1 after a short read).
-    // Answers the whole records delivered.
-    size_t mReadBlock(char* block, int32_t first, size_t want, long& filePos) {
-        return mBuildReadBlock(block, first, want, filePos);
-    }
+    // records from record `first` on into block (filePos: where the last
+    // read left the file, -1 after a short read). Answers the whole records
+    // delivered.
+    size_t mReadBlock(char* block, int32_t first, size_t want, long& filePos);
+    // The table file as the block scanner's workers read it (data/
+    // blockscan.h); its descriptor is -1 when the reader is closed.
+    BSCANFILE mScanFile() const;
     // Makes the m_RecLen bytes of a record read in a block the current
     // record recno, without reading the file. Asserts a record buffer.
     void mRecTake(int32_t recno, const char* bytes);
@@ -280,6 +325,9 @@ public:
     // Bytes read at a time while building the selection (at least one
     // record); tests make it small to exercise the block boundaries.
     static uint32_t s_BuildBlockBytes;
+    // Called on a worker thread whenever the build has something to take
+    // in (the main loop's wake-up, Plat_WakeSignal); tests may replace it.
+    static void (*s_pfBuildWake)();
 
 private:
     void mReleaseFields();
@@ -313,17 +361,11 @@ private:
     int16_t m_NumShown;  // fields mFldenumGoto reaches
     int16_t* m_pShown;   // their indices, in order
 
-    // ---- the steps of vBuild ----
-    // Reads up to `want` records from record `first` on into block (the
-    // file is moved only when filePos, where the last read left it, is not
-    // there; it is -1 afterwards when the read fell short). Answers the
-    // whole records delivered.
-    size_t mBuildReadBlock(char* block, int32_t first, size_t want, long& filePos);
-    // Adds the live records of a delivered block to the selection; false
-    // when the selection could not take them all (examined: the records up
-    // to the one that did not go in).
-    bool mBuildTakeBlock(const char* flags, int32_t first, size_t delivered, size_t& examined);
-    // Fetches records from to end - 1 one by one, adding the live ones;
-    // false at the first that cannot be read or added.
-    bool mBuildFetchEach(int32_t from, int32_t end);
+    // ---- the selection build ----
+    enum BUILDSTATE : unsigned char { BUILD_NONE, BUILD_RUNNING, BUILD_DONE };
+    // The end of a build: the spare room goes back, the count is logged.
+    void mBuildEnded();
+    std::unique_ptr<SELBUILD> m_pBuild;
+    BUILDSTATE m_Build = BUILD_NONE;
+    bool m_fBuildBehind = false;
 };

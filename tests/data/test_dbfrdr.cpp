@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "data/dbfrdr.h"
+#include "platform/host_wake.h"
 #include "data_test_util.h"
 #include "support/dbf_writer.h"
 
@@ -98,10 +99,9 @@ TEST_F(Reader, OpensTableAndReadsFieldsRecordsAndSelection) {
     EXPECT_EQ(r.mItem(3), -1);
     EXPECT_EQ(r.mItem(0xFFFFFFFFu), -1);
 
-    // The build leaves the last record fetched current, as fetching record
-    // by record does.
-    EXPECT_EQ(r.mRecNum(), 4);
-    EXPECT_STREQ(r.mFieldstr(0), "Eve         ");
+    // The build leaves the record buffer alone: the workers that read the
+    // file never touch it (drawing uses it meanwhile).
+    EXPECT_STREQ(r.mFieldstr(0), "            ");
 
     ASSERT_EQ(r.mRecLoad(2), 0);
     EXPECT_EQ(r.mRecQryDeleted(), 0);
@@ -438,72 +438,6 @@ TEST_F(Reader, FileLengthFailureIsFatalError142) {
     r.m_hFile = h;
 }
 
-// The reader whose fetch of one record fails, to see the fallback of the
-// block build go through the virtual fetch.
-class FailingReader : public DBFRDR {
-public:
-    int32_t failAt = -1;
-    int vRecFetch(int32_t recno) override {
-        if (recno == failAt) {
-            m_RecNum = recno;
-            return mReportError(recno);
-        }
-        return DBFRDR::vRecFetch(recno);
-    }
-};
-
-TEST_F(Reader, BlockBuildGivesTheResultsOfRecordByRecord) {
-    DbfWriter w;
-    w.field("N", 'N', 6).field("T", 'C', 3);
-    std::vector<int32_t> live;
-    for (int i = 0; i < 1000; ++i) {
-        // The last record is deleted too: the record buffer still ends
-        // holding it, as a record-by-record build leaves it.
-        const bool del = i % 7 == 3 || i % 11 == 0 || (i >= 500 && i < 520) || i == 999;
-        w.record({std::to_string(i), "x"}, del);
-        if (!del) live.push_back(i);
-    }
-    const std::string path = Put("many.dbf", w.bytes());
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
-    for (uint32_t block : {1u, 10u * 7, 10u * 64, 1u << 20}) {
-        SCOPED_TRACE(block);
-        DBFRDR::s_BuildBlockBytes = block;
-        DBFRDR r;
-        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-        EXPECT_EQ(Selection(r), live);
-        EXPECT_EQ(r.mRecNum(), 999);
-        EXPECT_STREQ(r.mFieldstr(0), "   999");
-        EXPECT_EQ(r.mRecQryDeleted(), 1);
-    }
-
-    // A block read that fails: the records it held are fetched one by one,
-    // and the first that cannot be read is reported and ends the build.
-    // Reads of the open: the first bytes, the header, the sample of text
-    // for the code page; then the blocks.
-    // At 200 the failed block starts right after a good one: the buffer
-    // still holds the last record that block gave.
-    DBFRDR::s_BuildBlockBytes = 10 * 100;
-    for (int32_t failAt : {0, 150, 200, 999}) {
-        SCOPED_TRACE(failAt);
-        err.clear();
-        P_TestFailFileOp(P_FOP_READ, 4 + failAt / 100, EBADF);
-        FailingReader r;
-        r.failAt = failAt;
-        ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-        std::vector<int32_t> before;
-        for (int32_t n : live)
-            if (n < failAt) before.push_back(n);
-        EXPECT_EQ(Selection(r), before);
-        ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
-        EXPECT_EQ(err.reports()[0].detail2,
-                  std::string(10 - std::to_string(failAt).size(), ' ') + std::to_string(failAt));
-        EXPECT_EQ(r.mRecNum(), failAt);
-        const std::string fetched = failAt ? std::to_string(failAt - 1) : "";
-        EXPECT_EQ(std::string(r.mFieldstr(0)), std::string(6 - fetched.size(), ' ') + fetched);
-    }
-    DBFRDR::s_BuildBlockBytes = saved;
-}
-
 TEST_F(Reader, TenMillionLiveRecordsAreAllReachable) {
     // Records of 2 bytes: the flag and one character; every 1000th record
     // after the 10 million live ones is deleted.
@@ -565,8 +499,7 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
     EXPECT_EQ(r.mItem(r.mCnt()), -1);
 
     // Memory running out while the runs grow or turn into a table stops the
-    // selection with 141 after the records that went in, the buffer on the
-    // one that did not.
+    // selection with 141 after the records that went in.
     bool saw141 = false;
     for (int after = 0; after < 40; ++after) {
         SCOPED_TRACE(after);
@@ -582,7 +515,6 @@ TEST_F(Reader, EveryOtherRecordDeletedStillTakesFourBytesPerLiveRecord) {
         if (n) {
             EXPECT_EQ(f.mItem(n - 1), int32_t(2 * (n - 1)));
         }
-        EXPECT_EQ(f.mRecNum(), int32_t(2 * n));
         saw141 = true;
     }
     EXPECT_TRUE(saw141);
@@ -623,8 +555,6 @@ TEST_F(Reader, MemoryShortageDuringOpenFailsQuietlyOrStopsTheSelection) {
             const int32_t runs = int32_t(n / 4);
             if (runs) {
                 EXPECT_EQ(r.mItem(n - 1), (runs - 1) * 5 + 3);
-                // The buffer holds the record where the selection stopped.
-                EXPECT_EQ(r.mRecNum(), runs * 5);
             }
         } else {
             EXPECT_EQ(r.mCnt(), 480u);
@@ -706,6 +636,9 @@ TEST_F(Reader, OpeningAgainReleasesThePreviousTable) {
     DbfWriter w;
     w.field("X", 'C', 1).record({"1"}).record({"2"});
     const std::string b = Put("b.dbf", w.bytes());
+    // The main loop's wake-up, which the build signals, is made once for
+    // the process on first use: it is no table's.
+    Plat_WakeFd();
     const int fds = OpenFds();
     DBFRDR r;
     ASSERT_EQ(r.mOpen(a.c_str(), P_FIL_RDONLY), 1);
