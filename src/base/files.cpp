@@ -69,6 +69,13 @@ bool injected(int op) {
     return true;
 }
 
+// Whether count bytes read from offset on cover the bad byte of
+// P_TestFailFileOffset.
+bool coversBadByte(long offset, size_t count) {
+    const long bad = s_badOffset.load(std::memory_order_relaxed);
+    return bad >= 0 && offset <= bad && size_t(bad - offset) < count;
+}
+
 // The DOS critical-error code of a host error inside operation op, or -1
 // when the error is an ordinary failure of the call. A full disk counts as
 // a write error: it only ever shows on a write.
@@ -163,6 +170,13 @@ int P_FilRead(int handle, void* buffer, unsigned count) {
     unsigned done = 0;
     // The seam counts calls of this function, not host reads.
     bool fail = injected(P_FOP_READ);
+    if (!fail && s_badOffset.load(std::memory_order_relaxed) >= 0) {
+        const long long at = Plat_FdSeek(handle, 0, SEEK_CUR);
+        if (at >= 0 && coversBadByte(long(at), count)) {
+            errno = s_badErr.load(std::memory_order_relaxed);
+            return -1;
+        }
+    }
     // A regular file gives everything asked for up to its end; keep reading
     // after a short answer so that callers can compare the count.
     while (done < count || fail) {
@@ -182,8 +196,7 @@ long P_FilPread(int handle, void* buffer, size_t count, long offset) {
     size_t done = 0;
     // The seam counts calls of this function, not host reads.
     if (injected(P_FOP_READ)) return -1;
-    const long bad = s_badOffset.load(std::memory_order_relaxed);
-    if (bad >= 0 && offset <= bad && bad - offset < long(count)) {
+    if (coversBadByte(offset, count)) {
         errno = s_badErr.load(std::memory_order_relaxed);
         return -1;
     }

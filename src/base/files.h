@@ -147,10 +147,11 @@ P_CRITERRFN P_SetCritErrHook(P_CRITERRFN fn);  // null: the default
 // of their calls is the nth depends on how they run.
 enum { P_FOP_OPEN, P_FOP_READ, P_FOP_WRITE, P_FOP_SEEK, P_FOP_ANY };
 void P_TestFailFileOp(int op, int nth, int err);
-// Makes every P_FilPread whose bytes cover the file offset `offset` fail
-// with err, as a bad sector would, whichever thread reads it and however
-// often (reads before or after that byte succeed). A negative offset ends
-// it; P_TestFileReset too.
+// Makes every read (P_FilRead, P_FilPread) whose bytes cover the file
+// offset `offset` fail with err, as a bad sector would, whichever thread
+// reads it and however often (reads before or after that byte succeed; a
+// P_FilRead from the current position is told by it). A negative offset
+// ends it; P_TestFileReset too.
 void P_TestFailFileOffset(long offset, int err);
 // Opens of name (compared without regard to ASCII case, as DOS names are)
 // reach hostPath instead of the resolved path: a test hands the readers a
