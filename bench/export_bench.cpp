@@ -1,8 +1,9 @@
-// Benchmarks of the CSV and JSON Lines exports (tavo --csv, --json) of a
-// generated table of 1 million records of 100 bytes, 10 % deleted, into
-// /dev/null as the command line writes them: the open (which reads the
-// table once for the selection) and the export, against a sequential read
-// of the same file timed in the same iteration (ratio_to_read).
+// Benchmarks of the ways a table goes out to other tools: the CSV and JSON
+// Lines exports (tavo --csv, --json) and the printout (tavo --print, UTF-8
+// text and --raw), of a generated table of 1 million records of 100 bytes,
+// 10 % deleted, into /dev/null as the command line writes them: the open
+// and the whole output, against a sequential read of the same file timed
+// in the same iteration (ratio_to_read).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "base/errbox.h"
 #include "data/dbfrdr.h"
 #include "data/export.h"
+#include "docs/dbfrdrdoc.h"
 #include "bench_table.h"
 
 namespace {
@@ -72,17 +75,37 @@ int LoudError(int code, const char* m, const char*, const char*) {
     std::abort();
 }
 
-void BM_Export(benchmark::State& state, EXPORTFORMAT format) {
+// Times work (which answers the bytes it wrote) on the table of
+// state.range(0) records against a sequential read of the same file, each
+// iteration both, and sets the counters: read_ms, out_ms, ratio_to_read,
+// output_mb.
+void TimeAgainstRead(benchmark::State& state, const std::function<size_t(const std::string&)>& work) {
     P_SetErrBoxHook(LoudError);
     const std::string& path = Table().get(int32_t(state.range(0)));
     SequentialReadSeconds(path);  // warm the cache
-    double exportSum = 0, readSum = 0;
+    double workSum = 0, readSum = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         readSum += SequentialReadSeconds(path);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        bytes = work(path);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        workSum += s;
+        state.SetIterationTime(s);
+    }
+    const double it = double(state.iterations());
+    state.counters["read_ms"] = readSum / it * 1e3;
+    state.counters["out_ms"] = workSum / it * 1e3;
+    state.counters["ratio_to_read"] = workSum / readSum;
+    state.counters["output_mb"] = double(bytes) / 1e6;
+    P_SetErrBoxHook(nullptr);
+}
+
+// The open (without a selection, as the command line opens) and the export.
+void BM_Export(benchmark::State& state, EXPORTFORMAT format) {
+    TimeAgainstRead(state, [format](const std::string& path) {
         DBFRDR r;
         r.mSetSelectOnOpen(false);
         if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
@@ -90,23 +113,62 @@ void BM_Export(benchmark::State& state, EXPORTFORMAT format) {
         o.format = format;
         NULLSINK sink;
         if (Export_Table(r, o, sink) != EXPORT_OK) std::abort();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        exportSum += s;
-        bytes = sink.bytes;
-        state.SetIterationTime(s);
-    }
-    const double it = double(state.iterations());
-    state.counters["read_ms"] = readSum / it * 1e3;
-    state.counters["export_ms"] = exportSum / it * 1e3;
-    state.counters["ratio_to_read"] = exportSum / readSum;
-    state.counters["output_mb"] = double(bytes) / 1e6;
-    P_SetErrBoxHook(nullptr);
+        return sink.bytes;
+    });
 }
 
 void BM_ExportCsv(benchmark::State& state) { BM_Export(state, EXPORT_CSV); }
 void BM_ExportJson(benchmark::State& state) { BM_Export(state, EXPORT_JSON); }
 
+// /dev/null through a stdio stream, as standard output takes a printout
+// that goes to a file or a pipe.
+class NULLPRINT : public PRINTOUT {
+public:
+    NULLPRINT() : m_f(std::fopen("/dev/null", "wb")) {
+        if (!m_f) std::abort();
+    }
+    ~NULLPRINT() override { std::fclose(m_f); }
+    void write(const char* s, size_t n) override {
+        bytes += n;
+        std::fwrite(s, 1, n, m_f);
+    }
+    size_t bytes = 0;
+
+private:
+    FILE* m_f;
+};
+
+// The printout: fast, in blocks (mPrintTable, as tavo --print makes it,
+// opened without a selection); else line by line (mPrintTo, as the
+// printer device gets it), for comparison.
+void BM_Print(benchmark::State& state, bool raw, bool fast) {
+    TimeAgainstRead(state, [raw, fast](const std::string& path) {
+        DBFRDRDOC doc;
+        doc.mSetRaw(raw);
+        doc.mSetSelectOnOpen(!fast);
+        doc.mOpen(path.c_str());
+        if (!doc.mIsOpen()) std::abort();
+        NULLPRINT out;
+        if ((fast ? doc.mPrintTable(out) : doc.mPrintTo(out, 0)) != 1) std::abort();
+        return out.bytes;
+    });
+}
+
+void BM_PrintText(benchmark::State& state) { BM_Print(state, false, true); }
+void BM_PrintRaw(benchmark::State& state) { BM_Print(state, true, true); }
+void BM_PrintTextLineByLine(benchmark::State& state) { BM_Print(state, false, false); }
+void BM_PrintRawLineByLine(benchmark::State& state) { BM_Print(state, true, false); }
+
 }  // namespace
 
 BENCHMARK(BM_ExportCsv)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJson)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintText)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRaw)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The line by line printout takes seconds: one iteration.
+BENCHMARK(BM_PrintTextLineByLine)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRawLineByLine)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

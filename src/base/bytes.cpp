@@ -48,3 +48,45 @@ void P_UpperAsciiStr(char* s) {
     if (!s) return;
     for (; *s; ++s) *s = P_UpperAscii(*s);
 }
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+
+// Whether any byte of p[0..n) is one `word` marks (its top bit, in the OR
+// of every word) or `byte` says is one.
+template <class WORD, class BYTE>
+bool AnyByte(const char* p, size_t n, WORD word, BYTE byte) {
+    uint64_t marks = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        marks |= word(w);
+    }
+    if (marks & kTops) return true;
+    for (; i < n; ++i)
+        if (byte(static_cast<unsigned char>(p[i]))) return true;
+    return false;
+}
+
+}  // namespace
+
+bool P_AllAscii(const char* p, size_t n) {
+    return !AnyByte(
+        p, n, [](uint64_t w) { return w; }, [](unsigned char c) { return c >= 0x80; });
+}
+
+bool P_AllPrintableAscii(const char* p, size_t n) {
+    // A byte below 0x20 (a borrow that only such a byte starts), or above
+    // 0x7E (its top bit set, or carried into it).
+    return !AnyByte(
+        p, n, [](uint64_t w) { return ((w - kOnes * 0x20) & ~w) | ((w + kOnes * (0x7F - 0x7E)) | w); },
+        [](unsigned char c) { return c < 0x20 || c > 0x7E; });
+}
+
+bool P_HasZeroByte(const char* p, size_t n) {
+    return AnyByte(
+        p, n, [](uint64_t w) { return (w - kOnes) & ~w; }, [](unsigned char c) { return c == 0; });
+}

@@ -33,3 +33,12 @@ char P_UpperAscii(char c);
 char P_LowerAscii(char c);
 // Upper-cases every ASCII letter of s in place (null is fine).
 void P_UpperAsciiStr(char* s);
+
+// ---- tests of a run of bytes, eight at a time ----
+// Exports and printouts ask these of every field of every record.
+// True when no byte of p[0..n) has its top bit set.
+bool P_AllAscii(const char* p, size_t n);
+// True when every byte of p[0..n) is printable ASCII (0x20 to 0x7E).
+bool P_AllPrintableAscii(const char* p, size_t n);
+// True when p[0..n) holds a zero byte.
+bool P_HasZeroByte(const char* p, size_t n);

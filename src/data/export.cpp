@@ -10,6 +10,7 @@
 #include <new>
 
 #include "base/assert.h"
+#include "base/bytes.h"
 #include "base/utf8.h"
 #include "data/blockscan.h"
 #include "data/conv.h"
@@ -60,23 +61,10 @@ void AppendHex(std::string& out, const unsigned char* p, size_t n) {
 
 // The stored bytes of a text field when they are all ASCII, which every
 // code page reads as itself: then they need no decoding. False otherwise.
-// True when no byte of p[0..n) has its top bit set; eight at a time.
-bool IsAscii(const char* p, size_t n) {
-    uint64_t any = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        any |= w;
-    }
-    for (; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-    return (any & 0x8080808080808080ull) == 0;
-}
-
 bool AsciiBytes(const DBFRDR& r, const char* rec, int index, const char*& p, size_t& n) {
     p = rec + r.m_pFields[index].offset;
     n = size_t(r.m_pFields[index].width);
-    return IsAscii(p, n);
+    return P_AllAscii(p, n);
 }
 
 void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
@@ -275,13 +263,13 @@ public:
                 if (*rec == '*' && !m_o.deleted) continue;
                 std::string& t = piece.mText();
                 const size_t at = t.size();
-                if (mPlainRecord(rec, t)) continue;
+                if (mLine(rec, t, nullptr)) continue;
                 t.resize(at);
                 // A memo is read on this thread alone.
                 if (m_fMemo)
                     piece.mRecord(first + int32_t(k), rec, recLen);
                 else
-                    mLine(rec, t, m_Scratch[worker]);
+                    mLine(rec, t, &m_Scratch[worker]);
             }
         };
         auto run = [&](const char* s, size_t n) {
@@ -295,7 +283,7 @@ public:
         };
         auto decoded = [&](int32_t recno, const char* rec) {
             m_r.mRecTake(recno, rec);
-            mLine(m_r.m_pRec, m_out, m_Own);
+            mLine(m_r.m_pRec, m_out, &m_Own);
             return m_out.size() < kFlushBytes || mFlush();
         };
         const BSCANRESULT res = BScan_Ordered(
@@ -369,7 +357,7 @@ private:
             return true;
         }
         size_t n = size_t(pl.width);
-        if (!IsAscii(p, n)) return false;
+        if (!P_AllAscii(p, n)) return false;
         while (n > 0 && p[n - 1] == ' ') --n;
         if (pl.kind == 'N') {
             while (n > 0 && *p == ' ') ++p, --n;
@@ -388,46 +376,6 @@ private:
         return true;
     }
 
-    // The record's line when every value is plain: false (out then holds
-    // part of it) otherwise. Safe on any thread, as mPlain.
-    bool mPlainRecord(const char* rec, std::string& out) const {
-        const bool deleted = *rec == '*';
-        const bool json = m_o.format == EXPORT_JSON;
-        if (!json) {
-            bool first = true;
-            if (m_o.deleted) {
-                out += deleted ? "true" : "false";
-                first = false;
-            }
-            for (size_t f = 0; f < m_fields.size(); ++f) {
-                if (!first) out += ',';
-                first = false;
-                if (!mPlain(rec, f, false, out)) return false;
-            }
-            out += "\r\n";
-            return true;
-        }
-        char sep = '{';
-        if (!m_tableKey.empty()) {
-            out += m_tableKey;
-            sep = ',';
-        }
-        if (m_o.deleted) {
-            out += sep;
-            out += deleted ? "\"_deleted\":true" : "\"_deleted\":false";
-            sep = ',';
-        }
-        for (size_t f = 0; f < m_fields.size(); ++f) {
-            out += sep;
-            sep = ',';
-            out += m_keys[f];
-            if (!mPlain(rec, f, true, out)) return false;
-        }
-        if (sep == '{') out += '{';
-        out += "}\n";
-        return true;
-    }
-
     // The buffers one thread decodes with.
     struct SCRATCH {
         std::u32string shown;
@@ -436,8 +384,9 @@ private:
 
     // The line of record rec, each value plain or decoded, into out. Safe
     // on any thread when the fields hold no memo field (m_fMemo); else only
-    // for the record buffer, on this thread.
-    void mLine(const char* rec, std::string& out, SCRATCH& sc) const {
+    // for the record buffer, on this thread. Without sc only plain values
+    // are written: false (out then holds part of the line) at any other.
+    bool mLine(const char* rec, std::string& out, SCRATCH* sc) const {
         const bool deleted = *rec == '*';
         if (m_o.format == EXPORT_CSV) {
             bool first = true;
@@ -451,9 +400,10 @@ private:
                 first = false;
                 const size_t at = out.size();
                 if (mPlain(rec, f, false, out)) continue;
+                if (!sc) return false;
                 out.resize(at);
-                sc.value.clear();
-                switch (Value(m_r, rec, index, sc.shown, sc.bytes, sc.value)) {
+                sc->value.clear();
+                switch (Value(m_r, rec, index, sc->shown, sc->bytes, sc->value)) {
                     case VALUE_NULL:
                         break;
                     case VALUE_TRUE:
@@ -463,11 +413,11 @@ private:
                         out += "false";
                         break;
                     default:
-                        Export_CsvField(out, sc.value.data(), sc.value.size());
+                        Export_CsvField(out, sc->value.data(), sc->value.size());
                 }
             }
             out += "\r\n";
-            return;
+            return true;
         }
         char sep = '{';
         if (!m_tableKey.empty()) {
@@ -486,9 +436,10 @@ private:
             out += m_keys[f];
             const size_t at = out.size();
             if (mPlain(rec, f, true, out)) continue;
+            if (!sc) return false;
             out.resize(at);
-            sc.value.clear();
-            switch (Value(m_r, rec, index, sc.shown, sc.bytes, sc.value)) {
+            sc->value.clear();
+            switch (Value(m_r, rec, index, sc->shown, sc->bytes, sc->value)) {
                 case VALUE_NULL:
                     out += "null";
                     break;
@@ -499,14 +450,15 @@ private:
                     out += "false";
                     break;
                 case VALUE_NUMBER:
-                    if (Export_JsonNumber(out, sc.value.data(), sc.value.size())) break;
+                    if (Export_JsonNumber(out, sc->value.data(), sc->value.size())) break;
                     [[fallthrough]];
                 case VALUE_TEXT:
-                    Export_JsonString(out, sc.value.data(), sc.value.size());
+                    Export_JsonString(out, sc->value.data(), sc->value.size());
             }
         }
         if (sep == '{') out += '{';
         out += "}\n";
+        return true;
     }
 
     DBFRDR& m_r;

@@ -32,15 +32,9 @@ int PrintStrips(RAMDOC& doc, TP_LINBUF& lb, PRINTOUT& out, int withBox) {
     // limit must not wrap around.
     for (int64_t x0 = 0; x0 < doc.m_Width; x0 += PRINT_PAGE_WIDTH) {
         P_HeapChk();
-        const int32_t left = static_cast<int32_t>(x0);
-        lb.mClear();
-        lb.m_Line = 0;
-        lb.m_XOrigin = left;
-        lb.m_Extent.a = {left, 0};
-        lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
-        doc.vHdrRender(&lb);
-        writeLine();
-        out.write("\n\n", 2);
+        line.clear();
+        doc.mStripHeader(lb, static_cast<int32_t>(x0), line);
+        out.write(line.data(), line.size());
         P_HeapChk();
         for (int32_t i = 0; i < doc.m_Lines; ++i) {
             P_HeapChk();
@@ -75,6 +69,17 @@ int RAMDOC::vKey(unsigned short) { return RAMDOC_KEY_LEFT; }
 void RAMDOC::vDocClose() {}
 
 void RAMDOC::mPrintToFile() {}
+
+void RAMDOC::mStripHeader(TP_LINBUF& lb, int32_t left, std::string& out) {
+    lb.mClear();
+    lb.m_Line = 0;
+    lb.m_XOrigin = left;
+    lb.m_Extent.a = {left, 0};
+    lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
+    vHdrRender(&lb);
+    lb.mText(out);
+    out += "\n\n";
+}
 
 int RAMDOC::mPrintTo(PRINTOUT& out, int withBox) {
     TP_LINBUF lb(PRINT_PAGE_WIDTH);

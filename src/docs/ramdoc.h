@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "docs/textport.h"
 
@@ -83,6 +84,10 @@ public:
     // document went out, 0 when it was cancelled, -1 without memory for
     // the line buffer.
     int mPrintTo(PRINTOUT& out, int withBox);
+    // The start of the strip from document column `left` (a multiple of
+    // PRINT_PAGE_WIDTH): lb set to the strip's row 0, the header rendered
+    // into it, and its text and the blank line after it appended to out.
+    void mStripHeader(TP_LINBUF& lb, int32_t left, std::string& out);
 };
 
 // The page width of a printout.

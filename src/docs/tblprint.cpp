@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "data/blockscan.h"
 #include "data/dbfrdr.h"
 #include "data/passtext.h"
@@ -21,28 +22,6 @@ namespace {
 
 // The text is handed to the printout once this much has gathered.
 constexpr size_t kFlushBytes = size_t(1) << 20;
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kTops = 0x8080808080808080ull;
-
-// True when every byte of p[0..n) is printable ASCII (0x20 to 0x7E); eight
-// at a time.
-bool Printable(const char* p, size_t n) {
-    uint64_t bad = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        // A byte below 0x20, or above 0x7E (the top bit set, or carried in).
-        bad |= ((w - kOnes * 0x20) & ~w) | ((w + kOnes * (0x7F - 0x7E)) | w);
-    }
-    if (bad & kTops) return false;
-    for (; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c < 0x20 || c > 0x7E) return false;
-    }
-    return true;
-}
 
 // Copies the n bytes of a field, eight at a time (the last eight may
 // overlap the ones before): a line's few short copies cost less so than
@@ -59,21 +38,6 @@ inline void CopyShort(char* dst, const char* src, size_t n) {
     }
     std::memcpy(&w, src + n - 8, 8);
     std::memcpy(dst + n - 8, &w, 8);
-}
-
-// True when p[0..n) holds a zero byte; eight at a time.
-bool HasZero(const char* p, size_t n) {
-    uint64_t any = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        any |= (w - kOnes) & ~w;
-    }
-    if (any & kTops) return true;
-    for (; i < n; ++i)
-        if (!p[i]) return true;
-    return false;
 }
 
 // True when the code page decodes every printable ASCII byte as itself and
@@ -129,8 +93,8 @@ struct STRIP {
         bool zeros = false;
         for (const STRETCH& t : tested) {
             if (raw)
-                zeros = zeros || HasZero(rec + t.offset, size_t(t.length));
-            else if (!Printable(rec + t.offset, size_t(t.length)))
+                zeros = zeros || P_HasZeroByte(rec + t.offset, size_t(t.length));
+            else if (!P_AllPrintableAscii(rec + t.offset, size_t(t.length)))
                 return false;
         }
         std::memset(dst, ' ', size_t(PRINT_PAGE_WIDTH));
@@ -177,14 +141,7 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
 
     for (int64_t x0 = 0; x0 < m_Width && !abandoned; x0 += PRINT_PAGE_WIDTH) {
         const int32_t left = static_cast<int32_t>(x0);
-        lb.mClear();
-        lb.m_Line = 0;
-        lb.m_XOrigin = left;
-        lb.m_Extent.a = {left, 0};
-        lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
-        vHdrRender(&lb);
-        lb.mText(text);
-        text += "\n\n";
+        mStripHeader(lb, left, text);
 
         STRIP strip;
         for (const DBFDOC_COLUMN& c : m_Cols) {
