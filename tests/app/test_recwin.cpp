@@ -446,6 +446,14 @@ TEST_F(RecWin, EnterAndADoubleClickOpenTheRecord) {
     EXPECT_NE(TitleRow(top).find("sixty.dbf #15 "), std::string::npos) << TitleRow(top);
     press(top, 0, true);
     EXPECT_EQ(RecWin_Count(), 2) << "a record window's rows open nothing";
+    // Below a table's last line the rows are blank: nothing opens there.
+    VIEWWIN* two = Open(WriteMemoTable(tmp));
+    ASSERT_NE(two, nullptr);
+    press(two, 2, true);
+    EXPECT_EQ(RecWin_Count(), 2) << "a blank row opens nothing";
+    press(two, 1, true);
+    ASSERT_EQ(RecWin_Count(), 3);
+    EXPECT_NE(std::string(UIAPPF::sQryTopWin()->m_pDW->vQryTitle()).find("memo.dbf #3"), std::string::npos);
 
     // A table that shows no records says so.
     tavo_test::DbfWriter none;
@@ -459,7 +467,7 @@ TEST_F(RecWin, EnterAndADoubleClickOpenTheRecord) {
             Key(kbEnter)});
     HandleKeyEvent(enter);
     EXPECT_NE(said.find("no records"), std::string::npos) << said;
-    EXPECT_EQ(RecWin_Count(), 2);
+    EXPECT_EQ(RecWin_Count(), 3);
 }
 
 // Closing the table window: its record windows let go of its document at
