@@ -325,6 +325,12 @@ TEST_F(RecWin, PageKeysWalkTheLiveRecordsWithTheTitleFollowing) {
     RECDOC e(&t->m_Doc, 1);
     EXPECT_EQ(e.mMove(RECDOC_PREV), 1);
     EXPECT_EQ(e.mRecord(), 0);
+    // Shown (as when the table window shows deleted records too), such a
+    // record says it is deleted.
+    RECWIN* gone = new RECWIN(RECT(0, 0, 40, 8), &t->m_Doc, 1);
+    ASSERT_TRUE(UIAPPF::sInsertWin(gone, 1));
+    Place(gone, RECT(0, 0, 40, 8));
+    EXPECT_TRUE(InsideShows(gone, {"Record 2 of 60, deleted", "ITEM R02"}));
 
     // Numbers of four digits and more are grouped as the frame groups them.
     tavo_test::DbfWriter many;
