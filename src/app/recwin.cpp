@@ -61,8 +61,8 @@ void RecWin_Command() {
         return;
     }
     // The current record is the one on the top line.
-    const int32_t top_line = w->m_pDW && w->m_pDW->m_pVBar ? w->m_pDW->m_pVBar->m_Value : 0;
-    RecWin_Open(w, top_line);
+    const int32_t topLine = w->m_pDW && w->m_pDW->m_pVBar ? w->m_pDW->m_pVBar->m_Value : 0;
+    RecWin_Open(w, topLine);
 }
 
 int RecWin_LineChosen(DOCWIN* win, int32_t line) {
