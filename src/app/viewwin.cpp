@@ -20,10 +20,10 @@ int16_t g_WinCounter = 0;
 VIEWWIN::VIEWWIN(const RECT& r, const char* name, int, const char* codePage, DBFRDRDOC* doc)
     : DOCWIN(r), m_pOwnDoc(doc ? doc : new DBFRDRDOC), m_Doc(*m_pOwnDoc), m_MadeOn(r) {
     m_Doc.mSetChosenCodePage(codePage);
-    if (name) {
-        m_Doc.mOpen(name);
-        if (m_Doc.mIsOpen()) m_Doc.vCountStart();
-    }
+    // The window shows its first records at once; the rest of the table is
+    // counted behind the screen.
+    m_Doc.mCountBehind(r.b.y - r.a.y);
+    if (name) m_Doc.mOpen(name);
     mSetDoc(&m_Doc);
 }
 

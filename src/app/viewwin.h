@@ -27,7 +27,8 @@ public:
     // document titled with its name) and attaches the document. `n`, the
     // window counter's value, is not used. codePage (a name, or null or ""
     // to let the table say) is the code page the table is read in. The
-    // table's count behind the screen starts at once (vCountStart). `doc`,
+    // table is counted behind the screen once its first screenful is there
+    // (DBFRDRDOC::mCountBehind). `doc`,
     // when given, is the document to use (the window owns it from now on:
     // tests give one that counts in a way they play).
     VIEWWIN(const RECT& r, const char* name, int n, const char* codePage = nullptr, DBFRDRDOC* doc = nullptr);

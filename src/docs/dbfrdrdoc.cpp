@@ -46,27 +46,42 @@ DBFRDRDOC::~DBFRDRDOC() { DBFRDRDOC::vCountStop(); }
 
 int DBFRDRDOC::mIsOpen() const { return m_hFile != -1; }
 
-void DBFRDRDOC::vCountStart() {}
+void DBFRDRDOC::mCountBehind(int32_t firstLines) {
+    m_FirstLines = firstLines > 0 ? firstLines : 1;
+    mSetBuildBehind(true);
+}
 
-bool DBFRDRDOC::vCounting() const { return false; }
+void DBFRDRDOC::vCountStart() {
+    // The first blocks come in a few milliseconds, from any disk that is
+    // not slow: the window opens showing its first screenful (a small
+    // table whole), rather than empty and filled a moment later. A slow
+    // disk gets a bounded wait; the rest comes with the wake-ups.
+    const long long until = Plat_ClockMillis() + DBFDOC_FIRSTSCREEN_MS;
+    while (vCounting() && mCnt() < uint32_t(m_FirstLines) && Plat_ClockMillis() < until) mBuildWait(2);
+    vCountTakeIn();
+}
 
-int DBFRDRDOC::vCountPercent() const { return 100; }
+bool DBFRDRDOC::vCounting() const { return mIsOpen() && !m_fCountStopped && !mBuildDone(); }
+
+int DBFRDRDOC::vCountPercent() const { return vCounting() ? mBuildPercent() : 100; }
 
 bool DBFRDRDOC::vCountTakeIn() {
     const int32_t before = m_Lines;
+    const bool changed = vCounting() && mBuildTakeIn();
     if (mIsOpen()) m_Lines = static_cast<int32_t>(mCnt());
-    return m_Lines != before;
+    return changed || m_Lines != before;
 }
 
-void DBFRDRDOC::vCountStop() {}
+void DBFRDRDOC::vCountStop() {
+    if (!vCounting()) return;
+    mBuildStop();
+    m_fCountStopped = true;
+}
 
 bool DBFRDRDOC::vDocWhole() {
     if (vCounting()) {
         if (s_pfWaitForCount) return s_pfWaitForCount(this);
-        while (vCounting()) {
-            vCountTakeIn();
-            Plat_SleepMillis(2);
-        }
+        mBuildWait();
     }
     vCountTakeIn();
     return true;
@@ -74,6 +89,7 @@ bool DBFRDRDOC::vDocWhole() {
 
 int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
+    m_fCountStopped = false;
     DBFRDR::mOpen(_lpszFspec, P_FIL_RDONLY);
     m_Lines = 0;
     // A table of its own: every column shown, none frozen.
@@ -81,6 +97,7 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     m_Frozen = 0;
     mLayOut();
     m_Lines = static_cast<int32_t>(mCnt());
+    if (m_FirstLines > 0 && mIsOpen()) vCountStart();
     return m_Lines;
 }
 

@@ -28,6 +28,10 @@
 // within this width; a table whose columns add up to more shows only the
 // columns that fit.
 constexpr int32_t DBFDOC_MAXWIDTH = 32767;
+// The longest an open that counts behind the screen waits for its first
+// screenful of lines (a disk that slow gets its window at once, the lines
+// following as they are found).
+constexpr int DBFDOC_FIRSTSCREEN_MS = 250;
 // The fewest cells a memo column shows of its memos' text.
 constexpr int32_t DBFDOC_MEMOCELLS = 24;
 
@@ -98,11 +102,17 @@ public:
     int32_t mLineAtOrAfter(int32_t recno) const;
 
     // ---- the count behind the screen ----
-    // A window's table is counted behind the screen: m_Lines is the live
+    // A window's table is counted behind the screen (the reader's build of
+    // the selection, opened with mSetBuildBehind): m_Lines is the live
     // records known so far, the table's first ones in order, and grows as
     // the main loop takes in what the count found (vCountTakeIn, on the
     // wake-up). Commands that need every line ask vDocWhole first.
-    // Starts the count of the table just opened (a window's document).
+    // Opens (mOpen, mReopen) leave the count to go on behind the screen,
+    // once they hold the first `firstLines` lines (or the whole count, or
+    // after DBFDOC_FIRSTSCREEN_MS): the documents of windows.
+    void mCountBehind(int32_t firstLines);
+    // Called by an open that counts behind: takes in what the count finds
+    // until the first lines are there (see mCountBehind).
     virtual void vCountStart();
     // Whether the count is still going on.
     virtual bool vCounting() const;
@@ -112,11 +122,13 @@ public:
     // True when what a window shows changed (more lines, or the count
     // ended).
     virtual bool vCountTakeIn();
-    // Ends the count at once; m_Lines stays as far as it got. The window
-    // closing and the document's end do this.
+    // Ends the count at once (its workers joined); m_Lines stays as far as
+    // it got, and the count no longer goes on. The window closing and the
+    // document's end do this; the next open counts afresh.
     virtual void vCountStop();
     // Every line known: at once when the count is whole, else through
-    // s_pfWaitForCount (or, without one, by waiting until it is whole).
+    // s_pfWaitForCount (or, without one, by waiting until it is whole,
+    // DBFRDR::mBuildWait).
     bool vDocWhole() override;
     // The wait of vDocWhole while the count goes on: the application's
     // wait box. True once the count is whole; false when the user gave up.
@@ -153,6 +165,8 @@ private:
     std::vector<unsigned char> m_Hidden;  // by field index; non-zero: hidden
     int32_t m_Frozen = 0;                 // frozen columns, of m_Cols
     bool m_fRaw = false;
-    std::u32string m_Text;  // the text of the column being drawn
-    std::string m_Bytes;    // the bytes of the memo or field being drawn
+    bool m_fCountStopped = false;  // vCountStop ended the count before it was whole
+    int32_t m_FirstLines = 0;      // mCountBehind's; 0: opens wait for the whole count
+    std::u32string m_Text;         // the text of the column being drawn
+    std::string m_Bytes;           // the bytes of the memo or field being drawn
 };

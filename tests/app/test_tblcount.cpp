@@ -39,7 +39,10 @@ class PlayedCount : public DBFRDRDOC {
 public:
     explicit PlayedCount(int32_t known) : m_Known(known) {}
     void vCountStart() override {
-        m_Whole = m_Lines;
+        // The reader's own count runs to its end first: the test's is
+        // played over the whole selection.
+        mBuildWait();
+        m_Whole = static_cast<int32_t>(mCnt());
         m_Found = m_Known < m_Whole ? m_Known : m_Whole;
         m_Lines = m_Found;
         m_fCounting = m_Found < m_Whole;
