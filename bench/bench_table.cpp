@@ -16,8 +16,10 @@
 
 namespace tavo_bench {
 
-void WriteBenchTable(const std::string& path, int32_t records, const char* namePrefix,
-                     const char* nameSuffix) {
+void WriteBenchTable(const std::string& path, int32_t records, const char* namePrefix, const char* nameSuffix,
+                     int deletedEvery, const char* lastName) {
+    if (deletedEvery < 1) deletedEvery = 1;
+    const int deletedAt = 7 % deletedEvery;
     // The header from the tests' table writer; the records are streamed
     // after it, as millions of them would not fit its in-memory form.
     const std::string h = tavo_test::DbfWriter()
@@ -37,8 +39,10 @@ void WriteBenchTable(const std::string& path, int32_t records, const char* nameP
     block.reserve(size_t(kBenchRecLen) * 10000);
     char rec[kBenchRecLen + 1];
     for (int32_t r = 0; r < records; ++r) {
-        const std::string name = namePrefix + std::to_string(r) + nameSuffix;
-        std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c", r % 10 == 7 ? '*' : ' ',
+        const bool last = lastName && r == records - 1;
+        const std::string name = last ? std::string(lastName) : namePrefix + std::to_string(r) + nameSuffix;
+        const bool deleted = !last && r % deletedEvery == deletedAt;
+        std::snprintf(rec, sizeof rec, "%c%-40.40s%-30.30s%12.2f%04d%02d%02d%8d%c", deleted ? '*' : ' ',
                       name.c_str(), "Somewhere", r * 0.25, 1900 + r % 100, 1 + r % 12, 1 + r % 28, r % 100000,
                       r % 2 ? 'T' : 'F');
         block.insert(block.end(), rec, rec + kBenchRecLen);

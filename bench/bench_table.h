@@ -11,12 +11,14 @@ namespace tavo_bench {
 constexpr int kBenchRecLen = 100;
 
 // Writes `records` records (NAME C 40, CITY C 30, AMOUNT N 12.2, BORN D 8,
-// CODE N 8, OK L 1; every tenth record, from the eighth on, deleted) to
-// path, in large blocks: the page cache then holds the file in large
-// pieces, which read markedly faster. Record r is named namePrefix + r +
-// nameSuffix. Ends the program when the file cannot be written.
-void WriteBenchTable(const std::string& path, int32_t records, const char* namePrefix,
-                     const char* nameSuffix);
+// CODE N 8, OK L 1; one record in `deletedEvery`, from the eighth on (or
+// the first for fewer than eight), deleted) to path, in large blocks: the
+// page cache then holds the file in large pieces, which read markedly
+// faster. Record r is named namePrefix + r + nameSuffix, the last one
+// `lastName` when given (and then live). Ends the program when the file
+// cannot be written.
+void WriteBenchTable(const std::string& path, int32_t records, const char* namePrefix, const char* nameSuffix,
+                     int deletedEvery = 10, const char* lastName = nullptr);
 
 // Reads the whole file in 1 MiB blocks, as plainly as it can be done, and
 // answers the seconds it took. The buffer is fresh for each read, as the

@@ -57,12 +57,27 @@ public:
 struct WAITING {
     COUNTBOX* box = nullptr;
     DBFRDRDOC* doc = nullptr;
+    int shown = -1;  // the percent the box shows
 } g_wait;
 
 // Documents that took in more while a menu or dialog covered the screen:
 // their windows are drawn once it has closed. Only compared, never used to
 // reach a document, so one that has gone meanwhile does no harm.
 std::vector<const DBFRDRDOC*> g_owed;
+
+// While tables are counted, their windows are drawn at most this often (a
+// count takes in a block every millisecond or so, and drawing each would
+// take the main thread's time from taking in); a count's end is drawn at
+// once.
+constexpr unsigned long long kDrawEveryMs = 100;
+unsigned long long g_lastDraw = 0;
+bool g_drawnOnce = false;
+// A count ended since the windows were last drawn: they are drawn at the
+// first chance (also after a dialog that covered them meanwhile).
+bool g_endOwed = false;
+// A window took in more while a menu or dialog covered it: drawn as soon
+// as that has closed.
+bool g_coveredOwed = false;
 
 DBFRDRDOC* tableOf(UIVU* v) {
     UIWIN* w = dynamic_cast<UIWIN*>(v);
@@ -87,6 +102,10 @@ void drawOwed() {
         if (v != desk->current && (_DTOP::s_fZoom || desk->mOverlapsOthers(v))) underOthers = true;
     }
     g_owed.clear();
+    g_lastDraw = UIINP::sQryMillis();
+    g_drawnOnce = true;
+    g_endOwed = false;
+    g_coveredOwed = false;
     if (underOthers) {
         desk->drawView();
         return;
@@ -100,13 +119,19 @@ void TableWin_Woken() {
     if (_DTOP* desk = UIAPP::s_pDesktop) {
         for (UIVU* v = desk->first(); v; v = (v == desk->last) ? nullptr : v->next) {
             DBFRDRDOC* doc = tableOf(v);
-            if (doc && doc->vCountTakeIn() && !owed(doc)) g_owed.push_back(doc);
+            if (!doc) continue;
+            const bool counting = doc->vCounting();
+            if (!doc->vCountTakeIn()) continue;
+            if (counting && !doc->vCounting()) g_endOwed = true;
+            if (!owed(doc)) g_owed.push_back(doc);
         }
     }
-    if (UIAPP::sModalDepth() == 0) drawOwed();
+    const unsigned long long now = UIINP::sQryMillis();
+    if (UIAPP::sModalDepth() == 0 && (g_endOwed || !g_drawnOnce || now - g_lastDraw >= kDrawEveryMs))
+        drawOwed();
     if (g_wait.box) {
         // The document waited for need not be on the desktop.
-        if (!owed(g_wait.doc)) g_wait.doc->vCountTakeIn();
+        g_wait.doc->vCountTakeIn();
         if (!g_wait.doc->vCounting()) {
             g_wait.box->vEndModal(kbEnter);
             // The box's loop is waiting for an event, which the wake-up
@@ -116,8 +141,10 @@ void TableWin_Woken() {
                 e.m_What = UIEV_BROADCAST;
                 AppSvc_PutEvent(e);
             }
-        } else if (g_wait.box->m_pText)
+        } else if (g_wait.box->m_pText && g_wait.doc->vCountPercent() != g_wait.shown) {
+            g_wait.shown = g_wait.doc->vCountPercent();
             g_wait.box->m_pText->drawView();
+        }
     }
 }
 
@@ -146,6 +173,9 @@ bool TableWin_WaitForCount(DBFRDRDOC* doc) {
 }
 
 void TableWin_Install() {
+    g_owed.clear();
+    g_drawnOnce = g_endOwed = g_coveredOwed = false;
+    g_lastDraw = 0;
     UIAPPF::s_pfWoken = TableWin_Woken;
     DBFRDRDOC::s_pfWaitForCount = TableWin_WaitForCount;
 }

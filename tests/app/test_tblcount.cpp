@@ -52,8 +52,10 @@ public:
     int vCountPercent() const override { return m_fCounting ? m_Percent : 100; }
     bool vCountTakeIn() override {
         ++s_TakeIns;
+        // As the reader's: the end is known once it is taken in.
         const bool changed = m_Lines != m_Found || m_fEnded;
         m_Lines = m_Found;
+        if (m_fEnded) m_fCounting = false;
         m_fEnded = false;
         return changed;
     }
@@ -61,15 +63,13 @@ public:
         if (m_fCounting) ++s_Stopped;
         m_fCounting = false;
     }
-    // The count finds n more lines and has read pct of the table; it ends
-    // once every line is found.
-    void Find(int32_t n, int pct) {
+    // The count finds n more lines and has read pct of the table, ms after
+    // it last found some; it ends once every line is found.
+    void Find(int32_t n, int pct, unsigned ms = 1000) {
+        UIINP::sScriptMillis(UIINP::sQryMillis() + ms);
         m_Found = m_Found + n < m_Whole ? m_Found + n : m_Whole;
         m_Percent = pct;
-        if (m_Found == m_Whole && m_fCounting) {
-            m_fCounting = false;
-            m_fEnded = true;
-        }
+        if (m_Found == m_Whole && m_fCounting) m_fEnded = true;
         Plat_WakeSignal();
     }
     int32_t m_Whole = 0;
@@ -232,6 +232,20 @@ TEST_F(Counting, TheFrameTellsHowFarTheCountIsUntilItIsWhole) {
     EXPECT_EQ(atOpen.substr(0, 20), "\xC8   1 / counting 0% ") << atOpen;
     EXPECT_EQ(later.substr(0, 21), "\xC8   1 / counting 37% ") << later;
     EXPECT_EQ(whole.substr(0, 12), "\xC8   2 / 200 ") << whole;
+}
+
+// Wake-ups come far more often than a window needs drawing: it is drawn
+// every so often, and at once when the count ends.
+TEST_F(Counting, WindowsAreDrawnEverySoOftenAndAtTheCountsEnd) {
+    PlayedCount* doc = Open(30);
+    ASSERT_TRUE(doc);
+    const int frame = 23;
+    std::vector<std::string> shown;
+    auto look = [&] { shown.push_back(Row(frame, 2, 18)); };
+    Run({[&] { doc->Find(10, 20); }, look, [&] { doc->Find(10, 30, 10); }, look,
+         [&] { doc->Find(1000, 100, 10); }, look, Key(kbEsc)});
+    EXPECT_EQ(shown, std::vector<std::string>({"  1 / counting 20%", "  1 / counting 20%",
+                                               "  1 / 200 \x11\xB1\xB1\xB1\xB1\xB1\xB1\xB1"}));
 }
 
 TEST_F(Counting, CtrlPgDnWaitsInABoxThatClosesWhenTheCountIsWhole) {
