@@ -64,6 +64,13 @@ public:
         }
         const std::string path = m_dir + "/t" + key + ".dbf";
         tavo_bench::WriteBenchTable(path, records, "Name ", "", deletedEvery, kLastName);
+        // Written out before any figure is taken: the writing back of a
+        // fresh file's pages would slow the first reads of it.
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
         return m_paths[key] = path;
     }
     void drop(int32_t records, int deletedEvery) {

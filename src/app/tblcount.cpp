@@ -6,14 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "base/assert.h"
 #include "dialogs/uidlg.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/keys.h"
 #include "screen/uiinp.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
-#include "views/appsvc.h"
 #include "views/docwin.h"
 #include "views/uiwin.h"
 
@@ -35,30 +33,14 @@ private:
     DBFRDRDOC* m_pDoc;
 };
 
-// The wait box. Under the application wake-ups reach the handler through
-// the event wait; run on its own (no application) the box is given them
-// and hands them on itself.
+// The wait box: a dialog drawn over everything while the count is waited
+// for, which takes the events meanwhile as a modal dialog would; Esc, its
+// Cancel button and its close icon end it (its end code then set).
 class COUNTBOX : public UIDLG {
 public:
     COUNTBOX() : UIDLG(RECT(0, 0, 40, 9), "Counting") {}
-    void vHandleEvent(UIEVENT& e) override {
-        if (e.m_What == UIEV_WOKEN) {
-            clearEvent(e);
-            TableWin_Woken();
-            return;
-        }
-        UIDLG::vHandleEvent(e);
-    }
     COUNTTEXT* m_pText = nullptr;
 };
-
-// The wait box that runs now and the document it waits for; one at most,
-// since it is modal and starts nothing itself.
-struct WAITING {
-    COUNTBOX* box = nullptr;
-    DBFRDRDOC* doc = nullptr;
-    int shown = -1;  // the percent the box shows
-} g_wait;
 
 // Documents that took in more while a menu or dialog covered the screen:
 // their windows are drawn once it has closed. Only compared, never used to
@@ -124,52 +106,52 @@ void TableWin_Woken() {
             if (!doc->vCountTakeIn()) continue;
             if (counting && !doc->vCounting()) g_endOwed = true;
             if (!owed(doc)) g_owed.push_back(doc);
+            if (UIAPP::sModalDepth() > 0) g_coveredOwed = true;
         }
     }
     const unsigned long long now = UIINP::sQryMillis();
-    if (UIAPP::sModalDepth() == 0 && (g_endOwed || !g_drawnOnce || now - g_lastDraw >= kDrawEveryMs))
-        drawOwed();
-    if (g_wait.box) {
-        // The document waited for need not be on the desktop.
-        g_wait.doc->vCountTakeIn();
-        if (!g_wait.doc->vCounting()) {
-            g_wait.box->vEndModal(kbEnter);
-            // The box's loop is waiting for an event, which the wake-up
-            // was not: an empty broadcast makes it look at its end.
-            if (UIINP::s_Pending.m_What == UIEV_NOTHING) {
-                UIEVENT e;
-                e.m_What = UIEV_BROADCAST;
-                AppSvc_PutEvent(e);
-            }
-        } else if (g_wait.box->m_pText && g_wait.doc->vCountPercent() != g_wait.shown) {
-            g_wait.shown = g_wait.doc->vCountPercent();
-            g_wait.box->m_pText->drawView();
-        }
-    }
+    const bool due = !g_drawnOnce || now < g_lastDraw || now - g_lastDraw >= kDrawEveryMs;
+    if (UIAPP::sModalDepth() == 0 && (g_endOwed || g_coveredOwed || due)) drawOwed();
 }
 
 bool TableWin_WaitForCount(DBFRDRDOC* doc) {
     if (!doc) return true;
-    if (!doc->vCounting()) {
-        doc->vCountTakeIn();
-        return true;
-    }
-    P_ASSERT(!g_wait.box);
+    doc->vCountTakeIn();
+    if (!doc->vCounting()) return true;
     COUNTBOX* box = new (std::nothrow) COUNTBOX;
     if (!box) return false;
     const short w = box->size.x, h = box->size.y;
     box->m_pText = new (std::nothrow) COUNTTEXT(RECT(3, 2, w - 3, 4), doc);
     if (box->m_pText) box->mInsertChild(box->m_pText);
     box->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(14, h - 3, 25, h - 1), " Cancel", kbEsc);
-    g_wait.box = box;
-    g_wait.doc = doc;
-    // The count may have ended since it was asked: the box then closes at
-    // the first wake-up, which the count's end has signalled.
-    AppSvc_ExecView(box);
-    g_wait = WAITING();
+    box->mSelNext(0);
+    // Drawn and run by hand, as the print box is: the wait itself is the
+    // count's (blocked until it is whole, a look at the box and the input
+    // every so often), not the event loop's, which would wake for every
+    // block the workers read.
+    box->state |= UISF_VISIBLE | UISF_MODAL;
+    box->endCode = 0;
+    box->drawView();
+    int shown = doc->vCountPercent();
+    const bool whole = doc->vCountWait([&](int percent) {
+        if (percent != shown && box->m_pText) {
+            shown = percent;
+            box->m_pText->drawView();
+        }
+        // Presents the screen, and the input goes to the box.
+        UIEVENT ev;
+        UIINP::sPeekEvent(ev);
+        if (ev.m_What != UIEV_NOTHING) box->vHandleEvent(ev);
+        return box->endCode == 0;
+    });
     UIVU::sDestroy(box);
     doc->vCountTakeIn();
-    return !doc->vCounting();
+    // What the box covered is back; the window's lines and position are
+    // drawn anew with the rest at the next chance.
+    if (!owed(doc)) g_owed.push_back(doc);
+    g_coveredOwed = true;
+    if (UIAPP::sModalDepth() == 0) drawOwed();
+    return whole && !doc->vCounting();
 }
 
 void TableWin_Install() {

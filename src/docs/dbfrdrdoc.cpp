@@ -78,6 +78,12 @@ void DBFRDRDOC::vCountStop() {
     m_fCountStopped = true;
 }
 
+bool DBFRDRDOC::vCountWait(const std::function<bool(int percent)>& poll) {
+    if (vCounting() && poll(vCountPercent())) mBuildWait(poll, DBFDOC_WAITPOLL_MS);
+    vCountTakeIn();
+    return !vCounting();
+}
+
 bool DBFRDRDOC::vDocWhole() {
     if (vCounting()) {
         if (s_pfWaitForCount) return s_pfWaitForCount(this);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr int32_t DBFDOC_MAXWIDTH = 32767;
 // screenful of lines (a disk that slow gets its window at once, the lines
 // following as they are found).
 constexpr int DBFDOC_FIRSTSCREEN_MS = 250;
+// How often vCountWait looks at its caller (Esc, the progress shown).
+constexpr int DBFDOC_WAITPOLL_MS = 50;
 // The fewest cells a memo column shows of its memos' text.
 constexpr int32_t DBFDOC_MEMOCELLS = 24;
 
@@ -130,6 +133,11 @@ public:
     // s_pfWaitForCount (or, without one, by waiting until it is whole,
     // DBFRDR::mBuildWait).
     bool vDocWhole() override;
+    // Waits for the whole count, taking in as it comes, and calls poll with
+    // how far it is every DBFDOC_WAITPOLL_MS or so (a progress box follows
+    // it and looks at the input); poll answering false leaves the wait,
+    // the count going on. True once the count is whole.
+    virtual bool vCountWait(const std::function<bool(int percent)>& poll);
     // The wait of vDocWhole while the count goes on: the application's
     // wait box. True once the count is whole; false when the user gave up.
     static bool (*s_pfWaitForCount)(DBFRDRDOC* doc);

@@ -32,6 +32,20 @@
 
 namespace {
 
+// The steps are run whenever the input runs dry, each until one gives
+// input: a key, a wake-up, or mouse reports (which set g_gave).
+std::deque<std::function<void()>> g_steps;
+bool g_gave = false;
+void Idle() {
+    g_gave = false;
+    while (!g_steps.empty()) {
+        auto s = g_steps.front();
+        g_steps.pop_front();
+        s();
+        if (g_gave || UIINP::sKeyWaiting() || Plat_WakeWait(0)) return;
+    }
+}
+
 // A table document whose count the test plays. The table is read whole
 // when it opens; the count then "knows" only its first lines and finds
 // more when the test says so, signalling the wake-up as a real count does.
@@ -59,6 +73,16 @@ public:
         m_fEnded = false;
         return changed;
     }
+    // The wait of the wait box: between two looks at the box the test's
+    // next steps run, as time passes while a count goes on.
+    bool vCountWait(const std::function<bool(int)>& poll) override {
+        for (;;) {
+            vCountTakeIn();
+            if (!vCounting()) return true;
+            if (!poll(vCountPercent()) || g_steps.empty()) return false;
+            Idle();
+        }
+    }
     void vCountStop() override {
         if (m_fCounting) ++s_Stopped;
         m_fCounting = false;
@@ -83,19 +107,6 @@ private:
 int PlayedCount::s_Stopped = 0;
 int PlayedCount::s_TakeIns = 0;
 
-// The steps are run whenever the input runs dry, each until one gives
-// input: a key, a wake-up, or mouse reports (which set g_gave).
-std::deque<std::function<void()>> g_steps;
-bool g_gave = false;
-void Idle() {
-    g_gave = false;
-    while (!g_steps.empty()) {
-        auto s = g_steps.front();
-        g_steps.pop_front();
-        s();
-        if (g_gave || UIINP::sKeyWaiting() || Plat_WakeWait(0)) return;
-    }
-}
 std::function<void()> Key(unsigned short k) {
     return [k] { UIINP::sScriptKey(k); };
 }
