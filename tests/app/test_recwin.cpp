@@ -385,7 +385,10 @@ TEST_F(RecWin, PastTheLinesKnownTheRecordWaitsForTheCount) {
         bool give = false;
         int asked = 0;
         void vCountStart() override {
-            whole = m_Lines;
+            // The reader's own count behind the screen runs to its end
+            // first: this one is played over the whole selection.
+            mBuildWait();
+            whole = static_cast<int32_t>(mCnt());
             m_Lines = 5;
         }
         bool vCounting() const override { return m_Lines < whole; }
