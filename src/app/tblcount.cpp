@@ -10,6 +10,7 @@
 #include "docs/dbfrdrdoc.h"
 #include "screen/keys.h"
 #include "screen/uiinp.h"
+#include "screen/uiscrn.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "views/docwin.h"
@@ -133,6 +134,7 @@ bool TableWin_WaitForCount(DBFRDRDOC* doc) {
     box->endCode = 0;
     box->drawView();
     int shown = doc->vCountPercent();
+    POINT screen(UISCRN::s_Wid, UISCRN::s_Hgt);
     const bool whole = doc->vCountWait([&](int percent) {
         if (percent != shown && box->m_pText) {
             shown = percent;
@@ -141,6 +143,13 @@ bool TableWin_WaitForCount(DBFRDRDOC* doc) {
         // Presents the screen, and the input goes to the box.
         UIEVENT ev;
         UIINP::sPeekEvent(ev);
+        if (screen != POINT(UISCRN::s_Wid, UISCRN::s_Hgt)) {
+            // The screen changed size and was drawn anew beneath: the box
+            // comes back on top of it, with what now lies under it saved.
+            screen = POINT(UISCRN::s_Wid, UISCRN::s_Hgt);
+            UISCRN::sRestashBuf(box->mSavedArea());
+            box->drawView();
+        }
         if (ev.m_What != UIEV_NOTHING) box->vHandleEvent(ev);
         return box->endCode == 0;
     });

@@ -306,6 +306,22 @@ TEST_F(Counting, EscClosesTheWaitBoxTheCountGoesOnAndNothingMoves) {
     EXPECT_EQ(doc->m_Lines, 200) << "which went on to the end";
 }
 
+TEST_F(Counting, TheWaitBoxStaysOnTopWhenTheScreenChangesSize) {
+    VIEWWIN* w = nullptr;
+    PlayedCount* doc = Open(30, &w);
+    ASSERT_TRUE(doc);
+    bool boxAfterResize = false;
+    Run({Key(kbCtrlPgDn), [] { UISCRN::sSimulateResize(100, 30); }, [&] { doc->Find(10, 50); },
+         [&] {
+             // The whole box: its title and button, not only the text that
+             // changed.
+             boxAfterResize = RowOf(" Counting ") >= 0 && RowOf("50% read") >= 0 && RowOf("Cancel") >= 0;
+             doc->Find(1000, 100);
+         }});
+    EXPECT_TRUE(boxAfterResize);
+    EXPECT_EQ(Top(w), 200 - (30 - 5)) << "the end, in the window's new size";
+}
+
 TEST_F(Counting, TheThumbLeftInTheLastCellWaitsForTheEnd) {
     VIEWWIN* w = nullptr;
     PlayedCount* doc = Open(60, &w);
