@@ -180,6 +180,25 @@ public:
         }
     }
     void mark() { m_mark = m_out.size(); }
+    // The processor time the program has used so far, in milliseconds.
+    double cpuMs() const {
+        char name[64];
+        std::snprintf(name, sizeof name, "/proc/%d/stat", int(m_pid));
+        FILE* f = std::fopen(name, "r");
+        if (!f) return 0;
+        char buf[1024];
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = 0;
+        // Fields 14 and 15 (user and system time in ticks) follow the
+        // name in parentheses.
+        const char* p = std::strrchr(buf, ')');
+        unsigned long long utime = 0, stime = 0;
+        if (!p ||
+            std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+            return 0;
+        return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
     // Alt-X, and the end of the program.
     void quit() {
         send("\x1bx");
@@ -203,7 +222,7 @@ void BM_OpenToLastRecord(benchmark::State& state) {
     const std::string& path = TheTables().get(records, deletedEvery);
     const std::string cfg = path + ".cfg";
     tavo_bench::SequentialReadSeconds(path);  // warm the cache
-    double sum = 0, readSum = 0;
+    double sum = 0, readSum = 0, idleCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         readSum += tavo_bench::SequentialReadSeconds(path);
@@ -227,6 +246,10 @@ void BM_OpenToLastRecord(benchmark::State& state) {
         state.SetIterationTime(s);
         sum += s;
         state.PauseTiming();
+        // Once the count is whole the program waits for input alone.
+        const double cpu0 = t.cpuMs();
+        usleep(500000);
+        idleCpu += t.cpuMs() - cpu0;
         t.quit();
         state.ResumeTiming();
     }
@@ -235,6 +258,8 @@ void BM_OpenToLastRecord(benchmark::State& state) {
     state.counters["read_ms"] = readSum / it * 1e3;
     state.counters["open_to_last_ms"] = sum / it * 1e3;
     state.counters["ratio_to_read"] = sum / readSum;
+    // Processor time in the half second after the last record showed.
+    state.counters["idle_cpu_ms"] = idleCpu / it;
 }
 
 }  // namespace
