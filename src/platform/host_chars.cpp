@@ -7,19 +7,16 @@
 
 namespace {
 
-// The UTF-8 character-type locale, made once: the first of the usual names
-// the host knows. (locale_t)0 when it knows none.
+// The UTF-8 character-type locale, made once (also when several threads
+// ask at once): the first of the usual names the host knows. (locale_t)0
+// when it knows none. uselocale below is the calling thread's alone.
 locale_t utf8Locale() {
-    static int tried = 0;
-    static locale_t loc = static_cast<locale_t>(0);
-    if (!tried) {
-        tried = 1;
+    static const locale_t loc = [] {
         static const char* const names[] = {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"};
-        for (const char* name : names) {
-            loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-            if (loc) break;
-        }
-    }
+        for (const char* name : names)
+            if (const locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) return l;
+        return static_cast<locale_t>(0);
+    }();
     return loc;
 }
 

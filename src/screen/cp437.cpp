@@ -69,22 +69,29 @@ unsigned char Cp437_FromUnicode(unsigned cp) {
 unsigned char Cp437_FromGlyph(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<unsigned char>(cp);
     // The glyphs of bytes 1-255 (but the printable ASCII ones) in order of
-    // their code points, made at the first call.
+    // their code points, made at the first call (once, also when printouts
+    // ask from several threads at once).
     struct Entry {
         unsigned short cp;
         unsigned char byte;
     };
-    static Entry table[256];
-    static int count = 0;
-    if (!count) {
+    struct Table {
+        Entry entries[256];
+        int count = 0;
+    };
+    static const Table sorted = [] {
+        Table t;
         for (int b = 1; b < 256; ++b) {
             if (b >= 0x20 && b < 0x7F) continue;
             Entry e = {kUnicode[b], static_cast<unsigned char>(b)};
-            int i = count++;
-            for (; i > 0 && table[i - 1].cp > e.cp; --i) table[i] = table[i - 1];
-            table[i] = e;
+            int i = t.count++;
+            for (; i > 0 && t.entries[i - 1].cp > e.cp; --i) t.entries[i] = t.entries[i - 1];
+            t.entries[i] = e;
         }
-    }
+        return t;
+    }();
+    const Entry* table = sorted.entries;
+    const int count = sorted.count;
     int lo = 0, hi = count;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;

@@ -3,6 +3,8 @@
 // the base layer.
 #include "screen/uchar.h"
 
+#include <atomic>
+
 #include "base/utf8.h"
 #include "platform/host_chars.h"
 #include "screen/cp437.h"
@@ -35,12 +37,18 @@ int kindOf(char32_t c) {
 
 // Kinds of U+0000-U+FFFF as they are first asked for, kind + 3, so that 0
 // stands for not yet known (the table is zero before any constructor).
-signed char g_bmpKind[0x10000];
+// Printouts lay out text on several threads at once: an entry is one atomic
+// byte, and two threads that fill it fill it alike.
+std::atomic<signed char> g_bmpKind[0x10000];
 
 int cachedKind(char32_t c) {
     if (c < 0x10000) {
-        signed char& k = g_bmpKind[c];
-        if (!k) k = static_cast<signed char>(kindOf(c) + 3);
+        std::atomic<signed char>& entry = g_bmpKind[c];
+        signed char k = entry.load(std::memory_order_relaxed);
+        if (!k) {
+            k = static_cast<signed char>(kindOf(c) + 3);
+            entry.store(k, std::memory_order_relaxed);
+        }
         return k - 3;
     }
     return kindOf(c);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "screen/colour_roles.h"
+#include "screen/cp437.h"
 #include "screen/uchar.h"
 #include "screen/uiscrn.h"
 #include "support/screen_probe.h"
@@ -170,3 +173,32 @@ TEST(UStr, CellWidthsAndUtf8) {
 }
 
 }  // namespace
+
+// Printouts lay out text on several threads at once: the kinds, cell
+// characters and code page 437 stand-ins that are worked out at first use
+// come out the same as on one thread, whichever thread asks first.
+TEST(UStr, KindsAndStandInsOnManyThreadsAtOnce) {
+    struct SEEN {
+        std::vector<int> kinds;
+        std::vector<char32_t> cells;
+        std::vector<unsigned char> bytes;
+    };
+    auto look = [](SEEN& s) {
+        for (char32_t c = 0; c < 0x10000; c += 7) {
+            s.kinds.push_back(Scr_CharKind(c));
+            s.cells.push_back(Scr_CellChar(c));
+            s.bytes.push_back(Cp437_FromGlyph(c));
+        }
+    };
+    std::vector<SEEN> seen(6);
+    std::vector<std::thread> threads;
+    for (SEEN& s : seen) threads.emplace_back([&look, &s] { look(s); });
+    for (std::thread& t : threads) t.join();
+    SEEN one;
+    look(one);
+    for (const SEEN& s : seen) {
+        EXPECT_TRUE(s.kinds == one.kinds);
+        EXPECT_TRUE(s.cells == one.cells);
+        EXPECT_TRUE(s.bytes == one.bytes);
+    }
+}
