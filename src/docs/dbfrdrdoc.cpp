@@ -225,7 +225,10 @@ void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     mDrawCurrent(row, port);
 }
 
-void DBFRDRDOC::mDrawCurrent(int32_t row, TEXTPORT* port) {
+void DBFRDRDOC::mDrawCurrent(int32_t row, TEXTPORT* port) { mDrawRecord(m_pRec, row, port, m_Text, m_Bytes); }
+
+void DBFRDRDOC::mDrawRecord(const char* rec, int32_t row, TEXTPORT* port, std::u32string& text,
+                            std::string& bytes) {
     const TP_RECT& e = port->m_Extent;
     for (const DBFDOC_COLUMN& c : m_Cols) {
         // Only the columns in sight are drawn: a memo column costs a read.
@@ -233,20 +236,27 @@ void DBFRDRDOC::mDrawCurrent(int32_t row, TEXTPORT* port) {
         if (c.x + c.cells < e.a.x) continue;
         if (m_fRaw) {
             // The stored bytes whole, up to a zero byte as a string ends.
-            mFieldBytes(c.field, m_Bytes);
-            const size_t z = m_Bytes.find('\0');
-            if (z != std::string::npos) m_Bytes.resize(z);
-            port->vWriteStr(c.x, row, m_Bytes.c_str(), UICLR_TABLE_ROWS);
+            bytes.clear();
+            if (rec) {
+                const FIELD& f = m_pFields[c.field];
+                const char* p = rec + f.offset;
+                const void* z = std::memchr(p, 0, size_t(f.width));
+                bytes.assign(p, z ? size_t(static_cast<const char*>(z) - p) : size_t(f.width));
+            }
+            port->vWriteStr(c.x, row, bytes.c_str(), UICLR_TABLE_ROWS);
             continue;
         }
         if (c.kind == DBFDOC_COL_MEMO) {
+            // A memo is read for the record buffer alone.
+            P_ASSERT(rec == m_pRec);
             mMemoShown(c);
-        } else {
-            mFieldShown(c.field, m_Text);
-            if (c.kind == DBFDOC_COL_NUMBER && m_Text.size() < size_t(c.cells))
-                m_Text.insert(0, size_t(c.cells) - m_Text.size(), U' ');
+            port->vWriteUStr(c.x, row, m_Text.data(), m_Text.size(), UICLR_TABLE_ROWS, c.cells);
+            continue;
         }
-        port->vWriteUStr(c.x, row, m_Text.data(), m_Text.size(), UICLR_TABLE_ROWS, c.cells);
+        mFieldShownIn(rec, c.field, text);
+        if (c.kind == DBFDOC_COL_NUMBER && text.size() < size_t(c.cells))
+            text.insert(0, size_t(c.cells) - text.size(), U' ');
+        port->vWriteUStr(c.x, row, text.data(), text.size(), UICLR_TABLE_ROWS, c.cells);
     }
 }
 

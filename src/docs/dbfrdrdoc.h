@@ -81,6 +81,13 @@ public:
     // Renders the current record (the record buffer as it stands) on port
     // row `row`.
     void mDrawCurrent(int32_t row, TEXTPORT* port);
+    // Renders the record of bytes rec (m_RecLen of them) on port row `row`,
+    // decoding with the buffers given. It touches nothing of the document
+    // and may run on several threads at once (each with its own port and
+    // buffers) where no column in sight holds a memo field, whose text the
+    // memo file tells: those of the record buffer alone, on the document's
+    // thread.
+    void mDrawRecord(const char* rec, int32_t row, TEXTPORT* port, std::u32string& text, std::string& bytes);
 
     // The printout of the whole table, byte for byte as mPrintTo makes it,
     // at about the cost of reading the file: the records are read in large

@@ -1,19 +1,24 @@
 // The printout of a whole table at the speed of the disk
 // (DBFRDRDOC::mPrintTable): the strips mPrintTo prints, each one ordered
-// pass of the block reader (BScan_Ordered) over the file. A line whose
-// fields in sight are stored text of printable ASCII, which every code page
-// and the screen show as themselves, is its record's bytes copied into a
-// line of blanks, on the reader's workers; any other line is drawn on this
-// thread as the screen draws it (mDrawCurrent) into a line buffer, so that
-// both give the bytes mPrintTo gives, in record order.
+// pass of the block reader (BScan_Ordered) over the file, its lines made on
+// the reader's workers and written in record order. A line whose fields in
+// sight are stored text of printable ASCII, which every code page and the
+// screen show as themselves, is its record's bytes copied into a line of
+// blanks; any other line is drawn as the screen draws it (mDrawRecord) into
+// a line buffer of the worker's, so that both give the bytes mPrintTo
+// gives. Where a memo field is in sight, those other lines are drawn on the
+// calling thread, which alone reads the memo file.
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
 #include "data/blockscan.h"
 #include "data/dbfrdr.h"
+#include "data/memo.h"
 #include "data/passtext.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/uchar.h"
@@ -113,6 +118,40 @@ struct STRIP {
     }
 };
 
+// A worker's means to draw a line (mDrawRecord) of a strip.
+struct DRAWER {
+    TP_LINBUF lb{PRINT_PAGE_WIDTH};
+    std::u32string shown;
+    std::string bytes, text;
+
+    // The line of record rec in the strip from column left into text.
+    void mLine(DBFRDRDOC& doc, const char* rec, int32_t left) {
+        lb.m_XOrigin = left;
+        lb.m_Extent.a = {left, 0};
+        lb.m_Extent.b = {left + PRINT_PAGE_WIDTH - 1, 0};
+        lb.m_Line = 0;
+        lb.mClear();
+        doc.mDrawRecord(rec, 0, &lb, shown, bytes);
+        text.clear();
+        lb.mText(text);
+    }
+};
+
+// One drawer for each worker of a pass, made by the worker at its first
+// line that is not straight (null without memory: the line then goes to
+// the calling thread).
+class DRAWERS {
+public:
+    DRAWER* mFor(unsigned worker) {
+        std::unique_ptr<DRAWER>& d = m_Each[worker];
+        if (!d) d.reset(new (std::nothrow) DRAWER);
+        return d && d->lb.m_pszBuf ? d.get() : nullptr;
+    }
+
+private:
+    std::unique_ptr<DRAWER> m_Each[BSCAN_MAX_WORKERS];
+};
+
 }  // namespace
 
 int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
@@ -135,6 +174,7 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
     const bool ascii = m_fRaw || (AsciiIsItself(m_CodePage) && AsciiIsItself(CODEPAGE()));
     const size_t recLen = size_t(m_RecLen);
     const BSCANFILE file{m_hFile, long(m_Hdr.hdrLen), uint32_t(m_RecLen)};
+    DRAWERS drawers;
     // Where the first pass ended: a record that cannot be read ends them all.
     int32_t end = mIsOpen() ? mRecCount() : 0;
     if (end < 0) end = 0;
@@ -157,22 +197,33 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
             strip.mAdd({f.offset, f.width, c.x - left});
         }
 
-        // On the workers: the straight lines of a block; the others are
-        // left to this thread, which draws them as the screen does.
+        // On the workers: the lines of a block, straight or drawn; where a
+        // memo field is in sight, the lines that are not straight are left
+        // to this thread, which alone reads the memo file.
         const bool raw = m_fRaw;
-        auto format = [&strip, recLen, raw](int32_t first, const char* recs, uint32_t count, unsigned,
-                                            std::string& o) {
+        bool memoInSight = false;
+        for (const DBFDOC_COLUMN& c : m_Cols)
+            if (c.x <= left + PRINT_PAGE_WIDTH - 1 && c.x + c.cells >= left &&
+                Memo_isMemoField(this, c.field))
+                memoInSight = true;
+        auto format = [&, recLen, raw, memoInSight](int32_t first, const char* recs, uint32_t count,
+                                                    unsigned worker, std::string& o) {
             PASSTEXT piece(o);
             o.reserve(size_t(count) * (PRINT_PAGE_WIDTH + 1) + 64);
             char line[PRINT_PAGE_WIDTH + 1];
             line[PRINT_PAGE_WIDTH] = '\n';
+            DRAWER* d = memoInSight ? nullptr : drawers.mFor(worker);
             for (uint32_t k = 0; k < count; ++k) {
                 const char* rec = recs + k * recLen;
                 if (*rec == '*') continue;
-                if (strip.mCopy(rec, line, raw))
+                if (strip.mCopy(rec, line, raw)) {
                     piece.mText().append(line, sizeof line);
-                else
+                } else if (d) {
+                    d->mLine(*this, rec, left);
+                    piece.mText().append(d->text).append(1, '\n');
+                } else {
                     piece.mRecord(first + int32_t(k), rec, recLen);
+                }
             }
         };
         auto drawn = [&](int32_t recno, const char* rec) {
