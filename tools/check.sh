@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run, as CI runs it: installs what is missing, builds with
 # warnings as errors under AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every unit and end-to-end test through CTest, then builds the fuzzers
+# runs every unit and end-to-end test through CTest, runs the suites of the
+# threaded layers once more under ThreadSanitizer, then builds the fuzzers
 # with clang and gives each a bounded run over its seed corpus.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,19 @@ ctest --test-dir build-check -j "$jobs" --output-on-failure --timeout 600 2>&1 |
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count build-check/ctest.log
 skips build-check
+
+# The layers that run worker threads (the block reader, the selection built
+# behind the screen, the passes and windows that use them) have their tests
+# run once more under ThreadSanitizer, in a build of just those suites.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DTAVO_TSAN=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
+cmake --build build-tsan -j "$jobs" --target tavo_data_tests tavo_docs_tests tavo_app_tests || exit 1
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+  ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 \
+        -L '^(data|docs|app)$' -E '^data_samples_current$' 2>&1 | tee build-tsan/ctest.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+count build-tsan/ctest.log
+skips build-tsan
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -33,6 +33,13 @@ int Threads() {
     return n;
 }
 
+// The threads before a pass: counted after one thread has come and gone,
+// since a sanitizer's runtime starts a thread of its own with the first.
+int ThreadsBefore() {
+    std::thread([] {}).join();
+    return Threads();
+}
+
 // A table of `records` records whose field holds the record number.
 class Scan : public ::testing::Test {
 protected:
@@ -261,7 +268,7 @@ TEST_F(Scan, AFileShorterThanThePassEndsItAtTheLastWholeRecord) {
 TEST_F(Scan, CancelStopsTheWorkersAndLeavesNoThread) {
     Make(4000);
     BSCAN::s_MaxWorkers = 8;
-    const int before = Threads();
+    const int before = ThreadsBefore();
     std::atomic<int> blocks{0};
     BSCANPOLL poll;
     poll.sliceMs = 1;

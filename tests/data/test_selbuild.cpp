@@ -34,6 +34,13 @@ int Threads() {
     return n;
 }
 
+// The threads before a pass: counted after one thread has come and gone,
+// since a sanitizer's runtime starts a thread of its own with the first.
+int ThreadsBefore() {
+    std::thread([] {}).join();
+    return Threads();
+}
+
 std::vector<int32_t> Selection(const DBFRDR& r) {
     std::vector<int32_t> v;
     for (uint32_t i = 0; i < r.mCnt(); ++i) v.push_back(r.mItem(i));
@@ -281,7 +288,7 @@ TEST_F(Build, StoppingOrClosingMidBuildLeavesNoThread) {
     DBFRDR::s_BuildBlockBytes = uint32_t(recLen);
     DBFRDR::s_pfBuildWake = GatedWake;
     BSCAN::s_MaxWorkers = 8;
-    const int before = Threads();
+    const int before = ThreadsBefore();
     struct Way {
         const char* name;
         std::function<void(std::unique_ptr<DBFRDR>&)> end;
