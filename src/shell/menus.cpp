@@ -40,7 +40,19 @@ void postKey(unsigned short code) {
 
 int inRect(POINT p, const RECT& r) { return p.x >= r.a.x && p.x < r.b.x && p.y >= r.a.y && p.y < r.b.y; }
 
+UIMENU_CHECKFN g_pfChecked = nullptr;
+
 }  // namespace
+
+UIMENU_CHECKFN Menu_SetCheckQuery(UIMENU_CHECKFN fn) {
+    UIMENU_CHECKFN old = g_pfChecked;
+    g_pfChecked = fn;
+    return old;
+}
+
+int Menu_QryChecked(const UIMENUITEM& e) {
+    return (e.m_Flags & UIMENU_CHECKABLE) && g_pfChecked && g_pfChecked(e.m_Command) ? 1 : 0;
+}
 
 // ---------------------------------------------------------------- records
 
@@ -135,6 +147,7 @@ UIPULLDN* Menu_MakePulldown(const char* title, unsigned short hotKey, const UIME
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<UIMENUITEM_LLE> e(new (std::nothrow) UIMENUITEM_LLE(defs[i].text, defs[i].command));
         if (!e || (defs[i].text && !e->m_pszText)) return nullptr;
+        e->m_Flags = defs[i].flags;
         *p + *e.release();
     }
     return p.release();
@@ -423,7 +436,8 @@ RECT pulldownRect(const RECT& anchor, const UIPULLDN* pd) {
         for (const UIMENUITEM_LLE* e = pd->m_pFirst; e; e = e->next) {
             ++h;
             if (e->m_pszText) {
-                const int n = cstrlen(e->m_pszText) + 4;
+                // A check mark entry keeps two cells for a blank and its mark.
+                const int n = cstrlen(e->m_pszText) + 4 + ((e->m_Flags & UIMENU_CHECKABLE) ? 2 : 0);
                 if (n > w) w = n;
             }
         }
@@ -529,6 +543,10 @@ void _PULLDNVU::vDraw() {
             const int n = cstrlen(right);
             UISCRN::sWriteCStr(static_cast<short>(size.x - 1 - n), static_cast<short>(row), right, c);
         }
+        // The check mark stands where a shortcut label ends.
+        if (Menu_QryChecked(*e))
+            UISCRN::sWriteChar(static_cast<short>(size.x - 2), static_cast<short>(row), UIMENU_CHECKMARK, c,
+                               1);
     }
 }
 

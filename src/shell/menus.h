@@ -14,6 +14,15 @@
 
 // ---------------------------------------------------------------- records
 
+// What an entry is beside its text and command (UIMENUITEM::m_Flags).
+enum : unsigned short {
+    // A check mark entry: it shows a check mark at its right end while the
+    // installed check query (Menu_SetCheckQuery) answers non-zero for its
+    // command. It is chosen like any entry; the program's command turns
+    // what it stands for on or off.
+    UIMENU_CHECKABLE = 0x0001,
+};
+
 // One menu entry: its text (a heap copy, null for a separator line), a
 // disabled flag and the command it yields. The text may hold '~' pairs
 // around the hot letter and one TAB before a right-aligned shortcut label.
@@ -21,6 +30,7 @@ struct UIMENUITEM {
     char* m_pszText;             // owned; null for a separator
     unsigned short m_fDisabled;  // non-zero: disabled (nothing here sets it)
     unsigned short m_Command;    // command posted when chosen (a pull-down's: its hot key)
+    unsigned short m_Flags = 0;  // UIMENU_* bits
 
     UIMENUITEM(const char* text, unsigned short command);
     ~UIMENUITEM();
@@ -82,11 +92,23 @@ char getAltChar(unsigned short key);
 unsigned short getAltCode(char c);
 
 // One entry of a pull-down made from a table: its text (null for a
-// separator line) and its command.
+// separator line), its command and its UIMENU_* flags.
 struct UIMENUDEF {
     const char* text;
     unsigned short command;
+    unsigned short flags = 0;
 };
+
+// The check mark a check mark entry shows (code page 437: a check root).
+constexpr char UIMENU_CHECKMARK = '\xFB';
+
+// Whether the thing a check mark entry's command stands for is on now: the
+// program answers, as an open pull-down draws. Installs fn (null: every
+// check mark entry shows no mark) and answers the previous query.
+typedef int (*UIMENU_CHECKFN)(unsigned short command);
+UIMENU_CHECKFN Menu_SetCheckQuery(UIMENU_CHECKFN fn);
+// Whether entry e shows its check mark now.
+int Menu_QryChecked(const UIMENUITEM& e);
 
 // A pull-down titled `title` (hot key hotKey) with the count entries of
 // defs in order; null, with nothing left allocated, when memory runs out.

@@ -434,3 +434,40 @@ TEST_F(LongEntries, AnEntryLongerThanTheBufferIsCut) {
 }
 
 }  // namespace
+
+namespace {
+unsigned short g_checkedCommand = 0;
+int CheckedCommand(unsigned short command) { return command == g_checkedCommand; }
+}  // namespace
+
+// A check mark entry: two cells wider than its text needs, its mark at the
+// right end while the program's query says it is on; entries without the
+// flag show none whatever the query says.
+TEST_F(Menus, CheckMarkEntriesShowTheirMarkWhileOn) {
+    const UIMENUDEF defs[] = {{"~S~how all", 0x7001, UIMENU_CHECKABLE}, {"~H~ide", 0x7002}};
+    UIPULLDN* p = Menu_MakePulldown("~V~iew", 0, defs, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_pFirst->m_Flags, UIMENU_CHECKABLE);
+    EXPECT_EQ(p->m_pFirst->next->m_Flags, 0);
+    const UIMENU_CHECKFN old = Menu_SetCheckQuery(CheckedCommand);
+    for (unsigned short on : {0x7001, 0x7002, 0}) {
+        g_checkedCommand = on;
+        _PULLDNVU* v = new _PULLDNVU(RECT(10, 5, 10, 5), p, nullptr);
+        v->drawView();
+        EXPECT_TRUE(tavo_test::ScreenShows(10, 5,
+                                           {
+                                               "┌────────────┐",
+                                               on == 0x7001 ? "│Show all   √│" : "│Show all    │",
+                                               "│Hide        │",
+                                               "└────────────┘",
+                                           }))
+            << on;
+        UIVU::sDestroy(v);
+    }
+    // Without a query no entry is checked.
+    g_checkedCommand = 0x7001;
+    Menu_SetCheckQuery(nullptr);
+    EXPECT_EQ(Menu_QryChecked(*p->m_pFirst), 0);
+    Menu_SetCheckQuery(old);
+    delete p;
+}
