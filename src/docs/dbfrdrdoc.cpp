@@ -68,7 +68,7 @@ int DBFRDRDOC::vCountPercent() const { return vCounting() ? mBuildPercent() : 10
 bool DBFRDRDOC::vCountTakeIn() {
     const int32_t before = m_Lines;
     const bool changed = vCounting() && mBuildTakeIn();
-    if (mIsOpen()) m_Lines = static_cast<int32_t>(mCnt());
+    if (mIsOpen()) m_Lines = mShownLines();
     return changed || m_Lines != before;
 }
 
@@ -97,18 +97,24 @@ int32_t DBFRDRDOC::mOpen(const char* _lpszFspec) {
     P_ASSERT(_lpszFspec);
     m_fCountStopped = false;
     DBFRDR::mOpen(_lpszFspec, P_FIL_RDONLY);
+    // The records the selection is built from: the lines while deleted
+    // records show.
+    const int32_t all = mIsOpen() ? mRecCount() : 0;
+    m_AllRecs = all > 0 ? all : 0;
     m_Lines = 0;
     // A table of its own: every column shown, none frozen.
     m_Hidden.clear();
     m_Frozen = 0;
     mLayOut();
-    m_Lines = static_cast<int32_t>(mCnt());
+    m_Lines = mShownLines();
     if (m_FirstLines > 0 && mIsOpen()) vCountStart();
     return m_Lines;
 }
 
+int32_t DBFRDRDOC::mShownLines() const { return m_fShowDeleted ? m_AllRecs : static_cast<int32_t>(mCnt()); }
+
 void DBFRDRDOC::mLayOut() {
-    m_Width = 0;
+    m_Width = mLeadCells();
     m_FrozenWidth = 0;
     m_Cols.clear();
     FLDENUM fe;
@@ -132,7 +138,8 @@ void DBFRDRDOC::mLayOut() {
         m_Cols.push_back(c);
     }
     if (m_Frozen > static_cast<int32_t>(m_Cols.size())) m_Frozen = static_cast<int32_t>(m_Cols.size());
-    // The frozen part ends after the blank column of its last column.
+    // The frozen part ends after the blank column of its last column (the
+    // mark column before them stays with them).
     if (m_Frozen > 0) {
         const DBFDOC_COLUMN& last = m_Cols[size_t(m_Frozen) - 1];
         m_FrozenWidth = last.x + last.cells + 1;
@@ -147,6 +154,18 @@ void DBFRDRDOC::mSetColumnChoice(const std::vector<unsigned char>& hidden, int32
 
 bool DBFRDRDOC::mFieldHidden(int index) const {
     return index >= 0 && size_t(index) < m_Hidden.size() && m_Hidden[size_t(index)] != 0;
+}
+
+void DBFRDRDOC::mSetShowDeleted(bool on) {
+    if (on == m_fShowDeleted) return;
+    m_fShowDeleted = on;
+    mLayOut();
+    m_Lines = mIsOpen() ? mShownLines() : 0;
+}
+
+int32_t DBFRDRDOC::mDeletedCount() const {
+    const int64_t n = int64_t(m_AllRecs) - int64_t(mCnt());
+    return n > 0 ? static_cast<int32_t>(n) : 0;
 }
 
 int32_t DBFRDRDOC::mReopen(const char* codePage) {
@@ -200,10 +219,13 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
 
 int32_t DBFRDRDOC::mLineRecord(int32_t line) const {
     if (line < 0 || line >= m_Lines) return -1;
+    // Every record has its line while deleted ones show.
+    if (m_fShowDeleted) return line;
     return mItem(static_cast<uint32_t>(line));
 }
 
 int32_t DBFRDRDOC::mLineAtOrAfter(int32_t recno) const {
+    if (m_fShowDeleted) return recno < 0 ? 0 : recno > m_Lines ? m_Lines : recno;
     // The lines show records in rising order: a binary search.
     int32_t lo = 0, hi = m_Lines;
     while (lo < hi) {
@@ -216,12 +238,25 @@ int32_t DBFRDRDOC::mLineAtOrAfter(int32_t recno) const {
     return lo;
 }
 
+int32_t DBFRDRDOC::mLineNearest(int32_t recno) const {
+    if (m_Lines <= 0) return 0;
+    const int32_t after = mLineAtOrAfter(recno);
+    if (after >= m_Lines) return m_Lines - 1;
+    if (after == 0 || mLineRecord(after) == recno) return after;
+    // Between two shown records: the closer one, the later on a tie.
+    const int64_t ahead = int64_t(mLineRecord(after)) - recno;
+    const int64_t behind = int64_t(recno) - mLineRecord(after - 1);
+    return behind < ahead ? after - 1 : after;
+}
+
 void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     const auto n = mLineRecord(row);
     if (n == -1) return;
     // A failed load has been reported by the reader; the line shows the
     // record buffer as it stands.
     mRecLoad(n);
+    if (m_fShowDeleted && mRecQryDeleted() && port->m_Extent.a.x < DBFDOC_MARKCELLS)
+        port->vWriteChar(0, row, '*', UICLR_TABLE_DELETED, 1);
     mDrawCurrent(row, port);
 }
 

@@ -3,6 +3,13 @@
 // field's shown text needs (DBFRDR::mFieldCells; a memo column at least
 // DBFDOC_MEMOCELLS), followed by one blank column.
 //
+// With deleted records shown (mSetShowDeleted) every record of the file has
+// its line, line n showing record n, and a leading column of
+// DBFDOC_MARKCELLS cells holds a "*" (UICLR_TABLE_DELETED) on the lines of
+// deleted records; the header row is blank above it. The mark is a column
+// of the document: it scrolls sideways with the fields and prints with
+// them, so a printout of such a window says which records are deleted.
+//
 // Text is drawn as Unicode: names and values decoded through the table's
 // code page (DBFRDR::mFieldNameShown, mFieldShown), binary numbers
 // right-aligned in their column, and a memo column showing the first line
@@ -37,6 +44,8 @@ constexpr int DBFDOC_FIRSTSCREEN_MS = 250;
 constexpr int DBFDOC_WAITPOLL_MS = 50;
 // The fewest cells a memo column shows of its memos' text.
 constexpr int32_t DBFDOC_MEMOCELLS = 24;
+// The cells of the deleted-record mark column, while deleted records show.
+constexpr int32_t DBFDOC_MARKCELLS = 1;
 
 // How a column draws its field.
 enum DBFDOC_COLKIND : unsigned char {
@@ -60,8 +69,9 @@ public:
     ~DBFRDRDOC() override;
 
     // Opens the table read-only and shared and takes its size: m_Width from
-    // the columns, m_Lines the number of live records (returned). After a
-    // failed open the document is empty.
+    // the columns, m_Lines the number of lines (returned): the live records,
+    // or every record while deleted records show. After a failed open the
+    // document is empty.
     int32_t mOpen(const char* name);
     // Closes the table and opens it again with the code page `name` (a name
     // CODEPAGE::mSet knows; null or "" lets the table say). Answers mOpen's.
@@ -71,6 +81,16 @@ public:
     // The raw form (stored bytes); takes effect at the next mOpen.
     void mSetRaw(bool raw) { m_fRaw = raw; }
 
+    // Shows the deleted records too (on), or only the live ones: the lines
+    // are mapped anew (nothing is read: instant on any table) and the mark
+    // column comes or goes; lasts across mReopen.
+    void mSetShowDeleted(bool on);
+    bool mShowsDeleted() const { return m_fShowDeleted; }
+    // The deleted records of the file (those the lines skip while they are
+    // hidden), as counted by the last open.
+    int32_t mDeletedCount() const;
+    // The cells before the first field's column: the mark column's, or 0.
+    int32_t mLeadCells() const { return m_fShowDeleted ? DBFDOC_MARKCELLS : 0; }
     void vHdrRender(TEXTPORT* port) override;
     void vRender(TEXTPORT* port) override;
     const char* vDocQryName() override;
@@ -96,7 +116,8 @@ public:
     // goes to `out` in large pieces. It needs no selection: the document
     // may be opened without one (DBFRDR::mSetSelectOnOpen). A record that
     // cannot be read ends every strip before it (reported once). Answers
-    // as mPrintTo (the user cannot cancel it).
+    // as mPrintTo (the user cannot cancel it). While deleted records show
+    // it is mPrintTo itself.
     int mPrintTable(PRINTOUT& out);
 
     // ---- lines and records ----
@@ -110,6 +131,9 @@ public:
     // recno when it is shown, else of the next record shown after it;
     // m_Lines when none follows.
     int32_t mLineAtOrAfter(int32_t recno) const;
+    // The line of recno when it is shown, else of the nearest record shown
+    // (the next one on a tie); 0 without lines.
+    int32_t mLineNearest(int32_t recno) const;
 
     // ---- the count behind the screen ----
     // A window's table is counted behind the screen (the reader's build of
@@ -172,9 +196,12 @@ protected:
 private:
     // The shown text of a memo column in the current record, into m_Text.
     void mMemoShown(const DBFDOC_COLUMN& c);
-    // Lays out the columns of the fields not hidden: m_Cols, m_Width and
-    // m_FrozenWidth.
+    // Lays out the columns of the fields not hidden, after the mark column
+    // while deleted records show: m_Cols, m_Width and m_FrozenWidth.
     void mLayOut();
+    // The lines the table makes: every record while deleted records show,
+    // else the live records known.
+    int32_t mShownLines() const;
 
     std::vector<DBFDOC_COLUMN> m_Cols;
     std::vector<unsigned char> m_Hidden;  // by field index; non-zero: hidden
@@ -182,6 +209,8 @@ private:
     bool m_fRaw = false;
     bool m_fCountStopped = false;  // vCountStop ended the count before it was whole
     int32_t m_FirstLines = 0;      // mCountBehind's; 0: opens wait for the whole count
-    std::u32string m_Text;         // the text of the column being drawn
-    std::string m_Bytes;           // the bytes of the memo or field being drawn
+    bool m_fShowDeleted = false;
+    int32_t m_AllRecs = 0;  // the records of the file, as the last open counted them
+    std::u32string m_Text;  // the text of the column being drawn
+    std::string m_Bytes;    // the bytes of the memo or field being drawn
 };

@@ -155,6 +155,8 @@ private:
 }  // namespace
 
 int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
+    // The passes below print the live records only.
+    if (m_fShowDeleted) return mPrintTo(out, 0);
     TP_LINBUF lb(PRINT_PAGE_WIDTH);
     if (!lb.m_pszBuf) return -1;
     // What the consumer adds itself (headers, drawn lines), handed to the

@@ -195,6 +195,92 @@ TEST_F(TableDoc, DeletedRecordsAndAnEmptySelection) {
     EXPECT_EQ(hdr.row(0).substr(0, 4), "NAME");
 }
 
+// With deleted records shown every record has its line, line n showing
+// record n, a deleted one behind a "*" in its own colour in a leading
+// column; hidden again, the lines are the live records and the columns
+// where they were. Nothing is read to switch.
+TEST_F(TableDoc, ShowingDeletedRecordsMapsEveryRecordToItsLine) {
+    COUNTINGDOC doc;
+    ASSERT_EQ(doc.mOpen(Put(People({true, false, true}), "deleted.dbf").c_str()), 1);
+    EXPECT_EQ(doc.mDeletedCount(), 2);
+    doc.fetches = 0;
+    doc.mSetShowDeleted(true);
+    EXPECT_EQ(doc.fetches, 0);
+    EXPECT_TRUE(doc.mShowsDeleted());
+    EXPECT_EQ(doc.m_Lines, 3);
+    EXPECT_EQ(doc.m_Width, 34 + DBFDOC_MARKCELLS);
+    EXPECT_EQ(doc.mColumns()[0].x, DBFDOC_MARKCELLS);
+
+    GRIDPORT hdr(0, 0, 34, 0);
+    doc.vHdrRender(&hdr);
+    EXPECT_EQ(hdr.row(0).substr(0, 6), " NAME ");
+    GRIDPORT body(0, 0, 34, 3);
+    doc.vRender(&body);
+    EXPECT_TRUE(tavo_test::SamePicture(
+        {
+            "*Ada Lovelace          36 18151210 ",
+            " Charles Babbage       79 17911226 ",
+            "*Grace Hopper          85 19061209 ",
+            "                                   ",
+        },
+        body.text, 0, 0));
+    EXPECT_EQ(body.attrAt(0, 0), UICLR_TABLE_DELETED);
+    EXPECT_EQ(body.attrAt(1, 0), UICLR_TABLE_ROWS);
+    EXPECT_EQ(body.attrAt(0, 1), UICLR_TABLE_ROWS);
+    // Scrolled one column sideways, the mark is out of sight.
+    GRIDPORT right(1, 0, 34, 0);
+    doc.vRender(&right);
+    EXPECT_EQ(right.row(0).substr(0, 12), "Ada Lovelace");
+
+    // Lines and records, both ways; the nearest shown record of one that
+    // is not shown.
+    const struct {
+        bool shown;
+        int32_t line, record;    // mLineRecord(line) == record
+        int32_t recno, atAfter;  // mLineAtOrAfter(recno) == atAfter
+        int32_t nearest;         // mLineNearest(recno)
+    } cases[] = {
+        {true, 0, 0, 0, 0, 0},  {true, 2, 2, 2, 2, 2},   {true, 3, -1, 3, 3, 2},   {true, -1, -1, -5, 0, 0},
+        {false, 0, 1, 0, 0, 0}, {false, 1, -1, 1, 0, 0}, {false, -1, -1, 2, 1, 0}, {false, 0, 1, 7, 1, 0},
+    };
+    for (const auto& c : cases) {
+        doc.mSetShowDeleted(c.shown);
+        EXPECT_EQ(doc.mLineRecord(c.line), c.record) << c.shown << " line " << c.line;
+        EXPECT_EQ(doc.mLineAtOrAfter(c.recno), c.atAfter) << c.shown << " record " << c.recno;
+        EXPECT_EQ(doc.mLineNearest(c.recno), c.nearest) << c.shown << " record " << c.recno;
+    }
+    doc.mSetShowDeleted(false);
+    EXPECT_EQ(doc.m_Lines, 1);
+    EXPECT_EQ(doc.m_Width, 34);
+    EXPECT_EQ(doc.mColumns()[0].x, 0);
+    GRIDPORT live(0, 0, 33, 0);
+    doc.vRender(&live);
+    EXPECT_EQ(live.row(0).substr(0, 16), "Charles Babbage ");
+
+    // The choice lasts when the table is read again in another code page.
+    doc.mSetShowDeleted(true);
+    EXPECT_EQ(doc.mReopen("CP850"), 3);
+    EXPECT_EQ(doc.mColumns()[0].x, DBFDOC_MARKCELLS);
+    EXPECT_EQ(g_reports, 0);
+}
+
+// The nearest shown record of a hidden one: the closer neighbour, the
+// later on a tie, the last when none follows.
+TEST_F(TableDoc, NearestShownRecord) {
+    DbfWriter t;
+    t.field("N", 'C', 2);
+    // Records 0..9; live: 0, 4, 5, 9.
+    for (int i = 0; i < 10; ++i) t.record({std::to_string(i)}, !(i == 0 || i == 4 || i == 5 || i == 9));
+    DBFRDRDOC doc;
+    ASSERT_EQ(doc.mOpen(Put(t, "gaps.dbf").c_str()), 4);
+    const int32_t nearest[10] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3};
+    for (int32_t r = 0; r < 10; ++r) EXPECT_EQ(doc.mLineNearest(r), nearest[r]) << r;
+    EXPECT_EQ(doc.mLineNearest(50), 3);
+    DBFRDRDOC none;
+    ASSERT_EQ(none.mOpen(Put(People({true, true, true}), "alldeleted.dbf").c_str()), 0);
+    EXPECT_EQ(none.mLineNearest(1), 0);
+}
+
 TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords) {
     DbfWriter t = People();
     for (int i = 0; i < 97; ++i)

@@ -149,6 +149,30 @@ TEST(Print, UnicodeTextPrintsAsUtf8ByColumns) {
     EXPECT_EQ(lines[0], std::string(79, ' '));
 }
 
+// The printout of a table that shows its deleted records marks them as the
+// window does; shown or hidden once, the plain printout is the one it was.
+TEST(Print, DeletedRecordsPrintWithTheirMark) {
+    const std::string path = std::string(TAVO_TEST_TMP) + "/print-deleted.dbf";
+    tavo_test::DbfWriter w;
+    w.field("NAME", 'C', 8).record({"Ada"}, true).record({"Grace"});
+    ASSERT_TRUE(w.write(path));
+    DBFRDRDOC doc;
+    doc.mOpen(path.c_str());
+    STRINGOUT plain;
+    ASSERT_EQ(doc.mPrintTo(plain, 0), 1);
+    EXPECT_EQ(Lines(plain.text), (std::vector<std::string>{Pad("NAME"), "", Pad("Grace"), "\f"}));
+    doc.mSetShowDeleted(true);
+    STRINGOUT marked;
+    ASSERT_EQ(doc.mPrintTo(marked, 0), 1);
+    EXPECT_EQ(Lines(marked.text),
+              (std::vector<std::string>{Pad(" NAME"), "", Pad("*Ada"), Pad(" Grace"), "\f"}));
+    doc.mSetShowDeleted(false);
+    STRINGOUT again;
+    ASSERT_EQ(doc.mPrintTo(again, 0), 1);
+    EXPECT_EQ(again.text, plain.text);
+    std::remove(path.c_str());
+}
+
 TEST(Print, EmptyDocumentPrintsNothing) {
     GRIDDOC doc(0, 5);
     STRINGOUT out;

@@ -72,9 +72,9 @@ TEST_F(Screen, ColourIndexBecomesThePaletteAttribute) {
         unsigned short palette;
         unsigned char index, attr;
     } cases[] = {{UISCRN_PAL_COLOR, 1, 0x71},      {UISCRN_PAL_COLOR, 10, 0x1E},
-                 {UISCRN_PAL_COLOR, 35, 0x31},     {UISCRN_PAL_SUBDUED, 13, 0x30},
+                 {UISCRN_PAL_COLOR, 35, 0x1C},     {UISCRN_PAL_SUBDUED, 13, 0x30},
                  {UISCRN_PAL_BLACKWHITE, 4, 0x7F}, {UISCRN_PAL_MONO, 2, 0x07},
-                 {UISCRN_PAL_MONO, 5, 0x70},       {UISCRN_PAL_MONO, 35, 0x07}};
+                 {UISCRN_PAL_MONO, 5, 0x70},       {UISCRN_PAL_MONO, 35, 0x0F}};
     for (const auto& c : cases) {
         UISCRN::s_Palette = c.palette;
         UISCRN::sWriteChar(3, 3, 'q', c.index, 1);
