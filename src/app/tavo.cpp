@@ -70,7 +70,8 @@ const MenuDef kHelpMenu = {MENU_HELP, "~H~elp", kbAltH};
 // Every command the program offers, one entry each: where its menu entry
 // goes (in table order within its pull-down, after a separator when `rule`
 // is set), its place on the speed bar (1 = leftmost, 0 = none), and the
-// action the key handler takes. Commands without an action are carried out
+// action the key handler takes, and the menu entry's UIMENU_* flags (a
+// check mark entry asks menuChecked). Commands without an action are carried out
 // by the framework (Exit by the application, the window keys by the
 // desktop, F10 by the menu bar); the program only shows them.
 struct CommandDef {
@@ -81,18 +82,22 @@ struct CommandDef {
     int barSlot;
     const char* barText;
     void (*action)();
+    unsigned short menuFlags = 0;
 };
 const CommandDef kCommands[] = {
     {TAVO_CMD_OPEN, MENU_FILE, 0, "~O~pen...\tF3", 2, "~F3~ Open", openTable},
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
-    {TAVO_CMD_CODEPAGE, MENU_FILE, 0, "~C~ode page...", 0, nullptr, CodePageDlg_Command},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},
     {TAVO_CMD_RECORD, MENU_TABLE, 0, "~R~ecord\tEnter", 0, nullptr, RecWin_Command},
     {TAVO_CMD_STRUCTURE, MENU_TABLE, 0, "~S~tructure\tF2", 0, nullptr, TableCmd_Structure},
+    {TAVO_CMD_SHOWDELETED, MENU_TABLE, 0, "Show ~d~eleted", 0, nullptr, TableCmd_ShowDeleted,
+     UIMENU_CHECKABLE},
     {TAVO_CMD_COLUMNS, MENU_TABLE, 0, "~C~olumns...", 0, nullptr, ColumnsDlg_Command},
+    {TAVO_CMD_CODEPAGE, MENU_TABLE, 0, "Code ~p~age...", 0, nullptr, CodePageDlg_Command},
     {TAVO_CMD_OVERVIEW, MENU_HELP, 0, "~O~verview...", 0, nullptr, Hlp_Overview},
     {TAVO_CMD_BASICS, MENU_HELP, 0, "~B~asics...\tF1", 1, "~F1~ Help", P_HlpBasics},
+    {TAVO_CMD_TABLEKEYS, MENU_HELP, 0, "~T~able keys...", 0, nullptr, Hlp_TableKeys},
     {TAVO_CMD_FEEDBACK, MENU_HELP, 0, "~F~eedback...", 0, nullptr, Hlp_Feedback},
     {TAVO_CMD_ABOUT, MENU_HELP, 0, "~A~bout...", 0, nullptr, about},
     {TAVO_CMD_STARTUP, MENU_NONE, 0, nullptr, 0, nullptr, startUp},
@@ -109,9 +114,14 @@ UIPULLDN* makePulldown(const MenuDef& def) {
     for (const CommandDef& c : kCommands) {
         if (c.menu != def.menu) continue;
         if (c.rule) entries[n++] = {nullptr, 0};
-        entries[n++] = {c.menuText, c.code};
+        entries[n++] = {c.menuText, c.code, c.menuFlags};
     }
     return Menu_MakePulldown(def.title, def.hotKey, entries, n);
+}
+
+// The check marks of the program's check mark entries.
+int menuChecked(unsigned short command) {
+    return command == TAVO_CMD_SHOWDELETED && TableCmd_ShowsDeleted() ? 1 : 0;
 }
 
 }  // namespace
@@ -165,6 +175,7 @@ int TAVO_Setup() {
     TableWin_Install();
     // A double click on a table window's row opens its record.
     Scroller_SetLineChosen(RecWin_LineChosen);
+    Menu_SetCheckQuery(menuChecked);
     UIAPPF::s_pszCfgFile = "\\TAVO.CFG";
     UIAPPF::s_pszApp = TAVO_AppTitle;
     return (UIAPPF::s_pInitMenu && UIAPPF::s_pInitStat) ? 0 : -1;

@@ -27,6 +27,8 @@ enum : unsigned short {
     TAVO_CMD_FEEDBACK = 0xFE04,
     TAVO_CMD_CODEPAGE = 0xFE06,
     TAVO_CMD_COLUMNS = 0xFE0E,
+    TAVO_CMD_SHOWDELETED = 0xFE0C,
+    TAVO_CMD_TABLEKEYS = 0xFE10,
     // Posted when a table window goes: its record windows close.
     TAVO_CMD_RECCLOSE = 0xFE40,
 };

@@ -1,6 +1,6 @@
-// The Table menu's commands (see tblcmd.h): go to a record, and the
-// structure window, a document of text lines that scrolls and prints like
-// the help windows.
+// The Table menu's commands (see tblcmd.h): go to a record, the structure
+// window, a document of text lines that scrolls and prints like the help
+// windows, and showing deleted records.
 #include "app/tblcmd.h"
 
 #include <cctype>
@@ -371,4 +371,32 @@ void TableCmd_Structure() {
     }
     win->mSetDoc(sd);
     UIAPPF::sInsertWin(win, 1);
+}
+
+void TableCmd_SetShowDeleted(UIWIN* win, DBFRDRDOC* doc, bool on) {
+    if (!win || !doc || doc->mShowsDeleted() == on) return;
+    UIW_VBAR* vbar = win->m_pVBar;
+    UIW_HBAR* hbar = win->m_pHBar;
+    const int32_t top = doc->mLineRecord(vbar ? vbar->m_Value : 0);
+    const int32_t leadBefore = doc->mLeadCells();
+    doc->mSetShowDeleted(on);
+    const int32_t line = top < 0 ? 0 : doc->mLineNearest(top);
+    // The window takes the document's new size as it draws; the bars then
+    // go where the record and the columns are now.
+    win->drawView();
+    if (hbar && hbar->m_Value > 0) hbar->setValue(hbar->m_Value + doc->mLeadCells() - leadBefore);
+    if (vbar) vbar->setValue(line);
+}
+
+void TableCmd_ShowDeleted() {
+    DOCWIN* w = nullptr;
+    DBFRDRDOC* doc = currentTable(&w);
+    if (!doc || !w->m_pDW) return;
+    TableCmd_SetShowDeleted(w->m_pDW, doc, !doc->mShowsDeleted());
+}
+
+bool TableCmd_ShowsDeleted() {
+    DOCWIN* w = UIAPPF::sQryTopWin();
+    const DBFRDRDOC* doc = w ? dynamic_cast<DBFRDRDOC*>(w->m_pDoc) : nullptr;
+    return doc && doc->mIsOpen() && doc->mShowsDeleted();
 }

@@ -1,6 +1,6 @@
 // The Table menu's commands on the current table window: go to a record by
-// its number, and the structure window that lists a table's header and
-// fields.
+// its number, the structure window that lists a table's header and fields,
+// and showing the deleted records too.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 class DBFRDRDOC;
 class DBFRDR;
 class DOCWIN;
+class UIWIN;
 
 // The current window's table document, and in *win its window; null (after
 // a message box saying so) when the current window shows no table.
@@ -39,3 +40,16 @@ std::vector<std::string> TableCmd_StructureLines(DBFRDR* table);
 
 // The command: a structure window for the current table window's table.
 void TableCmd_Structure();
+
+// Shows (on) or hides the deleted records of the table window `win` showing
+// `doc`: the record on the top line stays there when it is still shown,
+// else the nearest record shown takes its place (as far as the window can
+// scroll), and the columns stay where they were on screen.
+void TableCmd_SetShowDeleted(UIWIN* win, DBFRDRDOC* doc, bool on);
+
+// The command: the current table window shows its deleted records, or
+// hides them again.
+void TableCmd_ShowDeleted();
+// Whether the current window is a table window showing its deleted records
+// (the Table menu's check mark).
+bool TableCmd_ShowsDeleted();

@@ -46,6 +46,8 @@ TABLE_POS VIEWWIN::mPosition() const {
         const int64_t records = m_Doc.mRecCount();
         if (records > p.widest) p.widest = records;
     }
+    p.withDeleted = m_Doc.mShowsDeleted();
+    if (p.withDeleted) p.deleted = m_Doc.mDeletedCount();
     return p;
 }
 

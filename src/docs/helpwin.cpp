@@ -25,7 +25,7 @@ const char P_HlpBasicsText[] =
     "   Zoom current window - F5\n"
     "   Close current window - Alt-F4\n"
     "   Print current window - Alt-P\n"
-    "   Table window: go to record - Ctrl-G, structure - F2\n"
+    "   Table window: its keys - Help menu, Table keys\n"
     "   Next window - Shift-Tab\n"
     "   Tile - Alt-F5\n"
     "   Cascade - Alt-F4\n"

@@ -60,11 +60,9 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
     EXPECT_EQ(KEYWORD(menu->m_Command), kbAltF);
-    ExpectEntries(menu, {{"~O~pen...\tF3", kbF3},
-                         {"~P~rint...\tAlt-P", kbAltP},
-                         {"~C~ode page...", TAVO_CMD_CODEPAGE},
-                         {nullptr, 0},
-                         {"E~x~it\tAlt-X", kbAltX}});
+    ExpectEntries(
+        menu,
+        {{"~O~pen...\tF3", kbF3}, {"~P~rint...\tAlt-P", kbAltP}, {nullptr, 0}, {"E~x~it\tAlt-X", kbAltX}});
     UIPULLDN* table = menu->next;
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->m_pszText, "~T~able");
@@ -72,7 +70,12 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG},
                           {"~R~ecord\tEnter", kbEnter},
                           {"~S~tructure\tF2", kbF2},
-                          {"~C~olumns...", TAVO_CMD_COLUMNS}});
+                          {"Show ~d~eleted", TAVO_CMD_SHOWDELETED},
+                          {"~C~olumns...", TAVO_CMD_COLUMNS},
+                          {"Code ~p~age...", TAVO_CMD_CODEPAGE}});
+    // Show deleted is the one check mark entry.
+    for (const UIMENUITEM_LLE* e = table->m_pFirst; e; e = e->next)
+        EXPECT_EQ(e->m_Flags, e->m_Command == TAVO_CMD_SHOWDELETED ? UIMENU_CHECKABLE : 0) << e->m_pszText;
     UIPULLDN* win = table->next;
     ASSERT_NE(win, nullptr);
     EXPECT_STREQ(win->m_pszText, "~W~indows");
@@ -85,6 +88,7 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     EXPECT_EQ(KEYWORD(help->m_Command), kbAltH);
     ExpectEntries(help, {{"~O~verview...", TAVO_CMD_OVERVIEW},
                          {"~B~asics...\tF1", kbF1},
+                         {"~T~able keys...", TAVO_CMD_TABLEKEYS},
                          {"~F~eedback...", TAVO_CMD_FEEDBACK},
                          {"~A~bout...", TAVO_CMD_ABOUT}});
     EXPECT_EQ(help->next, nullptr);
@@ -407,7 +411,8 @@ TEST_F(Program, HelpTopicsOpenTheirWindows) {
     } cases[] = {
         {{kbF1}, "THE BASICS"},
         {{kbAltH, kbEnter}, "OVERVIEW"},
-        {{kbAltH, kbDown, kbDown, kbEnter}, "USER FEEDBACK"},
+        {{kbAltH, kbDown, kbDown, kbEnter}, "TABLE WINDOWS"},
+        {{kbAltH, kbDown, kbDown, kbDown, kbEnter}, "USER FEEDBACK"},
     };
     std::vector<std::function<void()>> steps = {Key(kbEsc), Key(kbEsc)};
     std::vector<std::string> titles, screens;
@@ -420,12 +425,12 @@ TEST_F(Program, HelpTopicsOpenTheirWindows) {
     }
     Run(steps);
     // Every help window is titled "HELP"; the topic shows in its header row.
-    ASSERT_EQ(titles.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(titles.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(titles[i], "HELP");
         EXPECT_NE(screens[i].find(cases[i].title), std::string::npos) << screens[i];
     }
-    EXPECT_EQ(WindowCount(), 3);
+    EXPECT_EQ(WindowCount(), 4);
 }
 
 // The whole run through the application frame: with the configuration

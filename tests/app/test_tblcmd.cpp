@@ -21,6 +21,8 @@
 #include "support/screen_probe.h"
 #include "views/scrollbar.h"
 #include "views/uiwin.h"
+#include "screen/colour_roles.h"
+#include "screen/uiscrn.h"
 
 namespace {
 
@@ -144,7 +146,54 @@ TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
     EXPECT_NE(said.find("open a table first"), std::string::npos);
     Script({Key(kbEnter)});
     TableCmd_Structure();
+    Script({Key(kbEnter)});
+    TableCmd_ShowDeleted();
+    EXPECT_FALSE(TableCmd_ShowsDeleted());
     EXPECT_EQ(desk->first(), nullptr);
+}
+
+// Show deleted: the deleted records come in behind a "*" in its colour and
+// are counted on the frame, the top record staying on top; go to then
+// reaches a deleted record itself; hidden again, a deleted top record gives
+// way to the nearest live one.
+TEST_F(TableCmd, ShowDeletedKeepsTheTopRecordAndCountsTheDeleted) {
+    tavo_test::TempDir tmp("tavo-showdel");
+    VIEWWIN* w = OpenSixty(tmp);
+    ASSERT_NE(w, nullptr);
+    UIW_VBAR* vbar = w->m_pDW->m_pVBar;
+    const int top = RowOf("R01");
+    const int bottom = 23;
+    vbar->setValue(8);  // record 10 on top (record 2 is not shown)
+    ASSERT_EQ(RowOf("R10"), top);
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 11), "╚ 10 / 58 ◄");
+
+    TableCmd_ShowDeleted();
+    EXPECT_TRUE(TableCmd_ShowsDeleted());
+    EXPECT_EQ(vbar->m_Value, 9);
+    EXPECT_TRUE(tavo_test::ScreenShows(0, top - 1, {"║ ITEM  ", "║ R10   ", "║ R11   "}));
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 27), "╚ 10 / 60 incl. 2 deleted ◄");
+
+    Script({Bytes("2"), Key(kbEnter)});
+    TableCmd_GoTo();
+    EXPECT_EQ(vbar->m_Value, 1);
+    EXPECT_TRUE(tavo_test::ScreenShows(0, top, {"║*R02   ", "║ R03   "}));
+    EXPECT_EQ(tavo_test::CellAttr(1, top), UISCRN::sAttr(UICLR_TABLE_DELETED));
+    EXPECT_EQ(tavo_test::CellAttr(2, top), UISCRN::sAttr(UICLR_TABLE_ROWS));
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 27), "╚  2 / 60 incl. 2 deleted ◄");
+
+    // Record 2 is hidden again: records 1 and 3 are as near, the later wins.
+    TableCmd_ShowDeleted();
+    EXPECT_FALSE(TableCmd_ShowsDeleted());
+    EXPECT_EQ(vbar->m_Value, 1);
+    EXPECT_TRUE(tavo_test::ScreenShows(0, top - 1, {"║ITEM  ", "║R03   "}));
+    EXPECT_EQ(tavo_test::ScreenRow(bottom, 0, 11), "╚  3 / 58 ◄");
+
+    // At the end the window scrolls no further: the record stays on screen.
+    vbar->setValue(vbar->m_Max);
+    const int32_t last = w->m_Doc.mLineRecord(vbar->m_Value);
+    TableCmd_ShowDeleted();
+    EXPECT_EQ(w->m_Doc.mLineRecord(vbar->m_Value), w->m_Doc.m_Lines - 21);
+    EXPECT_NE(RowOf("R" + std::to_string(last + 1)), -1);
 }
 
 void Dump(const char* name) {

@@ -1,6 +1,6 @@
 // End-to-end tests of code pages on a real terminal: tables in CP1251,
 // CP866 and UTF-8 show their letters in a UTF-8 terminal, -C reads a table
-// in the code page named, and File > Code page... reads the current
+// in the code page named, and Table > Code page... reads the current
 // window's table again in the one chosen.
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(CodePageE2E, CodePageOnTheCommandLine) {
     ExitCleanly();
 }
 
-// File > Code page...: the chooser says what is in force and where from;
+// Table > Code page...: the chooser says what is in force and where from;
 // choosing CP1251 for the CP866 table redraws it in those letters, and
 // choosing CP866 again brings its own back.
 TEST_F(CodePageE2E, CodePageEntryChangesTheWindow) {
@@ -99,9 +99,9 @@ TEST_F(CodePageE2E, CodePageEntryChangesTheWindow) {
     ASSERT_GE(cp1251, 0);
     Start({"cyr_cp866.dbf"});
     ASSERT_TRUE(Shows(3, 1, "Москва "));
-    term->sendBytes(TmuxTerm::alt('f'));
+    term->sendBytes(TmuxTerm::alt('t'));
     ASSERT_TRUE(term->waitForText("Code page...")) << term->text();
-    term->sendBytes("c");
+    term->sendBytes("p");
     ASSERT_TRUE(term->waitForText("In force: CP866 (.cpg file)")) << term->text();
     std::string moves;
     for (int i = cp866; i < cp1251; ++i) moves += TmuxTerm::kDown;
@@ -113,9 +113,9 @@ TEST_F(CodePageE2E, CodePageEntryChangesTheWindow) {
     // Москва in CP866 read as CP1251.
     EXPECT_TRUE(Shows(3, 1, "Њ®бЄў")) << term->text();
 
-    term->sendBytes(TmuxTerm::alt('f'));
+    term->sendBytes(TmuxTerm::alt('t'));
     ASSERT_TRUE(term->waitForText("Code page...")) << term->text();
-    term->sendBytes("c");
+    term->sendBytes("p");
     ASSERT_TRUE(term->waitForText("In force: CP1251 (chosen)")) << term->text();
     moves.clear();
     for (int i = cp1251; i < cp866; ++i) moves += TmuxTerm::kDown;

@@ -1,6 +1,7 @@
 // End-to-end tests of the Table menu: the real tavo in tmux going to a
 // record with Ctrl-G and by the menu, opening the structure window with
-// F2, and record windows opened by Enter and by a double click.
+// F2, record windows opened by Enter and by a double click, and showing
+// the deleted records by the menu's check mark entry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,38 @@ TEST_F(TableE2E, EnterAndADoubleClickOpenRecordWindows) {
     ASSERT_TRUE(term->waitStable());
     term->sendBytes("\x1b[1;3S");  // Alt-F4
     EXPECT_TRUE(Gone("rows.dbf")) << term->text();
+    ExitCleanly();
+}
+
+// Table > Show deleted: record 50 comes in behind its "*", the frame
+// counts it, the entry shows its check mark; chosen again, all is as it was.
+TEST_F(TableE2E, ShowDeletedByTheMenu) {
+    Start();
+    term->sendBytes("\x07");
+    ASSERT_TRUE(term->waitForText("Record number")) << term->text();
+    term->sendBytes("49");
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Shows(3, 1, "Row 49 ")) << term->text();
+    ASSERT_TRUE(Shows(23, 0, "╚  49 / 99 ◄")) << term->text();
+    EXPECT_EQ(Cells(*term, 4, 1, 7), "Row 51 ");
+
+    term->sendBytes(TmuxTerm::alt('t'));
+    ASSERT_TRUE(term->waitForText("Show deleted")) << term->text();
+    term->sendBytes("d");
+    EXPECT_TRUE(Shows(4, 1, "*Row 50 ")) << term->text();
+    EXPECT_EQ(Cells(*term, 3, 1, 8), " Row 49 ");
+    EXPECT_TRUE(Shows(23, 0, "╚  49 / 100 incl. 1 deleted ◄")) << term->text();
+
+    term->sendBytes(TmuxTerm::alt('t'));
+    ASSERT_TRUE(term->waitForText("Show deleted" + std::string(11, ' ') + "√")) << term->text();
+    term->sendBytes("d");
+    EXPECT_TRUE(Shows(4, 1, "Row 51 ")) << term->text();
+    EXPECT_TRUE(Shows(23, 0, "╚  49 / 99 ◄")) << term->text();
+    term->sendBytes(TmuxTerm::alt('t'));
+    ASSERT_TRUE(term->waitForText("Show deleted")) << term->text();
+    EXPECT_EQ(term->text().find("√"), std::string::npos) << term->text();
+    term->sendBytes(TmuxTerm::kEsc);
+    ASSERT_TRUE(Gone("Show deleted")) << term->text();
     ExitCleanly();
 }
 
