@@ -46,7 +46,9 @@ TABLE_POS VIEWWIN::mPosition() const {
         const int64_t records = m_Doc.mRecCount();
         if (records > p.widest) p.widest = records;
     }
-    p.withDeleted = m_Doc.mShowsDeleted();
+    // The deleted records are known once the count is whole; until then
+    // the lines (every record) are, and the text tells only those.
+    p.withDeleted = m_Doc.mShowsDeleted() && !m_Doc.vCounting();
     if (p.withDeleted) p.deleted = m_Doc.mDeletedCount();
     return p;
 }
