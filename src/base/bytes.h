@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // ---- little-endian numbers (unaligned bytes) ----
 uint16_t P_Le16(const unsigned char* p);
@@ -42,3 +43,20 @@ bool P_AllAscii(const char* p, size_t n);
 bool P_AllPrintableAscii(const char* p, size_t n);
 // True when p[0..n) holds a zero byte.
 bool P_HasZeroByte(const char* p, size_t n);
+// Copies the n bytes of a short run (a field), eight at a time (the last
+// eight may overlap the ones before): the few short copies of a line cost
+// less so than through a general copy. Reads and writes nothing outside
+// the n bytes.
+inline void P_CopyShort(char* dst, const char* src, size_t n) {
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, src + i, 8);
+        std::memcpy(dst + i, &w, 8);
+    }
+    std::memcpy(&w, src + n - 8, 8);
+    std::memcpy(dst + n - 8, &w, 8);
+}

@@ -76,7 +76,8 @@ void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
 
 // A stored date of eight digits that is a day of the calendar, written as
 // YYYY-MM-DD; false for anything else (left to the reader's own reading).
-bool PlainDate(const char* p, std::string& out) {
+template <class OUT>
+bool PlainDate(const char* p, OUT& out) {
     int v[8];
     for (int i = 0; i < 8; ++i) {
         if (p[i] < '0' || p[i] > '9') return false;
@@ -208,6 +209,164 @@ bool SameName(const char* a, const char* b, size_t n) {
     return a[n] == '\0';
 }
 
+// Text written into room its writer made sure of beforehand: what the
+// workers write of plain records, without a test of room at every piece.
+class CURSOR {
+public:
+    explicit CURSOR(char* at) : m_Base(at), m_P(at) {}
+    void operator+=(char c) { *m_P++ = c; }
+    void operator+=(const char* s) { append(s, std::strlen(s)); }
+    void operator+=(const std::string& s) { append(s.data(), s.size()); }
+    void append(const char* s, size_t n) {
+        P_CopyShort(m_P, s, n);
+        m_P += n;
+    }
+    size_t size() const { return size_t(m_P - m_Base); }
+    void resize(size_t n) { m_P = m_Base + n; }
+
+private:
+    char* m_Base;
+    char* m_P;
+};
+
+// A byte of w that is zero shows as its top bit.
+inline uint64_t ZeroBytes(uint64_t w) { return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull; }
+
+// True when s holds a comma, a quote, a carriage return or a line feed;
+// eight bytes at a time.
+bool NeedsQuotes(const char* s, size_t n) {
+    const uint64_t ones = 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (ZeroBytes(w ^ (ones * ',')) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\r')) |
+            ZeroBytes(w ^ (ones * '\n')))
+            return true;
+    }
+    for (; i < n; ++i)
+        if (s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n') return true;
+    return false;
+}
+
+// Export_CsvField into out: a std::string or a CURSOR.
+template <class OUT>
+void CsvField(OUT& out, const char* s, size_t n) {
+    if (!NeedsQuotes(s, n)) {
+        out.append(s, n);
+        return;
+    }
+    // Quoted: the runs between quotes go in whole, each quote doubled.
+    out += '"';
+    for (size_t i = 0; i < n;) {
+        const void* q = std::memchr(s + i, '"', n - i);
+        const size_t end = q ? size_t(static_cast<const char*>(q) - s) + 1 : n;
+        out.append(s + i, end - i);
+        if (q) out += '"';
+        i = end;
+    }
+    out += '"';
+}
+
+// Export_JsonString into out: a std::string or a CURSOR.
+template <class OUT>
+void JsonString(OUT& out, const char* s, size_t n) {
+    out += '"';
+    for (size_t i = 0; i < n; ++i) {
+        // Runs that need no escape go in whole.
+        size_t run = i;
+        // Eight bytes at a time while none is a control, a quote or a backslash.
+        const uint64_t ones = 0x0101010101010101ull;
+        for (; run + 8 <= n; run += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + run, 8);
+            const uint64_t below = (w - ones * 0x20) & ~w & (ones * 0x80);
+            if (below | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\\'))) break;
+        }
+        while (run < n && static_cast<unsigned char>(s[run]) >= 0x20 && s[run] != '"' && s[run] != '\\')
+            ++run;
+        if (run > i) {
+            out.append(s + i, run - i);
+            i = run;
+            if (i == n) break;
+        }
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+// Export_JsonNumber into out: a std::string or a CURSOR.
+template <class OUT>
+bool JsonNumber(OUT& out, const char* s, size_t n) {
+    size_t i = 0;
+    const bool negative = i < n && s[i] == '-';
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    const size_t intFrom = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    const size_t intTo = i;
+    size_t fracFrom = i, fracTo = i;
+    if (i < n && s[i] == '.') {
+        fracFrom = ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        fracTo = i;
+    }
+    if (intFrom == intTo && fracFrom == fracTo) return false;
+    size_t expFrom = i;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+        const size_t digits = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == digits) return false;
+    }
+    if (i != n) return false;
+    // JSON wants no '+', no leading zeros and digits on both sides of '.'.
+    if (negative) out += '-';
+    size_t z = intFrom;
+    while (z + 1 < intTo && s[z] == '0') ++z;
+    if (z == intTo)
+        out += '0';
+    else
+        out.append(s + z, intTo - z);
+    if (fracTo > fracFrom) {
+        out += '.';
+        out.append(s + fracFrom, fracTo - fracFrom);
+    }
+    out.append(s + expFrom, n - expFrom);
+    return true;
+}
+
 // Writes the table's records, the live ones (or all of them) in order, in
 // one ordered pass of the block reader, on its workers: a record whose
 // every value is plain (mPlain) straight from its bytes, any other through
@@ -243,6 +402,9 @@ public:
             if (fd.type == 'D' && fd.width == 8) kind = 'D';
             if (fd.type == 'L' && fd.width == 1) kind = 'L';
             m_plain.push_back({canBeNull ? char(0) : kind, fd.offset, fd.width});
+            // The longest a plain value can write: every byte escaped as
+            // \u00XX, two quotes, its key and a separator.
+            m_MaxPlain += 6 * size_t(fd.width) + 4;
             if (Memo_isMemoField(&m_r, index)) m_fMemo = true;
         }
         m_out.reserve(kFlushBytes + 4096);
@@ -251,6 +413,8 @@ public:
             m_tableKey = "{\"_table\":";
             Export_JsonString(m_tableKey, m_o.table.data(), m_o.table.size());
         }
+        for (const std::string& key : m_keys) m_MaxPlain += key.size();
+        m_MaxPlain += m_tableKey.size() + 32;
         const int32_t count = m_r.mRecCount();
         if (count <= 0) return mFlush() ? EXPORT_OK : EXPORT_STOPPED;
         const size_t recLen = size_t(m_r.m_RecLen);
@@ -258,19 +422,40 @@ public:
         auto format = [this, recLen](int32_t first, const char* recs, uint32_t n, unsigned worker,
                                      std::string& o) {
             PASSTEXT piece(o);
+            // Plain records are written into the worker's room (when the
+            // longest plain line fits it many times), which goes into the
+            // block's text when it fills and before any other record.
+            SCRATCH& sc = m_Scratch[worker];
+            if (m_MaxPlain <= kRoomBytes / 16 && !sc.room) sc.room.reset(new (std::nothrow) char[kRoomBytes]);
+            char* room = m_MaxPlain <= kRoomBytes / 16 ? sc.room.get() : nullptr;
+            size_t used = 0;
+            auto spill = [&] {
+                if (used) piece.mText().append(room, used);
+                used = 0;
+            };
             for (uint32_t k = 0; k < n; ++k) {
                 const char* rec = recs + k * recLen;
                 if (*rec == '*' && !m_o.deleted) continue;
+                if (room) {
+                    if (used + m_MaxPlain > kRoomBytes) spill();
+                    CURSOR c(room + used);
+                    if (mLine(rec, c, nullptr)) {
+                        used += c.size();
+                        continue;
+                    }
+                    spill();
+                }
                 std::string& t = piece.mText();
                 const size_t at = t.size();
-                if (mLine(rec, t, nullptr)) continue;
+                if (!room && mLine(rec, t, nullptr)) continue;
                 t.resize(at);
                 // A memo is read on this thread alone.
                 if (m_fMemo)
                     piece.mRecord(first + int32_t(k), rec, recLen);
                 else
-                    mLine(rec, t, &m_Scratch[worker]);
+                    mLine(rec, t, &sc);
             }
+            spill();
         };
         auto run = [&](const char* s, size_t n) {
             // A short run joins the text; a long one goes out as it is,
@@ -338,7 +523,8 @@ private:
     // be null, of ASCII bytes, written into out straight from the record's
     // bytes. False (out then holds part of it) for anything else. Reads
     // nothing but rec and this exporter's layout: safe on any thread.
-    bool mPlain(const char* rec, size_t f, bool json, std::string& out) const {
+    template <class OUT>
+    bool mPlain(const char* rec, size_t f, bool json, OUT& out) const {
         const PLAIN& pl = m_plain[f];
         if (!pl.kind) return false;
         const char* p = rec + pl.offset;
@@ -364,15 +550,15 @@ private:
             if (json) {
                 if (!n)
                     out += "null";
-                else if (!Export_JsonNumber(out, p, n))
-                    Export_JsonString(out, p, n);
+                else if (!JsonNumber(out, p, n))
+                    JsonString(out, p, n);
                 return true;
             }
         }
         if (json)
-            Export_JsonString(out, p, n);
+            JsonString(out, p, n);
         else
-            Export_CsvField(out, p, n);
+            CsvField(out, p, n);
         return true;
     }
 
@@ -380,13 +566,16 @@ private:
     struct SCRATCH {
         std::u32string shown;
         std::string value, bytes;
+        std::unique_ptr<char[]> room;  // kRoomBytes, for plain lines
     };
+    static constexpr size_t kRoomBytes = size_t(1) << 16;
 
     // The line of record rec, each value plain or decoded, into out. Safe
     // on any thread when the fields hold no memo field (m_fMemo); else only
     // for the record buffer, on this thread. Without sc only plain values
     // are written: false (out then holds part of the line) at any other.
-    bool mLine(const char* rec, std::string& out, SCRATCH* sc) const {
+    template <class OUT>
+    bool mLine(const char* rec, OUT& out, SCRATCH* sc) const {
         const bool deleted = *rec == '*';
         if (m_o.format == EXPORT_CSV) {
             bool first = true;
@@ -413,7 +602,7 @@ private:
                         out += "false";
                         break;
                     default:
-                        Export_CsvField(out, sc->value.data(), sc->value.size());
+                        CsvField(out, sc->value.data(), sc->value.size());
                 }
             }
             out += "\r\n";
@@ -450,10 +639,10 @@ private:
                     out += "false";
                     break;
                 case VALUE_NUMBER:
-                    if (Export_JsonNumber(out, sc->value.data(), sc->value.size())) break;
+                    if (JsonNumber(out, sc->value.data(), sc->value.size())) break;
                     [[fallthrough]];
                 case VALUE_TEXT:
-                    Export_JsonString(out, sc->value.data(), sc->value.size());
+                    JsonString(out, sc->value.data(), sc->value.size());
             }
         }
         if (sep == '{') out += '{';
@@ -472,147 +661,18 @@ private:
     std::string m_value;
     std::u32string m_shown;
     bool m_fMemo = false;                  // a field to write is a memo field
+    size_t m_MaxPlain = 0;                 // the longest line of plain values
     SCRATCH m_Scratch[BSCAN_MAX_WORKERS];  // one for each worker
     SCRATCH m_Own;                         // this thread's
 };
 
 }  // namespace
 
-namespace {
+void Export_CsvField(std::string& out, const char* s, size_t n) { CsvField(out, s, n); }
 
-// A byte of w that is zero shows as its top bit.
-inline uint64_t ZeroBytes(uint64_t w) { return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull; }
+void Export_JsonString(std::string& out, const char* s, size_t n) { JsonString(out, s, n); }
 
-// True when s holds a comma, a quote, a carriage return or a line feed;
-// eight bytes at a time.
-bool NeedsQuotes(const char* s, size_t n) {
-    const uint64_t ones = 0x0101010101010101ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        if (ZeroBytes(w ^ (ones * ',')) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\r')) |
-            ZeroBytes(w ^ (ones * '\n')))
-            return true;
-    }
-    for (; i < n; ++i)
-        if (s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n') return true;
-    return false;
-}
-
-}  // namespace
-
-void Export_CsvField(std::string& out, const char* s, size_t n) {
-    if (!NeedsQuotes(s, n)) {
-        out.append(s, n);
-        return;
-    }
-    // Quoted: the runs between quotes go in whole, each quote doubled.
-    out += '"';
-    for (size_t i = 0; i < n;) {
-        const void* q = std::memchr(s + i, '"', n - i);
-        const size_t end = q ? size_t(static_cast<const char*>(q) - s) + 1 : n;
-        out.append(s + i, end - i);
-        if (q) out += '"';
-        i = end;
-    }
-    out += '"';
-}
-
-void Export_JsonString(std::string& out, const char* s, size_t n) {
-    out += '"';
-    for (size_t i = 0; i < n; ++i) {
-        // Runs that need no escape go in whole.
-        size_t run = i;
-        // Eight bytes at a time while none is a control, a quote or a backslash.
-        const uint64_t ones = 0x0101010101010101ull;
-        for (; run + 8 <= n; run += 8) {
-            uint64_t w;
-            std::memcpy(&w, s + run, 8);
-            const uint64_t below = (w - ones * 0x20) & ~w & (ones * 0x80);
-            if (below | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\\'))) break;
-        }
-        while (run < n && static_cast<unsigned char>(s[run]) >= 0x20 && s[run] != '"' && s[run] != '\\')
-            ++run;
-        if (run > i) {
-            out.append(s + i, run - i);
-            i = run;
-            if (i == n) break;
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    out += '"';
-}
-
-bool Export_JsonNumber(std::string& out, const char* s, size_t n) {
-    size_t i = 0;
-    const bool negative = i < n && s[i] == '-';
-    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-    const size_t intFrom = i;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
-    const size_t intTo = i;
-    size_t fracFrom = i, fracTo = i;
-    if (i < n && s[i] == '.') {
-        fracFrom = ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
-        fracTo = i;
-    }
-    if (intFrom == intTo && fracFrom == fracTo) return false;
-    size_t expFrom = i;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
-        const size_t digits = i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
-        if (i == digits) return false;
-    }
-    if (i != n) return false;
-    // JSON wants no '+', no leading zeros and digits on both sides of '.'.
-    if (negative) out += '-';
-    size_t z = intFrom;
-    while (z + 1 < intTo && s[z] == '0') ++z;
-    if (z == intTo)
-        out += '0';
-    else
-        out.append(s + z, intTo - z);
-    if (fracTo > fracFrom) {
-        out += '.';
-        out.append(s + fracFrom, fracTo - fracFrom);
-    }
-    out.append(s + expFrom, n - expFrom);
-    return true;
-}
+bool Export_JsonNumber(std::string& out, const char* s, size_t n) { return JsonNumber(out, s, n); }
 
 bool Export_Fields(DBFRDR& r, const std::string& names, std::vector<int>& out, std::string& unknown) {
     out.clear();

@@ -28,23 +28,6 @@ namespace {
 // The text is handed to the printout once this much has gathered.
 constexpr size_t kFlushBytes = size_t(1) << 20;
 
-// Copies the n bytes of a field, eight at a time (the last eight may
-// overlap the ones before): a line's few short copies cost less so than
-// through a general copy.
-inline void CopyShort(char* dst, const char* src, size_t n) {
-    if (n < 8) {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-        return;
-    }
-    uint64_t w;
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&w, src + i, 8);
-        std::memcpy(dst + i, &w, 8);
-    }
-    std::memcpy(&w, src + n - 8, 8);
-    std::memcpy(dst + n - 8, &w, 8);
-}
-
 // True when the code page decodes every printable ASCII byte as itself and
 // the screen shows each in one cell as itself: the line of such bytes is
 // then the bytes.
@@ -112,7 +95,7 @@ struct STRIP {
             int32_t from = s.at, to = s.at + n;
             if (from < 0) from = 0;
             if (to > PRINT_PAGE_WIDTH) to = PRINT_PAGE_WIDTH;
-            if (to > from) CopyShort(dst + from, src + (from - s.at), size_t(to - from));
+            if (to > from) P_CopyShort(dst + from, src + (from - s.at), size_t(to - from));
         }
         return true;
     }
