@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "data/dbfrdr.h"
 #include "support/dbf_writer.h"
 
 namespace tavo_bench {
@@ -68,6 +69,18 @@ double SequentialReadSeconds(const std::string& path) {
     delete[] buf;
     benchmark::DoNotOptimize(sum);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double SelectionBuildSeconds(const std::string& path, uint32_t* live, size_t* bytes) {
+    const auto t0 = std::chrono::steady_clock::now();
+    DBFRDR r;
+    r.mSetBuildBehind(true);
+    if (r.mOpen(path.c_str(), P_FIL_RDONLY) != 1) std::abort();
+    r.mBuildWait();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (live) *live = r.mCnt();
+    if (bytes) *bytes = r.mBytes();
+    return s;
 }
 
 }  // namespace tavo_bench

@@ -26,4 +26,11 @@ void WriteBenchTable(const std::string& path, int32_t records, const char* nameP
 // markedly slower here, which would flatter the ratio.
 double SequentialReadSeconds(const std::string& path);
 
+// Opens the table at path as a table window does (the selection built
+// behind the screen by the block scanner's workers, taken in as it comes)
+// and waits until the selection is whole: the seconds from the open on.
+// live and bytes (when given) receive the live records and the bytes the
+// selection takes. Ends the program when the table does not open.
+double SelectionBuildSeconds(const std::string& path, uint32_t* live = nullptr, size_t* bytes = nullptr);
+
 }  // namespace tavo_bench

@@ -1,6 +1,8 @@
 // Benchmarks of the table reader on generated tables of 1 and 5 million
 // records of 100 bytes with 10 % deleted: opening (header, descriptors and
-// the selection) against a plain sequential read of the same file, random
+// the selection) and the selection built behind the screen by the block
+// scanner's workers (10 % and 1 % deleted) against a plain sequential read
+// of the same file, random
 // record loads with every field handed out, and the selection's memory per
 // live record; the start of every memo a window of 60 rows shows, from
 // long memos of each memo file form; the shown text of a window's rows of
@@ -41,6 +43,15 @@ public:
             std::error_code ec;
             std::filesystem::remove_all(m_dir, ec);
         }
+    }
+
+    // The folder the tables live in (made on first use).
+    const std::string& dir() {
+        if (m_dir.empty()) {
+            std::string t = std::filesystem::temp_directory_path().string() + "/tavo-bench-XXXXXX";
+            if (::mkdtemp(t.data())) m_dir = t;
+        }
+        return m_dir;
     }
 
     const std::string& get(int32_t records) {
@@ -118,6 +129,43 @@ void BM_TableOpen(benchmark::State& state) {
     state.counters["open_ms"] = openSum / it * 1e3;
     state.counters["ratio_to_read"] = openSum / readSum;
     state.counters["bytes_per_live_record"] = double(selBytes) / double(live);
+    P_SetErrBoxHook(nullptr);
+}
+
+// The selection built behind the screen by the block scanner's workers,
+// from the open until it is whole, on 5 million records with one in
+// range(0) deleted (10: 10 %, 100: 1 %), against the sequential read of
+// the same file in the same iteration (ratio_to_read); the selection's
+// memory per live record (bytes_per_live_record).
+void BM_SelectionBuild(benchmark::State& state) {
+    P_SetErrBoxHook(LoudError);
+    constexpr int32_t kRecords = 5000000;
+    const int every = int(state.range(0));
+    static std::map<int, std::string> paths;
+    std::string& path = paths[every];
+    if (path.empty()) {
+        path = Tables().dir() + "/build" + std::to_string(every) + ".dbf";
+        tavo_bench::WriteBenchTable(path, kRecords, "Name ", "", every);
+    }
+    SequentialReadSeconds(path);
+    double buildSum = 0, readSum = 0;
+    uint32_t live = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        readSum += SequentialReadSeconds(path);
+        const double s = tavo_bench::SelectionBuildSeconds(path, &live, &bytes);
+        buildSum += s;
+        state.SetIterationTime(s);
+    }
+    const uint32_t want = uint32_t(kRecords - (kRecords - 7 % every + every - 1) / every);
+    if (live != want) state.SkipWithError("wrong selection");
+    const double it = double(state.iterations());
+    state.counters["read_ms"] = readSum / it * 1e3;
+    state.counters["build_ms"] = buildSum / it * 1e3;
+    state.counters["ratio_to_read"] = buildSum / readSum;
+    state.counters["bytes_per_live_record"] = double(bytes) / double(live);
+    state.counters["workers"] =
+        double(BSCAN::sWorkersFor(uint32_t(int64_t(kRecords) * kRecLen / BSCAN_BLOCK_BYTES)));
     P_SetErrBoxHook(nullptr);
 }
 
@@ -281,6 +329,7 @@ BENCHMARK(BM_HeapChk);
 BENCHMARK(BM_NothrowNewDelete);
 BENCHMARK(BM_TableSequentialRead)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableOpen)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionBuild)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRandomRecordFields)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoTextStartOfRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldShownScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
