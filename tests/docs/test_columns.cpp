@@ -27,13 +27,14 @@ namespace {
 int Quiet(int, const char*, const char*, const char*) { return 0; }
 
 // Six text fields laid out at 0, 3, 10, 19, 30 and 35 (66 cells with the
-// blank after each).
+// blank after each); two live records and a deleted one.
 tavo_test::DbfWriter SixFields() {
     tavo_test::DbfWriter w;
     w.field("K", 'C', 2).field("NAME", 'C', 6).field("CITY", 'C', 8);
     w.field("NOTE", 'C', 10).field("CODE", 'C', 4).field("LONG", 'C', 30);
     w.record({"k1", "Ada", "London", "first", "AAAA", "0123456789abcdefghijklmnopqrst"});
     w.record({"k2", "Bob", "Paris", "second", "BBBB", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"});
+    w.record({"k3", "Cy", "Rome", "gone", "CCCC", "deleted-record-long-text------"}, true);
     return w;
 }
 
@@ -187,6 +188,19 @@ TEST_F(TableColumns, FrozenColumnsStayWhileTheRestScrolls) {
         desk->drawView();
         EXPECT_TRUE(tavo_test::ScreenShows(1, 2, c.rows));
     }
+}
+
+// With deleted records shown, the column of their marks stays with the
+// frozen columns before them.
+TEST_F(TableColumns, TheDeletedMarksStayWithTheFrozenColumns) {
+    doc.mSetShowDeleted(true);
+    doc.mSetColumnChoice({}, 1);
+    EXPECT_EQ(doc.m_FrozenWidth, 1 + 3);
+    Open(30, 8);
+    for (int i = 0; i < 20; ++i) Key(kbRight);
+    EXPECT_TRUE(tavo_test::ScreenShows(1, 2,
+                                       {" K         CODE LONG        ", " k1 t      AAAA 0123456789ab",
+                                        " k2 nd     BBBB ABCDEFGHIJKL", "*k3        CCCC deleted-reco"}));
 }
 
 TEST_F(TableColumns, APageBesideFrozenColumnsIsWhatThatPartShows) {
