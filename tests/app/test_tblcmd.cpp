@@ -61,7 +61,7 @@ protected:
         dlgtest::DlgTest::TearDown();
     }
     // 60 records "R01".."R60"; 2 and 60 deleted.
-    VIEWWIN* OpenSixty(tavo_test::TempDir& tmp) {
+    VIEWWIN* OpenSixty(tavo_test::TempDir& tmp, DBFRDRDOC* doc = nullptr) {
         tavo_test::DbfWriter w;
         w.field("ITEM", 'C', 6);
         for (int i = 1; i <= 60; ++i) {
@@ -71,10 +71,18 @@ protected:
         }
         const std::string table = tmp.file("sixty.dbf");
         if (!w.write(table)) return nullptr;
-        VIEWWIN* win = OpenTableWin(table.c_str(), 1);
+        VIEWWIN* win = OpenTableWin(table.c_str(), 1, nullptr, doc);
         if (win) desk->drawView();
         return win;
     }
+};
+
+// A table document whose count is still going on as long as the test says.
+class STILLCOUNTING : public DBFRDRDOC {
+public:
+    bool counting = true;
+    bool vCounting() const override { return counting; }
+    int vCountPercent() const override { return counting ? 37 : 100; }
 };
 
 TEST_F(TableCmd, RecordNumbersGiveTheirLineOrSayWhyNot) {
@@ -150,6 +158,26 @@ TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
     TableCmd_ShowDeleted();
     EXPECT_FALSE(TableCmd_ShowsDeleted());
     EXPECT_EQ(desk->first(), nullptr);
+}
+
+// While the table is still counted, showing its deleted records shows every
+// record at once (no count needed for that), and the frame tells the count
+// in place of the deleted ones until it is whole; taking in what the count
+// found keeps every record's line.
+TEST_F(TableCmd, ShowDeletedWhileTheTableIsCounted) {
+    tavo_test::TempDir tmp("tavo-showdel-count");
+    STILLCOUNTING* doc = new STILLCOUNTING;
+    VIEWWIN* w = OpenSixty(tmp, doc);
+    ASSERT_NE(w, nullptr);
+    TableCmd_ShowDeleted();
+    EXPECT_EQ(doc->m_Lines, 60);
+    doc->vCountTakeIn();
+    EXPECT_EQ(doc->m_Lines, 60);
+    w->m_pDW->drawView();
+    EXPECT_EQ(tavo_test::ScreenRow(23, 0, 21), "╚  1 / counting 37% ◄");
+    doc->counting = false;
+    w->m_pDW->drawView();
+    EXPECT_EQ(tavo_test::ScreenRow(23, 0, 27), "╚  1 / 60 incl. 2 deleted ◄");
 }
 
 // Show deleted: the deleted records come in behind a "*" in its colour and
