@@ -2,6 +2,7 @@
 // stored numbers, the dialect fixtures, the corpus tables against what an
 // independent reader found in them, the block boundaries of the reading and
 // the field list.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "data/dbfrdr.h"
 #include "data/export.h"
 #include "data_test_util.h"
+#include "support/allocated.h"
 #include "support/corpus.h"
 #include "support/dbf_writer.h"
 #include "support/json.h"
@@ -290,6 +292,55 @@ TEST(Export, ARecordThatCannotBeReadEndsTheExportAfterTheOnesBefore) {
     }
     BSCAN::s_MaxWorkers = savedWorkers;
     DBFRDR::s_BuildBlockBytes = savedBytes;
+}
+
+// What an export holds at once does not grow with the table: the most
+// memory in use while a table of 20,000 records goes out and while one of
+// eight times as many does are about the same (the sanitizers' allocator
+// counts it; without one the test has nothing to read).
+TEST(Export, MemoryDoesNotGrowWithTheTable) {
+    if (!kHaveAllocated)
+        GTEST_SKIP() << "no allocator that counts the memory in use (a sanitizer build has one)";
+    tavo_test::TempDir dir("export-memory");
+    auto make = [&](int32_t records) {
+        DbfWriter w;
+        w.field("NAME", 'C', 40).field("CITY", 'C', 30).field("N", 'N', 12, 2).field("D", 'D', 8);
+        for (int32_t r = 0; r < records; ++r)
+            w.record({r % 9 ? "plain " + std::to_string(r) : "S\xE3o " + std::to_string(r), "City, \"x\"",
+                      std::to_string(r) + ".25", "20240229"});
+        const std::string path = dir.file(std::to_string(records) + ".dbf");
+        EXPECT_TRUE(w.languageId(0x03).write(path));
+        return path;
+    };
+    // A sink that keeps nothing and notes the most memory in use.
+    struct PEAKSINK : EXPORTSINK {
+        size_t base = AllocatedBytes(), peak = 0, bytes = 0;
+        bool write(const char*, size_t n) override {
+            bytes += n;
+            peak = std::max(peak, AllocatedBytes() - base);
+            return true;
+        }
+    };
+    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    DBFRDR::s_BuildBlockBytes = 1u << 16;
+    const std::string small = make(20000), big = make(160000);
+    for (EXPORTFORMAT format : {EXPORT_CSV, EXPORT_JSON}) {
+        size_t peak[2] = {}, bytes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            DBFRDR r;
+            r.mSetSelectOnOpen(false);
+            ASSERT_EQ(r.mOpen((k ? big : small).c_str(), P_FIL_RDONLY), 1);
+            EXPORTOPTIONS o;
+            o.format = format;
+            PEAKSINK sink;
+            ASSERT_EQ(Export_Table(r, o, sink), EXPORT_OK);
+            peak[k] = sink.peak;
+            bytes[k] = sink.bytes;
+        }
+        EXPECT_GT(bytes[1], 7 * bytes[0]);
+        EXPECT_LT(peak[1], peak[0] + (size_t(2) << 20)) << peak[0] << " then " << peak[1];
+    }
+    DBFRDR::s_BuildBlockBytes = saved;
 }
 
 TEST(Export, FieldsAreNamedInAnyCaseAndUnknownOnesNamed) {

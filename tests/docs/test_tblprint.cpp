@@ -14,6 +14,7 @@
 
 #include "data/data_test_util.h"
 #include "docs/dbfrdrdoc.h"
+#include "support/allocated.h"
 #include "support/corpus.h"
 #include "support/dbf_writer.h"
 
@@ -240,6 +241,47 @@ TEST(TablePrint, ARecordThatCannotBeReadEndsEveryStrip) {
         EXPECT_EQ(std::count(got.begin(), got.end(), '\f'), 2);
     }
     DBFRDR::s_BuildBlockBytes = saved;
+}
+
+// What a printout holds at once does not grow with the table: the most
+// memory in use while a table of 20,000 records prints and while one of
+// eight times as many does are about the same.
+TEST(TablePrint, MemoryDoesNotGrowWithTheTable) {
+    if (!kHaveAllocated)
+        GTEST_SKIP() << "no allocator that counts the memory in use (a sanitizer build has one)";
+    TempDir dir("tblprint-memory");
+    struct PEAKOUT : PRINTOUT {
+        size_t base = AllocatedBytes(), peak = 0, bytes = 0;
+        void write(const char*, size_t n) override {
+            bytes += n;
+            peak = std::max(peak, AllocatedBytes() - base);
+        }
+    };
+    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    DBFRDR::s_BuildBlockBytes = 1u << 16;
+    size_t peak[2] = {}, bytes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        DbfWriter w;
+        w.languageId(0x03).field("NAME", 'C', 40).field("CITY", 'C', 50).field("N", 'N', 9);
+        for (int32_t r = 0; r < (k ? 160000 : 20000); ++r)
+            w.record({r % 9 ? "plain " + std::to_string(r) : "S\xE3o " + std::to_string(r), "City",
+                      std::to_string(r)});
+        const std::string path = dir.file(std::to_string(k) + ".dbf");
+        ASSERT_TRUE(w.write(path));
+        for (bool raw : {false, true}) {
+            DBFRDRDOC doc;
+            doc.mSetRaw(raw);
+            doc.mSetSelectOnOpen(false);
+            doc.mOpen(path.c_str());
+            PEAKOUT out;
+            ASSERT_EQ(doc.mPrintTable(out), 1);
+            peak[k] = std::max(peak[k], out.peak);
+            bytes[k] = out.bytes;
+        }
+    }
+    DBFRDR::s_BuildBlockBytes = saved;
+    EXPECT_GT(bytes[1], 7 * bytes[0]);
+    EXPECT_LT(peak[1], peak[0] + (size_t(2) << 20)) << peak[0] << " then " << peak[1];
 }
 
 }  // namespace
