@@ -41,15 +41,23 @@ skips build-check
 
 # The layers that run worker threads (the block reader, the selection built
 # behind the screen, the passes and windows that use them) have their tests
-# run once more under ThreadSanitizer, in a build of just those suites.
+# run once more under ThreadSanitizer, in a build of just those suites, and
+# so has the screen layer's test of the character tables that the
+# printouts' workers share.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DTAVO_TSAN=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
-cmake --build build-tsan -j "$jobs" --target tavo_data_tests tavo_docs_tests tavo_app_tests || exit 1
+cmake --build build-tsan -j "$jobs" --target tavo_data_tests tavo_docs_tests tavo_app_tests \
+      tavo_screen_tests || exit 1
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 \
         -L '^(data|docs|app)$' -E '^data_samples_current$' 2>&1 | tee build-tsan/ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+  ctest --test-dir build-tsan --output-on-failure --timeout 600 \
+        -R '^UStr[.]KindsAndStandInsOnManyThreadsAtOnce$' 2>&1 | tee build-tsan/ctest-screen.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 count build-tsan/ctest.log
+count build-tsan/ctest-screen.log
 skips build-tsan
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
