@@ -36,6 +36,10 @@ unsigned BSCAN::sWorkersFor(uint32_t blocks) {
     return std::min(cap, byBlocks);
 }
 
+uint32_t BSCAN::sBlocksFor(int32_t first, int32_t end, uint32_t recLen, uint32_t blockBytes) {
+    return blocksFor(first, end, blockRecordsFor(recLen, blockBytes));
+}
+
 BSCAN::~BSCAN() { mStop(); }
 
 void BSCAN::mStart(const BSCANFILE& file, int32_t first, int32_t end, BSCANWORK& work, const OPTIONS& opt) {
@@ -314,7 +318,7 @@ BSCANRESULT BScan_Ordered(
                              std::string& out)>& format,
     const std::function<bool(int32_t first, uint32_t count, const std::string& text)>& take,
     const BSCANPOLL& poll, uint32_t blockBytes, uint32_t window) {
-    const uint32_t blocks = blocksFor(first, end, blockRecordsFor(file.recLen, blockBytes));
+    const uint32_t blocks = BSCAN::sBlocksFor(first, end, file.recLen, blockBytes);
     if (!window) window = BSCAN_WINDOW_PER_WORKER * BSCAN::sWorkersFor(blocks);
     ORDEREDWORK work(format, std::max<uint32_t>(1, window));
     BSCAN scan;
@@ -331,7 +335,7 @@ int32_t BScan_Find(
     const BSCANFILE& file, int32_t first, int32_t end,
     const std::function<int32_t(int32_t first, const char* records, uint32_t count, unsigned worker)>& test,
     const BSCANPOLL& poll, BSCANRESULT* result, uint32_t blockBytes) {
-    const uint32_t blocks = blocksFor(first, end, blockRecordsFor(file.recLen, blockBytes));
+    const uint32_t blocks = BSCAN::sBlocksFor(first, end, file.recLen, blockBytes);
     FINDWORK work(test, blocks);
     BSCAN scan;
     BSCAN::OPTIONS opt;

@@ -153,6 +153,9 @@ public:
     static unsigned s_MaxWorkers;
     // The workers a pass over `blocks` blocks starts.
     static unsigned sWorkersFor(uint32_t blocks);
+    // The blocks mStart cuts records first .. end - 1 into, for a work that
+    // places its results before the pass starts.
+    static uint32_t sBlocksFor(int32_t first, int32_t end, uint32_t recLen, uint32_t blockBytes);
 
 private:
     void mWorker(unsigned index);

@@ -68,10 +68,8 @@ void SELBUILD::mStart(const BSCANFILE& file, int32_t count, uint32_t blockBytes,
     opt.blockBytes = blockBytes;
     opt.wake = wake;
     // The bitmaps' places exist before any worker writes one.
-    const uint32_t per =
-        std::max<uint32_t>(1, (blockBytes ? blockBytes : uint32_t(BSCAN_BLOCK_BYTES)) / m_RecLen);
     m_Bits.clear();
-    m_Bits.resize(size_t((int64_t(m_Count) + per - 1) / per));
+    m_Bits.resize(BSCAN::sBlocksFor(0, m_Count, m_RecLen, blockBytes));
     m_Scan.mStart(file, 0, m_Count, *this, opt);
 }
 
