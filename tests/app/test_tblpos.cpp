@@ -196,6 +196,9 @@ TEST_F(Position, FourTiledWindowsKeepTitlesAndIcons) {
 TEST_F(Position, NarrowWindowsShortenTheText) {
     VIEWWIN* w = OpenTableWin(Table("many.dbf", 123456).c_str(), 1);
     ASSERT_TRUE(w);
+    // The forms below are those of a table counted whole: a slow run (the
+    // thread sanitizer's) may open it while it is still being counted.
+    w->m_Doc.vCountWait([](int) { return true; });
     desk->drawView();
     w->m_pDW->m_pVBar->setValue(12344);
     const struct {
