@@ -1,6 +1,6 @@
 // Benchmarks of the ways a table goes out to other tools: the CSV and JSON
 // Lines exports (tavo --csv, --json) and the printout (tavo --print, UTF-8
-// text and --raw), of a generated table of 1 million records of 100 bytes,
+// text and --raw), of generated tables of 1 and 5 million records of 100 bytes,
 // 10 % deleted, into /dev/null as the command line writes them: the open
 // and the whole output, against a sequential read of the same file timed
 // in the same iteration (ratio_to_read).
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ namespace {
 
 constexpr int kRecLen = tavo_bench::kBenchRecLen;
 
-// The table, made once in a temporary folder removed when the program ends.
+// The tables, made once each in a temporary folder removed when the
+// program ends.
 class ExportTable {
 public:
     ~ExportTable() {
@@ -35,17 +37,21 @@ public:
         if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
     }
     const std::string& get(int32_t records) {
-        if (!m_path.empty()) return m_path;
-        std::string t = std::filesystem::temp_directory_path().string() + "/tavo-export-bench-XXXXXX";
-        if (!::mkdtemp(t.data())) std::abort();
-        m_dir = t;
-        m_path = m_dir + "/t.dbf";
-        tavo_bench::WriteBenchTable(m_path, records, "Name, \"", "\"");
-        return m_path;
+        auto it = m_paths.find(records);
+        if (it != m_paths.end()) return it->second;
+        if (m_dir.empty()) {
+            std::string t = std::filesystem::temp_directory_path().string() + "/tavo-export-bench-XXXXXX";
+            if (!::mkdtemp(t.data())) std::abort();
+            m_dir = t;
+        }
+        const std::string path = m_dir + "/t" + std::to_string(records) + ".dbf";
+        tavo_bench::WriteBenchTable(path, records, "Name, \"", "\"");
+        return m_paths[records] = path;
     }
 
 private:
-    std::string m_dir, m_path;
+    std::string m_dir;
+    std::map<int32_t, std::string> m_paths;
 };
 
 ExportTable& Table() {
@@ -161,11 +167,12 @@ void BM_PrintRawLineByLine(benchmark::State& state) { BM_Print(state, true, fals
 
 }  // namespace
 
-BENCHMARK(BM_ExportCsv)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportJson)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintText)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintRaw)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-// The line by line printout takes seconds: one iteration.
+// The exports and printouts of 1 and 5 million records; the line by line
+// printout takes seconds: one iteration, of 1 million.
+BENCHMARK(BM_ExportCsv)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportJson)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintText)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRaw)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintTextLineByLine)
     ->Arg(1000000)
     ->Iterations(1)
