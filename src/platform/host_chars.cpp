@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cwchar>
+#include <cwctype>
 #include <locale.h>
 
 namespace {
@@ -32,4 +33,17 @@ int Plat_CharWidth(char32_t c) {
     const int w = wcwidth(static_cast<wchar_t>(c));
     uselocale(before);
     return w > 2 ? 2 : w;
+}
+
+char32_t Plat_CharFold(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return c;
+    const locale_t loc = utf8Locale();
+    if (!loc) return c;
+    const wint_t up = towupper_l(static_cast<wint_t>(c), loc);
+    const wint_t low = towlower_l(up, loc);
+    // Folding into ASCII would make a byte-wise ASCII match differ from
+    // the decoded one; such characters stand for themselves.
+    if (low < 0x80) return c;
+    return static_cast<char32_t>(low);
 }

@@ -13,4 +13,13 @@
 // every character from U+00A0 up counts one column.
 int Plat_CharWidth(char32_t c);
 
+// The character c stands for when case is ignored: its lower case after its
+// upper case (so that Greek final and plain sigma, or the two cases of a
+// title-case letter, fold together), from the C library's towupper and
+// towlower under the same UTF-8 locale. A character beyond ASCII never folds
+// into ASCII (the Turkish dotted capital I, the Kelvin sign stay what they
+// are), so that ASCII text matches only ASCII text; ASCII letters fold to
+// their lower case. Without a UTF-8 locale only ASCII folds.
+char32_t Plat_CharFold(char32_t c);
+
 #endif

@@ -1,0 +1,112 @@
+// Finding a text in a table: the first live record after a given one whose
+// chosen field (or any shown field) holds the text, case ignored, going on
+// from the first record once the end is passed.
+//
+// The text is compared with what every view shows of a field (its decoded
+// text, DBFRDR::mFieldShown), folded character by character
+// (Plat_CharFold); a text memo field is compared with its memo's whole
+// text, decoded the same way; binary memos (pictures, objects, blobs) are
+// not searched. The table is read in large blocks, never record by record,
+// and the text fields of single-byte code pages (and of UTF-8 when the text
+// is ASCII) are matched on the block's bytes through a table of what each
+// byte folds to, which gives the answers decoding would; the other fields
+// are decoded record by record within the block.
+//
+// A search runs in steps of one block, so that a caller can show its
+// progress and stop it between blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DBFRDR;
+
+// What a step leaves the search at.
+enum SEARCHSTATE {
+    SEARCH_MORE,      // blocks are left to examine
+    SEARCH_FOUND,     // mHit() names the record and the field
+    SEARCH_NOTFOUND,  // every record was examined
+    SEARCH_FAILED,    // a record could not be read (reported by the reader)
+};
+
+// Where the text was found.
+struct SEARCHHIT {
+    int32_t recno = -1;    // 0-based, as the file counts
+    int field = -1;        // the field's own index
+    bool wrapped = false;  // found after going on from the first record
+};
+
+class TBLSEARCH {
+public:
+    // A search in table (open) for text (UTF-8) in field (a field's own
+    // index; -1: every field a view shows) of the records after `after`
+    // (-1: from the first), among the first `records` records of the file
+    // (those known; -1: DBFRDR::mRecCount()). Deleted records are passed
+    // over unless withDeleted.
+    TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, int32_t records = -1,
+              bool withDeleted = false);
+    ~TBLSEARCH();
+    TBLSEARCH(const TBLSEARCH&) = delete;
+    TBLSEARCH& operator=(const TBLSEARCH&) = delete;
+
+    // Examines the next block; answers the state it leaves.
+    SEARCHSTATE mStep();
+    // Steps until the search ends; answers the last state.
+    SEARCHSTATE mRun();
+
+    SEARCHSTATE mState() const { return m_State; }
+    const SEARCHHIT& mHit() const { return m_Hit; }
+    // Records examined so far, of mTotal().
+    int64_t mExamined() const { return m_Examined; }
+    int64_t mTotal() const { return m_Total; }
+    // True when the text folds to nothing to look for (an empty text).
+    bool mEmpty() const { return m_Needle.empty(); }
+
+    // Bytes read at a time (at least one record); tests make it small to
+    // reach the block boundaries.
+    static uint32_t s_BlockBytes;
+
+    // One field as the search compares it (search.cpp).
+    struct FIELDPLAN;
+
+private:
+    // Examines records [first, first + n) of the block; true when one holds
+    // the text (m_Hit filled).
+    bool mExamineBlock(const char* block, int32_t first, size_t n);
+    // The earliest record of the block whose byte-matched fields hold the
+    // text, or n.
+    size_t mBytesEarliest(const char* block, size_t n) const;
+    // Whether field plan p of the record at rec (record number recno) holds
+    // the text.
+    bool mFieldHolds(const FIELDPLAN& p, const char* rec, int32_t recno);
+    // Reads records [first, first + want) into m_Block; answers the whole
+    // records delivered (the one place that reads the table).
+    size_t mReadBlock(int32_t first, size_t want);
+
+    DBFRDR& m_T;
+    std::u32string m_Needle;  // folded
+    std::vector<FIELDPLAN> m_Plans;
+    // For each byte offset within a record: the end offset of the
+    // byte-matched field that holds it, or 0.
+    std::vector<uint16_t> m_ByteFieldEnd;
+    bool m_AnyBytes = false;                // some field is matched on the bytes
+    bool m_AnyDecoded = false;              // some field is decoded record by record
+    const char32_t* m_FirstFold = nullptr;  // the byte table of the byte-matched fields
+    std::unique_ptr<char32_t[]> m_Tables;   // the byte tables
+    bool m_WithDeleted;
+    int32_t m_Records;  // records searched: [0, m_Records)
+    int32_t m_Start;    // where the search began (after + 1)
+    int32_t m_Next;     // the next record to read
+    bool m_Wrapped = false;
+    int64_t m_Examined = 0, m_Total = 0;
+    long m_FilePos = -1;
+    std::unique_ptr<char[]> m_Block;
+    size_t m_PerBlock = 0;
+    SEARCHSTATE m_State = SEARCH_MORE;
+    SEARCHHIT m_Hit;
+    std::u32string m_Text;  // a decoded field
+    std::string m_Bytes;    // a memo's bytes
+};
