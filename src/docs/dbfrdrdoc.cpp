@@ -10,6 +10,7 @@
 #include "base/assert.h"
 #include "data/memo.h"
 #include "platform/host_clock.h"
+#include "docs/scroller.h"
 #include "screen/colour_roles.h"
 
 namespace {
@@ -117,6 +118,7 @@ void DBFRDRDOC::mLayOut() {
     m_Width = mLeadCells();
     m_FrozenWidth = 0;
     m_Cols.clear();
+    m_Found = FOUNDMARK();
     FLDENUM fe;
     for (int i = 0; mFldenumGoto(&fe, i); ++i) {
         if (mFieldHidden(fe.m_Index)) continue;
@@ -210,11 +212,35 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     TEXTPORT* port = _pTP;
     const TP_RECT& e = port->m_Extent;
     const int64_t limit = mIsOpen() ? m_Lines : 0;
+    // A window's port that shows the document from elsewhere than where
+    // the mark was set: the window moved, and the mark goes.
+    if (m_Found.recno >= 0) {
+        const TP_SCROLLER* sp = dynamic_cast<const TP_SCROLLER*>(port);
+        if (sp && (sp->m_Origin.x != m_Found.left || sp->m_Origin.y != m_Found.top)) m_Found = FOUNDMARK();
+    }
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
         const int32_t row = static_cast<int32_t>(y);
         port->vWriteChar(e.a.x, row, ' ', UICLR_TABLE_ROWS, e.b.x + 1);
         if (mIsOpen() && y < limit) mDrawLine(row, port);
     }
+}
+
+void DBFRDRDOC::mSetFound(int32_t recno, int field, int32_t left, int32_t top) {
+    m_Found.recno = recno;
+    m_Found.field = field;
+    m_Found.left = left;
+    m_Found.top = top;
+}
+
+int32_t DBFRDRDOC::mFoundRecord(int32_t left, int32_t top) {
+    if (m_Found.recno >= 0 && (m_Found.left != left || m_Found.top != top)) m_Found = FOUNDMARK();
+    return m_Found.recno;
+}
+
+const DBFDOC_COLUMN* DBFRDRDOC::mColumnOf(int field) const {
+    for (const DBFDOC_COLUMN& c : m_Cols)
+        if (c.field == field) return &c;
+    return nullptr;
 }
 
 int32_t DBFRDRDOC::mLineRecord(int32_t line) const {
@@ -265,7 +291,11 @@ void DBFRDRDOC::mDrawCurrent(int32_t row, TEXTPORT* port) { mDrawRecord(m_pRec, 
 void DBFRDRDOC::mDrawRecord(const char* rec, int32_t row, TEXTPORT* port, std::u32string& text,
                             std::string& bytes) {
     const TP_RECT& e = port->m_Extent;
+    // The cells a search found, in the window's own drawing of the record
+    // buffer.
+    const int marked = rec == m_pRec && m_Found.recno >= 0 && m_RecNum == m_Found.recno ? m_Found.field : -1;
     for (const DBFDOC_COLUMN& c : m_Cols) {
+        const unsigned char attr = c.field == marked ? UICLR_TABLE_FOUND : UICLR_TABLE_ROWS;
         // Only the columns in sight are drawn: a memo column costs a read.
         if (c.x > e.b.x) break;
         if (c.x + c.cells < e.a.x) continue;
@@ -278,20 +308,23 @@ void DBFRDRDOC::mDrawRecord(const char* rec, int32_t row, TEXTPORT* port, std::u
                 const void* z = std::memchr(p, 0, size_t(f.width));
                 bytes.assign(p, z ? size_t(static_cast<const char*>(z) - p) : size_t(f.width));
             }
-            port->vWriteStr(c.x, row, bytes.c_str(), UICLR_TABLE_ROWS);
+            port->vWriteStr(c.x, row, bytes.c_str(), attr);
             continue;
         }
         if (c.kind == DBFDOC_COL_MEMO) {
             // A memo is read for the record buffer alone.
             P_ASSERT(rec == m_pRec);
             mMemoShown(c);
-            port->vWriteUStr(c.x, row, m_Text.data(), m_Text.size(), UICLR_TABLE_ROWS, c.cells);
+            if (attr != UICLR_TABLE_ROWS) port->vWriteChar(c.x, row, ' ', attr, c.cells);
+            port->vWriteUStr(c.x, row, m_Text.data(), m_Text.size(), attr, c.cells);
             continue;
         }
         mFieldShownIn(rec, c.field, text);
         if (c.kind == DBFDOC_COL_NUMBER && text.size() < size_t(c.cells))
             text.insert(0, size_t(c.cells) - text.size(), U' ');
-        port->vWriteUStr(c.x, row, text.data(), text.size(), UICLR_TABLE_ROWS, c.cells);
+        // The marked field's cells are marked whole, blanks too.
+        if (attr != UICLR_TABLE_ROWS) port->vWriteChar(c.x, row, ' ', attr, c.cells);
+        port->vWriteUStr(c.x, row, text.data(), text.size(), attr, c.cells);
     }
 }
 

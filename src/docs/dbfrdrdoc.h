@@ -135,6 +135,19 @@ public:
     // (the next one on a tie); 0 without lines.
     int32_t mLineNearest(int32_t recno) const;
 
+    // ---- the cells a search found ----
+    // Marks field `field` (its own index) of record recno while the window
+    // shows the document with document cell (left, top) at its top-left
+    // corner, as it does when the mark is set; the first render from
+    // anywhere else (the window scrolled) drops the mark, so it lasts until
+    // the next movement.
+    void mSetFound(int32_t recno, int field, int32_t left, int32_t top);
+    // The marked record while the window still shows the document from
+    // (left, top), else -1 (and the mark is dropped).
+    int32_t mFoundRecord(int32_t left, int32_t top);
+    int mFoundField() const { return m_Found.recno >= 0 ? m_Found.field : -1; }
+    // The column of field index (its own index), or null when none shows it.
+    const DBFDOC_COLUMN* mColumnOf(int field) const;
     // ---- the count behind the screen ----
     // A window's table is counted behind the screen (the reader's build of
     // the selection, opened with mSetBuildBehind): m_Lines is the live
@@ -202,6 +215,13 @@ private:
     // The lines the table makes: every record while deleted records show,
     // else the live records known.
     int32_t mShownLines() const;
+
+    struct FOUNDMARK {
+        int32_t recno = -1;
+        int field = -1;
+        int32_t left = 0, top = 0;
+    };
+    FOUNDMARK m_Found;
 
     std::vector<DBFDOC_COLUMN> m_Cols;
     std::vector<unsigned char> m_Hidden;  // by field index; non-zero: hidden

@@ -6,7 +6,7 @@
 //
 // Hot keys: sWriteCStr draws the text between two '~' with the next index, so
 // the hot-key role of every item is the item's role + 1 (checked below).
-// Entries 16, 17, 24, 32 and 34 have no fixed use.
+// Entries 16, 17, 24 and 32 have no fixed use.
 #ifndef TAVO_SCREEN_COLOUR_ROLES_H
 #define TAVO_SCREEN_COLOUR_ROLES_H
 
@@ -71,6 +71,7 @@ enum UICOLOR : unsigned char {
     UICLR_LIST_SELECTED = 31,    // the rows of the focused list viewer
     UICLR_LIST_MARKED = 33,      // the focused or a marked item of a list viewer
 
+    UICLR_TABLE_FOUND = 34,    // the cells of a table's field where a search found its text
     UICLR_TABLE_DELETED = 35,  // the "*" that marks a deleted record of a table
 };
 
