@@ -47,13 +47,21 @@ const unsigned short kButtonCommands[4] = {kbEnter, kbEsc, kbEnter, kbEsc};
 
 }  // namespace
 
-unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short options) {
+namespace {
+// The text of a message box whose text is UTF-8 (below).
+TWIDGET* utf8Text(const RECT& r, const char* msg);
+
+unsigned short messageBoxOf(const RECT& r, const char* msg, unsigned short options, bool utf8) {
     UIDLG* dlg = new (std::nothrow) UIDLG(r, boxTitles()[options & mfKindMask]);
     // Without memory for the box nothing can be shown; the caller sees a
     // cancelled box.
     if (!dlg) return kbEsc;
     const short w = dlg->size.x, h = dlg->size.y;
-    dlg->mNewWidget(UIWK_STATIC, RECT(3, 2, w - 2, h - 3), msg, 0);
+    if (!utf8) {
+        dlg->mNewWidget(UIWK_STATIC, RECT(3, 2, w - 2, h - 3), msg, 0);
+    } else if (TWIDGET* text = utf8Text(RECT(3, 2, w - 2, h - 3), msg)) {
+        dlg->mInsertChild(text);
+    }
 
     UIW_BTN* buttons[4];
     int n = 0, total = -2;
@@ -77,6 +85,15 @@ unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short opt
     unsigned short result = AppSvc_ExecView(dlg);
     UIVU::sDestroy(dlg);
     return result;
+}
+}  // namespace
+
+unsigned short messageBoxRect(const RECT& r, const char* msg, unsigned short options) {
+    return messageBoxOf(r, msg, options, false);
+}
+
+unsigned short messageBoxUtf8(const char* msg, unsigned short options) {
+    return messageBoxOf(RECT(0, 0, 40, 9), msg ? msg : "", options, true);
 }
 
 unsigned short messageBoxRect(const RECT& r, unsigned short options, const char* fmt, ...) {
@@ -200,6 +217,13 @@ void wrapText(std::vector<std::u32string>& lines, const char* text, int cells) {
         at = cut;
         while (at < t.size() && t[at] == U' ') ++at;
     }
+}
+
+TWIDGET* utf8Text(const RECT& r, const char* msg) {
+    std::vector<std::u32string> lines;
+    wrapText(lines, msg, r.b.x - r.a.x);
+    if (int(lines.size()) > r.b.y - r.a.y) lines.resize(size_t(r.b.y - r.a.y));
+    return new (std::nothrow) _ERRTEXT(r, std::move(lines));
 }
 
 }  // namespace

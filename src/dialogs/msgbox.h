@@ -35,6 +35,9 @@ unsigned short messageBoxRect(const RECT& r, unsigned short options, const char*
     __attribute__((format(printf, 3, 4)));
 unsigned short messageBox(const char* msg, unsigned short options);
 unsigned short messageBox(unsigned short options, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// A message box of the usual size whose text is UTF-8 (any character, such
+// as a text the user typed), wrapped whole over its lines.
+unsigned short messageBoxUtf8(const char* msg, unsigned short options);
 
 // s must hold at least limit bytes; it is changed only when the box is
 // accepted.
