@@ -89,6 +89,8 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},
+    {TAVO_CMD_FIND, MENU_TABLE, 0, "~F~ind...\tF7", 0, nullptr, TableCmd_Find},
+    {TAVO_CMD_FINDNEXT, MENU_TABLE, 0, "Find ~n~ext\tShift-F7", 0, nullptr, TableCmd_FindNext},
     {TAVO_CMD_RECORD, MENU_TABLE, 0, "~R~ecord\tEnter", 0, nullptr, RecWin_Command},
     {TAVO_CMD_STRUCTURE, MENU_TABLE, 0, "~S~tructure\tF2", 0, nullptr, TableCmd_Structure},
     {TAVO_CMD_SHOWDELETED, MENU_TABLE, 0, "Show ~d~eleted", 0, nullptr, TableCmd_ShowDeleted,
@@ -104,6 +106,18 @@ const CommandDef kCommands[] = {
     {TAVO_CMD_RECCLOSE, MENU_NONE, 0, nullptr, 0, nullptr, RecWin_CloseOrphans},
     {kbShiftTab, MENU_NONE, 0, nullptr, 4, "~Shift-Tab~ Next window", nullptr},
     {kbF10, MENU_NONE, 0, nullptr, 6, "~F10~ Menu", nullptr},
+};
+
+// Second keys of commands: each key gives the command named beside it, as
+// the command's own key does. A command's own key stays the one its menu
+// entry shows.
+struct KeyAlias {
+    unsigned short key;
+    unsigned short command;
+};
+const KeyAlias kKeyAliases[] = {
+    {kbCtrlF, TAVO_CMD_FIND},
+    {kbCtrlL, TAVO_CMD_FINDNEXT},
 };
 
 // A pull-down with the entries of its commands, or null (nothing left
@@ -157,15 +171,22 @@ UISPEEDITEM_LLE* BuildInitStat() {
     return first;
 }
 
+unsigned short TAVO_CommandOfKey(unsigned short key) {
+    for (const KeyAlias& a : kKeyAliases)
+        if (a.key == key) return a.command;
+    return key;
+}
+
 void HandleKeyEvent(UIEVENT& ev) {
     if (ev.m_What != UIEV_KEY) return;
+    const unsigned short command = TAVO_CommandOfKey(ev.m_Code);
     for (const CommandDef& c : kCommands) {
-        if (c.code == ev.m_Code && c.action) {
+        if (c.code == command && c.action) {
             c.action();
             return;
         }
     }
-    UIAPPF::sHandleSysCommand(ev.m_Code);
+    UIAPPF::sHandleSysCommand(command);
 }
 
 int TAVO_Setup() {

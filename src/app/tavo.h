@@ -19,6 +19,8 @@ enum : unsigned short {
     TAVO_CMD_EXIT = UIAPP_EXIT_KEY,
     TAVO_CMD_BASICS = kbF1,
     TAVO_CMD_GOTO = kbCtrlG,
+    TAVO_CMD_FIND = kbF7,
+    TAVO_CMD_FINDNEXT = kbShiftF7,
     TAVO_CMD_RECORD = kbEnter,
     TAVO_CMD_STRUCTURE = kbF2,
     TAVO_CMD_ABOUT = UIAPP_CMD_ABOUT,
@@ -43,6 +45,9 @@ UIPULLDN* BuildInitMenu();
 UISPEEDITEM_LLE* BuildInitStat();
 // The program's command handler.
 void HandleKeyEvent(UIEVENT& ev);
+// The command a key gives: its own code for a command's key, the command
+// of a second key (Ctrl-F for Find...), else the key itself.
+unsigned short TAVO_CommandOfKey(unsigned short key);
 
 // Fills the application frame's settings (menus, labels, handler,
 // configuration file, title). Returns 0, or -1 when memory ran out.

@@ -1,6 +1,8 @@
-// The Table menu's commands (see tblcmd.h): go to a record, the structure
-// window, a document of text lines that scrolls and prints like the help
-// windows, and showing deleted records.
+// The Table menu's commands (see tblcmd.h): go to a record, find a text
+// (the Find dialog, the search with its progress box, the found record on
+// top and its field marked), the structure window, a document of text
+// lines that scrolls and prints like the help windows, and showing deleted
+// records.
 #include "app/tblcmd.h"
 
 #include <cctype>
@@ -12,12 +14,21 @@
 #include "base/utf8.h"
 #include "data/codepage.h"
 #include "data/memo.h"
+#include "base/memory.h"
+#include "data/search.h"
+#include "dialogs/clusters.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/uicdlg.h"
+#include "dialogs/uidlg.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/ramdoc.h"
 #include "docs/scroller.h"
 #include "screen/colour_roles.h"
+#include "screen/keys.h"
+#include "screen/uiinp.h"
 #include "shell/uiapp.h"
+#include "views/appsvc.h"
+#include "views/collections.h"
 #include "views/docwin.h"
 #include "views/scrollbar.h"
 #include "views/uiwin.h"
@@ -51,6 +62,135 @@ int64_t recordNumber(const char* text) {
     while (*p == ' ') ++p;
     if (*p != '\0') return -1;
     return n > INT32_MAX ? INT32_MAX : n;
+}
+
+// ---- find -------------------------------------------------------------------
+
+// Bytes of the text typed (UTF-8): a few dozen characters of any script.
+constexpr int kFindTextBytes = 128;
+
+// The last search, for Find next: its text and the name of its field
+// ("" for every field), so that it can be repeated in another table.
+struct LASTFIND {
+    bool set = false;
+    std::string text;
+    std::string field;
+};
+LASTFIND g_Last;
+
+std::string utf8(const std::u32string& u);
+
+// The field's decoded name in UTF-8.
+std::string fieldName(DBFRDRDOC* doc, int field) {
+    std::u32string u;
+    doc->mFieldNameShown(field, u);
+    return utf8(u);
+}
+
+// The shown field named `name`, or -1.
+int shownFieldNamed(DBFRDRDOC* doc, const std::string& name) {
+    FLDENUM fe;
+    for (int i = 0; !name.empty() && doc->mFldenumGoto(&fe, i); ++i)
+        if (fieldName(doc, fe.m_Index) == name) return fe.m_Index;
+    return -1;
+}
+
+// The records a search may reach: those the table knows of. A table still
+// being counted makes a search past the part known wait here for its count.
+int32_t knownRecords(DBFRDRDOC* doc) { return doc->mRecCount(); }
+
+// "1,234,567".
+std::string grouped(long long n) {
+    std::string s = std::to_string(n);
+    for (int at = int(s.size()) - 3; at > (s[0] == '-' ? 1 : 0); at -= 3) s.insert(size_t(at), ",");
+    return s;
+}
+
+// The list of the fields to search: "All fields" and the shown fields'
+// names (UTF-8); its texts are its own.
+class FIELDLIST : public UIW_LISTBOX {
+public:
+    FIELDLIST(const RECT& r, UIW_VBAR* bar, const std::vector<std::string>& items) : UIW_LISTBOX(r, bar) {
+        m_fUtf8Text = 1;
+        TCollection* list = new (std::nothrow) TCollection(16, 8);
+        for (size_t i = 0; list && i < items.size(); ++i) {
+            char* copy = newStr(items[i].c_str());
+            if (!copy) break;
+            if (list->insert(copy) < 0) {
+                freeStr(copy);
+                break;
+            }
+        }
+        vNewList(list);
+    }
+    void vShutDown() override {
+        TObject::sDestroy(m_pList);
+        m_pList = nullptr;
+        UIW_LISTBOX::vShutDown();
+    }
+};
+
+// The text line: the last text comes back selected, so that typing
+// replaces it.
+class FINDLINE : public UIW_INPLN {
+public:
+    FINDLINE(const RECT& r, int bytes) : UIW_INPLN(r, bytes) { m_fSelectOnFocus = 1; }
+};
+
+// The Find dialog for doc: 1 with text and field (its own index, -1 for
+// every field) filled, 0 when cancelled.
+int runFindDialog(DBFRDRDOC* doc, std::string& text, int& field) {
+    std::vector<std::string> names{"All fields"};
+    std::vector<int> fields{-1};
+    FLDENUM fe;
+    for (int i = 0; doc->mFldenumGoto(&fe, i); ++i) {
+        names.push_back(fieldName(doc, fe.m_Index));
+        fields.push_back(fe.m_Index);
+    }
+    UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 52, 17), "Find");
+    if (!dlg) return 0;
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 2, 7, 3), "Text", 0);
+    FINDLINE* line = new (std::nothrow) FINDLINE(RECT(8, 2, 50, 3), kFindTextBytes);
+    if (line) dlg->mInsertChild(line);
+    dlg->mNewWidget(UIWK_STATIC, RECT(2, 4, 9, 5), "Fields", 0);
+    UIW_VBAR* bar = static_cast<UIW_VBAR*>(dlg->mNewWidget(UIWK_VBAR, RECT(36, 5, 37, 15), nullptr, 0));
+    FIELDLIST* list = new (std::nothrow) FIELDLIST(RECT(3, 5, 36, 15), bar, names);
+    if (list) dlg->mInsertChild(list);
+    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(39, 5, 50, 7), " OK", kbEnter);
+    dlg->mNewWidget(UIWK_BUTTON, RECT(39, 8, 50, 10), " Cancel", kbEsc);
+    if (!line || !list) {
+        UIVU::sDestroy(dlg);
+        return 0;
+    }
+    // The last search's text and field come back; every field at first.
+    if (g_Last.set) line->mSetText(g_Last.text.c_str());
+    const int lastField = g_Last.set ? shownFieldNamed(doc, g_Last.field) : -1;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == lastField && i < size_t(list->mRange())) list->vFocusItem(short(i));
+    dlg->vSetCurChild(line);
+    const unsigned short result = AppSvc_ExecView(dlg);
+    text = line->mText();
+    const short chosen = list->mFocused();
+    field = chosen >= 0 && size_t(chosen) < fields.size() ? fields[size_t(chosen)] : -1;
+    UIVU::sDestroy(dlg);
+    return result != kbEsc;
+}
+
+// The search, remembered for Find next, then its message.
+void findAndSay(DOCWIN* w, DBFRDRDOC* doc, const std::string& text, int field) {
+    g_Last.set = true;
+    g_Last.text = text;
+    g_Last.field = field >= 0 ? fieldName(doc, field) : "";
+    switch (TableCmd_FindIn(w, doc, text.c_str(), field)) {
+        case FIND_WRAPPED:
+            messageBox("Search wrapped to the first record", mfInformation | mfOKButton);
+            break;
+        case FIND_NOTFOUND:
+            messageBoxUtf8(("Not found: " + text).c_str(), mfInformation | mfOKButton);
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- structure --------------------------------------------------------------
@@ -220,6 +360,89 @@ public:
 };
 
 }  // namespace
+
+unsigned TableCmd_FindBoxAfterMs = 200;
+void (*TableCmd_pfFindPolling)() = nullptr;
+
+void TableCmd_FindForget() { g_Last = LASTFIND(); }
+
+FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int field) {
+    UIWIN* w = win ? win->m_pDW : nullptr;
+    if (!w || !doc || !doc->mIsOpen()) return FIND_NOTFOUND;
+    const int32_t top = w->m_pVBar ? w->m_pVBar->m_Value : 0;
+    const int32_t left = w->m_pHBar ? w->m_pHBar->m_Value : 0;
+    // The current record: the one the last search marked while the window
+    // stays where that search put it (the last page cannot bring a record
+    // to the top), else the top line's.
+    int32_t after = doc->mFoundRecord(left, top);
+    if (after < 0) after = doc->mLineRecord(top);
+    TBLSEARCH search(*doc, text, field, after, knownRecords(doc));
+
+    const unsigned long long began = UIINP::sQryMillis();
+    bool box = false;
+    while (search.mStep() == SEARCH_MORE) {
+        if (!box && UIINP::sQryMillis() - began >= TableCmd_FindBoxAfterMs) {
+            UICDLG::sProgressOpen("Find", "");
+            box = true;
+        }
+        if (!box) continue;
+        const long long total = search.mTotal() > 0 ? search.mTotal() : 1;
+        char line[96];
+        std::snprintf(line, sizeof line, "Searching: %s of %s records (%lld %%)",
+                      grouped(search.mExamined()).c_str(), grouped(search.mTotal()).c_str(),
+                      static_cast<long long>(search.mExamined() * 100 / total));
+        UICDLG::sProgressText(line);
+        if (TableCmd_pfFindPolling) TableCmd_pfFindPolling();
+        if (UICDLG::sProgressQryCancelled()) {
+            UICDLG::sProgressRemove();
+            return FIND_CANCELLED;
+        }
+    }
+    if (box) UICDLG::sProgressRemove();
+    if (search.mState() == SEARCH_FAILED) return FIND_FAILED;
+    if (search.mState() != SEARCH_FOUND) return FIND_NOTFOUND;
+
+    const SEARCHHIT& hit = search.mHit();
+    if (w->m_pVBar) w->m_pVBar->setValue(doc->mLineAtOrAfter(hit.recno));
+    // Sideways as little as brings the field's column in view (its start
+    // when the whole column cannot show).
+    const DBFDOC_COLUMN* c = doc->mColumnOf(hit.field);
+    if (c && w->m_pHBar) {
+        const int32_t width = w->m_pScroller ? w->m_pScroller->size.x : 0;
+        int32_t x = w->m_pHBar->m_Value;
+        if (c->x < x || c->cells > width)
+            x = c->x;
+        else if (c->x + c->cells > x + width)
+            x = c->x + c->cells - width;
+        w->m_pHBar->setValue(x);
+    }
+    doc->mSetFound(hit.recno, hit.field, w->m_pHBar ? w->m_pHBar->m_Value : 0,
+                   w->m_pVBar ? w->m_pVBar->m_Value : 0);
+    if (w->m_pScroller) w->m_pScroller->drawView();
+    return hit.wrapped ? FIND_WRAPPED : FIND_MOVED;
+}
+
+void TableCmd_Find() {
+    DOCWIN* w = nullptr;
+    DBFRDRDOC* doc = currentTable(&w);
+    if (!doc) return;
+    std::string text;
+    int field = -1;
+    if (!runFindDialog(doc, text, field) || text.empty()) return;
+    findAndSay(w, doc, text, field);
+}
+
+void TableCmd_FindNext() {
+    if (!g_Last.set) {
+        TableCmd_Find();
+        return;
+    }
+    DOCWIN* w = nullptr;
+    DBFRDRDOC* doc = currentTable(&w);
+    if (!doc) return;
+    // A field this table does not have: every field.
+    findAndSay(w, doc, g_Last.text, shownFieldNamed(doc, g_Last.field));
+}
 
 GOTO_ANSWER TableCmd_LineOf(DBFRDRDOC* doc, const char* text) {
     GOTO_ANSWER a;

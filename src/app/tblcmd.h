@@ -1,6 +1,6 @@
 // The Table menu's commands on the current table window: go to a record by
-// its number, the structure window that lists a table's header and fields,
-// and showing the deleted records too.
+// its number, find a text (and find it again), the structure window that
+// lists a table's header and fields, and showing the deleted records too.
 #pragma once
 
 #include <cstdint>
@@ -53,3 +53,40 @@ void TableCmd_ShowDeleted();
 // Whether the current window is a table window showing its deleted records
 // (the Table menu's check mark).
 bool TableCmd_ShowsDeleted();
+
+// ---- find ----
+// What a finished search did to a table window, for the message it gives.
+enum FIND_OUTCOME {
+    FIND_MOVED,      // found: the record is on top, the field marked
+    FIND_WRAPPED,    // found after going on from the first record
+    FIND_NOTFOUND,   // nothing moved
+    FIND_CANCELLED,  // the user stopped it: nothing moved
+    FIND_FAILED,     // a record could not be read (reported): nothing moved
+};
+
+// Searches the table window `win` (showing doc) for text (UTF-8) in field
+// (its own index, -1 every shown field) from the record after its current
+// one: the top line's record, or the record the last search marked while
+// the mark stands. On a find the record becomes the top line, the window
+// scrolls sideways until the field's column is in view and its cells are
+// marked. A search longer than TableCmd_FindBoxAfterMs shows a progress
+// box whose Cancel (Esc) stops it.
+FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int field);
+
+// The command: the "Find" dialog (a text, and the fields to look in) for
+// the current table window, then the search; a message box for a wrap
+// ("Search wrapped to the first record") and for nothing found
+// ("Not found: TEXT").
+void TableCmd_Find();
+// The command: the last search again from the record after the current
+// one; the Find dialog when there was none.
+void TableCmd_FindNext();
+
+// Milliseconds a search runs before its progress box shows.
+extern unsigned TableCmd_FindBoxAfterMs;
+// Called while the progress box shows, after it took a step's progress and
+// before it asks the input whether to stop (tests look at the box and put
+// their keys there); null by default.
+extern void (*TableCmd_pfFindPolling)();
+// Forgets the last search, as a new run of the program starts.
+void TableCmd_FindForget();

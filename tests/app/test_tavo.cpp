@@ -68,6 +68,8 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     EXPECT_STREQ(table->m_pszText, "~T~able");
     EXPECT_EQ(KEYWORD(table->m_Command), kbAltT);
     ExpectEntries(table, {{"~G~o to record...\tCtrl-G", kbCtrlG},
+                          {"~F~ind...\tF7", kbF7},
+                          {"Find ~n~ext\tShift-F7", kbShiftF7},
                           {"~R~ecord\tEnter", kbEnter},
                           {"~S~tructure\tF2", kbF2},
                           {"Show ~d~eleted", TAVO_CMD_SHOWDELETED},

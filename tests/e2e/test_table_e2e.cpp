@@ -1,7 +1,8 @@
 // End-to-end tests of the Table menu: the real tavo in tmux going to a
 // record with Ctrl-G and by the menu, opening the structure window with
-// F2, record windows opened by Enter and by a double click, and showing
-// the deleted records by the menu's check mark entry.
+// F2, record windows opened by Enter and by a double click, showing the
+// deleted records by the menu's check mark entry, and finding a text with
+// F7, Ctrl-F, Ctrl-L and Shift-F7.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,6 +150,32 @@ TEST_F(TableE2E, ShowDeletedByTheMenu) {
     EXPECT_EQ(term->text().find("√"), std::string::npos) << term->text();
     term->sendBytes(TmuxTerm::kEsc);
     ASSERT_TRUE(Gone("Show deleted")) << term->text();
+    ExitCleanly();
+}
+
+// Find by F7 with a text typed and Enter, again by Ctrl-L and Shift-F7; a
+// text beyond ASCII typed on the terminal comes back whole in the message.
+TEST_F(TableE2E, F7FindsATextAndCtrlLFindsItAgain) {
+    Start();
+    term->sendBytes(TmuxTerm::kF[7]);
+    ASSERT_TRUE(term->waitForText("All fields")) << term->text();
+    term->sendBytes("ROW 7");
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("All fields")) << term->text();
+    EXPECT_TRUE(Shows(3, 1, "Row 7 ")) << term->text();
+    term->sendBytes("\x0c");  // Ctrl-L
+    EXPECT_TRUE(Shows(3, 1, "Row 70 ")) << term->text();
+    term->sendBytes("\x1b[18;2~");  // Shift-F7
+    EXPECT_TRUE(Shows(3, 1, "Row 71 ")) << term->text();
+
+    term->sendBytes("\x06");  // Ctrl-F
+    ASSERT_TRUE(term->waitForText("All fields")) << term->text();
+    term->sendBytes("Москва");
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(term->waitForText("Not found: Москва")) << term->text();
+    term->sendBytes(TmuxTerm::kEnter);
+    ASSERT_TRUE(Gone("Not found")) << term->text();
+    EXPECT_EQ(Cells(*term, 3, 1, 7), "Row 71 ");
     ExitCleanly();
 }
 
