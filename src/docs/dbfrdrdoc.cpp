@@ -213,10 +213,13 @@ void DBFRDRDOC::vRender(TEXTPORT* _pTP) {
     const TP_RECT& e = port->m_Extent;
     const int64_t limit = mIsOpen() ? m_Lines : 0;
     // A window's port that shows the document from elsewhere than where
-    // the mark was set: the window moved, and the mark goes.
+    // the mark was set: the window moved, and the mark goes. The frozen
+    // columns' part is drawn as if never scrolled sideways.
     if (m_Found.recno >= 0) {
         const TP_SCROLLER* sp = dynamic_cast<const TP_SCROLLER*>(port);
-        if (sp && (sp->m_Origin.x != m_Found.left || sp->m_Origin.y != m_Found.top)) m_Found = FOUNDMARK();
+        const bool frozenPart = m_FrozenWidth > 0 && e.b.x < m_FrozenWidth;
+        if (sp && (sp->m_Origin.y != m_Found.top || (sp->m_Origin.x != m_Found.left && !frozenPart)))
+            m_Found = FOUNDMARK();
     }
     for (int64_t y = e.a.y; y <= e.b.y; ++y) {
         const int32_t row = static_cast<int32_t>(y);

@@ -123,6 +123,26 @@ TEST_F(Find, TheFoundRecordComesOnTopWithItsFieldMarked) {
     EXPECT_FALSE(Found(x, top));
 }
 
+// With frozen columns the field found scrolls into the part beside them,
+// and the mark stands over both parts' redraws.
+TEST_F(Find, AFieldComesIntoViewBesideFrozenColumns) {
+    VIEWWIN* w = OpenWide();
+    ASSERT_NE(w, nullptr);
+    w->m_Doc.mSetColumnChoice({}, 2);  // ID and NEAR stay
+    desk->drawView();
+    ASSERT_EQ(TableCmd_FindIn(w, &w->m_Doc, "needle", -1), FIND_MOVED);
+    int x = -1;
+    const int top = RowOf("R40");
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(RowOf("a Needle here", &x), top);
+    for (int k = 0; k < 30; ++k) EXPECT_TRUE(Found(x + k, top)) << k;
+    EXPECT_NE(tavo_test::ScreenBytes(top).find("R40 near"), std::string::npos);
+    // Only the FAR column is marked, not the frozen ones.
+    int idX = -1;
+    RowOf("R40", &idX);
+    EXPECT_FALSE(Found(idX, top));
+}
+
 // The messages: a wrap moves and says so; nothing found says what was
 // looked for and moves nothing.
 TEST_F(Find, WrapAndNotFoundSaySo) {
