@@ -95,9 +95,18 @@ int shownFieldNamed(DBFRDRDOC* doc, const std::string& name) {
     return -1;
 }
 
-// The records a search may reach: those the table knows of. A table still
-// being counted makes a search past the part known wait here for its count.
-int32_t knownRecords(DBFRDRDOC* doc) { return doc->mRecCount(); }
+// The line of a record found, or -1 when there is none to show. A search
+// reads the whole file, also past the part of a table still being counted
+// (the deletion flags are in the bytes it reads); a record found past the
+// lines known waits here for the count, in its box (Esc gives up: -1).
+int32_t lineOfFound(DBFRDRDOC* doc, int32_t recno) {
+    int32_t line = doc->mLineAtOrAfter(recno);
+    if (line >= doc->m_Lines && doc->vCounting()) {
+        if (!doc->vDocWhole()) return -1;
+        line = doc->mLineAtOrAfter(recno);
+    }
+    return line < doc->m_Lines ? line : -1;
+}
 
 // "1,234,567".
 std::string grouped(long long n) {
@@ -376,7 +385,7 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     // to the top), else the top line's.
     int32_t after = doc->mFoundRecord(left, top);
     if (after < 0) after = doc->mLineRecord(top);
-    TBLSEARCH search(*doc, text, field, after, knownRecords(doc));
+    TBLSEARCH search(*doc, text, field, after);
 
     const unsigned long long began = UIINP::sQryMillis();
     bool box = false;
@@ -403,7 +412,9 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     if (search.mState() != SEARCH_FOUND) return FIND_NOTFOUND;
 
     const SEARCHHIT& hit = search.mHit();
-    if (w->m_pVBar) w->m_pVBar->setValue(doc->mLineAtOrAfter(hit.recno));
+    const int32_t line = lineOfFound(doc, hit.recno);
+    if (line < 0) return FIND_CANCELLED;
+    if (w->m_pVBar) w->m_pVBar->setValue(line);
     // Sideways as little as brings the field's column in view (its start
     // when the whole column cannot show). Frozen columns always show; the
     // rest scrolls in the part beside them, document columns from the
