@@ -415,21 +415,11 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     const int32_t line = lineOfFound(doc, hit.recno);
     if (line < 0) return FIND_CANCELLED;
     if (w->m_pVBar) w->m_pVBar->setValue(line);
-    // Sideways as little as brings the field's column in view (its start
-    // when the whole column cannot show). Frozen columns always show; the
-    // rest scrolls in the part beside them, document columns from the
-    // offset + their width on.
+    // Sideways as little as brings the field's column in sight (beside
+    // frozen columns, which always are).
     const DBFDOC_COLUMN* c = doc->mColumnOf(hit.field);
-    const int32_t width = w->m_pScroller ? w->m_pScroller->size.x : 0;
-    const int32_t held = doc->m_FrozenWidth > 0 && doc->m_FrozenWidth < width ? doc->m_FrozenWidth : 0;
-    if (c && w->m_pHBar && c->x >= held) {
-        int32_t x = w->m_pHBar->m_Value;
-        if (c->x < x + held || c->cells > width - held)
-            x = c->x - held;
-        else if (c->x + c->cells > x + width)
-            x = c->x + c->cells - width;
-        w->m_pHBar->setValue(x < 0 ? 0 : x);
-    }
+    const _SCROLLER* scroller = dynamic_cast<const _SCROLLER*>(w->m_pScroller);
+    if (c && scroller && w->m_pHBar) w->m_pHBar->setValue(scroller->mOffsetShowing(c->x, c->cells));
     doc->mSetFound(hit.recno, hit.field, w->m_pHBar ? w->m_pHBar->m_Value : 0,
                    w->m_pVBar ? w->m_pVBar->m_Value : 0);
     if (w->m_pScroller) w->m_pScroller->drawView();
