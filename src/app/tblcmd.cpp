@@ -389,27 +389,24 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
 
     const unsigned long long began = UIINP::sQryMillis();
     bool box = false;
-    while (search.mStep() == SEARCH_MORE) {
+    auto progress = [&](int64_t done, int64_t all) {
         if (!box && UIINP::sQryMillis() - began >= TableCmd_FindBoxAfterMs) {
             UICDLG::sProgressOpen("Find", "");
             box = true;
         }
-        if (!box) continue;
-        const long long total = search.mTotal() > 0 ? search.mTotal() : 1;
+        if (!box) return true;
         char line[96];
-        std::snprintf(line, sizeof line, "Searching: %s of %s records (%lld %%)",
-                      grouped(search.mExamined()).c_str(), grouped(search.mTotal()).c_str(),
-                      static_cast<long long>(search.mExamined() * 100 / total));
+        std::snprintf(line, sizeof line, "Searching: %s of %s records (%lld %%)", grouped(done).c_str(),
+                      grouped(all).c_str(), static_cast<long long>(done * 100 / (all > 0 ? all : 1)));
         UICDLG::sProgressText(line);
         if (TableCmd_pfFindPolling) TableCmd_pfFindPolling();
-        if (UICDLG::sProgressQryCancelled()) {
-            UICDLG::sProgressRemove();
-            return FIND_CANCELLED;
-        }
-    }
+        return !UICDLG::sProgressQryCancelled();
+    };
+    const SEARCHSTATE state = search.mRun(progress);
     if (box) UICDLG::sProgressRemove();
-    if (search.mState() == SEARCH_FAILED) return FIND_FAILED;
-    if (search.mState() != SEARCH_FOUND) return FIND_NOTFOUND;
+    if (state == SEARCH_CANCELLED) return FIND_CANCELLED;
+    if (state == SEARCH_FAILED) return FIND_FAILED;
+    if (state != SEARCH_FOUND) return FIND_NOTFOUND;
 
     const SEARCHHIT& hit = search.mHit();
     const int32_t line = lineOfFound(doc, hit.recno);

@@ -4,15 +4,18 @@
 #include "data/search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "base/utf8.h"
+#include "data/blockscan.h"
 #include "data/dbfrdr.h"
 #include "data/memo.h"
 #include "platform/host_chars.h"
 
-uint32_t TBLSEARCH::s_BlockBytes = 1u << 20;
+uint32_t TBLSEARCH::s_BlockBytes = BSCAN_BLOCK_BYTES;
+bool TBLSEARCH::s_Parallel = true;
 
 namespace {
 
@@ -113,7 +116,9 @@ TBLSEARCH::TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, 
                 int64_t(f.offset) + f.width <= m_T.m_RecLen)
                 pl.kind = PLAN_BYTES;
         }
-        if (pl.kind == PLAN_BYTES) {
+        if (pl.kind == PLAN_MEMO) {
+            m_AnyMemo = true;
+        } else if (pl.kind == PLAN_BYTES) {
             m_AnyBytes = true;
             for (int32_t k = 0; k < f.width; ++k)
                 m_ByteFieldEnd[size_t(f.offset + k)] = uint16_t(f.offset + f.width);
@@ -143,8 +148,66 @@ TBLSEARCH::TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, 
 
 TBLSEARCH::~TBLSEARCH() = default;
 
-SEARCHSTATE TBLSEARCH::mRun() {
-    while (m_State == SEARCH_MORE) mStep();
+SEARCHSTATE TBLSEARCH::mRun(const PROGRESS& progress) {
+    if (m_State != SEARCH_MORE) return m_State;
+    if (mParallel()) return mRunParallel(progress);
+    while (mStep() == SEARCH_MORE)
+        if (progress && !progress(m_Examined, m_Total)) m_State = SEARCH_CANCELLED;
+    return m_State;
+}
+
+SEARCHSTATE TBLSEARCH::mRunParallel(const PROGRESS& progress) {
+    const BSCANFILE file{m_T.m_hFile, long(m_T.m_Hdr.hdrLen), uint32_t(m_T.m_RecLen)};
+    m_WorkerText.resize(BSCAN_MAX_WORKERS);
+    auto test = [this](int32_t, const char* records, uint32_t count, unsigned worker) -> int32_t {
+        const size_t r = mEarliest(records, count, m_WorkerText[worker % BSCAN_MAX_WORKERS]);
+        return r < count ? int32_t(r) : -1;
+    };
+    while (m_State == SEARCH_MORE) {
+        // From after the start to the end, then from the first record up
+        // to the start, once.
+        if (!m_Wrapped && m_Next >= m_Records) {
+            m_Wrapped = true;
+            m_Next = 0;
+        }
+        const int32_t from = m_Next, end = m_Wrapped ? m_Start : m_Records;
+        if (from >= end) {
+            m_State = SEARCH_NOTFOUND;
+            break;
+        }
+        const int64_t before = m_Examined;
+        BSCANPOLL poll;
+        poll.sliceMs = 50;
+        if (progress) poll.progress = [&](int64_t done, int64_t) { return progress(before + done, m_Total); };
+        BSCANRESULT res;
+        const int32_t hit = BScan_Find(file, from, end, test, poll, &res, s_BlockBytes);
+        if (hit >= 0) {
+            m_Examined = before + (hit - from) + 1;
+            // The record once more, on this thread: which field holds it.
+            if (m_T.mRecLoad(hit) != 0) {
+                m_State = SEARCH_FAILED;
+            } else if (mTakeHit(m_T.m_pRec, hit)) {
+                m_Hit.wrapped = m_Wrapped;
+                m_State = SEARCH_FOUND;
+            } else {
+                // The file changed under the search; it goes on after it.
+                m_Next = hit + 1;
+            }
+            continue;
+        }
+        m_Examined = before + (res.end - from);
+        if (res.cancelled) {
+            m_State = SEARCH_CANCELLED;
+        } else if (res.err || res.fileEnded || res.end < end) {
+            // The record that could not be read, reported as a record by
+            // record read reports it.
+            errno = res.err;
+            m_T.mReportError(res.end);
+            m_State = SEARCH_FAILED;
+        } else {
+            m_Next = end;
+        }
+    }
     return m_State;
 }
 
@@ -192,22 +255,24 @@ size_t TBLSEARCH::mReadBlock(int32_t first, size_t want) {
 bool TBLSEARCH::mExamineBlock(const char* block, int32_t first, size_t n) {
     if (!n) return false;
     const size_t recLen = size_t(m_T.m_RecLen);
-    size_t earliest = m_AnyBytes ? mBytesEarliest(block, n) : n;
-    if (m_AnyDecoded) {
+    size_t earliest = mEarliest(block, n, m_Text);
+    if (m_AnyMemo) {
         for (size_t r = 0; r < earliest; ++r) {
             const char* rec = block + r * recLen;
             if (*rec == '*' && !m_WithDeleted) continue;
             bool holds = false;
             for (const FIELDPLAN& p : m_Plans)
-                if (p.kind != PLAN_BYTES && (holds = mFieldHolds(p, rec, first + int32_t(r)))) break;
+                if (p.kind == PLAN_MEMO && (holds = mFieldHolds(p, rec, first + int32_t(r)))) break;
             if (holds) earliest = r;
         }
     }
     if (earliest >= n) return false;
-    // The record holds the text: the first field in the order shown that
-    // holds it is the one found.
-    const char* rec = block + earliest * recLen;
-    const int32_t recno = first + int32_t(earliest);
+    return mTakeHit(block + earliest * recLen, first + int32_t(earliest));
+}
+
+bool TBLSEARCH::mTakeHit(const char* rec, int32_t recno) {
+    // The first field in the order shown that holds the text is the one
+    // found.
     for (const FIELDPLAN& p : m_Plans) {
         if (mFieldHolds(p, rec, recno)) {
             m_Hit.recno = recno;
@@ -216,6 +281,19 @@ bool TBLSEARCH::mExamineBlock(const char* block, int32_t first, size_t n) {
         }
     }
     return false;
+}
+
+size_t TBLSEARCH::mEarliest(const char* block, size_t n, std::u32string& text) const {
+    size_t earliest = m_AnyBytes ? mBytesEarliest(block, n) : n;
+    if (!m_AnyDecoded) return earliest;
+    const size_t recLen = size_t(m_T.m_RecLen);
+    for (size_t r = 0; r < earliest; ++r) {
+        const char* rec = block + r * recLen;
+        if (*rec == '*' && !m_WithDeleted) continue;
+        for (const FIELDPLAN& p : m_Plans)
+            if (p.kind == PLAN_DECODED && mHoldsIn(p, rec, text)) return r;
+    }
+    return earliest;
 }
 
 size_t TBLSEARCH::mBytesEarliest(const char* block, size_t n) const {
@@ -302,7 +380,7 @@ size_t TBLSEARCH::mBytesEarliest(const char* block, size_t n) const {
     return n;
 }
 
-bool TBLSEARCH::mFieldHolds(const FIELDPLAN& p, const char* rec, int32_t recno) {
+bool TBLSEARCH::mHoldsIn(const FIELDPLAN& p, const char* rec, std::u32string& text) const {
     const size_t m = m_Needle.size();
     if (p.kind == PLAN_BYTES) {
         const auto* b = reinterpret_cast<const unsigned char*>(rec) + p.offset;
@@ -314,20 +392,24 @@ bool TBLSEARCH::mFieldHolds(const FIELDPLAN& p, const char* rec, int32_t recno) 
         }
         return false;
     }
+    m_T.mFieldShownIn(rec, p.field, text);
+    if (text.size() < m) return false;
+    Fold(text);
+    return text.find(m_Needle) != std::u32string::npos;
+}
+
+bool TBLSEARCH::mFieldHolds(const FIELDPLAN& p, const char* rec, int32_t recno) {
+    if (p.kind != PLAN_MEMO) return mHoldsIn(p, rec, m_Text);
     if (!m_T.m_pRec) return false;
-    m_T.mRecTake(recno, rec);
+    if (rec != m_T.m_pRec) m_T.mRecTake(recno, rec);
+    // A null memo of Visual FoxPro holds no text.
+    if (m_T.mFieldIsNull(p.field)) return false;
+    MEMOINFO info;
+    const int r = m_T.mMemoText(p.field, MEMO_CURRENT_RECORD, m_Bytes, SIZE_MAX, &info);
+    if (r <= 0 || info.kind != MEMO_KIND_TEXT) return false;
     m_Text.clear();
-    if (p.kind == PLAN_MEMO) {
-        // A null memo of Visual FoxPro holds no text.
-        if (m_T.mFieldIsNull(p.field)) return false;
-        MEMOINFO info;
-        const int r = m_T.mMemoText(p.field, MEMO_CURRENT_RECORD, m_Bytes, SIZE_MAX, &info);
-        if (r <= 0 || info.kind != MEMO_KIND_TEXT) return false;
-        m_T.m_CodePage.mDecode(m_Bytes.data(), m_Bytes.size(), m_Text);
-    } else {
-        m_T.mFieldShown(p.field, m_Text);
-    }
-    if (m_Text.size() < m) return false;
+    m_T.m_CodePage.mDecode(m_Bytes.data(), m_Bytes.size(), m_Text);
+    if (m_Text.size() < m_Needle.size()) return false;
     Fold(m_Text);
     return m_Text.find(m_Needle) != std::u32string::npos;
 }

@@ -12,12 +12,17 @@
 // byte folds to, which gives the answers decoding would; the other fields
 // are decoded record by record within the block.
 //
-// A search runs in steps of one block, so that a caller can show its
-// progress and stop it between blocks.
+// A search runs on the block reader's workers (data/blockscan.h), which
+// match the records of their blocks on their own; the first record in
+// record order that holds the text ends it. A search that takes in memo
+// fields (whose memos are read on the reader's thread only) runs on the
+// calling thread instead, a block at a time (mStep). Either way the caller
+// is told the progress now and then and may stop the search.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +31,11 @@ class DBFRDR;
 
 // What a step leaves the search at.
 enum SEARCHSTATE {
-    SEARCH_MORE,      // blocks are left to examine
-    SEARCH_FOUND,     // mHit() names the record and the field
-    SEARCH_NOTFOUND,  // every record was examined
-    SEARCH_FAILED,    // a record could not be read (reported by the reader)
+    SEARCH_MORE,       // blocks are left to examine
+    SEARCH_FOUND,      // mHit() names the record and the field
+    SEARCH_NOTFOUND,   // every record was examined
+    SEARCH_FAILED,     // a record could not be read (reported by the reader)
+    SEARCH_CANCELLED,  // the progress callback said stop
 };
 
 // Where the text was found.
@@ -52,10 +58,18 @@ public:
     TBLSEARCH(const TBLSEARCH&) = delete;
     TBLSEARCH& operator=(const TBLSEARCH&) = delete;
 
-    // Examines the next block; answers the state it leaves.
+    // Told the records examined of all, now and then (after each block, or
+    // about every tenth of a second on the workers); answering false stops
+    // the search.
+    using PROGRESS = std::function<bool(int64_t done, int64_t all)>;
+    // Runs the search to its end; answers the state it ends in.
+    SEARCHSTATE mRun(const PROGRESS& progress = {});
+    // Examines the next block on the calling thread; answers the state it
+    // leaves.
     SEARCHSTATE mStep();
-    // Steps until the search ends; answers the last state.
-    SEARCHSTATE mRun();
+    // Whether mRun runs on the workers (no memo field taken in, and
+    // s_Parallel).
+    bool mParallel() const { return s_Parallel && !m_AnyMemo; }
 
     SEARCHSTATE mState() const { return m_State; }
     const SEARCHHIT& mHit() const { return m_Hit; }
@@ -68,6 +82,9 @@ public:
     // Bytes read at a time (at least one record); tests make it small to
     // reach the block boundaries.
     static uint32_t s_BlockBytes;
+    // Whether searches run on the workers; tests turn it off to step a
+    // search a block at a time.
+    static bool s_Parallel;
 
     // One field as the search compares it (search.cpp).
     struct FIELDPLAN;
@@ -76,12 +93,21 @@ private:
     // Examines records [first, first + n) of the block; true when one holds
     // the text (m_Hit filled).
     bool mExamineBlock(const char* block, int32_t first, size_t n);
-    // The earliest record of the block whose byte-matched fields hold the
-    // text, or n.
+    // The earliest record of the block whose fields other than memos hold
+    // the text, or n; text is the caller's buffer (one per thread).
+    size_t mEarliest(const char* block, size_t n, std::u32string& text) const;
+    // The same among the byte-matched fields.
     size_t mBytesEarliest(const char* block, size_t n) const;
-    // Whether field plan p of the record at rec (record number recno) holds
-    // the text.
+    // Whether field plan p (not a memo) of the record at rec holds the text.
+    bool mHoldsIn(const FIELDPLAN& p, const char* rec, std::u32string& text) const;
+    // Whether field plan p of the record at rec (record number recno)
+    // holds the text; memos are read through the reader.
     bool mFieldHolds(const FIELDPLAN& p, const char* rec, int32_t recno);
+    // The record found at recno (its bytes at rec): its first field that
+    // holds the text.
+    bool mTakeHit(const char* rec, int32_t recno);
+    // mRun on the workers.
+    SEARCHSTATE mRunParallel(const PROGRESS& progress);
     // Reads records [first, first + want) into m_Block; answers the whole
     // records delivered (the one place that reads the table).
     size_t mReadBlock(int32_t first, size_t want);
@@ -94,6 +120,7 @@ private:
     std::vector<uint16_t> m_ByteFieldEnd;
     bool m_AnyBytes = false;                // some field is matched on the bytes
     bool m_AnyDecoded = false;              // some field is decoded record by record
+    bool m_AnyMemo = false;                 // some field is a memo, read on the reader's thread
     const char32_t* m_FirstFold = nullptr;  // the byte table of the byte-matched fields
     std::unique_ptr<char32_t[]> m_Tables;   // the byte tables
     bool m_WithDeleted;
@@ -107,6 +134,7 @@ private:
     size_t m_PerBlock = 0;
     SEARCHSTATE m_State = SEARCH_MORE;
     SEARCHHIT m_Hit;
-    std::u32string m_Text;  // a decoded field
-    std::string m_Bytes;    // a memo's bytes
+    std::u32string m_Text;                     // a decoded field
+    std::string m_Bytes;                       // a memo's bytes
+    std::vector<std::u32string> m_WorkerText;  // a decoded field, for each worker
 };

@@ -70,6 +70,7 @@ protected:
         UIAPP::s_pDesktop = nullptr;
         P_SetErrBoxHook(old);
         TBLSEARCH::s_BlockBytes = savedBlock;
+        TBLSEARCH::s_Parallel = true;
         TableCmd_FindBoxAfterMs = 200;
         TableCmd_pfFindPolling = nullptr;
         dlgtest::DlgTest::TearDown();
@@ -244,7 +245,8 @@ TEST_F(Find, ALongSearchShowsItsProgressAndCanBeCancelled) {
     ASSERT_NE(w, nullptr);
     w->m_pDW->m_pVBar->setValue(3);
     TableCmd_FindBoxAfterMs = 0;
-    TBLSEARCH::s_BlockBytes = 1;  // a record a step
+    TBLSEARCH::s_Parallel = false;  // a block at a time, told after each
+    TBLSEARCH::s_BlockBytes = 1;    // of one record
     std::string box;
     int polls = 0;
     static std::function<void()> poll;

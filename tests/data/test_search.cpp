@@ -33,11 +33,14 @@ SEARCHHIT Find(DBFRDR& t, const char* text, int field, int32_t after, SEARCHSTAT
     return st == SEARCH_FOUND ? s.mHit() : SEARCHHIT{};
 }
 
-// Keeps the block size a test set.
+// Keeps the block size and the way of running a test set.
 class Search : public ::testing::Test {
 protected:
     uint32_t saved = TBLSEARCH::s_BlockBytes;
-    void TearDown() override { TBLSEARCH::s_BlockBytes = saved; }
+    void TearDown() override {
+        TBLSEARCH::s_BlockBytes = saved;
+        TBLSEARCH::s_Parallel = true;
+    }
 };
 
 // NAME C 5, CITY C 10, N N 3: five records, record 1 deleted.
@@ -84,22 +87,25 @@ TEST_F(Search, FindsTheFirstRecordAfterTheCurrentOne) {
         {"bath       ", ALL, -1, -1, NONE, false, false},  // but not past the field
         {"smith", ALL, 99, 2, CITY, false, false},         // past the end: from the first, not a wrap
     };
-    // Blocks of one record, of two, and of the whole table.
-    for (uint32_t block : {1u, 2u * 19, 1u << 20}) {
-        TBLSEARCH::s_BlockBytes = block;
-        DBFRDR t;
-        ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.after) + ", blocks of " +
-                         std::to_string(block));
-            SEARCHSTATE st;
-            const SEARCHHIT h = Find(t, c.text, c.field, c.after, &st, c.withDeleted);
-            EXPECT_EQ(st, c.recno < 0 ? SEARCH_NOTFOUND : SEARCH_FOUND);
-            EXPECT_EQ(h.recno, c.recno);
-            EXPECT_EQ(h.field, c.foundIn);
-            EXPECT_EQ(h.wrapped, c.wrapped);
+    // On the workers and a block at a time; blocks of one record, of two,
+    // and of the whole table.
+    for (const bool parallel : {true, false})
+        for (uint32_t block : {1u, 2u * 19, 1u << 20}) {
+            TBLSEARCH::s_Parallel = parallel;
+            TBLSEARCH::s_BlockBytes = block;
+            DBFRDR t;
+            ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.after) + ", blocks of " +
+                             std::to_string(block) + (parallel ? ", on the workers" : ""));
+                SEARCHSTATE st;
+                const SEARCHHIT h = Find(t, c.text, c.field, c.after, &st, c.withDeleted);
+                EXPECT_EQ(st, c.recno < 0 ? SEARCH_NOTFOUND : SEARCH_FOUND);
+                EXPECT_EQ(h.recno, c.recno);
+                EXPECT_EQ(h.field, c.foundIn);
+                EXPECT_EQ(h.wrapped, c.wrapped);
+            }
         }
-    }
     EXPECT_TRUE(err.reports().empty());
 }
 
@@ -201,16 +207,21 @@ TEST_F(Search, ByteMatchingGivesTheAnswersOfDecoding) {
                     }
                 }
             }
-            // The searches from the start, each after the last one found.
-            std::vector<std::pair<int32_t, int>> got;
-            int32_t after = -1;
-            for (;;) {
-                const SEARCHHIT h = Find(t, text.c_str(), -1, after);
-                if (h.recno < 0 || h.wrapped) break;
-                got.push_back({h.recno, h.field});
-                after = h.recno;
+            // The searches from the start, each after the last one found,
+            // on the workers (blocks of 7 records) and a block at a time.
+            for (const bool parallel : {true, false}) {
+                TBLSEARCH::s_Parallel = parallel;
+                TBLSEARCH::s_BlockBytes = parallel ? 6 * 7 : 1u << 20;
+                std::vector<std::pair<int32_t, int>> got;
+                int32_t after = -1;
+                for (;;) {
+                    const SEARCHHIT h = Find(t, text.c_str(), -1, after);
+                    if (h.recno < 0 || h.wrapped) break;
+                    got.push_back({h.recno, h.field});
+                    after = h.recno;
+                }
+                EXPECT_EQ(got, want) << (parallel ? "on the workers" : "a block at a time");
             }
-            EXPECT_EQ(got, want);
         }
     }
     EXPECT_TRUE(err.reports().empty());
@@ -259,21 +270,9 @@ TEST_F(Search, TypedValuesAndMemosAreFoundByTheirShownText) {
     EXPECT_TRUE(err.reports().empty());
 }
 
-// A record that cannot be read ends the search there (the reader reported
-// it); a block read that fails once costs nothing but the records read one
-// by one.
-class FailingReader : public DBFRDR {
-public:
-    int32_t failAt = -1;
-    int vRecFetch(int32_t recno) override {
-        if (recno == failAt) {
-            m_RecNum = recno;
-            return mReportError(recno);
-        }
-        return DBFRDR::vRecFetch(recno);
-    }
-};
-
+// A record that cannot be read ends the search there (reported once); a
+// block read that fails once costs nothing but the records read one by
+// one.
 TEST_F(Search, AReadFailureEndsTheSearch) {
     ErrRecorder err;
     TempDir tmp("tavo-search-fail");
@@ -283,25 +282,50 @@ TEST_F(Search, AReadFailureEndsTheSearch) {
     const std::string path = tmp.file("t.dbf");
     ASSERT_TRUE(w.write(path));
     TBLSEARCH::s_BlockBytes = 5 * 10;  // blocks of ten records
-
-    // Once: the block is read record by record and the search goes on.
-    {
-        FailingReader t;
+    for (const bool parallel : {true, false}) {
+        SCOPED_TRACE(parallel ? "on the workers" : "a block at a time");
+        TBLSEARCH::s_Parallel = parallel;
+        err.clear();
+        {
+            DBFRDR t;
+            ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
+            P_TestFailFileOp(P_FOP_READ, 3, EBADF);
+            EXPECT_EQ(Find(t, "GOLD", -1, -1).recno, 70);
+            EXPECT_TRUE(err.reports().empty());
+            P_TestFailFileOp(P_FOP_ANY, 0, 0);
+        }
+        // A bad byte in record 25.
+        DBFRDR t;
         ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-        P_TestFailFileOp(P_FOP_READ, 3, EBADF);
-        EXPECT_EQ(Find(t, "GOLD", -1, -1).recno, 70);
-        EXPECT_TRUE(err.reports().empty());
+        P_TestFailFileOffset(long(t.m_Hdr.hdrLen) + 25 * 5 + 2, EIO);
+        TBLSEARCH s(t, "gold", -1, -1);
+        EXPECT_EQ(s.mRun(), SEARCH_FAILED);
+        EXPECT_EQ(s.mHit().recno, -1);
+        EXPECT_EQ(s.mExamined(), 25);
+        EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
+        P_TestFailFileOffset(-1, 0);
     }
-    // The record itself cannot be read: reported, and the search ends.
-    FailingReader t;
+}
+
+// The progress callback stops the search.
+TEST_F(Search, ProgressCanStopTheSearch) {
+    ErrRecorder err;
+    TempDir tmp("tavo-search-stop");
+    const std::string path = People(tmp);
+    TBLSEARCH::s_Parallel = false;
+    TBLSEARCH::s_BlockBytes = 19;
+    DBFRDR t;
     ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-    t.failAt = 25;
-    P_TestFailFileOp(P_FOP_READ, 3, EBADF);
-    TBLSEARCH s(t, "gold", -1, -1);
-    EXPECT_EQ(s.mRun(), SEARCH_FAILED);
+    TBLSEARCH s(t, "york", -1, -1);
+    std::vector<int64_t> told;
+    EXPECT_EQ(s.mRun([&](int64_t done, int64_t all) {
+        told.push_back(done);
+        EXPECT_EQ(all, 5);
+        return done < 2;
+    }),
+              SEARCH_CANCELLED);
+    EXPECT_EQ(told, (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(s.mHit().recno, -1);
-    EXPECT_EQ(s.mExamined(), 25);
-    EXPECT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
 }
 
 // Progress goes by blocks; an empty text finds nothing and reads nothing.
