@@ -385,7 +385,8 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     // to the top), else the top line's.
     int32_t after = doc->mFoundRecord(left, top);
     if (after < 0) after = doc->mLineRecord(top);
-    TBLSEARCH search(*doc, text, field, after);
+    // Deleted records are found while the window shows them.
+    TBLSEARCH search(*doc, text, field, after, -1, doc->mShowsDeleted());
 
     const unsigned long long began = UIINP::sQryMillis();
     bool box = false;
