@@ -36,13 +36,49 @@ char P_LowerAscii(char c);
 void P_UpperAsciiStr(char* s);
 
 // ---- tests of a run of bytes, eight at a time ----
-// Exports and printouts ask these of every field of every record.
+// Exports and printouts ask these of every field of every record (inline:
+// a call costs as much as the test of a short field).
+namespace p_bytes {
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+// Whether any byte of p[0..n) is one `word` marks (its top bit, in the OR
+// of every word) or `byte` says is one.
+template <class WORD, class BYTE>
+inline bool AnyByte(const char* p, size_t n, WORD word, BYTE byte) {
+    uint64_t marks = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        marks |= word(w);
+    }
+    if (marks & kTops) return true;
+    for (; i < n; ++i)
+        if (byte(static_cast<unsigned char>(p[i]))) return true;
+    return false;
+}
+}  // namespace p_bytes
+
 // True when no byte of p[0..n) has its top bit set.
-bool P_AllAscii(const char* p, size_t n);
-// True when every byte of p[0..n) is printable ASCII (0x20 to 0x7E).
-bool P_AllPrintableAscii(const char* p, size_t n);
+inline bool P_AllAscii(const char* p, size_t n) {
+    return !p_bytes::AnyByte(
+        p, n, [](uint64_t w) { return w; }, [](unsigned char c) { return c >= 0x80; });
+}
+// True when every byte of p[0..n) is printable ASCII (0x20 to 0x7E): none
+// below 0x20 (a borrow that only such a byte starts), none above 0x7E (its
+// top bit set, or carried into it).
+inline bool P_AllPrintableAscii(const char* p, size_t n) {
+    using p_bytes::kOnes;
+    return !p_bytes::AnyByte(
+        p, n, [](uint64_t w) { return ((w - kOnes * 0x20) & ~w) | ((w + kOnes * (0x7F - 0x7E)) | w); },
+        [](unsigned char c) { return c < 0x20 || c > 0x7E; });
+}
 // True when p[0..n) holds a zero byte.
-bool P_HasZeroByte(const char* p, size_t n);
+inline bool P_HasZeroByte(const char* p, size_t n) {
+    using p_bytes::kOnes;
+    return p_bytes::AnyByte(
+        p, n, [](uint64_t w) { return (w - kOnes) & ~w; }, [](unsigned char c) { return c == 0; });
+}
 // Copies the n bytes of a short run (a field), eight at a time (the last
 // eight may overlap the ones before): the few short copies of a line cost
 // less so than through a general copy. Reads and writes nothing outside

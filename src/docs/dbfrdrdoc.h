@@ -110,10 +110,11 @@ public:
     void mDrawRecord(const char* rec, int32_t row, TEXTPORT* port, std::u32string& text, std::string& bytes);
 
     // The printout of the whole table, byte for byte as mPrintTo makes it,
-    // at about the cost of reading the file: the records are read in large
-    // blocks, one pass for each strip, the lines that hold only printable
-    // ASCII text are laid out straight from the record bytes, and the text
-    // goes to `out` in large pieces. It needs no selection: the document
+    // at about the cost of reading the file: one ordered pass of the block
+    // reader for each strip, its lines made on the reader's workers (those
+    // that hold only printable ASCII text laid out straight from the record
+    // bytes, the others drawn as mDrawRecord draws them), and the text goes
+    // to `out` in large pieces, in record order. It needs no selection: the document
     // may be opened without one (DBFRDR::mSetSelectOnOpen). A record that
     // cannot be read ends every strip before it (reported once). Answers
     // as mPrintTo (the user cannot cancel it). While deleted records show

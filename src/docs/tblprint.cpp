@@ -57,9 +57,18 @@ struct STRETCH {
     int32_t length;
 };
 
+// Bytes a straight line copies whole: from the record to the line.
+struct COPY {
+    int32_t from;    // within the record
+    int32_t to;      // within the line
+    int32_t length;  // not 0
+};
+
 // A strip of the printout: where its columns' bytes go in its lines.
 struct STRIP {
     std::vector<SEGMENT> segments;
+    // The segments cut to the strip, for lines without a zero byte in them.
+    std::vector<COPY> copies;
     // The fields of the segments, those that lie side by side in the
     // record joined: what a straight line tests.
     std::vector<STRETCH> tested;
@@ -68,6 +77,9 @@ struct STRIP {
 
     void mAdd(const SEGMENT& s) {
         segments.push_back(s);
+        const int32_t from = s.at < 0 ? 0 : s.at;
+        const int32_t to = s.at + s.width > PRINT_PAGE_WIDTH ? PRINT_PAGE_WIDTH : s.at + s.width;
+        if (to > from) copies.push_back({s.offset + (from - s.at), from, to - from});
         if (!tested.empty() && tested.back().offset + tested.back().length == s.offset)
             tested.back().length += s.width;
         else
@@ -86,12 +98,15 @@ struct STRIP {
                 return false;
         }
         std::memset(dst, ' ', size_t(PRINT_PAGE_WIDTH));
+        if (!zeros) {
+            for (const COPY& c : copies) P_CopyShort(dst + c.to, rec + c.from, size_t(c.length));
+            return true;
+        }
         for (const SEGMENT& s : segments) {
             const char* src = rec + s.offset;
             int32_t n = s.width;
-            if (zeros)
-                if (const void* z = std::memchr(src, 0, size_t(n)))
-                    n = int32_t(static_cast<const char*>(z) - src);
+            if (const void* z = std::memchr(src, 0, size_t(n)))
+                n = int32_t(static_cast<const char*>(z) - src);
             int32_t from = s.at, to = s.at + n;
             if (from < 0) from = 0;
             if (to > PRINT_PAGE_WIDTH) to = PRINT_PAGE_WIDTH;
