@@ -87,11 +87,17 @@ std::string fieldName(DBFRDRDOC* doc, int field) {
     return utf8(u);
 }
 
+// The fields the window shows, in its order (hidden ones left out).
+std::vector<int> shownFields(DBFRDRDOC* doc) {
+    std::vector<int> fields;
+    for (const DBFDOC_COLUMN& c : doc->mColumns()) fields.push_back(c.field);
+    return fields;
+}
+
 // The shown field named `name`, or -1.
 int shownFieldNamed(DBFRDRDOC* doc, const std::string& name) {
-    FLDENUM fe;
-    for (int i = 0; !name.empty() && doc->mFldenumGoto(&fe, i); ++i)
-        if (fieldName(doc, fe.m_Index) == name) return fe.m_Index;
+    for (int f : shownFields(doc))
+        if (!name.empty() && fieldName(doc, f) == name) return f;
     return -1;
 }
 
@@ -151,10 +157,9 @@ public:
 int runFindDialog(DBFRDRDOC* doc, std::string& text, int& field) {
     std::vector<std::string> names{"All fields"};
     std::vector<int> fields{-1};
-    FLDENUM fe;
-    for (int i = 0; doc->mFldenumGoto(&fe, i); ++i) {
-        names.push_back(fieldName(doc, fe.m_Index));
-        fields.push_back(fe.m_Index);
+    for (int f : shownFields(doc)) {
+        names.push_back(fieldName(doc, f));
+        fields.push_back(f);
     }
     UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 52, 17), "Find");
     if (!dlg) return 0;
@@ -386,7 +391,9 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     int32_t after = doc->mFoundRecord(left, top);
     if (after < 0) after = doc->mLineRecord(top);
     // Deleted records are found while the window shows them.
-    TBLSEARCH search(*doc, text, field, after, -1, doc->mShowsDeleted());
+    // Every field means those the window shows.
+    const std::vector<int> among = shownFields(doc);
+    TBLSEARCH search(*doc, text, field, after, -1, doc->mShowsDeleted(), &among);
 
     const unsigned long long began = UIINP::sQryMillis();
     bool box = false;

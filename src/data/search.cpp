@@ -52,7 +52,7 @@ struct TBLSEARCH::FIELDPLAN {
 };
 
 TBLSEARCH::TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, int32_t records,
-                     bool withDeleted)
+                     bool withDeleted, const std::vector<int>* among)
     : m_T(table), m_WithDeleted(withDeleted) {
     // The text, decoded and folded.
     const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
@@ -129,6 +129,9 @@ TBLSEARCH::TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, 
     };
     if (field >= 0) {
         if (field < m_T.m_NumFields) plan(field);
+    } else if (among) {
+        for (int i : *among)
+            if (i >= 0 && i < m_T.m_NumFields) plan(i);
     } else {
         FLDENUM fe;
         for (int i = 0; m_T.mFldenumGoto(&fe, i); ++i) plan(fe.m_Index);

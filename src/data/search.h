@@ -51,9 +51,10 @@ public:
     // index; -1: every field a view shows) of the records after `after`
     // (-1: from the first), among the first `records` records of the file
     // (those known; -1: DBFRDR::mRecCount()). Deleted records are passed
-    // over unless withDeleted.
+    // over unless withDeleted. `among`, when given, is what every field
+    // means (the fields a window shows, in its order).
     TBLSEARCH(DBFRDR& table, const char* text, int field, int32_t after, int32_t records = -1,
-              bool withDeleted = false);
+              bool withDeleted = false, const std::vector<int>* among = nullptr);
     ~TBLSEARCH();
     TBLSEARCH(const TBLSEARCH&) = delete;
     TBLSEARCH& operator=(const TBLSEARCH&) = delete;

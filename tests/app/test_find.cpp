@@ -144,6 +144,20 @@ TEST_F(Find, AFieldComesIntoViewBesideFrozenColumns) {
     EXPECT_FALSE(Found(idX, top));
 }
 
+// A field the column choice hides is not searched, nor listed.
+TEST_F(Find, HiddenFieldsAreNotSearched) {
+    VIEWWIN* w = OpenWide();
+    ASSERT_NE(w, nullptr);
+    w->m_Doc.mSetColumnChoice({0, 0, 0, 1}, 0);  // FAR hidden
+    desk->drawView();
+    EXPECT_EQ(TableCmd_FindIn(w, &w->m_Doc, "needle", -1), FIND_NOTFOUND);
+    EXPECT_EQ(Top(w), 0);
+    bool listed = true;
+    Script({Do([&] { listed = RowOfText("FAR") >= 0; }), Key(kbEsc)});
+    TableCmd_Find();
+    EXPECT_FALSE(listed);
+}
+
 // The messages: a wrap moves and says so; nothing found says what was
 // looked for and moves nothing.
 TEST_F(Find, WrapAndNotFoundSaySo) {
