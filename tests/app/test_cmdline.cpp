@@ -368,6 +368,35 @@ TEST(CmdLine, ExportsWriteEachTableAndGoOnPastOneThatFails) {
               2 * std::count(live.begin(), live.end(), '\n'));
 }
 
+// A record that cannot be read (a bad sector under it) in the middle of a
+// table: the export writes the records before it, reports that record
+// and ends with status 1; the printout prints the records before it in
+// every strip, reports it, and ends as a printout did whose open met it.
+TEST(CmdLine, ARecordThatCannotBeReadEndsTheOutputAfterTheOnesBefore) {
+    tavo_test::TempDir tmp("tavo-cmdline-bad");
+    auto table = [](int32_t records) {
+        tavo_test::DbfWriter w;
+        w.field("NAME", 'C', 60).field("N", 'N', 30);
+        for (int32_t r = 0; r < records; ++r) w.record({"name " + std::to_string(r), std::to_string(r)});
+        return w;
+    };
+    const tavo_test::DbfWriter whole = table(3000);
+    const std::string path = tmp.file("t.dbf"), cut = tmp.file("cut.dbf");
+    ASSERT_TRUE(whole.write(path));
+    ASSERT_TRUE(table(1500).write(cut));
+    for (const char* option : {"--csv", "--json", "--print"}) {
+        SCOPED_TRACE(option);
+        const RUN want = Preflight({option, cut});
+        P_TestFailFileOffset(long(whole.headerLen()) + long(whole.recordLength()) * 1500 + 7, EIO);
+        const RUN got = Preflight({option, path});
+        P_TestFileReset();
+        EXPECT_EQ(got.status, std::string(option) == "--print" ? 0 : 1);
+        EXPECT_TRUE(got.out == want.out);
+        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << got.err;
+        EXPECT_EQ(got.err, "tavo: " + path + ": Input/output error, Record: 1500 (error 102)\n");
+    }
+}
+
 TEST(CmdLine, ExportUsageErrors) {
     RUN unknown = Preflight({"--json", "--fields", "CODE,NOSUCH", kDeleted});
     EXPECT_EQ(unknown.status, 2);
