@@ -471,10 +471,23 @@ public:
             mLine(m_r.m_pRec, m_out, &m_Own);
             return m_out.size() < kFlushBytes || mFlush();
         };
+        // The caller hears of the progress after every block it took, and
+        // while it waits for one that is slow to come (the workers' count
+        // may run ahead of the blocks taken: the number told never goes
+        // back).
+        int32_t told = 0;
+        auto progress = [&](int64_t done) {
+            told = std::max(told, int32_t(std::min<int64_t>(done, count)));
+            return m_o.progress(told, count);
+        };
+        BSCANPOLL poll;
+        if (m_o.progress) poll.progress = [&](int64_t done, int64_t) { return progress(done); };
         const BSCANRESULT res = BScan_Ordered(
             file, 0, count, format,
-            [&](int32_t, uint32_t, const std::string& t) { return PassText_Walk(t, run, decoded); }, {},
-            DBFRDR::s_BuildBlockBytes);
+            [&](int32_t first, uint32_t n, const std::string& t) {
+                return PassText_Walk(t, run, decoded) && (!m_o.progress || progress(first + int64_t(n)));
+            },
+            poll, DBFRDR::s_BuildBlockBytes);
         if (res.cancelled) return EXPORT_STOPPED;
         if (res.err || res.fileEnded) {
             // The record that could not be read, reported as a record by

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,20 @@ struct EXPORTOPTIONS {
     std::vector<int> fields;
     // JSON: the value of a first key _table ("" for none).
     std::string table;
+    // Called on the calling thread after each block of records it took,
+    // and while it waits for a slow one (never while it decodes a record),
+    // with the records gone through so far (never going back) and all that
+    // the table holds, so that the caller can show how far the export is
+    // and let the user stop it: answering false ends the export at once
+    // with EXPORT_STOPPED. The reader may be used meanwhile (a window drawn
+    // again). Empty: not called.
+    std::function<bool(int32_t done, int32_t total)> progress;
 };
 
 // The results of Export_Table.
 enum {
     EXPORT_OK = 0,
-    EXPORT_STOPPED = -1,  // the sink took no more
+    EXPORT_STOPPED = -1,  // the sink took no more, or progress answered false
     EXPORT_READ = -2,     // a record could not be read (reported)
     EXPORT_NOMEM = -3,    // no room for the read block
 };
