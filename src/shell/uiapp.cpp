@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "dialogs/criterr.h"
 #include "dialogs/msgbox.h"
+#include "dialogs/progress.h"
 #include "dialogs/uicdlg.h"
 #include "dialogs/uidlg.h"
 #include "screen/uiinp.h"
@@ -315,6 +316,7 @@ void UIAPP::sResized() {
     for (int i = 0; i < depth; ++i)
         if (UIDLG* dlg = dynamic_cast<UIDLG*>(s_modal[i])) keepOnScreen(dlg);
     if (UIDLG* box = UICDLG::sPrintBox()) keepOnScreen(box);
+    if (UIDLG* box = PROGRESSBOX::sShown()) keepOnScreen(box);
     // (the desktop draws a zoomed window over the others itself)
     s_pSelf->vDraw();
     // Menus and dialogs that run right now are drawn again over it all.
@@ -328,9 +330,10 @@ void UIAPP::sResized() {
             UISCRN::sRestashBuf(dlg->mSavedArea());
         v->drawView();
     }
-    // The print box shows without a modal run of its own; it stays on top
-    // too while the print goes on.
-    if (UIDLG* box = UICDLG::sPrintBox()) {
+    // The print box and a task's progress box show without a modal run of
+    // their own; they stay on top too while their task goes on.
+    for (UIDLG* box : {UICDLG::sPrintBox(), PROGRESSBOX::sShown()}) {
+        if (!box) continue;
         UISCRN::sRestashBuf(box->mSavedArea());
         box->drawView();
     }
