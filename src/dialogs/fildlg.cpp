@@ -637,15 +637,37 @@ void _FILDLG::vShutDown() {
     UIDLG::vShutDown();
 }
 
-int UICDLG::sOpenFile(const char* wildcard, char* fileName, const char* title, unsigned size) {
+namespace {
+
+// Runs a file dialog; the name line starts with `name` when one is given.
+int runFileDialog(const char* wildcard, char* fileName, const char* title, unsigned size, const char* name) {
     leaveGoneDir();
     _FILDLG* dlg = new (std::nothrow) _FILDLG(wildcard, title, "Name");
     if (!dlg) return 0;
+    // Saving starts in the name line: Enter takes the name offered, where
+    // the file list would open the first folder it holds.
+    if (name && dlg->mNameLine()) {
+        dlg->mNameLine()->mSetText(name);
+        dlg->vSetCurChild(dlg->mNameLine());
+    }
     static char buf[FILDLG_PATHMAX];
-    P_CopyText(buf, size < sizeof buf ? size : sizeof buf, fileName);
+    P_CopyText(buf, size < sizeof buf ? size : sizeof buf, name ? "" : fileName);
     unsigned short result = UIDLG::sExecTemplate(dlg, buf);
     if (result == kbEsc) return 0;
     if (std::strlen(buf) + 1 > size) return 0;
     std::strcpy(fileName, buf);
     return 1;
+}
+
+}  // namespace
+
+int UICDLG::sOpenFile(const char* wildcard, char* fileName, const char* title, unsigned size) {
+    return runFileDialog(wildcard, fileName, title, size, nullptr);
+}
+
+int UICDLG::sSaveFile(const char* wildcard, char* fileName, const char* title, unsigned size) {
+    // A name kept whole: the line holds what a path may be.
+    static char name[FILDLG_NAMELINE];
+    P_CopyText(name, sizeof name, fileName);
+    return runFileDialog(wildcard, fileName, title, size, name);
 }

@@ -32,6 +32,12 @@ public:
     // answer is then 0, as for a cancelled dialog).
     // Answers 1 when a name was chosen, 0 when the dialog was cancelled.
     static int sOpenFile(const char* wildcard, char* fileName, const char* title, unsigned size = 80);
+    // Its save form: the list shows the files that match wildcard (those a
+    // new file might replace), and the name line starts with the name in
+    // fileName (a name, not a wildcard), which the user may change or type
+    // anew. fileName holds the chosen path on exit, as for sOpenFile; a
+    // typed name without an extension takes the wildcard's.
+    static int sSaveFile(const char* wildcard, char* fileName, const char* title, unsigned size = 80);
 
     // The print progress box: shown without a modal run while a document
     // prints; sPrintQryCancelled polls the input once and answers 1 when the
