@@ -5,7 +5,7 @@
 # needs (no test or benchmark libraries, no clang, no tmux).
 set -euo pipefail
 need=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libncurses-dev
-      libgtest-dev libgmock-dev libbenchmark-dev tmux locales)
+      libgtest-dev libgmock-dev libbenchmark-dev tmux locales python3)
 if [ "${1:-}" = "run" ]; then
   need=(cmake g++ pkg-config libncurses-dev)
   # Either build tool will do; ninja when neither is there.

@@ -13,6 +13,7 @@
 #include "app/cpdlg.h"
 #include "app/help.h"
 #include "app/recwin.h"
+#include "app/savecsv.h"
 #include "app/tblcmd.h"
 #include "app/tblcount.h"
 #include "app/viewwin.h"
@@ -86,6 +87,7 @@ struct CommandDef {
 };
 const CommandDef kCommands[] = {
     {TAVO_CMD_OPEN, MENU_FILE, 0, "~O~pen...\tF3", 2, "~F3~ Open", openTable},
+    {TAVO_CMD_SAVECSV, MENU_FILE, 0, "Save as ~C~SV...", 0, nullptr, SaveCsv_Command},
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
     {TAVO_CMD_EXIT, MENU_FILE, 1, "E~x~it\tAlt-X", 5, "~Alt-X~ Exit", nullptr},
     {TAVO_CMD_GOTO, MENU_TABLE, 0, "~G~o to record...\tCtrl-G", 0, nullptr, TableCmd_GoTo},

@@ -31,6 +31,7 @@ enum : unsigned short {
     TAVO_CMD_COLUMNS = 0xFE0E,
     TAVO_CMD_SHOWDELETED = 0xFE0C,
     TAVO_CMD_TABLEKEYS = 0xFE10,
+    TAVO_CMD_SAVECSV = 0xFE20,
     // Posted when a table window goes: its record windows close.
     TAVO_CMD_RECCLOSE = 0xFE40,
 };

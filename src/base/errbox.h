@@ -52,7 +52,9 @@ enum P_ERRCODE {
     P_ERR_OPEN = 101,           // a file could not be opened (missing, or not a regular file)
     P_ERR_READ = 102,           // a read delivered fewer bytes than asked
     P_ERR_SEEK = 103,           // a seek failed (a record number outside the file)
-    P_ERR_WRITE = 104,          // a memo file's header could not be written
+    P_ERR_WRITE = 104,          // a file could not be written (a memo file's header, a saved export)
+    P_ERR_TARGET = 105,         // a file chosen to write to may not be written: the table itself,
+                                // its memo file, a directory or a device (the reason says which)
     P_ERR_ASSERT = 107,         // a failed assertion (the message names the condition)
     P_ERR_LOCK = 120,           // a range lock failed (details: errno)
     P_ERR_UNLOCK = 121,         // a range unlock failed

@@ -341,6 +341,20 @@ int Plat_PathFollowLinks(const char* hostPath, char* out, size_t outSize) {
     return -1;
 }
 
+int Plat_SamePath(const char* a, const char* b) {
+    struct stat sa {
+    }, sb{};
+    if (!a || !b || ::stat(a, &sa) != 0 || ::stat(b, &sb) != 0) return 0;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
+}
+
+int Plat_FdIsPath(int fd, const char* hostPath) {
+    struct stat sf {
+    }, sp{};
+    if (fd < 0 || !hostPath || ::fstat(fd, &sf) != 0 || ::stat(hostPath, &sp) != 0) return 0;
+    return sf.st_dev == sp.st_dev && sf.st_ino == sp.st_ino ? 1 : 0;
+}
+
 int Plat_Rename(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : -1; }
 
 int Plat_FdSync(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }

@@ -94,6 +94,12 @@ int Plat_PathOtherKind(const char* hostPath);
 // it is no link. A link whose target does not exist gives that target.
 // 0, or -1 with errno (ELOOP for a cycle).
 int Plat_PathFollowLinks(const char* hostPath, char* out, size_t outSize);
+// 1 when two paths (symbolic links followed) name one file, or when
+// hostPath names the file open on fd: the same device and inode, so that a
+// link or another spelling of a name is caught too. 0 when not, or when
+// either cannot be looked at.
+int Plat_SamePath(const char* a, const char* b);
+int Plat_FdIsPath(int fd, const char* hostPath);
 // rename(2): replaces `to` in one step; 0, or -1 with errno.
 int Plat_Rename(const char* from, const char* to);
 // Writes an open file's data through to its disk; 0, or -1 with errno.

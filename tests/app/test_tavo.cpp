@@ -60,9 +60,11 @@ TEST(ProgramMenus, FileTableWindowsHelp) {
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->m_pszText, "~F~ile");
     EXPECT_EQ(KEYWORD(menu->m_Command), kbAltF);
-    ExpectEntries(
-        menu,
-        {{"~O~pen...\tF3", kbF3}, {"~P~rint...\tAlt-P", kbAltP}, {nullptr, 0}, {"E~x~it\tAlt-X", kbAltX}});
+    ExpectEntries(menu, {{"~O~pen...\tF3", kbF3},
+                         {"Save as ~C~SV...", TAVO_CMD_SAVECSV},
+                         {"~P~rint...\tAlt-P", kbAltP},
+                         {nullptr, 0},
+                         {"E~x~it\tAlt-X", kbAltX}});
     UIPULLDN* table = menu->next;
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->m_pszText, "~T~able");

@@ -150,7 +150,7 @@ TEST_F(ShellE2E, KeyboardInTheMenus) {
     EXPECT_NE(openBg, printBg) << "the current entry is highlighted";
     t.sendBytes(TmuxTerm::kDown);
     ASSERT_TRUE(t.waitFor([&](TmuxTerm& tt) { return tt.cells()[3][6].bg == openBg; }))
-        << "Print now current";
+        << "the second entry now current";
     // Right opens Table, then Windows; Left goes back to Table and File.
     t.sendBytes(TmuxTerm::kRight);
     ASSERT_TRUE(t.waitForText("Go to record...")) << t.text();
