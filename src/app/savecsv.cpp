@@ -160,6 +160,11 @@ EXPORTOPTIONS SaveCsv_Options(DBFRDRDOC* doc) {
 }
 
 int SaveCsv_To(DBFRDRDOC* doc, const char* path) {
+    // An empty field list would mean every field to the exporter.
+    if (doc->mColumns().empty()) {
+        messageBox("The window shows no columns: there is nothing to save.", mfInformation | mfOKButton);
+        return SAVECSV_REFUSED;
+    }
     char resolved[P_FIL_MAXPATH];
     if (P_filHostPath(path, resolved, sizeof resolved, 1) != 0) {
         const int err = errno ? errno : ENOENT;

@@ -179,6 +179,23 @@ TEST_F(SaveCsv, TheFileIsTheCommandLineExportOfWhatTheWindowShows) {
     EXPECT_EQ(saved.find("f129"), std::string::npos);
     EXPECT_EQ(saved.find("gone"), std::string::npos);
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"quotes.csv", "quotes.dbf"}));
+
+    // Hidden columns stay out, the frozen ones are in their place; with
+    // none shown there is nothing to save.
+    std::vector<unsigned char> hidden(131, 0);
+    hidden[0] = hidden[2] = 1;  // ID and F1
+    doc->mSetColumnChoice(hidden, 1);
+    ASSERT_EQ(SaveCsv_To(doc, tmp.file("some.csv").c_str()), SAVECSV_SAVED);
+    shown = "TEXT";
+    for (int f = 2; f <= 129; ++f) shown += ",F" + std::to_string(f);
+    EXPECT_EQ(tavo_test::ReadFile(tmp.file("some.csv")), CliOut({"--csv", "--fields", shown, table}));
+    doc->mSetColumnChoice(std::vector<unsigned char>(131, 1), 0);
+    ASSERT_TRUE(doc->mColumns().empty());
+    std::string said;
+    Script({Do([&] { said = tavo_test::ScreenRow(RowOf("no columns")); }), Key(kbEnter)});
+    EXPECT_EQ(SaveCsv_To(doc, tmp.file("none.csv").c_str()), SAVECSV_REFUSED);
+    EXPECT_NE(said.find("no columns"), std::string::npos);
+    EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"quotes.csv", "quotes.dbf", "some.csv"}));
 }
 
 // The CSV read back by Python's csv module, an independent reader: every
