@@ -153,8 +153,8 @@ std::string SaveCsv_DefaultName(DBFRDRDOC* doc) {
 EXPORTOPTIONS SaveCsv_Options(DBFRDRDOC* doc) {
     EXPORTOPTIONS o;
     o.format = EXPORT_CSV;
-    // The table document shows the live records.
-    o.deleted = false;
+    // Deleted records shown go out too, marked as --deleted marks them.
+    o.deleted = doc->mShowsDeleted();
     for (const DBFDOC_COLUMN& c : doc->mColumns()) o.fields.push_back(c.field);
     return o;
 }

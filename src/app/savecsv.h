@@ -25,7 +25,8 @@ enum SAVECSV_RESULT {
 std::string SaveCsv_DefaultName(DBFRDRDOC* doc);
 
 // The export of what the document shows: its columns in their order, and
-// the deleted records when it shows them.
+// the deleted records when it shows them (with the first column _deleted,
+// as `tavo --csv --deleted` writes them).
 EXPORTOPTIONS SaveCsv_Options(DBFRDRDOC* doc);
 
 // Everything after the dialog: writes doc's CSV to path (a host or DOS

@@ -180,6 +180,15 @@ TEST_F(SaveCsv, TheFileIsTheCommandLineExportOfWhatTheWindowShows) {
     EXPECT_EQ(saved.find("gone"), std::string::npos);
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"quotes.csv", "quotes.dbf"}));
 
+    // Deleted records shown: they go out too, as --deleted writes them.
+    doc->mSetShowDeleted(true);
+    ASSERT_EQ(SaveCsv_To(doc, tmp.file("all.csv").c_str()), SAVECSV_SAVED);
+    EXPECT_EQ(tavo_test::ReadFile(tmp.file("all.csv")),
+              CliOut({"--csv", "--deleted", "--fields", shown, table}));
+    EXPECT_NE(tavo_test::ReadFile(tmp.file("all.csv")).find("\r\ntrue,99,gone,"), std::string::npos);
+    doc->mSetShowDeleted(false);
+    std::remove(tmp.file("all.csv").c_str());
+
     // Hidden columns stay out, the frozen ones are in their place; with
     // none shown there is nothing to save.
     std::vector<unsigned char> hidden(131, 0);
