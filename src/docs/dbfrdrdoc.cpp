@@ -281,9 +281,15 @@ int32_t DBFRDRDOC::mLineNearest(int32_t recno) const {
 void DBFRDRDOC::mDrawLine(int32_t row, TEXTPORT* port) {
     const auto n = mLineRecord(row);
     if (n == -1) return;
-    // A failed load has been reported by the reader; the line shows the
-    // record buffer as it stands.
-    mRecLoad(n);
+    if (mRecLoad(n) != 0) {
+        // The reader has reported it; the buffer holds whatever was read
+        // last, another record's bytes, so none of them show (nor print):
+        // the line says so from its first column, in the row colour.
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "Record %ld cannot be read", static_cast<long>(n) + 1);
+        port->vWriteStr(0, row, buf, UICLR_TABLE_ROWS);
+        return;
+    }
     if (m_fShowDeleted && mRecQryDeleted() && port->m_Extent.a.x < DBFDOC_MARKCELLS)
         port->vWriteChar(0, row, '*', UICLR_TABLE_DELETED, 1);
     mDrawCurrent(row, port);

@@ -96,7 +96,9 @@ public:
     const char* vDocQryName() override;
     void vDocClose() override;
 
-    // Renders body line `row` (a position in the selection).
+    // Renders body line `row` (a position in the selection); a line whose
+    // record cannot be read says "Record N cannot be read" from document
+    // column 0 and shows no field.
     void mDrawLine(int32_t row, TEXTPORT* port);
     // Renders the current record (the record buffer as it stands) on port
     // row `row`.

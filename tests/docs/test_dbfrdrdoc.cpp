@@ -307,6 +307,49 @@ TEST_F(TableDoc, EachRenderReadsExactlyTheVisibleRecords) {
     EXPECT_EQ(doc.fetches, 0);
 }
 
+// Another program cuts the table short under an open document: the lines
+// of the records gone say they cannot be read, on screen and in the
+// printout, each read reported, and show none of the bytes the reader read
+// last (another record's).
+TEST_F(TableDoc, ALineWhoseRecordCannotBeReadSaysSo) {
+    const DbfWriter w = People();
+    const std::string path = Put(w, "cut.dbf");
+    DBFRDRDOC doc;
+    ASSERT_EQ(doc.mOpen(path.c_str()), 3);
+    std::string bytes = tavo_test::ReadFile(path);
+    bytes.resize(w.headerLen() + size_t(w.recordLength()) + 5);  // record 2 cut inside
+    ASSERT_TRUE(tavo_test::WriteFile(path, bytes));
+
+    GRIDPORT body(0, 0, 33, 2);
+    doc.vRender(&body);
+    EXPECT_TRUE(tavo_test::SamePicture(
+        {
+            "Ada Lovelace          36 18151210 ",
+            "Record 2 cannot be read           ",
+            "Record 3 cannot be read           ",
+        },
+        body.text, 0, 0));
+    EXPECT_EQ(body.attrAt(0, 1), UICLR_TABLE_ROWS);
+    EXPECT_EQ(body.attrAt(30, 2), UICLR_TABLE_ROWS);
+    EXPECT_EQ(g_reports, 2);
+    EXPECT_EQ(g_lastCode, P_ERR_READ);
+
+    class : public PRINTOUT {
+    public:
+        std::string text;
+        void write(const char* s, size_t n) override { text.append(s, n); }
+    } out;
+    g_reports = 0;
+    ASSERT_EQ(doc.mPrintTo(out, 0), 1);
+    EXPECT_NE(out.text.find("\nAda Lovelace"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("\nRecord 2 cannot be read"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("\nRecord 3 cannot be read"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("Babbage"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("Hopper"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("Lovelace", out.text.find("Lovelace") + 1), std::string::npos) << out.text;
+    EXPECT_EQ(g_reports, 2);
+}
+
 TEST_F(TableDoc, ClosedDocumentRendersBlankRows) {
     DBFRDRDOC doc;
     doc.mOpen(Put(People(), "closing.dbf").c_str());
