@@ -1,4 +1,4 @@
-// The input service: the posted event, the mouse (a driver emulation fed by
+// The input service: the posted events, the mouse (a driver emulation fed by
 // the terminal's mouse reports, with the driver's callback, its ring
 // queue of 16 states and the press and double-click logic), the keyboard
 // (terminal bytes decoded into key words), the timer tick, and the wait.
@@ -24,13 +24,17 @@
 
 short UIINP::mouseReverse = 0;
 unsigned short UIINP::doubleDelay = 8;
-UIEVENT UIINP::s_Pending;
 void (*UIINP::s_pfScriptIdle)() = nullptr;
 int UIINP::s_HeadlessWakeWaitMs = 0;
 
 namespace {
 
 // All state is plain data, ready before any static constructor runs.
+
+// --- posted events: a ring, oldest at g_postHead ---
+UIEVENT g_posted[UIINP_POSTED_MAX];
+int g_postHead = 0;
+int g_postCount = 0;
 
 // --- clock ---
 int g_clockScripted = 0;
@@ -298,9 +302,8 @@ UIEVENT nextState() {
 }
 
 int anythingWaiting() {
-    return UIINP::s_Pending.m_What != UIEV_NOTHING || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 ||
-           g_wheelCount > 0 || !scriptReads().empty() ||
-           (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
+    return g_postCount > 0 || g_keyCount > 0 || g_inStart < g_inEnd || g_qCount > 0 || g_wheelCount > 0 ||
+           !scriptReads().empty() || (g_enabled && g_current.m_Buttons && !g_previous.m_Buttons);
 }
 
 }  // namespace
@@ -333,15 +336,31 @@ void UIINP::resume() {
 
 void UIINP::suspend() { sMouseSuspend(); }
 
+void UIINP::sPostEvent(const UIEVENT& e) {
+    if (e.m_What == UIEV_NOTHING || g_postCount == UIINP_POSTED_MAX) return;
+    g_posted[(g_postHead + g_postCount) % UIINP_POSTED_MAX] = e;
+    ++g_postCount;
+}
+
+int UIINP::sPostedCount() { return g_postCount; }
+
+const UIEVENT* UIINP::sPostedFirst() { return g_postCount > 0 ? &g_posted[g_postHead] : nullptr; }
+
+bool UIINP::sTakePosted(UIEVENT& e) {
+    if (g_postCount == 0) return false;
+    e = g_posted[g_postHead];
+    g_postHead = (g_postHead + 1) % UIINP_POSTED_MAX;
+    --g_postCount;
+    return true;
+}
+
+void UIINP::sClearPosted() { g_postHead = g_postCount = 0; }
+
 void UIINP::sPeekEvent(UIEVENT& e) {
     // Input first: a resize noticed here redraws before the presentation.
     pump();
     UISCRN::sPresent();
-    if (s_Pending.m_What != UIEV_NOTHING) {
-        e = s_Pending;
-        s_Pending.m_What = UIEV_NOTHING;
-        return;
-    }
+    if (sTakePosted(e)) return;
     getMouseEvent(e);
     if (e.m_What == UIEV_NOTHING) getWheelEvent(e);
     if (e.m_What == UIEV_NOTHING) e.getKeyEvent();
@@ -381,7 +400,7 @@ int UIINP::sTrackMouse(UIEVENT& e) {
             if (!fromQueue) break;
         }
         // A key ends the drag; it is read after it, as usual.
-        if (g_keyCount > 0 || s_Pending.m_What != UIEV_NOTHING) return 0;
+        if (g_keyCount > 0 || g_postCount > 0) return 0;
         const int timeout = waitTimeoutMs();
         if (UISCRN::sIsHeadless() || !UISCRN::sOwnsTerminal()) {
             if (scriptedStep(timeout, idleCalled)) continue;
@@ -595,7 +614,7 @@ void UIINP::sFeedBytes(const char* bytes, size_t n) {
 }
 
 void UIINP::sTestReset(int mouseButtons) {
-    s_Pending = UIEVENT();
+    sClearPosted();
     g_inStart = g_inEnd = 0;
     g_incomplete = 0;
     g_escDelayMs = -1;

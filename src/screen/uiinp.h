@@ -1,6 +1,6 @@
-// The input service: keyboard and mouse turned into UIEVENT records, the one
-// event the application may post for itself (s_Pending), and the timer tick.
-// Four sources are asked in a fixed order every time: the posted event, the
+// The input service: keyboard and mouse turned into UIEVENT records, the
+// events the application posts for itself (sPostEvent), and the timer tick.
+// Four sources are asked in a fixed order every time: the posted events, the
 // mouse, the wheel, the keyboard. All members are static; the single UIINP object of the
 // program module exists so that its constructor and destructor run.
 //
@@ -34,6 +34,9 @@ enum : unsigned {
     UIMOUSE_MIDDLE_UP = 0x40,
 };
 
+// The most posted events that wait at once.
+constexpr int UIINP_POSTED_MAX = 16;
+
 class UIINP {
 public:
     // sMouseResume, then resume.
@@ -43,7 +46,23 @@ public:
 
     static short mouseReverse;          // nonzero: buttons 1 and 2 are swapped
     static unsigned short doubleDelay;  // longest gap in ticks for a double click (8)
-    static UIEVENT s_Pending;           // the posted event; kind 0 when none
+
+    // ---- posted events ----
+    // The application's own events (a command a button or a menu chose, a
+    // window's request to close another later) wait in the order posted and
+    // come before any input, one at each sPeekEvent; none overwrites
+    // another. An event of kind 0 is not posted, nor one past the
+    // UIINP_POSTED_MAX that may wait at once.
+    static void sPostEvent(const UIEVENT& e);
+    // How many posted events wait.
+    static int sPostedCount();
+    // The oldest posted event still waiting, or null.
+    static const UIEVENT* sPostedFirst();
+    // Takes the oldest posted event out into e; false (e untouched) when
+    // none waits.
+    static bool sTakePosted(UIEVENT& e);
+    // Forgets every posted event.
+    static void sClearPosted();
 
     static void resume();
     static void suspend();
@@ -108,7 +127,7 @@ public:
     static void sWheelReport(unsigned short dir, short x, short y);
 
     // --- test seams (headless) ---
-    // Forgets every input state (pending event, keys, undecoded bytes and
+    // Forgets every input state (posted events, keys, undecoded bytes and
     // scripted reads, a wake-up not handed out yet, mouse queue and states,
     // scripted clock, the escape delay, which ESCDELAY gives again on next
     // use), then pretends a mouse

@@ -563,7 +563,8 @@ unsigned short _PULLDNVU::vExecModal() {
             if (m_pBar && m_pBar->size.y == 1)
                 onTitle = inRect(m_pBar->makeLocal(ev.m_Where), m_pBar->mItemRect(m_pPulldown));
             if (onTitle || !mouseInView(ev.m_Where)) {
-                UIAPP::sPutEvent(ev);
+                // Put back once, after the loop: the bar (or, alone, the
+                // view beneath) acts on it.
                 finish = true;
             } else {
                 const POINT local = makeLocal(ev.m_Where);
@@ -619,7 +620,8 @@ unsigned short _PULLDNVU::vExecModal() {
         }
         if (finish) break;
     }
-    if (ev.m_What != UIEV_NOTHING && (m_pBar || ev.m_What == UIEV_KEY)) UIAPP::sPutEvent(ev);
+    if (ev.m_What == UIEV_KEY || ev.m_What == UIEV_MOUSE || (ev.m_What != UIEV_NOTHING && m_pBar))
+        UIAPP::sPutEvent(ev);
     m_pCurrent = nullptr;
     drawView();
     return cmd;

@@ -3,7 +3,7 @@
 // and the pull-down view that lives only while a pull-down is open.
 //
 // Choosing an entry calls nothing: it yields the entry's 16-bit command,
-// which the menu posts as a key event into the application's pending slot,
+// which the menu posts as a key event among the application's posted ones,
 // so that a menu choice and the matching key reach the program alike.
 #ifndef TAVO_SHELL_MENUS_H
 #define TAVO_SHELL_MENUS_H

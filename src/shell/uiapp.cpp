@@ -93,7 +93,7 @@ const UIAPPSVC* s_prevServices = nullptr;
 UIAPP::UIAPP() : UIVU(RECT(0, 0, UISCRN::s_Wid, UISCRN::s_Hgt)) {
     s_pSelf = this;
     s_fDeActivated = false;
-    UIINP::s_Pending.m_What = UIEV_NOTHING;
+    UIINP::sClearPosted();
     state = UISF_VISIBLE | UISF_FOCUSED | UISF_MODAL;
     options = 0;
     UIINP::sMouseHide();
@@ -222,7 +222,7 @@ void UIAPP::sHandleEvent(UIEVENT& ev) {
     s_pSelf->vHandleEvent(ev);
 }
 
-void UIAPP::sPutEvent(UIEVENT& ev) { UIINP::s_Pending = ev; }
+void UIAPP::sPutEvent(UIEVENT& ev) { UIINP::sPostEvent(ev); }
 
 unsigned short UIAPP::execView(UIVU* view) {
     P_ASSERT(s_pSelf);

@@ -54,7 +54,7 @@ public:
     static void sRun();
 
     // --- events ---
-    // Waits for the next event (pending slot, mouse, keyboard) and lets the
+    // Waits for the next event (posted ones, mouse, keyboard) and lets the
     // speed bar see it first. Every event loop of the system reads here.
     // A wake-up (UIEV_WOKEN) is answered here, by the program's wake-up
     // handler (UIAPPF::s_pfWoken), and the wait goes on: no view, menu or
@@ -62,7 +62,7 @@ public:
     static void sGetEvent(UIEVENT& ev);
     // Routes ev to the menu bar, the desktop and the application, in order.
     static void sHandleEvent(UIEVENT& ev);
-    // Copies ev into the one pending slot (a second put replaces the first).
+    // Posts ev after the events already posted (UIINP::sPostEvent).
     static void sPutEvent(UIEVENT& ev);
     // Runs a view modally; a null view gives kbEsc (cancelled). When the
     // outermost modal run ends, the wake-up handler is called once, so

@@ -19,7 +19,7 @@ const UIAPPSVC* AppSvc_Install(const UIAPPSVC* svc) {
 
 void AppSvc_DefaultGetEvent(UIEVENT& e) { UIINP::sGetEvent(e); }
 
-void AppSvc_DefaultPutEvent(UIEVENT& e) { UIINP::s_Pending = e; }
+void AppSvc_DefaultPutEvent(UIEVENT& e) { UIINP::sPostEvent(e); }
 
 unsigned short AppSvc_PlainExecView(UIVU* v) {
     if (!v) return kbEsc;

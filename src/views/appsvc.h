@@ -2,7 +2,7 @@
 // the next event (through the speed bar), posting an event, running a view
 // modally, and the application view itself. The application installs them
 // when it starts and removes them when it ends; without an application the
-// defaults read the input service directly, post into its pending slot and
+// defaults read the input service directly, post into its queue and
 // run views with the plain modal run, so that modal loops work on their own
 // (as in tests).
 #ifndef TAVO_VIEWS_APPSVC_H
@@ -30,7 +30,7 @@ unsigned short AppSvc_ExecView(UIVU* v);
 // The application view (the whole screen), or null when there is none.
 UIVU* AppSvc_AppView();
 
-// The defaults: UIINP::sGetEvent; a copy into UIINP::s_Pending; the plain
+// The defaults: UIINP::sGetEvent; UIINP::sPostEvent; the plain
 // modal run (null gives kbEsc; else the selectable option is cleared for
 // the run, the view made visible and drawn, vExecModal run, the modal bit
 // cleared and the options restored; answers the end code).

@@ -24,6 +24,7 @@
 #include "shell/uiapp.h"
 #include "support/dbf_writer.h"
 #include "support/screen_probe.h"
+#include "views/appsvc.h"
 #include "views/scrollbar.h"
 #include "views/uiwin.h"
 
@@ -53,7 +54,7 @@ protected:
     void TearDown() override {
         UIVU::sDestroy(desk);
         UIAPP::s_pDesktop = nullptr;
-        UIINP::s_Pending = UIEVENT();
+        UIINP::sClearPosted();
         Scroller_SetLineChosen(oldLine);
         P_SetErrBoxHook(old);
         dlgtest::DlgTest::TearDown();
@@ -497,15 +498,42 @@ TEST_F(RecWin, ATableWindowClosedTakesItsRecordWindowsWith) {
     EXPECT_EQ(keep->m_Doc.mTable(), &other->m_Doc);
     desk->drawView();
     Press(kbPgDn);  // the orphan on top takes keys and reads nothing
-    ASSERT_EQ(UIINP::s_Pending.m_What, UIEV_KEY);
-    ASSERT_EQ(UIINP::s_Pending.m_Code, TAVO_CMD_RECCLOSE);
-    UIEVENT posted = UIINP::s_Pending;
-    UIINP::s_Pending = UIEVENT();
+    UIEVENT posted;
+    ASSERT_TRUE(UIINP::sTakePosted(posted));
+    ASSERT_EQ(posted.m_What, UIEV_KEY);
+    ASSERT_EQ(posted.m_Code, TAVO_CMD_RECCLOSE);
+    EXPECT_EQ(UIINP::sPostedCount(), 0);
     HandleKeyEvent(posted);
     EXPECT_EQ(RecWin_Count(), 1);
     EXPECT_EQ(UIAPPF::sQryTopWin() == keep || UIAPPF::sQryTopWin() == other, true);
     // The desktop ends with a table window and its record window open (the
     // fixture's tear-down): in either order nothing dangles.
+}
+
+// The close request a table window posts for its record windows survives
+// what is posted after it before the next read (a command a menu or a
+// button chose meanwhile): both come, in the order posted, and the orphan
+// goes.
+TEST_F(RecWin, ACloseRequestOutlivesAnEventPostedAfterIt) {
+    tavo_test::TempDir tmp("tavo-rec-post");
+    VIEWWIN* t = Open(WriteSixty(tmp));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(RecWin_Open(t, 3), nullptr);
+    t->m_pDW->close();
+    UIEVENT later;
+    later.m_What = UIEV_KEY;
+    later.m_Code = kbF5;
+    AppSvc_PutEvent(later);
+    std::vector<unsigned short> codes;
+    for (;;) {
+        UIEVENT e;
+        UIINP::sPeekEvent(e);
+        if (e.m_What == UIEV_NOTHING) break;
+        codes.push_back(e.m_Code);
+        if (e.m_Code == TAVO_CMD_RECCLOSE) HandleKeyEvent(e);
+    }
+    EXPECT_EQ(codes, (std::vector<unsigned short>{TAVO_CMD_RECCLOSE, kbF5}));
+    EXPECT_EQ(RecWin_Count(), 0);
 }
 
 // Another program cuts the table short: the record window's next redraw

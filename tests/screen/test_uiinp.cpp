@@ -43,20 +43,43 @@ protected:
     }
 };
 
-TEST_F(Input, PostedEventComesFirstAndASecondPostReplacesIt) {
+// Posted events queue: they come before any input, in the order posted,
+// across the ring's end; an event of kind 0 is not posted, one past the
+// most that may wait is dropped (the ones waiting stay), and the reset
+// forgets them.
+TEST_F(Input, PostedEventsComeFirstInTheOrderPosted) {
     UIINP::sScriptKey(Key_Char('a'));
     UIEVENT a;
     a.m_What = UIEV_KEY;
     a.m_Code = kbF1;
-    UIINP::s_Pending = a;
+    UIINP::sPostEvent(a);
     a.m_Code = kbF2;
-    UIINP::s_Pending = a;
-    UIEVENT e = peek();
-    EXPECT_EQ(e.m_What, UIEV_KEY);
-    EXPECT_EQ(KEYWORD(e.m_Code), kbF2);
-    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_NOTHING);
-    e = peek();
-    EXPECT_EQ(KEYWORD(e.m_Code), Key_Char('a'));
+    UIINP::sPostEvent(a);
+    UIINP::sPostEvent(UIEVENT());
+    EXPECT_EQ(UIINP::sPostedCount(), 2);
+    ASSERT_NE(UIINP::sPostedFirst(), nullptr);
+    EXPECT_EQ(KEYWORD(UIINP::sPostedFirst()->m_Code), kbF1);
+    EXPECT_EQ(KEYWORD(peek().m_Code), kbF1);
+    EXPECT_EQ(KEYWORD(peek().m_Code), kbF2);
+    EXPECT_EQ(UIINP::sPostedFirst(), nullptr);
+    EXPECT_EQ(KEYWORD(peek().m_Code), Key_Char('a'));
+    EXPECT_EQ(peek().m_What, UIEV_NOTHING);
+
+    // Past the ring's end, then full: the one too many is lost, not one
+    // that waits.
+    for (int i = 0; i < UIINP_POSTED_MAX / 2 + 1; ++i) {
+        UIINP::sPostEvent(a);
+        peek();
+    }
+    for (int i = 0; i < UIINP_POSTED_MAX + 1; ++i) {
+        a.m_Code = static_cast<unsigned short>(0x1000 + i);
+        UIINP::sPostEvent(a);
+    }
+    EXPECT_EQ(UIINP::sPostedCount(), UIINP_POSTED_MAX);
+    for (int i = 0; i < UIINP_POSTED_MAX - 1; ++i) EXPECT_EQ(peek().m_Code, 0x1000 + i);
+    EXPECT_EQ(UIINP::sPostedCount(), 1);
+    UIINP::sTestReset();
+    EXPECT_EQ(UIINP::sPostedCount(), 0);
     EXPECT_EQ(peek().m_What, UIEV_NOTHING);
 }
 

@@ -79,7 +79,7 @@ TEST_F(App, MenuChoicesArriveOneTurnLaterAsKeys) {
     EXPECT_EQ(s_handled, Keys({kbF3}));
 }
 
-TEST_F(App, ThePendingSlotHoldsOneEvent) {
+TEST_F(App, PostedEventsComeInOrderAheadOfInput) {
     UIEVENT a, b, got;
     a.m_What = UIEV_KEY;
     a.m_Code = kbF1;
@@ -88,10 +88,10 @@ TEST_F(App, ThePendingSlotHoldsOneEvent) {
     UIAPP::sPutEvent(a);
     UIAPP::sPutEvent(b);
     UIINP::sScriptKey(kbF3);
-    UIAPP::sGetEvent(got);
-    EXPECT_EQ(KEYWORD(got.m_Code), kbF2);
-    UIAPP::sGetEvent(got);
-    EXPECT_EQ(KEYWORD(got.m_Code), kbF3);
+    for (unsigned short want : {kbF1, kbF2, kbF3}) {
+        UIAPP::sGetEvent(got);
+        EXPECT_EQ(KEYWORD(got.m_Code), want);
+    }
 }
 
 class ModalProbe : public UIVU {

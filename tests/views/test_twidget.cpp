@@ -125,8 +125,9 @@ TEST_F(AppSvcTest, DefaultsWithoutAnApplication) {
     EXPECT_EQ(AppSvc_AppView(), nullptr);
     UIEVENT e = keyEvent(kbAltX);
     AppSvc_PutEvent(e);
-    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_KEY);
-    EXPECT_EQ(KEYWORD(UIINP::s_Pending.m_Code), kbAltX);
+    ASSERT_NE(UIINP::sPostedFirst(), nullptr);
+    EXPECT_EQ(UIINP::sPostedFirst()->m_What, UIEV_KEY);
+    EXPECT_EQ(KEYWORD(UIINP::sPostedFirst()->m_Code), kbAltX);
     UIEVENT got;
     AppSvc_GetEvent(got);  // the posted event comes first
     EXPECT_EQ(KEYWORD(got.m_Code), kbAltX);
@@ -159,7 +160,7 @@ TEST_F(AppSvcTest, InstalledServicesAreUsed) {
     UIEVENT e = keyEvent(kbF3);
     AppSvc_PutEvent(e);
     EXPECT_EQ(g_posted, Keys({kbF3}));
-    EXPECT_EQ(UIINP::s_Pending.m_What, UIEV_NOTHING);
+    EXPECT_EQ(UIINP::sPostedCount(), 0);
     UIVU::sDestroy(g);
 
     EXPECT_EQ(AppSvc_Install(nullptr), &svc);
