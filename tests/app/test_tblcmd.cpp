@@ -224,16 +224,32 @@ TEST_F(TableCmd, ShowDeletedKeepsTheTopRecordAndCountsTheDeleted) {
     EXPECT_NE(RowOf("R" + std::to_string(last + 1)), -1);
 }
 
-void Dump(const char* name) {
-    VIEWWIN* w = OpenTableWin(Fixture(name).c_str(), 1);
-    ASSERT_NE(w, nullptr);
-    for (const std::string& l : TableCmd_StructureLines(&w->m_Doc)) std::printf("[%s]\n", l.c_str());
-}
-
-TEST_F(TableCmd, DumpAll) {
+// The whole listing of a table of each dialect, line by line: the header
+// lines in their order, a blank line, the column heads, then every field
+// (system fields too) numbered in file order, each with its name; nothing
+// more.
+TEST_F(TableCmd, StructureListsEveryLineInOrder) {
+    const char* heads[] = {"Format: ",        "Last update: ", "Records: ",  "Header length: ",
+                           "Record length: ", "Code page: ",   "Memo file: "};
     for (const char* n :
-         {"db3_cp437.dbf", "fox_cp866.dbf", "vfp_types.dbf", "vfp_varchar.dbf", "dbase7_types.dbf"})
-        Dump(n);
+         {"db3_cp437.dbf", "fox_cp866.dbf", "vfp_types.dbf", "vfp_varchar.dbf", "dbase7_types.dbf"}) {
+        VIEWWIN* w = OpenTableWin(Fixture(n).c_str(), 1);
+        ASSERT_NE(w, nullptr) << n;
+        const DBFRDRDOC& t = w->m_Doc;
+        const std::vector<std::string> lines = TableCmd_StructureLines(&w->m_Doc);
+        const size_t fields = size_t(t.m_NumFields);
+        ASSERT_EQ(lines.size(), std::size(heads) + 2 + fields) << n;
+        for (size_t i = 0; i < std::size(heads); ++i)
+            EXPECT_EQ(lines[i].rfind(heads[i], 0), 0u) << n << ": " << lines[i];
+        EXPECT_EQ(lines[7], "") << n;
+        EXPECT_EQ(lines[8].rfind("  # Name ", 0), 0u) << n << ": " << lines[8];
+        for (size_t i = 0; i < fields; ++i) {
+            char head[48];
+            std::snprintf(head, sizeof head, "%3d %s ", int(i) + 1, t.m_pFields[i].name);
+            EXPECT_EQ(lines[9 + i].rfind(head, 0), 0u) << n << ": " << lines[9 + i];
+        }
+        w->m_pDW->close();
+    }
 }
 
 }  // namespace
