@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +111,7 @@ void BM_FirstScreen(benchmark::State& state) {
     _DTOP* desk = new _DTOP(RECT(0, 1, 80, 24));
     UIAPP::s_pDesktop = desk;
     double sum = 0, worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         if (cold && Plat_FileDropCache(path.c_str()) != 0) state.SkipWithError("cannot drop the cache");
         const auto t0 = Clock::now();
@@ -119,6 +122,7 @@ void BM_FirstScreen(benchmark::State& state) {
         const double s = Since(t0);
         state.SetIterationTime(s);
         sum += s;
+        times.push_back(s);
         if (s > worst) worst = s;
         // Closing the window stops its count.
         UIVU::sDestroy(w->m_pDW);
@@ -127,6 +131,10 @@ void BM_FirstScreen(benchmark::State& state) {
     UIAPP::s_pDesktop = nullptr;
     state.counters["first_screen_ms"] = sum / double(state.iterations()) * 1e3;
     state.counters["worst_ms"] = worst * 1e3;
+    // The machine's other work shows in single opens: the median is the
+    // typical one.
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2] * 1e3;
     state.counters["table_mb"] = double(records) * tavo_bench::kBenchRecLen / 1e6;
     P_SetErrBoxHook(nullptr);
     // The 2 GB table goes once its cold figure is taken.
@@ -270,7 +278,7 @@ BENCHMARK(BM_FirstScreen)
     ->Args({5000000, 1})
     ->Args({20000000, 0})
     ->Args({20000000, 1})
-    ->Iterations(5)
+    ->Iterations(9)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToLastRecord)
