@@ -184,6 +184,9 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
         mStripHeader(lb, left, text);
 
         STRIP strip;
+        // A memo field in sight: the lines that are not straight are left
+        // to this thread, which alone reads the memo file.
+        bool memoInSight = false;
         for (const DBFDOC_COLUMN& c : m_Cols) {
             // The columns mDrawCurrent draws in this strip.
             if (c.x > lb.m_Extent.b.x) break;
@@ -195,17 +198,12 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
                 (!ascii || c.kind != DBFDOC_COL_TEXT || !stored || f.nullBit >= 0 || f.width > c.cells))
                 strip.straight = false;
             strip.mAdd({f.offset, f.width, c.x - left});
+            if (Memo_isMemoField(this, c.field)) memoInSight = true;
         }
 
-        // On the workers: the lines of a block, straight or drawn; where a
-        // memo field is in sight, the lines that are not straight are left
-        // to this thread, which alone reads the memo file.
+        // On the workers: the lines of a block, straight or drawn (or left
+        // to this thread, above).
         const bool raw = m_fRaw;
-        bool memoInSight = false;
-        for (const DBFDOC_COLUMN& c : m_Cols)
-            if (c.x <= left + PRINT_PAGE_WIDTH - 1 && c.x + c.cells >= left &&
-                Memo_isMemoField(this, c.field))
-                memoInSight = true;
         auto format = [&, recLen, raw, memoInSight](int32_t first, const char* recs, uint32_t count,
                                                     unsigned worker, std::string& o) {
             PASSTEXT piece(o);
