@@ -202,6 +202,11 @@ int SaveCsv_To(DBFRDRDOC* doc, const char* path) {
         Util_ErrBoxWhy(P_ERR_CREATE, reasonOf(err, dir).c_str(), name.c_str(), nothing, nullptr);
         return SAVECSV_FAILED;
     }
+    // A file replaced keeps who may read it: a CSV kept private stays so.
+    if (exists) {
+        const int mode = Plat_PathMode(target.c_str());
+        if (mode >= 0) (void)Plat_FdSetMode(h, mode);
+    }
 
     FILESINK sink(h);
     EXPORTOPTIONS options = SaveCsv_Options(doc);

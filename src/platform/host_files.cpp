@@ -355,6 +355,14 @@ int Plat_FdIsPath(int fd, const char* hostPath) {
     return sf.st_dev == sp.st_dev && sf.st_ino == sp.st_ino ? 1 : 0;
 }
 
+int Plat_PathMode(const char* hostPath) {
+    struct stat st {};
+    if (!hostPath || ::stat(hostPath, &st) != 0) return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+int Plat_FdSetMode(int fd, int mode) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : -1; }
+
 int Plat_Rename(const char* from, const char* to) { return ::rename(from, to) == 0 ? 0 : -1; }
 
 int Plat_FdSync(int fd) { return ::fsync(fd) == 0 ? 0 : -1; }

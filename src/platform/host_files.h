@@ -100,6 +100,10 @@ int Plat_PathFollowLinks(const char* hostPath, char* out, size_t outSize);
 // either cannot be looked at.
 int Plat_SamePath(const char* a, const char* b);
 int Plat_FdIsPath(int fd, const char* hostPath);
+// The permission bits of hostPath (links followed), or -1 with errno; and
+// those of an open file set to mode: 0, or -1 with errno.
+int Plat_PathMode(const char* hostPath);
+int Plat_FdSetMode(int fd, int mode);
 // rename(2): replaces `to` in one step; 0, or -1 with errno.
 int Plat_Rename(const char* from, const char* to);
 // Writes an open file's data through to its disk; 0, or -1 with errno.

@@ -274,9 +274,14 @@ TEST_F(SaveCsv, ReplacingAsksFirstAndCancelLeavesTheFileAsItWas) {
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"out.csv", "quotes.dbf"}));
     EXPECT_EQ(RowOf("Save as CSV"), -1) << "the box is gone";
 
+    // Yes: the new text, with the old file's permissions.
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
     UIINP::sScriptKey(kbEnter);
     EXPECT_EQ(SaveCsv_To(doc, target.c_str()), SAVECSV_SAVED);
     EXPECT_EQ(tavo_test::ReadFile(target), CliOut({"--csv", table}));
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"out.csv", "quotes.dbf"}));
 }
 
