@@ -3,6 +3,7 @@
 #include "data/selbuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 
@@ -13,6 +14,25 @@ namespace {
 
 constexpr unsigned char kDeleted = '*';
 
+// For each byte of a bitmap: how many of its bits are set and where they
+// are, so that a table takes the live numbers of eight records at a time
+// without a branch on each.
+struct EXPAND {
+    uint8_t n;
+    uint8_t pos[8];
+};
+constexpr std::array<EXPAND, 256> makeExpand() {
+    std::array<EXPAND, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        uint8_t n = 0;
+        for (uint8_t k = 0; k < 8; ++k)
+            if (b >> k & 1) t[b].pos[n++] = k;
+        t[b].n = n;
+    }
+    return t;
+}
+constexpr std::array<EXPAND, 256> kExpand = makeExpand();
+
 // Appends the live records of a bitmap (n records from first on) to sel;
 // false when the selection could not take them all (it reported so).
 bool addLive(SELSET& sel, const uint64_t* bits, int32_t first, uint32_t n) {
@@ -21,10 +41,18 @@ bool addLive(SELSET& sel, const uint64_t* bits, int32_t first, uint32_t n) {
     // its room.
     if (int32_t* const room = sel.mTableRoomFor(n, first + int32_t(n) - 1)) {
         int32_t* out = room;
-        for (uint32_t w = 0; w < words; ++w) {
-            const int32_t base = first + int32_t(w * 64);
-            for (uint64_t x = bits[w]; x; x &= x - 1) *out++ = base + int32_t(__builtin_ctzll(x));
+        // Eight numbers are written for every byte and the place moves on
+        // by its live ones; the room for n numbers holds what a byte writes
+        // past them, as a byte starts no further on than its first record.
+        const uint32_t whole = n / 8;
+        for (uint32_t i = 0; i < whole; ++i) {
+            const EXPAND& e = kExpand[unsigned(bits[i / 8] >> (8 * (i % 8))) & 0xFF];
+            const int32_t base = first + int32_t(i * 8);
+            for (int k = 0; k < 8; ++k) out[k] = base + e.pos[k];
+            out += e.n;
         }
+        for (uint32_t r = whole * 8; r < n; ++r)
+            if (bits[r / 64] >> (r % 64) & 1) *out++ = first + int32_t(r);
         sel.mTableAppended(uint32_t(out - room));
         return true;
     }
