@@ -5,6 +5,8 @@
 // records.
 #include "app/tblcmd.h"
 
+#include "app/recwin.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "screen/colour_roles.h"
 #include "screen/keys.h"
 #include "screen/uiinp.h"
+#include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "views/appsvc.h"
 #include "views/collections.h"
@@ -33,10 +36,46 @@
 #include "views/scrollbar.h"
 #include "views/uiwin.h"
 
+namespace {
+
+// The open table shown in window w, or null.
+DBFRDRDOC* openTableOf(DOCWIN* w) {
+    DBFRDRDOC* doc = w ? dynamic_cast<DBFRDRDOC*>(w->m_pDoc) : nullptr;
+    return doc && doc->mIsOpen() ? doc : nullptr;
+}
+
+// The first table window of the desktop, the one of `table` when it is
+// given; null when there is none.
+DOCWIN* tableWindowBeneath(const DBFRDRDOC* table) {
+    _DTOP* desk = UIAPP::s_pDesktop;
+    if (!desk) return nullptr;
+    for (UIVU* v = desk->first(); v; v = (v == desk->last) ? nullptr : v->next) {
+        UIWIN* uw = dynamic_cast<UIWIN*>(v);
+        DOCWIN* w = uw ? uw->m_pDocWin : nullptr;
+        const DBFRDRDOC* doc = openTableOf(w);
+        if (doc && (!table || doc == table)) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 DBFRDRDOC* TableCmd_Current(DOCWIN** win) {
     DOCWIN* w = UIAPPF::sQryTopWin();
-    DBFRDRDOC* doc = w ? dynamic_cast<DBFRDRDOC*>(w->m_pDoc) : nullptr;
-    if (!doc || !doc->mIsOpen()) {
+    DBFRDRDOC* doc = openTableOf(w);
+    if (!doc && w) {
+        // A record window acts for its table window, wherever that lies;
+        // a structure or help window for the first one there is.
+        RECWIN* r = dynamic_cast<RECWIN*>(w);
+        const DBFRDRDOC* table = r ? r->m_Doc.mTable() : nullptr;
+        DOCWIN* beneath = r && !table ? nullptr : tableWindowBeneath(table);
+        if (beneath && beneath->m_pDW) {
+            UIAPP::s_pDesktop->vSetCurChild(beneath->m_pDW);
+            w = beneath;
+            doc = openTableOf(w);
+        }
+    }
+    if (!doc) {
         messageBox("This command acts on a table window: open a table first", mfInformation | mfOKButton);
         return nullptr;
     }

@@ -12,8 +12,11 @@ class DBFRDR;
 class DOCWIN;
 class UIWIN;
 
-// The current window's table document, and in *win its window; null (after
-// a message box saying so) when the current window shows no table.
+// The current table window's document, and in *win its window: the window
+// on top when it shows a table; over a record window, the window of its
+// table; over another window (structure, help), the first table window of
+// the desktop. A table window found so becomes the current window. Null (after
+// a message box saying so) when no table window is open.
 DBFRDRDOC* TableCmd_Current(DOCWIN** win);
 
 // What a record number typed by the user leads to in a table document.

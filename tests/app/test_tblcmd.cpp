@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recwin.h"
 #include "app/tblcmd.h"
 #include "app/viewwin.h"
 #include "base/errbox.h"
@@ -145,6 +146,33 @@ TEST_F(TableCmd, GoToPutsTheRecordOnTheTopLine) {
     Script({Bytes("1"), Key(kbEsc)});
     TableCmd_GoTo();
     EXPECT_EQ(RowOf("R12"), top);
+}
+
+// Over a record window the Table menu acts on that record's table window,
+// though another table window lies above it; over a structure window, on
+// a table window. The window acted on becomes the current one.
+TEST_F(TableCmd, OverARecordOrStructureWindowTheCommandsActOnItsTable) {
+    tavo_test::TempDir tmp("tavo-goto-over");
+    VIEWWIN* a = OpenSixty(tmp);
+    ASSERT_NE(a, nullptr);
+    tavo_test::DbfWriter other;
+    other.field("NAME", 'C', 8).record({"Other"});
+    ASSERT_TRUE(other.write(tmp.file("other.dbf")));
+    VIEWWIN* b = OpenTableWin(tmp.file("other.dbf").c_str(), 1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(RecWin_Open(a, 3), nullptr);  // after b, a record of a
+    desk->drawView();
+    Script({Bytes("12"), Key(kbEnter)});
+    TableCmd_GoTo();
+    EXPECT_EQ(a->m_pDW->m_pVBar->m_Value, 10);
+    EXPECT_EQ(UIAPPF::sQryTopWin(), a);
+
+    desk->vSetCurChild(b->m_pDW);
+    TableCmd_Structure();
+    ASSERT_NE(UIAPPF::sQryTopWin(), b);
+    DOCWIN* w = nullptr;
+    EXPECT_EQ(TableCmd_Current(&w), &b->m_Doc);
+    EXPECT_EQ(w, b);
 }
 
 TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
