@@ -85,7 +85,7 @@ struct CommandDef {
     void (*action)();
     unsigned short menuFlags = 0;
 };
-const CommandDef kCommands[] = {
+constexpr CommandDef kCommands[] = {
     {TAVO_CMD_OPEN, MENU_FILE, 0, "~O~pen...\tF3", 2, "~F3~ Open", openTable},
     {TAVO_CMD_SAVECSV, MENU_FILE, 0, "Save as ~C~SV...", 0, nullptr, SaveCsv_Command},
     {TAVO_CMD_PRINT, MENU_FILE, 0, "~P~rint...\tAlt-P", 3, "~Alt-P~ Print", printTopWindow},
@@ -117,10 +117,25 @@ struct KeyAlias {
     unsigned short key;
     unsigned short command;
 };
-const KeyAlias kKeyAliases[] = {
+constexpr KeyAlias kKeyAliases[] = {
     {kbCtrlF, TAVO_CMD_FIND},
     {kbCtrlL, TAVO_CMD_FINDNEXT},
 };
+
+// Codes are taken by hand from one range: two commands on one code, or a
+// second key that is already a command's own, would silently run only one
+// of them. Checked when the program is compiled.
+constexpr bool codesAreDistinct() {
+    for (const CommandDef& a : kCommands) {
+        int same = 0;
+        for (const CommandDef& b : kCommands) same += a.code == b.code;
+        if (same != 1) return false;
+        for (const KeyAlias& k : kKeyAliases)
+            if (k.key == a.code) return false;
+    }
+    return true;
+}
+static_assert(codesAreDistinct(), "two commands share a code, or a second key is a command's own");
 
 // A pull-down with the entries of its commands, or null (nothing left
 // allocated) when memory runs out.

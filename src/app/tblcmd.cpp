@@ -546,7 +546,8 @@ void TableCmd_GoTo() {
     if (inputBox("Go to record", "Record number", text, sizeof text) == kbEsc) return;
     const GOTO_ANSWER a = TableCmd_LineOf(doc, text);
     if (a.line < 0) {
-        if (!a.message.empty()) messageBox(a.message.c_str(), mfError | mfOKButton);
+        // The message may hold the text as typed, in UTF-8.
+        if (!a.message.empty()) messageBoxUtf8(a.message.c_str(), mfError | mfOKButton);
         return;
     }
     if (w->m_pDW && w->m_pDW->m_pVBar) w->m_pDW->m_pVBar->setValue(a.line);

@@ -133,7 +133,8 @@ TEST_F(TableCmd, GoToPutsTheRecordOnTheTopLine) {
     EXPECT_EQ(RowOf("R11"), -1);
     EXPECT_EQ(w->m_pDW->m_pVBar->m_Value, 10);
 
-    for (const char* bad : {"abc", "61"}) {
+    // A text typed in UTF-8 is said back as typed.
+    for (const char* bad : {"abc", "61", "zwölf"}) {
         std::string said;
         Script(
             {Bytes(bad), Key(kbEnter), Do([&] { said = tavo_test::ScreenRow(RowOf(bad)); }), Key(kbEnter)});
