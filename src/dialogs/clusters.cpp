@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "screen/uchar.h"
 #include "screen/uiscrn.h"
+#include "dialogs/uidlg.h"
 #include "views/uigrp.h"
 #include "screen/keys.h"
 
@@ -178,13 +179,24 @@ void UIW_LISTVU::vSetState(unsigned short bits, int on) {
     mHelpLine(_clusterHelp);
     if (bits & (UISF_ACTIVE | UISF_FOCUSED)) {
         if (m_pBar) {
-            if (state & UISF_ACTIVE)
+            if (mBarInSight())
                 m_pBar->show();
             else
                 m_pBar->hide();
         }
         drawView();
     }
+}
+
+int UIW_LISTVU::mBarInSight() const {
+    if (state & UISF_ACTIVE) return 1;
+    // A dialog stands in front of everything on the screen while it is
+    // there, yet never takes the active state (its buttons draw as they
+    // do for that); its lists keep their bars, so that a long list shows
+    // how far it scrolls and can be scrolled by them.
+    for (const UIVU* v = owner; v; v = v->owner)
+        if (dynamic_cast<const UIDLG*>(v)) return 1;
+    return 0;
 }
 
 void UIW_LISTVU::vDraw() {
@@ -229,6 +241,17 @@ void UIW_LISTVU::vDraw() {
             UISCRN::sWriteChar(static_cast<short>(w - 1), y, pair[1], c, 1);
         }
     }
+    mDrawBarOver();
+}
+
+void UIW_LISTVU::mDrawBarOver() {
+    // A bar may stand over the list's last column (the file dialog's
+    // does); the rows just written covered it.
+    if (!m_pBar || !(m_pBar->state & UISF_VISIBLE) || m_pBar->owner != owner) return;
+    const RECT list = getBounds(), bar = m_pBar->getBounds();  // inclusive
+    if (bar.a.x > list.b.x || bar.b.x < list.a.x || bar.a.y > list.b.y || bar.b.y < list.a.y) return;
+    m_pBar->drawView();
+    UISCRN::sSetForView(this);
 }
 
 void UIW_LISTVU::vFocusItem(short item) {
@@ -333,6 +356,10 @@ void UIW_LISTVU::vHandleBrdcastEvent(UIEVENT& e) {
     if (e.m_What == UIEV_NOTHING || !(options & UIOF_SELECTABLE) || !m_pBar) return;
     if (e.m_pInfo != m_pBar) return;
     if (e.m_Code == UIBC_BARACTING) {
+        // A press on the bar made the bar its group's current child; the
+        // keys stay the list's.
+        UISEL1GRP* g = dynamic_cast<UISEL1GRP*>(owner);
+        if (g && g->current != this) g->vSetCurChild(this);
         select();
     } else if (e.m_Code == UIBC_BARCHANGED) {
         int v = m_pBar->m_Value;
@@ -427,11 +454,6 @@ short UIW_CHKLIST::mCheckedCount() const {
     return n;
 }
 
-void UIW_CHKLIST::vSetState(unsigned short bits, int on) {
-    UIW_LISTVU::vSetState(bits, on);
-    if (m_pBar && (bits & (UISF_ACTIVE | UISF_FOCUSED))) m_pBar->show();
-}
-
 void UIW_CHKLIST::vGetText(char* dest, short item, short) {
     if (item < 0 || size_t(item) >= m_Texts.size()) {
         dest[0] = '\0';
@@ -466,6 +488,7 @@ void UIW_CHKLIST::vDraw() {
             UISCRN::sWriteChar(static_cast<short>(w - 1), y, '\xAE', c, 1);
         }
     }
+    mDrawBarOver();
 }
 
 void UIW_CHKLIST::vSelectItem(short item) {

@@ -101,8 +101,14 @@ public:
     short mFocused() const { return m_Focused; }
     short mRange() const { return m_Range; }
     UIW_VBAR* mBar() const { return m_pBar; }
+    // Whether the bar shows: while the list is active (in the active
+    // window) or in a dialog.
+    int mBarInSight() const;
 
 protected:
+    // Draws the bar again where it stands over the list.
+    void mDrawBarOver();
+
     UIW_VBAR* m_pBar;  // belongs to the owner, not to the list
     short m_Top;
     short m_Focused;
@@ -171,10 +177,6 @@ public:
     // How many items are checked.
     short mCheckedCount() const;
 
-    // The list's bar stays in sight whatever the focus (a list viewer
-    // shows it only while active, which a dialog's controls never are), so
-    // that a long list shows that it scrolls and how far.
-    void vSetState(unsigned short bits, int on) override;
     void vDraw() override;
     void vGetText(char* dest, short item, short maxLen) override;
     // Space: the item's mark turns over.

@@ -440,9 +440,12 @@ _FILDLG::_FILDLG(const char* wildcard, const char* title, const char* label)
     if (m_pName) mInsertChild(m_pName);
     mNewWidget(UIWK_STATIC, RECT(2, 5, 9, 6), "Files:", 0);
     mNewWidget(UIWK_STATIC, RECT(2, 2, cstrlen(label ? label : "") + 3, 3), label, 0);
-    UIW_VBAR* fileBar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(33, 6, 34, 17), nullptr, 0));
+    UIW_VBAR* fileBar = static_cast<UIW_VBAR*>(TWIDGET::sNew(UIWK_VBAR, RECT(33, 6, 34, 17), nullptr, 0));
     m_pFiles = new (std::nothrow) _FILLST(RECT(3, 6, 34, 17), m_Wild, fileBar);
     if (m_pFiles) mInsertChild(m_pFiles);
+    // The bar stands over the list's last column: in front of the list, so
+    // that the presses there are the bar's.
+    if (fileBar) mInsertChild(fileBar);
     m_pDirLine = new (std::nothrow) _DIRLINE(RECT(2, 17, 47, 18), m_pFiles);
     if (m_pDirLine) mInsertChild(m_pDirLine);
     mNewWidget(UIWK_STATIC, RECT(36, 9, 44, 10), "Drives:", 0);
@@ -616,12 +619,6 @@ void _FILDLG::vHandleBrdcastEvent(UIEVENT& e) {
                 vHandleKeyEvent(e);
             }
             clearEvent(e);
-            break;
-        case UIBC_BARCHANGED:
-        case UIBC_BARACTING:
-            // The lists follow their own scroll bars.
-            if (m_pFiles && e.m_pInfo == m_pFiles->mBar()) m_pFiles->vHandleEvent(e);
-            if (m_pDriveList && e.m_pInfo == m_pDriveList->mBar()) m_pDriveList->vHandleEvent(e);
             break;
         default:
             UIDLG::vHandleBrdcastEvent(e);

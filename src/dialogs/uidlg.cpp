@@ -169,6 +169,18 @@ void UIDLG::vHandleMouseEvent(UIEVENT& e) {
     UISEL1GRP::vHandleMouseEvent(e);
 }
 
+void UIDLG::vHandleBrdcastEvent(UIEVENT& e) {
+    if (e.m_Code != UIBC_BARCHANGED && e.m_Code != UIBC_BARACTING) return;
+    // The event goes to each control in turn; none clears it, and each
+    // list reacts only to its own bar.
+    for (UIVU* v = first(); v;) {
+        UIVU* nxt = v == last ? nullptr : v->next;
+        if (v != e.m_pInfo) v->vHandleEvent(e);
+        if (e.m_What == UIEV_NOTHING) break;
+        v = nxt;
+    }
+}
+
 void UIDLG::vShutDown() {
     mRestoreArea();
     UISEL1GRP::vShutDown();

@@ -26,6 +26,9 @@ public:
     void vDraw() override;
     void vHandleKeyEvent(UIEVENT& e) override;
     void vHandleMouseEvent(UIEVENT& e) override;
+    // A scroll bar's broadcasts (it is about to act, its value changed)
+    // go on to the other controls, so that a list follows its own bar.
+    void vHandleBrdcastEvent(UIEVENT& e) override;
     void vShutDown() override;
 
     virtual int valid(unsigned short command);

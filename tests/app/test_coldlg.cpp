@@ -92,7 +92,7 @@ TEST_F(ColumnsDlg, TheCheckListScrollsOverTwoThousandFields) {
     VIEWWIN* win = Open(w, "wide.dbf");
     ASSERT_NE(win, nullptr);
     ASSERT_EQ(win->m_Doc.mColumns().size(), 2000u);
-    std::vector<std::string> top, end, endAfter;
+    std::vector<std::string> top, paged, end, endAfter;
     std::string barTop, barEnd;  // the list's bar, top to bottom
     auto bar = [] {
         std::string b;
@@ -103,7 +103,10 @@ TEST_F(ColumnsDlg, TheCheckListScrollsOverTwoThousandFields) {
                 top = tavo_test::ScreenRows(kListX, kListY, 12, 2);
                 barTop = bar();
             }),
-            Key(kbCtrlPgDn), Do([&] {
+            // Two clicks on the bar's track below the thumb: two pages of
+            // twelve down, item 25 on the last row.
+            dlgtest::Click(kListX + 38, kListY + 11), dlgtest::Click(kListX + 38, kListY + 11),
+            Do([&] { paged = tavo_test::ScreenRows(kListX, kListY, 12, 1); }), Key(kbCtrlPgDn), Do([&] {
                 end = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2);
                 barEnd = bar();
             }),
@@ -111,6 +114,7 @@ TEST_F(ColumnsDlg, TheCheckListScrollsOverTwoThousandFields) {
             Do([&] { endAfter = tavo_test::ScreenRows(kListX, kListY + 11, 12, 2); }), Key(kbEnter)});
     ColumnsDlg_Command();
     EXPECT_EQ(top, (std::vector<std::string>{" [X] F0001  ", " [X] F0002  "}));
+    EXPECT_EQ(paged, (std::vector<std::string>{" [X] F0013  "}));
     EXPECT_EQ(end, (std::vector<std::string>{" [X] F1999  ", " [X] F2000  "}));
     EXPECT_EQ(endAfter, (std::vector<std::string>{" [ ] F1999  ", " [ ] F2000  "}));
     EXPECT_EQ(barTop, "▲■▒▒▒▒▒▒▒▒▒▒▼");

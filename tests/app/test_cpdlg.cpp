@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/cpdlg.h"
 #include "app/viewwin.h"
@@ -87,6 +88,38 @@ TEST_F(CodePageDlg, TheLongestLabelShowsWhole) {
     char chosen[32] = "";
     EXPECT_EQ(CodePageDlg_Run(CodePage_NameAt(longest), "chosen", chosen, sizeof chosen), 0);
     EXPECT_GE(row, 0) << label;
+}
+
+// The list keeps its scroll bar while it has the focus, and clicks on the
+// bar's track below the thumb page the list down: the dialog stands at
+// (8, 3), the list's rows at (11, 8)-(54, 19), its bar in column 55.
+TEST_F(CodePageDlg, TheListShowsItsBarAndFollowsClicksOnIt) {
+    const size_t n = CodePage_Count();
+    ASSERT_GT(n, size_t(24));  // more than two pages
+    std::vector<std::string> before, after;
+    Script({Do([&] { before = tavo_test::ScreenRows(11, 8, 45, 12); }), dlgtest::Click(55, 17),
+            dlgtest::Click(55, 17), Do([&] { after = tavo_test::ScreenRows(11, 8, 45, 12); }), Key(kbDown),
+            Key(kbEnter)});
+    char chosen[32] = "";
+    ASSERT_EQ(CodePageDlg_Run(CodePage_NameAt(0), "default", chosen, sizeof chosen), 1);
+    // Each row: the label from column 1, then the bar's cell; the thumb at
+    // the place that stands for the focused item.
+    auto picture = [n](size_t top, size_t focused) {
+        const size_t thumb = (9 * focused + (n - 1) / 2) / (n - 1) + 1;
+        std::vector<std::string> rows;
+        for (size_t y = 0; y < 12; ++y) {
+            std::string s = std::string(" ") + CodePage_LabelAt(top + y);
+            s += std::string(size_t(44 - tavo_test::GlyphCount(s)), ' ');
+            rows.push_back(s + (y == 0 ? "▲" : y == 11 ? "▼" : y == thumb ? "■" : "▒"));
+        }
+        return rows;
+    };
+    EXPECT_TRUE(tavo_test::SamePicture(picture(0, 0), before, 11, 8));
+    // A page is the list's height less one: item 22 is focused, on the
+    // last row.
+    EXPECT_TRUE(tavo_test::SamePicture(picture(11, 22), after, 11, 8));
+    // The keys are still the list's.
+    EXPECT_STREQ(chosen, CodePage_NameAt(23));
 }
 
 int Quiet(int, const char*, const char*, const char*) { return 0; }

@@ -272,19 +272,38 @@ TEST_F(DlgTest, ListViewerDrawsTheFocusedItemWithMarkers) {
     UIVU::sDestroy(l);
 }
 
-TEST_F(DlgTest, ListViewerInADialogHidesItsBarWhenTheFocusChanges) {
+// A list's bar shows while the list is active, and always in a dialog
+// (which never takes the active state): it stays when the list takes the
+// focus or loses it there, and comes and goes with the active state in any
+// other group, as in a window.
+TEST_F(DlgTest, ListViewerKeepsItsBarInADialogAndFollowsTheActiveStateElsewhere) {
     UIDLG* d = new UIDLG(RECT(0, 0, 40, 14), "L");
     auto* bar = static_cast<UIW_VBAR*>(d->mNewWidget(UIWK_VBAR, RECT(22, 2, 23, 12), nullptr, 0));
     auto* l = new UIW_LISTBOX(RECT(2, 2, 22, 12), bar);
     d->mInsertChild(l);
+    auto* other = d->mNewWidget(UIWK_BUTTON, RECT(25, 2, 35, 4), "B", kbEnter);
     l->vNewList(Strings(30));
     EXPECT_EQ(bar->m_PgStep, 9);
     EXPECT_EQ(bar->m_Max, 29);
-    EXPECT_TRUE(bar->mGetState(UISF_VISIBLE));
     d->vSetCurChild(l);
-    EXPECT_FALSE(bar->mGetState(UISF_VISIBLE));
+    EXPECT_TRUE(bar->mGetState(UISF_VISIBLE));
+    d->vSetCurChild(other);
+    EXPECT_TRUE(bar->mGetState(UISF_VISIBLE));
     TObject::sDestroy(l->mList());
     UIVU::sDestroy(d);
+
+    auto* g = new UISEL1GRP(RECT(0, 0, 40, 14));
+    bar = new UIW_VBAR(RECT(22, 2, 23, 12));
+    g->mInsertChild(bar);
+    l = new UIW_LISTBOX(RECT(2, 2, 22, 12), bar);
+    g->mInsertChild(l);
+    g->vSetCurChild(l);
+    EXPECT_FALSE(bar->mGetState(UISF_VISIBLE));
+    g->vSetState(UISF_ACTIVE, 1);
+    EXPECT_TRUE(bar->mGetState(UISF_VISIBLE));
+    g->vSetState(UISF_ACTIVE, 0);
+    EXPECT_FALSE(bar->mGetState(UISF_VISIBLE));
+    UIVU::sDestroy(g);
 }
 
 TEST_F(DlgTest, ListBoxRecordCarriesTheListAndTheFocusedItem) {

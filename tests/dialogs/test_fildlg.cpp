@@ -523,3 +523,46 @@ TEST_F(FileDlgTest, TheNameLineTakesUtf8TypedAndPasted) {
     EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
     EXPECT_EQ(std::string(buf), cur + "caf\xc3\xa9\xe4\xba\xac.dbf");
 }
+
+// A long file list keeps its scroll bar while it has the focus, and a click
+// on the bar's down arrow moves the focus one file on, on the track below
+// the thumb a page on: the list's rows at (18, 9)-(48, 19), its bar in
+// column 48 over the list's last column.
+TEST_F(FileDlgTest, ALongListShowsItsBarAndFollowsClicksOnIt) {
+    const std::string many = root + "/many";
+    ASSERT_EQ(::mkdir(many.c_str(), 0755), 0);
+    for (int i = 0; i < 30; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/T%02d.DBF", i);
+        MakeFile(many + name);
+    }
+    ASSERT_EQ(::chdir(many.c_str()), 0);
+    std::vector<std::string> shown[3];
+    std::string name;
+    Script({Do([&] { shown[0] = tavo_test::ScreenRows(18, 9, 31, 11); }), Click(48, 19), Do([&] {
+                shown[1] = tavo_test::ScreenRows(18, 9, 31, 11);
+                name = NameLine(7);
+            }),
+            Click(48, 17), Do([&] { shown[2] = tavo_test::ScreenRows(18, 9, 31, 11); }), Key(kbEnter)});
+    char buf[FILDLG_PATHMAX] = "*.DBF";
+    EXPECT_EQ(UICDLG::sOpenFile("*.*", buf, "Open file", sizeof buf), 1);
+    // 31 items (the files and ".."): the thumb at ((8 * item + 15) / 30) + 1.
+    auto picture = [](int top, int thumb) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 11; ++y) {
+            char row[64];
+            std::snprintf(row, sizeof row, " T%02d.DBF%22s%s", top + y, "",
+                          y == 0       ? "▲"
+                          : y == 10    ? "▼"
+                          : y == thumb ? "■"
+                                       : "▒");
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    EXPECT_TRUE(tavo_test::SamePicture(picture(0, 1), shown[0], 18, 9));
+    EXPECT_TRUE(tavo_test::SamePicture(picture(0, 1), shown[1], 18, 9));
+    EXPECT_EQ(name, "T01.DBF");
+    EXPECT_TRUE(tavo_test::SamePicture(picture(1, 4), shown[2], 18, 9));
+    EXPECT_EQ(std::string(buf), CurDir() + "T11.DBF");
+}
