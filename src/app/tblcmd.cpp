@@ -63,7 +63,9 @@ DOCWIN* tableWindowBeneath(const DBFRDRDOC* table) {
 DBFRDRDOC* TableCmd_Current(DOCWIN** win) {
     DOCWIN* w = UIAPPF::sQryTopWin();
     DBFRDRDOC* doc = openTableOf(w);
-    if (!doc && w) {
+    // A table window whose table could not be opened has nothing to act
+    // on: it says so rather than act on another table.
+    if (!doc && w && !dynamic_cast<DBFRDRDOC*>(w->m_pDoc)) {
         // A record window acts for its table window, wherever that lies;
         // a structure or help window for the first one there is.
         RECWIN* r = dynamic_cast<RECWIN*>(w);

@@ -174,6 +174,16 @@ TEST_F(TableCmd, OverARecordOrStructureWindowTheCommandsActOnItsTable) {
     DOCWIN* w = nullptr;
     EXPECT_EQ(TableCmd_Current(&w), &b->m_Doc);
     EXPECT_EQ(w, b);
+
+    // Over a table window whose table could not be opened (a folder):
+    // the message, not another table.
+    VIEWWIN* bad = OpenTableWin(tmp.path().c_str(), 1);
+    ASSERT_NE(bad, nullptr);
+    desk->vSetCurChild(bad->m_pDW);
+    Script({Key(kbEnter)});
+    w = nullptr;
+    EXPECT_EQ(TableCmd_Current(&w), nullptr);
+    EXPECT_EQ(UIAPPF::sQryTopWin(), bad);
 }
 
 TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
