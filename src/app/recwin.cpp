@@ -60,9 +60,12 @@ void RecWin_Command() {
         messageBox("The table shows no records", mfInformation | mfOKButton);
         return;
     }
-    // The current record is the one on the top line.
+    // The current record is the one on the top line, or the one a search
+    // found on the last page while the window stays where it put it.
     const int32_t topLine = w->m_pDW && w->m_pDW->m_pVBar ? w->m_pDW->m_pVBar->m_Value : 0;
-    RecWin_Open(w, topLine);
+    const int32_t left = w->m_pDW && w->m_pDW->m_pHBar ? w->m_pDW->m_pHBar->m_Value : 0;
+    const int32_t found = doc->mFoundRecord(left, topLine);
+    RecWin_Open(w, found >= 0 ? doc->mLineAtOrAfter(found) : topLine);
 }
 
 int RecWin_LineChosen(DOCWIN* win, int32_t line) {

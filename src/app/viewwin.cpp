@@ -36,7 +36,11 @@ TABLE_POS VIEWWIN::mPosition() const {
     TABLE_POS p;
     if (!m_Doc.mIsOpen()) return p;
     const int32_t top = m_pDW && m_pDW->m_pVBar ? m_pDW->m_pVBar->m_Value : 0;
-    p.current = m_Doc.mLineRecord(top) + 1;
+    const int32_t left = m_pDW && m_pDW->m_pHBar ? m_pDW->m_pHBar->m_Value : 0;
+    // A record found on the last page, which cannot come to the top line,
+    // is the current one while the window stays where the search put it.
+    const int32_t found = m_Doc.mFoundRecordAt(left, top);
+    p.current = (found >= 0 ? found : m_Doc.mLineRecord(top)) + 1;
     p.widest = m_Doc.m_Lines > 0 ? m_Doc.mLineRecord(m_Doc.m_Lines - 1) + 1 : 0;
     p.shown = m_Doc.m_Lines;
     if (m_Doc.vCounting()) {

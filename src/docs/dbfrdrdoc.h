@@ -148,6 +148,10 @@ public:
     // The marked record while the window still shows the document from
     // (left, top), else -1 (and the mark is dropped).
     int32_t mFoundRecord(int32_t left, int32_t top);
+    // The same, asked without dropping the mark (the frame's position).
+    int32_t mFoundRecordAt(int32_t left, int32_t top) const {
+        return m_Found.left == left && m_Found.top == top ? m_Found.recno : -1;
+    }
     int mFoundField() const { return m_Found.recno >= 0 ? m_Found.field : -1; }
     // The column of field index (its own index), or null when none shows it.
     const DBFDOC_COLUMN* mColumnOf(int field) const;

@@ -186,6 +186,31 @@ TEST_F(TableCmd, OverARecordOrStructureWindowTheCommandsActOnItsTable) {
     EXPECT_EQ(UIAPPF::sQryTopWin(), bad);
 }
 
+// A record found on the last page cannot come to the top line: while the
+// window stays where the search put it, that record is the current one for
+// the frame's position and the Record command too, as for Find next.
+TEST_F(TableCmd, ARecordFoundOnTheLastPageIsTheCurrentOne) {
+    tavo_test::TempDir tmp("tavo-find-last");
+    VIEWWIN* w = OpenSixty(tmp);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(TableCmd_FindIn(w, &w->m_Doc, "R58", -1), FIND_MOVED);
+    const int32_t top = w->m_pDW->m_pVBar->m_Value;
+    ASSERT_LT(top, 56) << "the last page holds record 58 below the top line";
+    desk->drawView();
+    EXPECT_EQ(w->mPosition().current, 58);
+    RecWin_Command();
+    DOCWIN* r = UIAPPF::sQryTopWin();
+    ASSERT_NE(r, w);
+    ASSERT_NE(dynamic_cast<RECWIN*>(r), nullptr);
+    EXPECT_EQ(static_cast<RECWIN*>(r)->m_Doc.mRecord(), 57);
+
+    // Once the window moves, the top line's record is current again.
+    desk->vSetCurChild(w->m_pDW);
+    w->m_pDW->m_pVBar->setValue(top - 1);
+    desk->drawView();
+    EXPECT_EQ(w->mPosition().current, w->m_Doc.mLineRecord(top - 1) + 1);
+}
+
 TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
     std::string said;
     Script({Do([&] { said = tavo_test::ScreenRow(RowOf("open a table")); }), Key(kbEnter)});
