@@ -552,7 +552,15 @@ void TableCmd_GoTo() {
         if (!a.message.empty()) messageBoxUtf8(a.message.c_str(), mfError | mfOKButton);
         return;
     }
-    if (w->m_pDW && w->m_pDW->m_pVBar) w->m_pDW->m_pVBar->setValue(a.line);
+    UIWIN* dw = w->m_pDW;
+    if (!dw || !dw->m_pVBar) return;
+    dw->m_pVBar->setValue(a.line);
+    // On the last page the record cannot come to the top line: it is the
+    // current one while the window stays there, as a record found there is
+    // (no field marked).
+    if (dw->m_pVBar->m_Value != a.line)
+        doc->mSetFound(doc->mLineRecord(a.line), -1, dw->m_pHBar ? dw->m_pHBar->m_Value : 0,
+                       dw->m_pVBar->m_Value);
 }
 
 std::vector<std::string> TableCmd_StructureLines(DBFRDR* t) {

@@ -188,7 +188,8 @@ TEST_F(TableCmd, OverARecordOrStructureWindowTheCommandsActOnItsTable) {
 
 // A record found on the last page cannot come to the top line: while the
 // window stays where the search put it, that record is the current one for
-// the frame's position and the Record command too, as for Find next.
+// the frame's position and the Record command too, as for Find next; the
+// same for a record gone to there.
 TEST_F(TableCmd, ARecordFoundOnTheLastPageIsTheCurrentOne) {
     tavo_test::TempDir tmp("tavo-find-last");
     VIEWWIN* w = OpenSixty(tmp);
@@ -204,11 +205,22 @@ TEST_F(TableCmd, ARecordFoundOnTheLastPageIsTheCurrentOne) {
     ASSERT_NE(dynamic_cast<RECWIN*>(r), nullptr);
     EXPECT_EQ(static_cast<RECWIN*>(r)->m_Doc.mRecord(), 57);
 
+    // So is a record gone to there.
+    desk->vSetCurChild(w->m_pDW);
+    Script({Bytes("55"), Key(kbEnter)});
+    TableCmd_GoTo();
+    ASSERT_LT(w->m_pDW->m_pVBar->m_Value, 53) << "record 55 (line 53) is on the last page";
+    desk->drawView();
+    EXPECT_EQ(w->mPosition().current, 55);
+    ASSERT_EQ(TableCmd_FindIn(w, &w->m_Doc, "R5", -1), FIND_MOVED);
+    EXPECT_EQ(w->mPosition().current, 56) << "find next goes on after it";
+
     // Once the window moves, the top line's record is current again.
     desk->vSetCurChild(w->m_pDW);
-    w->m_pDW->m_pVBar->setValue(top - 1);
+    const int32_t moved = w->m_pDW->m_pVBar->m_Value - 1;
+    w->m_pDW->m_pVBar->setValue(moved);
     desk->drawView();
-    EXPECT_EQ(w->mPosition().current, w->m_Doc.mLineRecord(top - 1) + 1);
+    EXPECT_EQ(w->mPosition().current, w->m_Doc.mLineRecord(moved) + 1);
 }
 
 TEST_F(TableCmd, WithoutATableWindowTheCommandsSaySo) {
