@@ -469,6 +469,8 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     doc->mSetFound(hit.recno, hit.field, w->m_pHBar ? w->m_pHBar->m_Value : 0,
                    w->m_pVBar ? w->m_pVBar->m_Value : 0);
     if (w->m_pScroller) w->m_pScroller->drawView();
+    // The frame's position follows the mark (a record on the last page).
+    w->mDrawNote();
     return hit.wrapped ? FIND_WRAPPED : FIND_MOVED;
 }
 
@@ -558,9 +560,12 @@ void TableCmd_GoTo() {
     // On the last page the record cannot come to the top line: it is the
     // current one while the window stays there, as a record found there is
     // (no field marked).
-    if (dw->m_pVBar->m_Value != a.line)
+    if (dw->m_pVBar->m_Value != a.line) {
         doc->mSetFound(doc->mLineRecord(a.line), -1, dw->m_pHBar ? dw->m_pHBar->m_Value : 0,
                        dw->m_pVBar->m_Value);
+        // The frame's position was drawn by the scroll, before the mark.
+        dw->mDrawNote();
+    }
 }
 
 std::vector<std::string> TableCmd_StructureLines(DBFRDR* t) {

@@ -197,7 +197,9 @@ TEST_F(TableCmd, ARecordFoundOnTheLastPageIsTheCurrentOne) {
     ASSERT_EQ(TableCmd_FindIn(w, &w->m_Doc, "R58", -1), FIND_MOVED);
     const int32_t top = w->m_pDW->m_pVBar->m_Value;
     ASSERT_LT(top, 56) << "the last page holds record 58 below the top line";
-    desk->drawView();
+    // The frame says so at once, no redraw of the whole desktop needed.
+    auto frame = [&] { return tavo_test::ScreenRow(w->m_pDW->makeGlobal(POINT(0, w->m_pDW->size.y - 1)).y); };
+    EXPECT_NE(frame().find(" 58 / 58 "), std::string::npos) << frame();
     EXPECT_EQ(w->mPosition().current, 58);
     RecWin_Command();
     DOCWIN* r = UIAPPF::sQryTopWin();
@@ -210,7 +212,7 @@ TEST_F(TableCmd, ARecordFoundOnTheLastPageIsTheCurrentOne) {
     Script({Bytes("55"), Key(kbEnter)});
     TableCmd_GoTo();
     ASSERT_LT(w->m_pDW->m_pVBar->m_Value, 53) << "record 55 (line 53) is on the last page";
-    desk->drawView();
+    EXPECT_NE(frame().find(" 55 / 58 "), std::string::npos) << frame();
     EXPECT_EQ(w->mPosition().current, 55);
     ASSERT_EQ(TableCmd_FindIn(w, &w->m_Doc, "R5", -1), FIND_MOVED);
     EXPECT_EQ(w->mPosition().current, 56) << "find next goes on after it";
