@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "data/codepage.h"
@@ -22,30 +24,6 @@
 
 namespace {
 
-// The list of code pages: its texts are its own, released with it.
-class CPLIST : public UIW_LISTBOX {
-public:
-    CPLIST(const RECT& r, UIW_VBAR* bar) : UIW_LISTBOX(r, bar) {
-        TCollection* list = new (std::nothrow) TCollection(16, 8);
-        if (list) {
-            for (size_t i = 0; i < CodePage_Count(); ++i) {
-                char* copy = newStr(CodePage_LabelAt(i));
-                if (!copy) break;
-                if (list->insert(copy) < 0) {
-                    freeStr(copy);
-                    break;
-                }
-            }
-        }
-        vNewList(list);
-    }
-    void vShutDown() override {
-        TObject::sDestroy(m_pList);
-        m_pList = nullptr;
-        UIW_LISTBOX::vShutDown();
-    }
-};
-
 // The dialog; its data record is the focused item's index (a short).
 class CPDLG : public UIDLG {
 public:
@@ -57,7 +35,9 @@ public:
         UIW_VBAR* bar = static_cast<UIW_VBAR*>(mNewWidget(UIWK_VBAR, RECT(47, 5, 48, 17), nullptr, 0));
         // The list is wide enough for the longest label, such as
         // "MAC-CENTRALEUROPE (Mac Eastern European)", whole.
-        m_pList = new (std::nothrow) CPLIST(RECT(3, 5, 47, 17), bar);
+        std::vector<std::string> labels;
+        for (size_t i = 0; i < CodePage_Count(); ++i) labels.push_back(CodePage_LabelAt(i));
+        m_pList = new (std::nothrow) UIW_TEXTLIST(RECT(3, 5, 47, 17), bar, labels, false);
         if (m_pList) mInsertChild(m_pList);
         mNewWidget(UIWK_DEFAULT_BUTTON, RECT(50, 5, 61, 7), " OK", kbEnter);
         mNewWidget(UIWK_BUTTON, RECT(50, 8, 61, 10), " Cancel", kbEsc);
@@ -73,7 +53,7 @@ public:
         if (m_pList && item >= 0 && item < m_pList->mRange()) m_pList->vFocusItem(item);
     }
 
-    CPLIST* m_pList = nullptr;
+    UIW_TEXTLIST* m_pList = nullptr;
 
 private:
     char m_InForce[96];  // the dialog's static text points at it

@@ -162,30 +162,6 @@ std::string grouped(long long n) {
     return s;
 }
 
-// The list of the fields to search: "All fields" and the shown fields'
-// names (UTF-8); its texts are its own.
-class FIELDLIST : public UIW_LISTBOX {
-public:
-    FIELDLIST(const RECT& r, UIW_VBAR* bar, const std::vector<std::string>& items) : UIW_LISTBOX(r, bar) {
-        m_fUtf8Text = 1;
-        TCollection* list = new (std::nothrow) TCollection(16, 8);
-        for (size_t i = 0; list && i < items.size(); ++i) {
-            char* copy = newStr(items[i].c_str());
-            if (!copy) break;
-            if (list->insert(copy) < 0) {
-                freeStr(copy);
-                break;
-            }
-        }
-        vNewList(list);
-    }
-    void vShutDown() override {
-        TObject::sDestroy(m_pList);
-        m_pList = nullptr;
-        UIW_LISTBOX::vShutDown();
-    }
-};
-
 // The text line: the last text comes back selected, so that typing
 // replaces it.
 class FINDLINE : public UIW_INPLN {
@@ -209,7 +185,7 @@ int runFindDialog(DBFRDRDOC* doc, std::string& text, int& field) {
     if (line) dlg->mInsertChild(line);
     dlg->mNewWidget(UIWK_STATIC, RECT(2, 4, 9, 5), "Fields", 0);
     UIW_VBAR* bar = static_cast<UIW_VBAR*>(dlg->mNewWidget(UIWK_VBAR, RECT(36, 5, 37, 15), nullptr, 0));
-    FIELDLIST* list = new (std::nothrow) FIELDLIST(RECT(3, 5, 36, 15), bar, names);
+    UIW_TEXTLIST* list = new (std::nothrow) UIW_TEXTLIST(RECT(3, 5, 36, 15), bar, names, true);
     if (list) dlg->mInsertChild(list);
     dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(39, 5, 50, 7), " OK", kbEnter);
     dlg->mNewWidget(UIWK_BUTTON, RECT(39, 8, 50, 10), " Cancel", kbEsc);

@@ -402,6 +402,27 @@ void UIW_LISTBOX::vGetText(char* dest, short item, short) {
     P_CopyText(dest, ITEM_TEXTMAX + 1, static_cast<const char*>(m_pList->at(item)));
 }
 
+UIW_TEXTLIST::UIW_TEXTLIST(const RECT& r, UIW_VBAR* bar, const std::vector<std::string>& texts, bool utf8)
+    : UIW_LISTBOX(r, bar) {
+    m_fUtf8Text = utf8 ? 1 : 0;
+    TCollection* list = new (std::nothrow) TCollection(16, 8);
+    for (size_t i = 0; list && i < texts.size(); ++i) {
+        char* copy = newStr(texts[i].c_str());
+        if (!copy) break;
+        if (list->insert(copy) < 0) {
+            freeStr(copy);
+            break;
+        }
+    }
+    vNewList(list);
+}
+
+void UIW_TEXTLIST::vShutDown() {
+    TObject::sDestroy(m_pList);
+    m_pList = nullptr;
+    UIW_LISTBOX::vShutDown();
+}
+
 void UIW_LISTBOX::vNewList(TCollection* list) {
     if (m_pList && m_pList != list) TObject::sDestroy(m_pList);
     m_pList = list;

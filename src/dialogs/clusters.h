@@ -136,6 +136,16 @@ protected:
     TCollection* m_pList;
 };
 
+// A list box of texts it holds itself: copies of the texts it is made
+// with, released with it. utf8: the texts are UTF-8 (decoded names, host
+// file names) rather than code page 437 bytes. Memory running out leaves
+// the list with the texts copied so far.
+class UIW_TEXTLIST : public UIW_LISTBOX {
+public:
+    UIW_TEXTLIST(const RECT& r, UIW_VBAR* bar, const std::vector<std::string>& texts, bool utf8);
+    void vShutDown() override;
+};
+
 // The data record of a list box: the list and the focused item.
 struct LISTBOXREC {
     TCollection* list;
