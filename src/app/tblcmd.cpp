@@ -20,14 +20,13 @@
 #include "data/search.h"
 #include "dialogs/clusters.h"
 #include "dialogs/msgbox.h"
-#include "dialogs/uicdlg.h"
+#include "dialogs/progress.h"
 #include "dialogs/uidlg.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/ramdoc.h"
 #include "docs/scroller.h"
 #include "screen/colour_roles.h"
 #include "screen/keys.h"
-#include "screen/uiinp.h"
 #include "shell/desktop.h"
 #include "shell/uiapp.h"
 #include "views/appsvc.h"
@@ -153,13 +152,6 @@ int32_t lineOfFound(DBFRDRDOC* doc, int32_t recno) {
         line = doc->mLineAtOrAfter(recno);
     }
     return line < doc->m_Lines ? line : -1;
-}
-
-// "1,234,567".
-std::string grouped(long long n) {
-    std::string s = std::to_string(n);
-    for (int at = int(s.size()) - 3; at > (s[0] == '-' ? 1 : 0); at -= 3) s.insert(size_t(at), ",");
-    return s;
 }
 
 // The text line: the last text comes back selected, so that typing
@@ -392,9 +384,6 @@ public:
 
 }  // namespace
 
-unsigned TableCmd_FindBoxAfterMs = 200;
-void (*TableCmd_pfFindPolling)() = nullptr;
-
 void TableCmd_FindForget() { g_Last = LASTFIND(); }
 
 FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int field) {
@@ -412,23 +401,14 @@ FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int 
     const std::vector<int> among = shownFields(doc);
     TBLSEARCH search(*doc, text, field, after, -1, doc->mShowsDeleted(), &among);
 
-    const unsigned long long began = UIINP::sQryMillis();
-    bool box = false;
-    auto progress = [&](int64_t done, int64_t all) {
-        if (!box && UIINP::sQryMillis() - began >= TableCmd_FindBoxAfterMs) {
-            UICDLG::sProgressOpen("Find", "");
-            box = true;
-        }
-        if (!box) return true;
-        char line[96];
-        std::snprintf(line, sizeof line, "Searching: %s of %s records (%lld %%)", grouped(done).c_str(),
-                      grouped(all).c_str(), static_cast<long long>(done * 100 / (all > 0 ? all : 1)));
-        UICDLG::sProgressText(line);
-        if (TableCmd_pfFindPolling) TableCmd_pfFindPolling();
-        return !UICDLG::sProgressQryCancelled();
-    };
-    const SEARCHSTATE state = search.mRun(progress);
-    if (box) UICDLG::sProgressRemove();
+    // The box shows once the search has run a fifth of a second (the
+    // box's own delay); the text searched for is the caller's UTF-8.
+    SEARCHSTATE state;
+    {
+        PROGRESSBOX box("Find", (std::string("Searching for \"") + (text ? text : "") + "\"").c_str(),
+                        "records");
+        state = search.mRun([&](int64_t done, int64_t all) { return box.mUpdate(done, all); });
+    }
     if (state == SEARCH_CANCELLED) return FIND_CANCELLED;
     if (state == SEARCH_FAILED) return FIND_FAILED;
     if (state != SEARCH_FOUND) return FIND_NOTFOUND;

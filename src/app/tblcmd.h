@@ -72,8 +72,8 @@ enum FIND_OUTCOME {
 // one: the top line's record, or the record the last search marked while
 // the mark stands. On a find the record becomes the top line, the window
 // scrolls sideways until the field's column is in view and its cells are
-// marked. A search longer than TableCmd_FindBoxAfterMs shows a progress
-// box whose Cancel (Esc) stops it.
+// marked. A search that runs longer than PROGRESSBOX::s_DelayMs shows a
+// progress box whose Cancel (Esc) stops it.
 FIND_OUTCOME TableCmd_FindIn(DOCWIN* win, DBFRDRDOC* doc, const char* text, int field);
 
 // The command: the "Find" dialog (a text, and the fields to look in) for
@@ -85,11 +85,5 @@ void TableCmd_Find();
 // one; the Find dialog when there was none.
 void TableCmd_FindNext();
 
-// Milliseconds a search runs before its progress box shows.
-extern unsigned TableCmd_FindBoxAfterMs;
-// Called while the progress box shows, after it took a step's progress and
-// before it asks the input whether to stop (tests look at the box and put
-// their keys there); null by default.
-extern void (*TableCmd_pfFindPolling)();
 // Forgets the last search, as a new run of the program starts.
 void TableCmd_FindForget();

@@ -14,6 +14,7 @@
 #include "screen/uiscrn.h"
 
 unsigned PROGRESSBOX::s_DelayMs = 200;
+void (*PROGRESSBOX::s_pfPolling)() = nullptr;
 
 namespace {
 
@@ -121,6 +122,7 @@ bool PROGRESSBOX::mUpdate(long long done, long long total) {
         m_pCount->drawView();
     }
     P_HeapChk();
+    if (s_pfPolling) s_pfPolling();
     UIEVENT ev;
     UIINP::sPeekEvent(ev);
     if (ev.m_What == UIEV_NOTHING) return true;

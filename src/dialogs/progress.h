@@ -37,6 +37,10 @@ public:
     // How long a task runs before its box shows, in milliseconds of the
     // input's clock (tests set it to 0).
     static unsigned s_DelayMs;
+    // Called at each poll while a box shows, once it drew the count and
+    // before it reads the input (tests look at the box there and put their
+    // keys in); null by default.
+    static void (*s_pfPolling)();
 
 private:
     std::string m_Title, m_Text, m_Unit;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "base/assert.h"
-#include "base/bytes.h"
 #include "dialogs/colrdlg.h"
 #include "dialogs/uidlg.h"
 #include "screen/uiinp.h"
@@ -29,16 +28,6 @@ const char* appTitle() {
 }
 
 UIDLG* s_pPrintBox = nullptr;
-
-// The changing line of a progress box: a static text whose text is the
-// box's own buffer.
-class _PROGTEXT : public UIW_STAT {
-public:
-    explicit _PROGTEXT(const RECT& r) : UIW_STAT(r, "") { m_Text[0] = '\0'; }
-    void vGetText(char* dest) override { P_CopyText(dest, 256, m_Text); }
-    char m_Text[96];
-};
-_PROGTEXT* s_pProgText = nullptr;
 
 }  // namespace
 
@@ -118,28 +107,4 @@ UIDLG* UICDLG::sPrintBox() { return s_pPrintBox; }
 void UICDLG::sPrintRemove() {
     UIVU::sDestroy(s_pPrintBox);
     s_pPrintBox = nullptr;
-    s_pProgText = nullptr;
-}
-
-void UICDLG::sProgressOpen(const char* title, const char* text) {
-    if (s_pPrintBox) return;
-    UIDLG* dlg = new (std::nothrow) UIDLG(RECT(0, 0, 49, 9), title);
-    if (!dlg) return;  // the task goes on without a box
-    _PROGTEXT* line = new (std::nothrow) _PROGTEXT(RECT(2, 2, 47, 3));
-    if (line) {
-        dlg->mInsertChild(line);
-        P_CopyText(line->m_Text, sizeof line->m_Text, "\x03");
-        P_CopyText(line->m_Text + 1, sizeof line->m_Text - 1, text ? text : "");
-    }
-    dlg->mNewWidget(UIWK_DEFAULT_BUTTON, RECT(19, 5, 30, 7), " Cancel", kbEsc);
-    dlg->state |= UISF_VISIBLE;
-    dlg->drawView();
-    s_pPrintBox = dlg;
-    s_pProgText = line;
-}
-
-void UICDLG::sProgressText(const char* text) {
-    if (!s_pPrintBox || !s_pProgText) return;
-    P_CopyText(s_pProgText->m_Text + 1, sizeof s_pProgText->m_Text - 1, text ? text : "");
-    s_pProgText->drawView();
 }

@@ -46,18 +46,9 @@ public:
     static unsigned short sPrintQryCancelled();
     static void sPrintRemove();
     // The print box while it shows, else null (the application draws it
-    // again over a screen that a resize redrew). The progress box below
-    // is the same box: one of them shows at a time.
+    // again over a screen that a resize redrew). Other long tasks show
+    // their progress in PROGRESSBOX (dialogs/progress.h).
     static UIDLG* sPrintBox();
-
-    // A progress box of the same kind for any long task: a title, a line
-    // of text (ASCII, centred; sProgressText changes it) and Cancel.
-    // sProgressQryCancelled polls the input once, as sPrintQryCancelled
-    // does; sProgressRemove takes the box away.
-    static void sProgressOpen(const char* title, const char* text);
-    static void sProgressText(const char* text);
-    static unsigned short sProgressQryCancelled() { return sPrintQryCancelled(); }
-    static void sProgressRemove() { sPrintRemove(); }
 };
 
 // Size of a result buffer that holds every path the file dialog can build.

@@ -14,6 +14,7 @@
 #include "app/viewwin.h"
 #include "base/errbox.h"
 #include "data/search.h"
+#include "dialogs/progress.h"
 #include "dialogs/dlg_fixture.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/colour_roles.h"
@@ -58,6 +59,7 @@ protected:
     P_ERRBOXFN old = nullptr;
     tavo_test::TempDir tmp{"tavo-find"};
     uint32_t savedBlock = TBLSEARCH::s_BlockBytes;
+    unsigned savedDelay = PROGRESSBOX::s_DelayMs;
     void SetUp() override {
         dlgtest::DlgTest::SetUp();
         old = P_SetErrBoxHook(Quiet);
@@ -71,8 +73,8 @@ protected:
         P_SetErrBoxHook(old);
         TBLSEARCH::s_BlockBytes = savedBlock;
         TBLSEARCH::s_Parallel = true;
-        TableCmd_FindBoxAfterMs = 200;
-        TableCmd_pfFindPolling = nullptr;
+        PROGRESSBOX::s_DelayMs = savedDelay;
+        PROGRESSBOX::s_pfPolling = nullptr;
         dlgtest::DlgTest::TearDown();
     }
     // ID "R01".."R60", then NEAR and MID of 40 and FAR of 30, which lies
@@ -253,25 +255,43 @@ TEST_F(Find, TextBeyondAsciiIsFoundInTheTablesCodePage) {
     EXPECT_FALSE(Found(x, y - 1));
 }
 
-// A long search shows its progress; Cancel leaves the window as it was.
+// A long search shows its progress in the progress box; Cancel leaves the
+// window as it was. A search quicker than the box's delay shows none.
 TEST_F(Find, ALongSearchShowsItsProgressAndCanBeCancelled) {
     VIEWWIN* w = OpenWide();
     ASSERT_NE(w, nullptr);
     w->m_pDW->m_pVBar->setValue(3);
-    TableCmd_FindBoxAfterMs = 0;
     TBLSEARCH::s_Parallel = false;  // a block at a time, told after each
     TBLSEARCH::s_BlockBytes = 1;    // of one record
-    std::string box;
+    std::string what, count;
     int polls = 0;
     static std::function<void()> poll;
     poll = [&] {
         if (++polls != 5) return;
-        box = tavo_test::ScreenRow(RowOfText("Searching"));
+        const int y = RowOfText("Searching");
+        what = tavo_test::ScreenRow(y);
+        count = tavo_test::ScreenRow(y + 1);
         UIINP::sScriptKey(kbEsc);
     };
-    TableCmd_pfFindPolling = [] { poll(); };
+    PROGRESSBOX::s_pfPolling = [] { poll(); };
+
+    // The clock stands still: the search never runs for a fifth of a
+    // second, so no box shows and a waiting Esc is not read.
+    UIINP::sScriptMillis(10000);
+    UIINP::sScriptKey(kbEsc);
+    EXPECT_EQ(TableCmd_FindIn(w, &w->m_Doc, "needle", -1), FIND_MOVED);
+    EXPECT_EQ(polls, 0);
+    EXPECT_EQ(Top(w), 39);
+    UIINP::sTestReset(2);
+    TableCmd_FindForget();
+    w->m_pDW->m_pVBar->setValue(3);
+    w->m_pDW->m_pHBar->setValue(0);
+    desk->drawView();
+
+    PROGRESSBOX::s_DelayMs = 0;
     EXPECT_EQ(TableCmd_FindIn(w, &w->m_Doc, "needle", -1), FIND_CANCELLED);
-    EXPECT_NE(box.find("Searching: 5 of 60 records (8 %)"), std::string::npos) << box;
+    EXPECT_NE(what.find(" Searching for \"needle\" "), std::string::npos) << what;
+    EXPECT_NE(count.find(" 5 of 60 records "), std::string::npos) << count;
     EXPECT_EQ(polls, 5);
     EXPECT_EQ(RowOfText("Searching"), -1) << "the box is gone";
     EXPECT_EQ(Top(w), 3);

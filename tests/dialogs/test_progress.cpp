@@ -27,13 +27,14 @@ TEST_F(ProgressTest, ShowsOnlyAfterTheDelayThenCountsAndStopsOnEsc) {
     {
         PROGRESSBOX box("Save as CSV", "Saving /tmp/naïve.csv", "records");
         UIINP::sScriptKey(kbEsc);
-        UIINP::sScriptMillis(10000 + PROGRESSBOX::s_DelayMs - 1);
+        // A task shows its box after a fifth of a second.
+        UIINP::sScriptMillis(10000 + 199);
         EXPECT_TRUE(box.mUpdate(1000, 1234567));  // too soon: no box, the key waits
         EXPECT_FALSE(box.mShown());
         EXPECT_EQ(Row(8, 14, 52), blank);
         EXPECT_EQ(PROGRESSBOX::sShown(), nullptr);
 
-        UIINP::sScriptMillis(10000 + PROGRESSBOX::s_DelayMs);
+        UIINP::sScriptMillis(10000 + 200);
         EXPECT_FALSE(box.mUpdate(2000, 1234567));  // shown, and the waiting Esc read
         EXPECT_TRUE(box.mShown());
         EXPECT_NE(PROGRESSBOX::sShown(), nullptr);
