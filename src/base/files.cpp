@@ -702,6 +702,24 @@ int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate) 
     return Plat_ResolvePath(path, out, outSize, forCreate);
 }
 
+void P_filAbsolute(const char* path, char* out, unsigned cap) {
+    if (!out || !cap) return;
+    if (!path) path = "";
+    const bool drive =
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+    const char* rest = drive ? path + 2 : path;
+    char cwd[P_FIL_MAXPATH];
+    if (!*path || mappedPath(path) || isSep(*rest) || Plat_GetCwd(cwd, sizeof cwd) != 0) {
+        P_CopyText(out, cap, path);
+        return;
+    }
+    const size_t n = std::strlen(cwd);
+    const char* sep = n > 0 && cwd[n - 1] == '/' ? "" : "/";
+    const int wrote = std::snprintf(out, cap, "%.*s%s%s%s", drive ? 2 : 0, path, cwd, sep, rest);
+    // A path too long with its directory in front stays as it was.
+    if (wrote < 0 || unsigned(wrote) >= cap) P_CopyText(out, cap, path);
+}
+
 void P_filShownName(const char* path, char* out, unsigned cap) {
     if (!out || !cap) return;
     if (!path) path = "";

@@ -109,6 +109,13 @@ void P_filMerge(char* path, const char* drive, const char* dir, const char* name
 // component need not exist. Answers 0, or -1 when no such path can exist.
 int P_filHostPath(const char* path, char* out, unsigned outSize, int forCreate);
 
+// path made independent of the working directory, for a file that is
+// opened again later (the working directory moves with the file dialog): a
+// relative path gets the working directory in front ("C:NAME" after its
+// drive), any other, a mapped name included, is copied. When the working
+// directory cannot be had, path is copied too. out holds cap bytes.
+void P_filAbsolute(const char* path, char* out, unsigned cap);
+
 // The name of path as the user reads it (in titles, boxes and reports):
 // the host's name, in its real case, with '/' between directories. A path
 // that resolves (its last component need not exist) is the resolved host

@@ -107,8 +107,6 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, cha
                   size_t shownSize) {
     char full[P_FIL_MAXPATH];
     P_filNameFull(full, name ? name : "", ".DBF");
-    std::snprintf(fspec, fspecSize, "%s", full);
-    P_UpperAsciiStr(fspec);
 
     // The file is opened under the name as given, in its own case: on a host
     // whose names differ by case, t.dbf and T.DBF are two tables, and the
@@ -130,7 +128,15 @@ int openTableFile(const char* name, int mode, char* fspec, size_t fspecSize, cha
     if (lower && !upper)
         for (; host[i]; ++i) host[i] = P_LowerAscii(host[i]);
 
-    std::strcpy(opened, host);
+    // Every later read of the table's files (its memo file, read when first
+    // needed, its .cpg file, the table read again in another code page) goes
+    // by the name it was opened by, so a relative one is made whole now:
+    // the file dialog moves the working directory. The user still reads it
+    // as given.
+    // The open itself reports a failure under the name as given.
+    P_filAbsolute(host, opened, P_FIL_MAXPATH);
+    std::snprintf(fspec, fspecSize, "%s", opened);
+    P_UpperAsciiStr(fspec);
     const int h = P_filOpen(host, mode);
     P_filShownName(host, shown, unsigned(shownSize));
     return h;

@@ -173,6 +173,9 @@ int32_t DBFRDRDOC::mDeletedCount() const {
 int32_t DBFRDRDOC::mReopen(const char* codePage) {
     // The host name keeps the file's own case.
     const std::string name = m_szHost[0] ? m_szHost : m_szFspec;
+    // The host name is whole (relative names are made so at the open); the
+    // user still reads the table by the name it was first opened by.
+    const std::string shown = m_szName;
     // The same table in another code page: its fields are the fields the
     // choice was made on, so the choice stays (unless the file now holds
     // other fields).
@@ -182,6 +185,7 @@ int32_t DBFRDRDOC::mReopen(const char* codePage) {
     vDocClose();
     mSetChosenCodePage(codePage);
     const int32_t lines = mOpen(name.c_str());
+    if (m_szHost == name) std::snprintf(m_szName, sizeof m_szName, "%s", shown.c_str());
     if (m_NumFields == fields) mSetColumnChoice(hidden, frozen);
     return lines;
 }

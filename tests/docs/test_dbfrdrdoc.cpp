@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gridport.h"
 #include "support/dbf_writer.h"
 #include "support/picture.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -262,6 +264,50 @@ TEST_F(TableDoc, ShowingDeletedRecordsMapsEveryRecordToItsLine) {
     EXPECT_EQ(doc.mReopen("CP850"), 3);
     EXPECT_EQ(doc.mColumns()[0].x, DBFDOC_MARKCELLS);
     EXPECT_EQ(g_reports, 0);
+}
+
+// A table opened by a relative name is still read from where it was
+// opened after the working directory changes (as the file dialog changes
+// it): its memo file, read lazily, and its .cpg file and the table itself
+// when read again in another code page. Its shown name stays as given.
+TEST_F(TableDoc, RelativeNameSurvivesAChangeOfDirectory) {
+    // Back to the folder the test began in, however it ends.
+    struct BACK {
+        char was[4096] = {};
+        BACK() { EXPECT_EQ(Plat_GetCwd(was, sizeof was), 0); }
+        ~BACK() { EXPECT_EQ(Plat_ChangeDir(was), 0); }
+    } back;
+    const std::string sub = tmp.file("sub"), other = tmp.file("other");
+    std::filesystem::create_directories(sub);
+    std::filesystem::create_directories(other);
+    tavo_test::DbtWriter dbt;
+    dbt.tableName("NOTES");
+    const int32_t block = dbt.plain("remembered");
+    DbfWriter w;
+    w.version(0x83).field("ID", 'N', 3).field("NOTES", 'M', 10).record({"1", std::to_string(block)});
+    ASSERT_TRUE(w.write(sub + "/notes.dbf"));
+    ASSERT_TRUE(dbt.write(sub + "/notes.dbt"));
+    ASSERT_TRUE(tavo_test::WriteFile(sub + "/notes.cpg", "CP866\n"));
+
+    ASSERT_EQ(Plat_ChangeDir(tmp.path().c_str()), 0);
+    DBFRDRDOC doc;
+    EXPECT_EQ(doc.mOpen("sub/notes.dbf"), 1);
+    EXPECT_EQ(doc.m_CodePageSource, CPSRC_CPG);
+    ASSERT_EQ(Plat_ChangeDir(other.c_str()), 0);
+
+    std::string text;
+    EXPECT_EQ(doc.mMemoText(1, 0, text), 10);
+    EXPECT_EQ(text, "remembered");
+    EXPECT_EQ(doc.mReopen(nullptr), 1);
+    EXPECT_EQ(doc.m_CodePageSource, CPSRC_CPG);
+    EXPECT_STREQ(doc.vDocQryName(), "sub/notes.dbf");
+    text.clear();
+    EXPECT_EQ(doc.mMemoText(1, 0, text), 10);
+    EXPECT_EQ(text, "remembered");
+    EXPECT_EQ(doc.mReopen("CP850"), 1);
+    EXPECT_STREQ(doc.vDocQryName(), "sub/notes.dbf");
+    EXPECT_EQ(g_reports, 0);
+    doc.vDocClose();
 }
 
 // The nearest shown record of a hidden one: the closer neighbour, the
