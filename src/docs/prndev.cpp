@@ -100,7 +100,13 @@ int PRNDEV::mOpenDevice() {
         }
         // Non-blocking: a FIFO nobody reads cannot be opened (ENXIO), as a
         // device that is not there, instead of holding the program in open.
-        int fd = Plat_FdOpen(dev, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
+        // A relative name means the folder the program started in, not the
+        // one the file dialog has moved to since.
+        std::string file(dev);
+        char start[4096];
+        if (dev[0] != '/' && Plat_StartDir(start, sizeof start) == 0)
+            file = std::string(start) + (std::strcmp(start, "/") == 0 ? "" : "/") + dev;
+        int fd = Plat_FdOpen(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
         if (fd < 0) return 0;
         m_Fd = fd;
         return 1;

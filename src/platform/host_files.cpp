@@ -191,6 +191,21 @@ const char* Plat_ErrorText(int err) {
     return t ? t : "Unknown error";
 }
 
+namespace {
+// Filled during static initialisation, before any code can change it.
+struct STARTDIR {
+    char path[PATH_MAX];
+    bool have;
+    STARTDIR() : path(), have(getcwd(path, sizeof path) != nullptr) {}
+} s_StartDir;
+}  // namespace
+
+int Plat_StartDir(char* out, size_t outSize) {
+    if (!out || !outSize || !s_StartDir.have || std::strlen(s_StartDir.path) + 1 > outSize) return -1;
+    std::strcpy(out, s_StartDir.path);
+    return 0;
+}
+
 int Plat_GetCwd(char* out, size_t outSize) {
     if (!out || !outSize) return -1;
     return getcwd(out, outSize) ? 0 : -1;

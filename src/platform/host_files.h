@@ -28,6 +28,12 @@ const char* Plat_ErrorText(int err);
 // The working directory in out; 0, or -1 when it cannot be had.
 int Plat_GetCwd(char* out, size_t outSize);
 
+// The working directory the program started in (taken before main runs),
+// for names the user gave relative to it that are opened later, after the
+// file dialog may have moved the working directory; 0, or -1 when it could
+// not be had.
+int Plat_StartDir(char* out, size_t outSize);
+
 // 1 when the working directory has been removed, with the path it last had
 // in out; 0 when it is there (or nothing is known of it).
 int Plat_CwdGone(char* out, size_t outSize);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "docs/prndev.h"
 #include "base/memory.h"
 #include "docs/ramdoc.h"
+#include "platform/host_files.h"
 #include "screen/uiinp.h"
 #include "screen/uiscrn.h"
 #include "screen/keys.h"
@@ -271,6 +273,29 @@ TEST_F(PrnEnv, FileDeviceIsAppendedToInTextMode) {
     STRINGOUT plain;
     doc.mPrintTo(plain, 0);
     EXPECT_EQ(tavo_test::ReadFile(path), "before\n" + Crlf(plain.text));
+}
+
+// A relative TAVO_PRN names a file beside where the program started, even
+// after the working directory has moved (as the file dialog moves it).
+TEST_F(PrnEnv, RelativeFileDeviceStaysInTheStartingFolder) {
+    char start[4096], was[4096];
+    ASSERT_EQ(Plat_StartDir(start, sizeof start), 0);
+    ASSERT_EQ(Plat_GetCwd(was, sizeof was), 0);
+    const std::string path = Tmp("prn-relative.txt");
+    const std::string relative = std::filesystem::relative(path, start).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative[0], '/');
+    const std::string elsewhere = Tmp("prn-elsewhere");
+    std::filesystem::create_directories(elsewhere + "/" +
+                                        std::filesystem::path(relative).parent_path().string());
+    setenv("TAVO_PRN", relative.c_str(), 1);
+    ASSERT_EQ(Plat_ChangeDir(elsewhere.c_str()), 0);
+    GRIDDOC doc(10, 2);
+    doc.mPrint();
+    EXPECT_EQ(Plat_ChangeDir(was), 0);
+    EXPECT_FALSE(tavo_test::ReadFile(path).empty());
+    EXPECT_TRUE(tavo_test::ReadFile(elsewhere + "/" + relative).empty());
+    std::filesystem::remove_all(elsewhere);
 }
 
 // Alt-P of a table prints its text decoded, as UTF-8, like the screen.
