@@ -564,14 +564,11 @@ void DBFRDR::mRecTake(int32_t recno, const char* bytes) {
     m_RecNum = recno;
 }
 
-size_t DBFRDR::mReadBlock(char* block, int32_t first, size_t want, long& filePos) {
-    // Blocks follow each other: the file is moved only where the last read
-    // did not leave it.
+size_t DBFRDR::mReadBlock(char* block, int32_t first, size_t want) {
     const long pos = long(m_Hdr.hdrLen) + long(m_RecLen) * long(first);
-    if (filePos != pos && P_FilLseek(m_hFile, pos, 0) != pos) return 0;
+    if (P_FilLseek(m_hFile, pos, 0) != pos) return 0;
     const size_t recLen = size_t(m_RecLen);
     const int got = P_FilRead(m_hFile, block, unsigned(want * recLen));
-    filePos = got == int(want * recLen) ? pos + got : -1;
     return got > 0 ? size_t(got) / recLen : 0;
 }
 

@@ -168,11 +168,12 @@ public:
     int mRecSeek(int32_t recno);
     // Reports P_ERR_READ for record recno; answers -1.
     int mReportError(int32_t recno);
-    // Sequential reading in blocks (the exports): reads up to `want` whole
-    // records from record `first` on into block (filePos: where the last
-    // read left the file, -1 after a short read). Answers the whole records
-    // delivered.
-    size_t mReadBlock(char* block, int32_t first, size_t want, long& filePos);
+    // Reading in blocks on the reader's own thread: reads up to `want`
+    // whole records from record `first` on into block. The file is placed
+    // afresh for every block, since whatever runs between two blocks (a
+    // window redrawn under a progress box) may load records and move it.
+    // Answers the whole records delivered.
+    size_t mReadBlock(char* block, int32_t first, size_t want);
     // The table file as the block scanner's workers read it (data/
     // blockscan.h); its descriptor is -1 when the reader is closed.
     BSCANFILE mScanFile() const;

@@ -244,11 +244,10 @@ SEARCHSTATE TBLSEARCH::mStep() {
 size_t TBLSEARCH::mReadBlock(int32_t first, size_t want) {
     char* block = m_Block.get();
     const size_t recLen = size_t(m_T.m_RecLen);
-    const size_t got = m_T.mReadBlock(block, first, want, m_FilePos);
+    const size_t got = m_T.mReadBlock(block, first, want);
     // What a block read did not deliver whole is fetched on its own, so
     // that the report is that of the record that failed.
     for (size_t k = got; k < want; ++k) {
-        m_FilePos = -1;
         if (m_T.mRecLoad(first + int32_t(k)) != 0) return k;
         std::memcpy(block + k * recLen, m_T.m_pRec, recLen);
     }

@@ -130,7 +130,6 @@ private:
     int32_t m_Next;     // the next record to read
     bool m_Wrapped = false;
     int64_t m_Examined = 0, m_Total = 0;
-    long m_FilePos = -1;
     std::unique_ptr<char[]> m_Block;
     size_t m_PerBlock = 0;
     SEARCHSTATE m_State = SEARCH_MORE;

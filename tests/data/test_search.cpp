@@ -328,6 +328,25 @@ TEST_F(Search, ProgressCanStopTheSearch) {
     EXPECT_EQ(s.mHit().recno, -1);
 }
 
+// Between the blocks of a search stepped on the calling thread, the window
+// redraws (a resize under the progress box): it loads other records and
+// so moves the file. The next block is read from where it lies all the
+// same, not from wherever the redraw left the file.
+TEST_F(Search, ARedrawBetweenBlocksDoesNotMoveTheSearch) {
+    ErrRecorder err;
+    TempDir tmp("tavo-search-redraw");
+    const std::string path = People(tmp);
+    TBLSEARCH::s_Parallel = false;
+    TBLSEARCH::s_BlockBytes = 19;  // a record a block
+    DBFRDR t;
+    ASSERT_EQ(t.mOpen(path.c_str(), P_FIL_RDONLY), 1);
+    TBLSEARCH s(t, "york", -1, -1);
+    while (s.mStep() == SEARCH_MORE) ASSERT_EQ(t.mRecLoad(0), 0);  // as a redraw of the top line
+    EXPECT_EQ(s.mState(), SEARCH_FOUND);
+    EXPECT_EQ(s.mHit().recno, 3);
+    EXPECT_TRUE(err.reports().empty());
+}
+
 // Progress goes by blocks; an empty text finds nothing and reads nothing.
 TEST_F(Search, StepsGoByBlocks) {
     ErrRecorder err;
