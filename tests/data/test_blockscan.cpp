@@ -19,26 +19,11 @@
 #include "data/blockscan.h"
 #include "data_test_util.h"
 #include "support/dbf_writer.h"
+#include "support/thread_count.h"
 
 using namespace tavo_test;
 
 namespace {
-
-int Threads() {
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
-
-// The threads before a pass: counted after one thread has come and gone,
-// since a sanitizer's runtime starts a thread of its own with the first.
-int ThreadsBefore() {
-    std::thread([] {}).join();
-    return Threads();
-}
 
 // A table of `records` records whose field holds the record number.
 class Scan : public ::testing::Test {
@@ -288,7 +273,7 @@ TEST_F(Scan, CancelStopsTheWorkersAndLeavesNoThread) {
     EXPECT_EQ(got, -1);
     // Far fewer than the 4000 blocks were read before the workers stopped.
     EXPECT_LT(blocks.load(), 400);
-    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(ThreadsComeTo(before), before);
 
     // A pass stopped from outside while its workers read: the same.
     struct Slow : BSCANWORK {
@@ -302,10 +287,10 @@ TEST_F(Scan, CancelStopsTheWorkersAndLeavesNoThread) {
         BSCAN::OPTIONS opt;
         opt.blockBytes = 9;
         scan.mStart(file, 0, 4000, work, opt);
-        EXPECT_GT(Threads(), before);
+        EXPECT_GT(ThreadCount(), before);
         scan.mWait(0, -1);
     }
-    EXPECT_EQ(Threads(), before);
+    EXPECT_EQ(ThreadsComeTo(before), before);
 }
 
 }  // namespace

@@ -20,26 +20,11 @@
 #include "data/dbfrdr.h"
 #include "data_test_util.h"
 #include "support/dbf_writer.h"
+#include "support/thread_count.h"
 
 using namespace tavo_test;
 
 namespace {
-
-int Threads() {
-    int n = 0;
-    for (auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)e;
-        ++n;
-    }
-    return n;
-}
-
-// The threads before a pass: counted after one thread has come and gone,
-// since a sanitizer's runtime starts a thread of its own with the first.
-int ThreadsBefore() {
-    std::thread([] {}).join();
-    return Threads();
-}
 
 std::vector<int32_t> Selection(const DBFRDR& r) {
     std::vector<int32_t> v;
@@ -313,7 +298,7 @@ TEST_F(Build, StoppingOrClosingMidBuildLeavesNoThread) {
         auto r = std::make_unique<DBFRDR>();
         r->mSetBuildBehind(true);
         ASSERT_EQ(r->mOpen(path.c_str(), P_FIL_RDONLY), 1);
-        EXPECT_GT(Threads(), before);
+        EXPECT_GT(ThreadCount(), before);
         r->mBuildTakeIn();
         // The gate opens as the workers are stopped: a stop must not wait
         // for the rest of the table.
@@ -323,7 +308,7 @@ TEST_F(Build, StoppingOrClosingMidBuildLeavesNoThread) {
         });
         w.end(r);
         opener.join();
-        EXPECT_EQ(Threads(), before);
+        EXPECT_EQ(ThreadsComeTo(before), before);
         if (!r) continue;
         const std::vector<int32_t> got = Selection(*r);
         EXPECT_LT(got.size(), live.size());
