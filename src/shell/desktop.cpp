@@ -155,6 +155,16 @@ void _DTOP::vDraw() {
     if (current && (s_fZoom || mOverlapsOthers(current))) current->drawView();
 }
 
+void _DTOP::vChildDrawn(UIVU* view) {
+    // The current window is the one on top (vDraw draws it last, a press
+    // goes to it first, mTopChildAt): what another window drew where the
+    // two share cells goes back under it.
+    if (!current || view == current || !(view->state & UISF_VISIBLE) || !(current->state & UISF_VISIBLE))
+        return;
+    const RECT a = view->getBounds(), b = current->getBounds();
+    if (a.a.x <= b.b.x && b.a.x <= a.b.x && a.a.y <= b.b.y && b.a.y <= a.b.y) current->drawView();
+}
+
 bool _DTOP::mOverlapsOthers(UIVU* w) const {
     const RECT a = w->getBounds();
     for (UIVU* v = first(); v; v = (v == last) ? nullptr : v->next) {

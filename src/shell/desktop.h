@@ -24,6 +24,10 @@ public:
     void vInsertView(UIVU* view, UIVU* before) override;
     void vRemoveChild(UIVU* view) override;
     void vSetCurChild(UIVU* view) override;
+    // Windows may overlap (moved or sized by hand, tiles held at their
+    // minimum size, the zoomed one over the tiles): when another window
+    // drew where the current one lies, the current one is drawn again.
+    void vChildDrawn(UIVU* view) override;
     ~_DTOP() override;
 
     // Re-arranges all windows: tiles, or the current one zoomed.

@@ -57,7 +57,10 @@ void UIW_BAR::setParams(int32_t value, int32_t min, int32_t max, int32_t pgStep,
         m_Min = min;
         m_Max = max;
         drawView();
-        if (valueChanged) scrollDraw();
+        if (valueChanged)
+            scrollDraw();
+        else
+            mMendAbove();  // the owner mends after a move; a new range alone needs it here
     }
     m_PgStep = pgStep;
     m_ArStep = arStep;

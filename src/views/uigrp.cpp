@@ -119,6 +119,8 @@ void UIGRP::removeView(UIVU* v) {
     pBefore->next = v->next;
 }
 
+void UIGRP::vChildDrawn(UIVU*) {}
+
 void UIGRP::vRemoveChild(UIVU* v) {
     if (!v || v->owner != this) return;
     v->hide();

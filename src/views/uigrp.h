@@ -67,6 +67,11 @@ public:
     virtual void vEndModal(unsigned short code);
     // Hides v, unlinks it, clears its owner and next.
     virtual void vRemoveChild(UIVU* v);
+    // The child v has drawn itself (or part of itself) outside this
+    // group's drawing: a group whose children overlap draws again those
+    // that lie over v. Base: nothing (the children of a plain group lie
+    // side by side).
+    virtual void vChildDrawn(UIVU* v);
 };
 
 class UISEL1GRP : public UIGRP {

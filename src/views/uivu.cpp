@@ -141,13 +141,31 @@ UIVU* UIVU::prev() const {
     return p;
 }
 
+namespace {
+int s_DrawDepth = 0;  // drawViews under way (one inside another's vDraw)
+}  // namespace
+
 void UIVU::drawView() {
     for (const UIVU* v = this; v; v = v->owner)
         if (!(v->state & UISF_VISIBLE)) return;
     P_HeapChk();
     UISCRN::sSetForView(this);
+    ++s_DrawDepth;
     vDraw();
+    --s_DrawDepth;
     P_HeapChk();
+}
+
+void UIVU::mMendAbove() {
+    if (s_DrawDepth != 0 || !owner) return;
+    const POINT origin0 = UISCRN::Porigin, size0 = UISCRN::size;
+    const RECT clip0 = UISCRN::rectClip;
+    // The views drawn again are drawn in their owners' order, each over
+    // the one before: they need no mending of their own.
+    ++s_DrawDepth;
+    for (UIVU* v = this; v->owner; v = v->owner) v->owner->vChildDrawn(v);
+    --s_DrawDepth;
+    UISCRN::sSetForArea(origin0, clip0, size0);
 }
 
 void UIVU::vDraw() {

@@ -83,6 +83,13 @@ public:
 
     // Draws the view when it and every owner up to the root are visible.
     void drawView();
+    // A view draws into its own rectangle only, over whatever lies there:
+    // after drawing outside its owners' drawing (a window scrolled while
+    // another covers it), each owner up the chain draws again its children
+    // that stand over the one holding this view (UIGRP::vChildDrawn).
+    // Nothing while a view is being drawn; the screen is left pointed as
+    // it was.
+    void mMendAbove();
     // Consumes an event: kind 0, code 0, m_pInfo = this view.
     void clearEvent(UIEVENT& e);
 

@@ -386,4 +386,7 @@ void UIWIN::vHandleBrdcastEvent(UIEVENT& e) {
     if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) m_pDocArea->vAreaScrollDraw();
     // The note tells where the window is: it follows every movement.
     if (e.m_pInfo == m_pVBar) mDrawNote();
+    // A window scrolled while another lies over it (a record window's
+    // PgDn, the count's take-in, a find) has just drawn over that one.
+    if (e.m_pInfo == m_pHBar || e.m_pInfo == m_pVBar) mMendAbove();
 }

@@ -185,3 +185,51 @@ TEST_F(ViewWin, TitlesAreTheHostsNames) {
         if (tavo_test::ScreenRow(y).find(" " + utf8 + " ") != std::string::npos) seen = true;
     EXPECT_TRUE(seen) << tavo_test::ScreenRow(1) << "\n" << tavo_test::ScreenRow(12);
 }
+
+// A window that lies under another (moved there by hand) and scrolls, as a
+// record window's PgDn, the count's take-in or a find move its bar: its
+// rows, its bars and its frame note change where it is seen, and the
+// window on top keeps every cell. The window on top covers the first's
+// right side (its rows and vertical bar), or its bottom-left corner (its
+// frame note and horizontal bar).
+TEST_F(ViewWin, AScrolledWindowUnderAnotherLeavesTheOneOnTopAlone) {
+    tavo_test::DbfWriter w;
+    w.field("N", 'N', 5);
+    for (int i = 1; i <= 200; ++i) w.record({std::to_string(i)});
+    const std::string path = std::string(TAVO_TEST_TMP) + "/under.dbf";
+    ASSERT_TRUE(w.write(path));
+    const struct {
+        const char* where;
+        RECT over;      // the window on top, on the desktop (row 0 = screen row 1)
+        int seenX;      // a column of the window beneath that stays in sight
+        int noteShown;  // whether its frame note stays in sight
+    } cases[] = {
+        {"right side", RECT(30, 5, 80, 15), 1, 1},
+        {"bottom-left corner", RECT(0, 8, 40, 18), 45, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        VIEWWIN* a = OpenTableWin(path.c_str(), 1);
+        VIEWWIN* b = OpenTableWin(kPeople.c_str(), 1);
+        ASSERT_TRUE(a && b);
+        RECT r = c.over;
+        b->m_pDW->mLocate(r);
+        desk->drawView();
+        const RECT on = b->m_pDW->getBounds();  // inclusive, desktop rows
+        const int bx = on.a.x, by = on.a.y + 1, bw = on.b.x - on.a.x + 1, bh = on.b.y - on.a.y + 1;
+        const auto top = tavo_test::ScreenRows(bx, by, bw, bh);
+        // A longer table (the count took in more) first, then a move.
+        UIW_VBAR* bar = a->m_pDW->m_pVBar;
+        bar->setParams(bar->m_Value, bar->m_Min, bar->m_Max + 100, bar->m_PgStep, bar->m_ArStep);
+        EXPECT_TRUE(tavo_test::SamePicture(top, tavo_test::ScreenRows(bx, by, bw, bh), bx, by));
+        bar->setValue(37);
+        EXPECT_TRUE(tavo_test::SamePicture(top, tavo_test::ScreenRows(bx, by, bw, bh), bx, by));
+        // The window beneath shows the move where it is seen.
+        EXPECT_EQ(Row(3, c.seenX, 5), c.seenX == 1 ? "   38" : std::string(5, ' '));
+        if (c.noteShown) {
+            EXPECT_EQ(tavo_test::ScreenRow(11, 1, 11), "  38 / 200 ");
+        }
+        a->m_pDW->close();
+        b->m_pDW->close();
+    }
+}
