@@ -107,13 +107,26 @@ TEST_F(CountedDoc, TheWaitBoxIsAskedOnlyWhileTheCountGoesOn) {
     DBFRDRDOC doc;
     doc.mCountBehind(1);
     doc.mOpen(path.c_str());
-    const bool counting = doc.vCounting();
+    // The count may end at any moment, also between a look at it and the
+    // wait: the box is asked at most once, and a box given up leaves the
+    // count going on unless it ended meanwhile.
     const bool whole = doc.vDocWhole();
-    EXPECT_EQ(asked, counting ? 1 : 0);
-    EXPECT_EQ(whole, !counting);
+    EXPECT_LE(asked, 1);
+    if (asked == 0) {
+        EXPECT_TRUE(whole) << "not asked, so the count was whole";
+    }
+    EXPECT_EQ(whole, !doc.vCounting());
+    const int askedWhileCounting = asked;
     DBFRDRDOC::s_pfWaitForCount = nullptr;
     EXPECT_TRUE(doc.vDocWhole());
-    EXPECT_EQ(asked, counting ? 1 : 0);
+    // Once the count is whole the box is never asked again.
+    DBFRDRDOC::s_pfWaitForCount = [](DBFRDRDOC*) {
+        ++asked;
+        return false;
+    };
+    EXPECT_TRUE(doc.vDocWhole());
+    EXPECT_EQ(asked, askedWhileCounting);
+    DBFRDRDOC::s_pfWaitForCount = nullptr;
 }
 
 }  // namespace
