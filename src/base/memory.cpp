@@ -95,6 +95,14 @@ void P_MemPreferLargePages(void* p, std::size_t n) {
     Plat_MemAdviseLargePages(reinterpret_cast<void*>(from), to - from);
 }
 
+bool P_MemPopulate(void* p, std::size_t n) {
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(kPage - 1);
+    if (!p || to <= from) return true;
+    return Plat_MemPopulate(reinterpret_cast<void*>(from), to - from) == 0;
+}
+
 void* P_MemResize(void* p, std::size_t n) {
     P_HeapChk();
     if (!p) return nullptr;

@@ -34,6 +34,13 @@ void* P_MemResize(void* p, std::size_t n);
 // hint; nothing happens where the host does not take it.
 void P_MemPreferLargePages(void* p, std::size_t n);
 
+// Has the host give the whole pages within [p, p + n) their memory now,
+// as first writes would, their contents unchanged: the cost of first
+// touching fresh memory (zeroing it, and on a virtual machine its backing)
+// is then paid by the calling thread, not by the one that fills the block.
+// False where the host cannot.
+bool P_MemPopulate(void* p, std::size_t n);
+
 // ---- test seams ----
 // After `after` more nothrow allocations have succeeded, the following
 // `count` nothrow allocations give null (count < 0: every one until reset).

@@ -630,6 +630,7 @@ int DBFRDR::mBuildPercent() const {
 
 void DBFRDR::mBuildStop() {
     if (m_pBuild) m_pBuild->mStop();
+    mPrefaultStop();
     if (m_Build == BUILD_RUNNING) m_Build = BUILD_NONE;
 }
 

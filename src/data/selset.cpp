@@ -22,6 +22,7 @@ SELSET::SELSET()
       m_Hint(0) {}
 
 SELSET::~SELSET() {
+    mPrefaultStop();
     mClear();
     delete[] m_pTable;
     delete[] m_pRuns;
@@ -67,7 +68,46 @@ SELRUN* SELSET::mResizeRuns(size_t n) {
     return static_cast<SELRUN*>(P_MemResize(m_pRuns, n * sizeof(SELRUN)));
 }
 
+// Blocks smaller than this are filled before a thread would have started.
+constexpr size_t kPrefaultMinBytes = size_t(8) << 20;
+// The step between looks at the stop flag: a stop waits for one at most.
+constexpr size_t kPrefaultStepBytes = size_t(2) << 20;
+
+void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
+    mPrefaultStop();
+    const size_t bytes = size_t(to - from) * sizeof(int32_t);
+    if (bytes < kPrefaultMinBytes) return;
+    m_PrefaultStop = false;
+    char* const begin = reinterpret_cast<char*>(from);
+    char* const end = begin + bytes;
+    try {
+        // From the block's end back, in whole large pages: the filling
+        // comes from the front, and the two meet on the way rather than
+        // queue for the same pages.
+        m_Prefault = std::thread([this, begin, end] {
+            char* left = end;
+            while (left > begin && !m_PrefaultStop.load(std::memory_order_relaxed)) {
+                const uintptr_t step =
+                    reinterpret_cast<uintptr_t>(left - 1) & ~uintptr_t(kPrefaultStepBytes - 1);
+                char* const at = begin + (std::max(reinterpret_cast<uintptr_t>(begin), step) -
+                                          reinterpret_cast<uintptr_t>(begin));
+                if (!P_MemPopulate(at, size_t(left - at))) break;
+                left = at;
+            }
+        });
+    } catch (...) {
+        // Without the thread the pages get their memory as they are filled.
+    }
+}
+
+void SELSET::mPrefaultStop() {
+    if (!m_Prefault.joinable()) return;
+    m_PrefaultStop = true;
+    m_Prefault.join();
+}
+
 int32_t* SELSET::mResizeTable(size_t n) {
+    mPrefaultStop();
     if (!m_pTable) return new (std::nothrow) int32_t[n];
     // The entries in use are kept; a large block is remapped, not copied.
     return static_cast<int32_t*>(P_MemResize(m_pTable, n * sizeof(int32_t)));
@@ -102,6 +142,8 @@ bool SELSET::mTableRoom(uint32_t n, int32_t last) {
         P_MemPreferLargePages(p, size_t(want) * sizeof(int32_t));
         m_pTable = p;
         m_TableAllocLen = uint32_t(want);
+        // Past the entries in use (and the runs about to be copied there).
+        mPrefaultStart(p + m_TableCnt, p + want);
     }
     if (!m_fTable) {
         // The runs give way to the table; their block goes.
@@ -177,6 +219,7 @@ uint32_t SELSET::mAddSpanGrow(int32_t first, uint32_t n) {
 }
 
 int SELSET::mTrim() {
+    mPrefaultStop();
     // Each block shrinks where it lies (its entries are plain values).
     if (m_fTable) {
         if (m_TableAllocLen <= SELSET_LINEAR_LIMIT || m_TableAllocLen <= uint64_t(m_TableCnt) + 500) return 0;

@@ -17,8 +17,10 @@
 // table and stays one until it is cleared.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 #include "base/assert.h"
 
@@ -144,6 +146,11 @@ public:
     SELRUN* m_pRuns;           // the run block; none until the first entry
     bool m_fTable;             // the entries are in the table block
 
+    // Ends the making ready of the table block's pages ahead of its
+    // filling (mTableRoom), and waits for its thread: before the block is
+    // resized or freed, and when a build stops.
+    void mPrefaultStop();
+
 private:
     bool mInRun(uint32_t r, uint32_t index) const {
         return r < m_RunCnt && index >= m_pRuns[r].index &&
@@ -177,4 +184,11 @@ private:
     uint32_t m_Expect;        // entries expected in all (mExpect), 0 when unknown
     int64_t m_NextRec;        // the number that would extend the last run
     mutable uint32_t m_Hint;  // the run the last lookup found
+
+    // A large table block's fresh pages are given their memory by a thread
+    // of their own while the entries come: the thread that fills the block
+    // would otherwise pay for each page's first touch as it reaches it.
+    void mPrefaultStart(int32_t* from, int32_t* to);
+    std::thread m_Prefault;
+    std::atomic<bool> m_PrefaultStop{false};
 };
