@@ -52,6 +52,8 @@ TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 \
         -L '^(data|docs|app)$' -E '^data_samples_current$' 2>&1 | tee build-tsan/ctest.log
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+# Listed now: the next run's log takes the place of this one's.
+skips build-tsan
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   ctest --test-dir build-tsan --output-on-failure --timeout 600 \
         -R '^UStr[.]KindsAndStandInsOnManyThreadsAtOnce$' 2>&1 | tee build-tsan/ctest-screen.log
