@@ -15,6 +15,7 @@
 #include "app/viewwin.h"
 #include "base/errbox.h"
 #include "data/codepage.h"
+#include "app/desk_test.h"
 #include "dialogs/dlg_fixture.h"
 #include "docs/dbfrdrdoc.h"
 #include "screen/keys.h"
@@ -31,8 +32,6 @@ using dlgtest::Do;
 using dlgtest::Key;
 using dlgtest::Script;
 
-int Quiet(int, const char*, const char*, const char*) { return 0; }
-
 // Where a text shows on the screen: its row, or -1.
 int RowOf(const std::string& text) {
     for (int y = 0; y < UISCRN::s_Hgt; ++y)
@@ -44,23 +43,9 @@ int RowOf(const std::string& text) {
 // over screen rows 5-17 from column 13.
 constexpr int kListX = 13, kListY = 5;
 
-class ColumnsDlg : public dlgtest::DlgTest {
+class ColumnsDlg : public apptest::DeskTest {
 protected:
     tavo_test::TempDir tmp{"tavo-coldlg"};
-    _DTOP* desk = nullptr;
-    P_ERRBOXFN old = nullptr;
-    void SetUp() override {
-        dlgtest::DlgTest::SetUp();
-        old = P_SetErrBoxHook(Quiet);
-        desk = new _DTOP(RECT(0, 1, 80, 24));
-        UIAPP::s_pDesktop = desk;
-    }
-    void TearDown() override {
-        UIVU::sDestroy(desk);
-        UIAPP::s_pDesktop = nullptr;
-        P_SetErrBoxHook(old);
-        dlgtest::DlgTest::TearDown();
-    }
     VIEWWIN* Open(const tavo_test::DbfWriter& w, const char* name) {
         const std::string path = tmp.file(name);
         if (!w.write(path)) return nullptr;

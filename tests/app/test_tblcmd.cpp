@@ -11,6 +11,7 @@
 #include "app/tblcmd.h"
 #include "app/viewwin.h"
 #include "base/errbox.h"
+#include "app/desk_test.h"
 #include "dialogs/dlg_fixture.h"
 #include "docs/dbfrdrdoc.h"
 #include "docs/ramdoc.h"
@@ -32,8 +33,6 @@ using dlgtest::Do;
 using dlgtest::Key;
 using dlgtest::Script;
 
-int Quiet(int, const char*, const char*, const char*) { return 0; }
-
 // Where a text shows on the screen: its row, or -1.
 int RowOf(const std::string& text) {
     for (int y = 0; y < UISCRN::s_Hgt; ++y)
@@ -45,22 +44,8 @@ std::string Fixture(const char* name) {
     return std::string(TAVO_SOURCE_DIR) + "/tests/data/fixtures/" + name;
 }
 
-class TableCmd : public dlgtest::DlgTest {
+class TableCmd : public apptest::DeskTest {
 protected:
-    _DTOP* desk = nullptr;
-    P_ERRBOXFN old = nullptr;
-    void SetUp() override {
-        dlgtest::DlgTest::SetUp();
-        old = P_SetErrBoxHook(Quiet);
-        desk = new _DTOP(RECT(0, 1, 80, 24));
-        UIAPP::s_pDesktop = desk;
-    }
-    void TearDown() override {
-        UIVU::sDestroy(desk);
-        UIAPP::s_pDesktop = nullptr;
-        P_SetErrBoxHook(old);
-        dlgtest::DlgTest::TearDown();
-    }
     // 60 records "R01".."R60"; 2 and 60 deleted.
     VIEWWIN* OpenSixty(tavo_test::TempDir& tmp, DBFRDRDOC* doc = nullptr) {
         tavo_test::DbfWriter w;

@@ -11,6 +11,7 @@
 #include "app/tblpos.h"
 #include "app/viewwin.h"
 #include "base/errbox.h"
+#include "app/desk_test.h"
 #include "dialogs/dlg_fixture.h"
 #include "screen/keys.h"
 #include "shell/desktop.h"
@@ -83,25 +84,9 @@ TEST(TablePos, TheLongestFormThatFitsAtEveryWidth) {
     EXPECT_EQ(TablePos_Text(del, -3), "");
 }
 
-int Quiet(int, const char*, const char*, const char*) { return 0; }
-
-class Position : public dlgtest::DlgTest {
+class Position : public apptest::DeskTest {
 protected:
-    _DTOP* desk = nullptr;
-    P_ERRBOXFN old = nullptr;
     tavo_test::TempDir tmp{"tavo-position"};
-    void SetUp() override {
-        dlgtest::DlgTest::SetUp();
-        old = P_SetErrBoxHook(Quiet);
-        desk = new _DTOP(RECT(0, 1, 80, 24));
-        UIAPP::s_pDesktop = desk;
-    }
-    void TearDown() override {
-        UIVU::sDestroy(desk);
-        UIAPP::s_pDesktop = nullptr;
-        P_SetErrBoxHook(old);
-        dlgtest::DlgTest::TearDown();
-    }
     // A table of `n` records "R1".."Rn", those in `deleted` deleted.
     std::string Table(const char* name, int n, std::vector<int> deleted = {}) {
         tavo_test::DbfWriter w;
