@@ -25,7 +25,8 @@ const char kHex[] = "0123456789ABCDEF";
 const size_t kFlushBytes = size_t(1) << 20;
 
 // What a value is once decoded, which decides how JSON writes it.
-enum VALUEKIND { VALUE_NULL, VALUE_TEXT, VALUE_NUMBER, VALUE_TRUE, VALUE_FALSE };
+// VALUE_PLAIN: written as the stored bytes stand, no decoding needed.
+enum VALUEKIND { VALUE_NULL, VALUE_TEXT, VALUE_NUMBER, VALUE_TRUE, VALUE_FALSE, VALUE_PLAIN };
 
 void AppendUtf8(std::string& out, const std::u32string& s, size_t from, size_t to) {
     char buf[4];
@@ -587,6 +588,23 @@ private:
     // on any thread when the fields hold no memo field (m_fMemo); else only
     // for the record buffer, on this thread. Without sc only plain values
     // are written: false (out then holds part of the line) at any other.
+    // Field f of the record at rec: written to out as its bytes stand
+    // (VALUE_PLAIN), or decoded into sc->value with the kind it has.
+    // False when it needs the reader's own thread (no scratch: a memo).
+    template <class OUT>
+    bool mField(const char* rec, size_t f, bool json, OUT& out, SCRATCH* sc, VALUEKIND& kind) const {
+        const size_t at = out.size();
+        if (mPlain(rec, f, json, out)) {
+            kind = VALUE_PLAIN;
+            return true;
+        }
+        if (!sc) return false;
+        out.resize(at);
+        sc->value.clear();
+        kind = Value(m_r, rec, m_fields[f], sc->shown, sc->bytes, sc->value);
+        return true;
+    }
+
     template <class OUT>
     bool mLine(const char* rec, OUT& out, SCRATCH* sc) const {
         const bool deleted = *rec == '*';
@@ -597,15 +615,12 @@ private:
                 first = false;
             }
             for (size_t f = 0; f < m_fields.size(); ++f) {
-                const int index = m_fields[f];
                 if (!first) out += ',';
                 first = false;
-                const size_t at = out.size();
-                if (mPlain(rec, f, false, out)) continue;
-                if (!sc) return false;
-                out.resize(at);
-                sc->value.clear();
-                switch (Value(m_r, rec, index, sc->shown, sc->bytes, sc->value)) {
+                VALUEKIND kind;
+                if (!mField(rec, f, false, out, sc, kind)) return false;
+                switch (kind) {
+                    case VALUE_PLAIN:
                     case VALUE_NULL:
                         break;
                     case VALUE_TRUE:
@@ -632,16 +647,14 @@ private:
             sep = ',';
         }
         for (size_t f = 0; f < m_fields.size(); ++f) {
-            const int index = m_fields[f];
             out += sep;
             sep = ',';
             out += m_keys[f];
-            const size_t at = out.size();
-            if (mPlain(rec, f, true, out)) continue;
-            if (!sc) return false;
-            out.resize(at);
-            sc->value.clear();
-            switch (Value(m_r, rec, index, sc->shown, sc->bytes, sc->value)) {
+            VALUEKIND kind;
+            if (!mField(rec, f, true, out, sc, kind)) return false;
+            switch (kind) {
+                case VALUE_PLAIN:
+                    break;
                 case VALUE_NULL:
                     out += "null";
                     break;
