@@ -59,6 +59,20 @@ protected:
             out += std::to_string(Num(recs + size_t(k) * recLen)) + ",";
         }
     }
+    // An ordered pass over records [0, records) in blocks of blockBytes,
+    // its texts (Format's) joined into all as they come.
+    BSCANRESULT OrderedText(int32_t records, uint32_t blockBytes, std::string& all) {
+        return BScan_Ordered(
+            file, 0, records,
+            [&](int32_t first, const char* recs, uint32_t count, unsigned, std::string& out) {
+                Format(first, recs, count, file.recLen, out);
+            },
+            [&](int32_t, uint32_t, const std::string& text) {
+                all += text;
+                return true;
+            },
+            {}, blockBytes);
+    }
     static std::string Expected(int32_t from, int32_t to) {
         std::string s;
         for (int32_t i = from; i < to; ++i) s += std::to_string(i) + ",";
@@ -189,16 +203,7 @@ TEST_F(Scan, AReadFailureEndsThePassAtTheRecordThatCannotBeRead) {
         SCOPED_TRACE(bad);
         P_TestFailFileOffset(file.hdrLen + long(bad) * file.recLen + 3, EIO);
         std::string all;
-        const BSCANRESULT res = BScan_Ordered(
-            file, 0, 2000,
-            [&](int32_t first, const char* recs, uint32_t count, unsigned, std::string& out) {
-                Format(first, recs, count, file.recLen, out);
-            },
-            [&](int32_t, uint32_t, const std::string& text) {
-                all += text;
-                return true;
-            },
-            {}, 9 * 100);
+        const BSCANRESULT res = OrderedText(2000, 9 * 100, all);
         P_TestFileReset();
         EXPECT_EQ(res.end, bad);
         EXPECT_EQ(res.err, EIO);
@@ -209,16 +214,7 @@ TEST_F(Scan, AReadFailureEndsThePassAtTheRecordThatCannotBeRead) {
     for (int nth = 1; nth <= 20; nth += 6) {
         P_TestFailFileOp(P_FOP_READ, nth, EIO);
         std::string all;
-        const BSCANRESULT res = BScan_Ordered(
-            file, 0, 2000,
-            [&](int32_t first, const char* recs, uint32_t count, unsigned, std::string& out) {
-                Format(first, recs, count, file.recLen, out);
-            },
-            [&](int32_t, uint32_t, const std::string& text) {
-                all += text;
-                return true;
-            },
-            {}, 9 * 100);
+        const BSCANRESULT res = OrderedText(2000, 9 * 100, all);
         P_TestFileReset();
         EXPECT_EQ(all, Expected(0, 2000)) << nth;
         EXPECT_EQ(res.err, 0);
@@ -233,16 +229,7 @@ TEST_F(Scan, AFileShorterThanThePassEndsItAtTheLastWholeRecord) {
     for (unsigned workers : {1u, 8u}) {
         BSCAN::s_MaxWorkers = workers;
         std::string all;
-        const BSCANRESULT res = BScan_Ordered(
-            file, 0, 1000,
-            [&](int32_t first, const char* recs, uint32_t count, unsigned, std::string& out) {
-                Format(first, recs, count, file.recLen, out);
-            },
-            [&](int32_t, uint32_t, const std::string& text) {
-                all += text;
-                return true;
-            },
-            {}, 9 * 64);
+        const BSCANRESULT res = OrderedText(1000, 9 * 64, all);
         EXPECT_EQ(all, Expected(0, 700));
         EXPECT_EQ(res.end, 700);
         EXPECT_TRUE(res.fileEnded);
