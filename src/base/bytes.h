@@ -79,13 +79,65 @@ inline bool P_HasZeroByte(const char* p, size_t n) {
     return p_bytes::AnyByte(
         p, n, [](uint64_t w) { return (w - kOnes) & ~w; }, [](unsigned char c) { return c == 0; });
 }
+// The length of p[0..n) without the blanks at its end, eight bytes at a
+// time from the end: a field is mostly its padding.
+inline size_t P_TrimEndBlanks(const char* p, size_t n) {
+    using p_bytes::kOnes;
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        const uint64_t other = w ^ (kOnes * ' ');
+        if (other) {
+            // The highest byte that is not a blank, on a little-endian host
+            // the most significant of the word.
+            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) return n - size_t(__builtin_clzll(other) / 8);
+            while (n > 0 && p[n - 1] == ' ') --n;
+            return n;
+        }
+        n -= 8;
+    }
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return n;
+}
+// How many blanks p[0..n) starts with, eight bytes at a time.
+inline size_t P_LeadingBlanks(const char* p, size_t n) {
+    using p_bytes::kOnes;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t other = w ^ (kOnes * ' ');
+        if (other) {
+            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) return i + size_t(__builtin_ctzll(other) / 8);
+            break;
+        }
+    }
+    while (i < n && p[i] == ' ') ++i;
+    return i;
+}
 // Copies the n bytes of a short run (a field), eight at a time (the last
 // eight may overlap the ones before): the few short copies of a line cost
 // less so than through a general copy. Reads and writes nothing outside
 // the n bytes.
 inline void P_CopyShort(char* dst, const char* src, size_t n) {
     if (n < 8) {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+        // Two copies that meet or overlap in the middle, of the widest size
+        // that fits twice.
+        if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + n - 4, 4);
+            std::memcpy(dst, &a, 4);
+            std::memcpy(dst + n - 4, &b, 4);
+        } else if (n >= 2) {
+            uint16_t a, b;
+            std::memcpy(&a, src, 2);
+            std::memcpy(&b, src + n - 2, 2);
+            std::memcpy(dst, &a, 2);
+            std::memcpy(dst + n - 2, &b, 2);
+        } else if (n) {
+            *dst = *src;
+        }
         return;
     }
     uint64_t w;

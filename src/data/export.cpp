@@ -69,9 +69,8 @@ bool AsciiBytes(const DBFRDR& r, const char* rec, int index, const char*& p, siz
 }
 
 void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
-    while (n > 0 && p[n - 1] == ' ') --n;
-    size_t from = 0;
-    while (trimStart && from < n && p[from] == ' ') ++from;
+    n = P_TrimEndBlanks(p, n);
+    const size_t from = trimStart ? P_LeadingBlanks(p, n) : 0;
     out.append(p + from, n - from);
 }
 
@@ -79,18 +78,24 @@ void AppendTrimmed(std::string& out, const char* p, size_t n, bool trimStart) {
 // YYYY-MM-DD; false for anything else (left to the reader's own reading).
 template <class OUT>
 bool PlainDate(const char* p, OUT& out) {
-    int v[8];
-    for (int i = 0; i < 8; ++i) {
-        if (p[i] < '0' || p[i] > '9') return false;
-        v[i] = p[i] - '0';
-    }
-    const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], m = v[4] * 10 + v[5], d = v[6] * 10 + v[7];
+    // Eight digits, tested at once: a byte below '0' borrows into its top
+    // bit, one above '9' carries into it, and one of 0x80 or more has it.
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    if (((w - kOnes * '0') | (w + kOnes * (0x80 - 0x3A)) | w) & (kOnes * 0x80)) return false;
+    const auto digit = [p](int i) { return p[i] - '0'; };
+    const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int m = digit(4) * 10 + digit(5), d = digit(6) * 10 + digit(7);
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[m - 1] + (m == 2 && leap)) return false;
-    const char date[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
-    out.append(date, 10);
+    // The leap year is worked out for the one day that needs it.
+    if (d > kDays[m - 1] && !(m == 2 && d == 29 && y % 4 == 0 && (y % 100 != 0 || y % 400 == 0))) return false;
+    out.append(p, 4);
+    out += '-';
+    out.append(p + 4, 2);
+    out += '-';
+    out.append(p + 6, 2);
     return true;
 }
 
@@ -248,6 +253,53 @@ bool NeedsQuotes(const char* s, size_t n) {
     for (; i < n; ++i)
         if (s[i] == ',' || s[i] == '"' || s[i] == '\r' || s[i] == '\n') return true;
     return false;
+}
+
+// What a run of text bytes needs to go into a line, tested a word at a
+// time: nothing (TEXT_AS_IS), quotes or escapes of the format's own
+// (TEXT_MARKED), or decoding (TEXT_WIDE: a byte of 0x80 or more, which only
+// the code page can tell).
+enum TEXTNEEDS { TEXT_AS_IS, TEXT_MARKED, TEXT_WIDE };
+
+// The marks of one word: for JSON a control, a quote or a backslash, for
+// CSV a comma, a quote, a carriage return or a line feed.
+inline uint64_t Marks(uint64_t w, bool json) {
+    const uint64_t ones = 0x0101010101010101ull;
+    if (json) return ((w - ones * 0x20) & ~w & (ones * 0x80)) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\\'));
+    return ZeroBytes(w ^ (ones * ',')) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\r')) |
+           ZeroBytes(w ^ (ones * '\n'));
+}
+
+TEXTNEEDS TextNeeds(const char* s, size_t n, bool json) {
+    const uint64_t tops = 0x8080808080808080ull;
+    uint64_t wide = 0, marks = 0;
+    auto word = [&](uint64_t w) {
+        wide |= w;
+        marks |= Marks(w, json);
+    };
+    if (n >= 8) {
+        uint64_t w;
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, s + i, 8);
+            word(w);
+        }
+        // The last eight bytes, which may go over some tested already.
+        std::memcpy(&w, s + n - 8, 8);
+        word(w);
+    } else if (n >= 4) {
+        // Two words of four bytes, the rest of each blanks (which need
+        // nothing in either format).
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        const uint64_t blanks = 0x2020202000000000ull;
+        word(a | blanks);
+        word(b | blanks);
+    } else {
+        for (size_t i = 0; i < n; ++i) word(static_cast<unsigned char>(s[i]) | 0x2020202020202000ull);
+    }
+    if (wide & tops) return TEXT_WIDE;
+    return marks & tops ? TEXT_MARKED : TEXT_AS_IS;
 }
 
 // Export_CsvField into out: a std::string or a CURSOR.
@@ -556,23 +608,33 @@ private:
             out += yes ? "true" : "false";
             return true;
         }
-        size_t n = size_t(pl.width);
-        if (!P_AllAscii(p, n)) return false;
-        while (n > 0 && p[n - 1] == ' ') --n;
+        // The blanks at the end are ASCII, which every code page reads as
+        // itself: only the bytes before them are looked at.
+        size_t n = P_TrimEndBlanks(p, size_t(pl.width));
         if (pl.kind == 'N') {
-            while (n > 0 && *p == ' ') ++p, --n;
-            if (json) {
-                if (!n)
-                    out += "null";
-                else if (!JsonNumber(out, p, n))
-                    JsonString(out, p, n);
-                return true;
-            }
+            const size_t lead = P_LeadingBlanks(p, n);
+            p += lead;
+            n -= lead;
         }
-        if (json)
-            JsonString(out, p, n);
-        else
-            CsvField(out, p, n);
+        const TEXTNEEDS needs = TextNeeds(p, n, json);
+        if (needs == TEXT_WIDE) return false;
+        if (json && pl.kind == 'N') {
+            if (!n)
+                out += "null";
+            else if (!JsonNumber(out, p, n))
+                JsonString(out, p, n);
+            return true;
+        }
+        if (needs == TEXT_MARKED) {
+            if (json)
+                JsonString(out, p, n);
+            else
+                CsvField(out, p, n);
+            return true;
+        }
+        if (json) out += '"';
+        out.append(p, n);
+        if (json) out += '"';
         return true;
     }
 

@@ -8,6 +8,7 @@
 // a line buffer of the worker's, so that both give the bytes mPrintTo
 // gives. Where a memo field is in sight, those other lines are drawn on the
 // calling thread, which alone reads the memo file.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -85,9 +86,10 @@ struct STRIP {
         else
             tested.push_back({s.offset, s.width});
     }
-    // The line of record rec into dst (PRINT_PAGE_WIDTH bytes): false, and
-    // nothing written, when it cannot be a straight copy. Raw: the stored
-    // bytes of each field up to a zero byte, as a string ends.
+    // The line of record rec into dst (PRINT_PAGE_WIDTH bytes, blanks
+    // already): false, and nothing written, when it cannot be a straight
+    // copy. Raw: the stored bytes of each field up to a zero byte, as a
+    // string ends.
     bool mCopy(const char* rec, char* dst, bool raw) const {
         if (!straight) return false;
         bool zeros = false;
@@ -97,7 +99,6 @@ struct STRIP {
             else if (!P_AllPrintableAscii(rec + t.offset, size_t(t.length)))
                 return false;
         }
-        std::memset(dst, ' ', size_t(PRINT_PAGE_WIDTH));
         if (!zeros) {
             for (const COPY& c : copies) P_CopyShort(dst + c.to, rec + c.from, size_t(c.length));
             return true;
@@ -207,22 +208,44 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
         auto format = [&, recLen, raw, memoInSight](int32_t first, const char* recs, uint32_t count,
                                                     unsigned worker, std::string& o) {
             PASSTEXT piece(o);
-            o.reserve(size_t(count) * (PRINT_PAGE_WIDTH + 1) + 64);
-            char line[PRINT_PAGE_WIDTH + 1];
-            line[PRINT_PAGE_WIDTH] = '\n';
+            constexpr size_t kLine = PRINT_PAGE_WIDTH + 1;
+            o.reserve(size_t(count) * kLine + 64);
+            // Straight lines are copied into lines of blanks laid out ahead
+            // in the text itself, a few hundred at a time: [0, used) is
+            // done, the rest is room.
+            constexpr size_t kRoomLines = 256;
+            std::string* t = nullptr;
+            size_t used = 0;
+            auto close = [&] {
+                if (t) t->resize(used);
+                t = nullptr;
+            };
             DRAWER* d = memoInSight ? nullptr : drawers.mFor(worker);
             for (uint32_t k = 0; k < count; ++k) {
                 const char* rec = recs + k * recLen;
                 if (*rec == '*') continue;
+                if (!t || used + kLine > t->size()) {
+                    if (!t) {
+                        t = &piece.mText();
+                        used = t->size();
+                    }
+                    t->resize(used + std::min<size_t>(count - k, kRoomLines) * kLine, ' ');
+                }
+                char* line = t->data() + used;
                 if (strip.mCopy(rec, line, raw)) {
-                    piece.mText().append(line, sizeof line);
-                } else if (d) {
+                    line[PRINT_PAGE_WIDTH] = '\n';
+                    used += kLine;
+                    continue;
+                }
+                close();
+                if (d) {
                     d->mLine(*this, rec, left);
                     piece.mText().append(d->text).append(1, '\n');
                 } else {
                     piece.mRecord(first + int32_t(k), rec, recLen);
                 }
             }
+            close();
         };
         auto drawn = [&](int32_t recno, const char* rec) {
             mRecTake(recno, rec);

@@ -1,6 +1,7 @@
 // Tests of the byte helpers: little-endian numbers at odd addresses and at
-// their extremes, the bounded copy at every limit, and ASCII case folding
-// that leaves bytes above 127 alone.
+// their extremes, the bounded copy at every limit, the short copy and the
+// word-wise blank trims, and ASCII case folding that leaves bytes above 127
+// alone.
 #include "base/bytes.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,44 @@ TEST(Bytes, BoundedCopyStopsAtTheCapTheLengthOrTheTerminator) {
     char same[] = "xxabcd";
     P_CopyText(same, sizeof same, same + 2);
     EXPECT_STREQ(same, "abcd");
+}
+
+// The word-wise trims against the byte by byte reading: every length up to
+// a few words, with the blanks running to any place from either end, and
+// bytes that are near a blank in value (a tab, NUL, 0xA0, 0x21) as the
+// text between.
+TEST(Bytes, BlankTrimsFindTheSameEndsAsAByteByByteLook) {
+    const char others[] = {'x', '\t', '\0', '\xA0', '!'};
+    for (size_t n = 0; n <= 27; ++n)
+        for (size_t lead = 0; lead <= n; ++lead)
+            for (size_t trail = 0; lead + trail <= n; ++trail)
+                for (char o : others) {
+                    std::string s(n, o);
+                    for (size_t i = 0; i < lead; ++i) s[i] = ' ';
+                    for (size_t i = 0; i < trail; ++i) s[n - 1 - i] = ' ';
+                    size_t end = n, start = 0;
+                    while (end > 0 && s[end - 1] == ' ') --end;
+                    while (start < n && s[start] == ' ') ++start;
+                    SCOPED_TRACE(testing::Message() << n << " " << lead << " " << trail << " " << int(o));
+                    ASSERT_EQ(P_TrimEndBlanks(s.data(), n), end);
+                    ASSERT_EQ(P_LeadingBlanks(s.data(), n), start);
+                }
+}
+
+// The short copy at every length, up to some words: the bytes copied and
+// not one beside them.
+TEST(Bytes, ShortCopyWritesExactlyItsBytes) {
+    char src[40];
+    for (size_t i = 0; i < sizeof src; ++i) src[i] = char('a' + i % 26);
+    for (size_t n = 0; n <= 33; ++n) {
+        char dst[48];
+        std::memset(dst, '#', sizeof dst);
+        P_CopyShort(dst + 4, src + 1, n);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(std::string(dst, 4), "####");
+        EXPECT_EQ(std::string(dst + 4, n), std::string(src + 1, n));
+        EXPECT_EQ(std::string(dst + 4 + n, sizeof dst - 4 - n), std::string(sizeof dst - 4 - n, '#'));
+    }
 }
 
 TEST(Bytes, CaseFoldIsAsciiOnly) {

@@ -141,6 +141,46 @@ TEST(Export, StoredNumbersBecomeJsonNumbersOrStayText) {
     }
 }
 
+// Stored dates: a day of the calendar as YYYY-MM-DD, anything else as the
+// table window reads it (blank: empty), in CSV and JSON alike.
+TEST(Export, StoredDatesAreDaysOrStayAsStored) {
+    const struct {
+        const char* in;
+        const char* csv;
+        const char* json;
+    } cases[] = {
+        {"20240229", "2024-02-29", "\"2024-02-29\""},  // a leap year
+        {"20000229", "2000-02-29", "\"2000-02-29\""},  // a fourth century
+        {"19000229", "19000229", "\"19000229\""},      // a century: no 29th
+        {"20230229", "20230229", "\"20230229\""},
+        {"20231231", "2023-12-31", "\"2023-12-31\""},
+        {"20230431", "20230431", "\"20230431\""},
+        {"20231301", "20231301", "\"20231301\""},
+        {"20230100", "20230100", "\"20230100\""},
+        {"00000101", "00000101", "\"00000101\""},
+        {"00010101", "0001-01-01", "\"0001-01-01\""},
+        {"2023010:", "2023010:", "\"2023010:\""},  // the bytes either side of the digits
+        {"2023010/", "2023010/", "\"2023010/\""},
+        {"/0230101", "/0230101", "\"/0230101\""},
+        {"2023 101", "2023-01-01", "\"2023-01-01\""},  // the reader's own reading, as shown
+        {"        ", "", "null"},
+    };
+    DbfWriter w;
+    w.field("D", 'D', 8);
+    for (const auto& c : cases) w.record({c.in});
+    TempDir dir("export-dates");
+    const std::string path = dir.file("dates.dbf");
+    ASSERT_TRUE(w.write(path));
+    const std::vector<std::string> csv = Lines(Export(path, EXPORT_CSV));
+    const std::vector<std::string> json = Lines(Export(path, EXPORT_JSON));
+    ASSERT_EQ(csv.size(), std::size(cases) + 1);
+    ASSERT_EQ(json.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(csv[i + 1], std::string(cases[i].csv) + "\r") << cases[i].in;
+        EXPECT_EQ(json[i], std::string("{\"D\":") + cases[i].json + "}") << cases[i].in;
+    }
+}
+
 // The dialect fixtures with the values their writer put in (README.md there).
 TEST(Export, DialectFixturesGiveTheirNotedValues) {
     const struct {

@@ -172,6 +172,20 @@ TEST(TablePrint, GeneratedTablesPrintAsLineByLine) {
         cases.push_back({"strips", w, ""});
     }
     {
+        // More lines in a block than are laid out ahead at a time, with a
+        // drawn line (an accent) and a deleted record now and then among
+        // the straight ones, and a run of drawn lines.
+        DbfWriter w;
+        w.field("NAME", 'C', 16).field("N", 'N', 6);
+        for (int r = 0; r < 1500; ++r) {
+            const bool drawn = r % 97 == 5 || (r >= 600 && r < 640);
+            std::string name = drawn ? "Z\x81rich " : "plain ";
+            name += std::to_string(r);
+            w.record({name, std::to_string(r)}, r % 13 == 4);
+        }
+        cases.push_back({"long", w, ""});
+    }
+    {
         // No records, and every record deleted.
         DbfWriter none;
         none.field("NAME", 'C', 10);
