@@ -27,13 +27,19 @@ uint32_t blocksFor(int32_t first, int32_t end, uint32_t blockRecs) {
 
 }  // namespace
 
-unsigned BSCAN::sWorkersFor(uint32_t blocks) {
-    unsigned cap = s_MaxWorkers ? s_MaxWorkers : unsigned(std::max(1, Plat_CoreCount()));
+unsigned BSCAN::sWorkersFor(uint32_t blocks, unsigned maxWorkers) {
+    unsigned cap = std::min<unsigned>(unsigned(std::max(1, Plat_CoreCount())),
+                                      maxWorkers ? maxWorkers : unsigned(BSCAN_READ_WORKERS));
+    if (s_MaxWorkers) cap = s_MaxWorkers;
     cap = std::min<unsigned>(cap, BSCAN_MAX_WORKERS);
     // A thread is worth its start only with a couple of blocks to read; a
     // small table gets one.
     const unsigned byBlocks = std::max<unsigned>(1, (blocks + 1) / 2);
     return std::min(cap, byBlocks);
+}
+
+unsigned BSCAN::sFormatWorkers() {
+    return unsigned(std::clamp(Plat_CoreCount() - 1, 1, int(BSCAN_MAX_WORKERS)));
 }
 
 uint32_t BSCAN::sBlocksFor(int32_t first, int32_t end, uint32_t recLen, uint32_t blockBytes) {
@@ -69,7 +75,7 @@ void BSCAN::mStart(const BSCANFILE& file, int32_t first, int32_t end, BSCANWORK&
     if (!m_NBlocks) return;
 
     const unsigned workers = opt.workers ? std::min<unsigned>({opt.workers, BSCAN_MAX_WORKERS, m_NBlocks})
-                                         : sWorkersFor(m_NBlocks);
+                                         : sWorkersFor(m_NBlocks, opt.maxWorkers);
     m_Threads.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         {
@@ -317,13 +323,14 @@ BSCANRESULT BScan_Ordered(
     const std::function<void(int32_t first, const char* records, uint32_t count, unsigned worker,
                              std::string& out)>& format,
     const std::function<bool(int32_t first, uint32_t count, const std::string& text)>& take,
-    const BSCANPOLL& poll, uint32_t blockBytes, uint32_t window) {
+    const BSCANPOLL& poll, uint32_t blockBytes, uint32_t window, unsigned maxWorkers) {
     const uint32_t blocks = BSCAN::sBlocksFor(first, end, file.recLen, blockBytes);
-    if (!window) window = BSCAN_WINDOW_PER_WORKER * BSCAN::sWorkersFor(blocks);
+    if (!window) window = BSCAN_WINDOW_PER_WORKER * BSCAN::sWorkersFor(blocks, maxWorkers);
     ORDEREDWORK work(format, std::max<uint32_t>(1, window));
     BSCAN scan;
     BSCAN::OPTIONS opt;
     opt.blockBytes = blockBytes;
+    opt.maxWorkers = maxWorkers;
     opt.window = std::max<uint32_t>(1, window);
     scan.mStart(file, first, end, work, opt);
     return drive(scan, std::max(first, end), poll, [&](uint32_t b, const BSCANBLOCK& info) {

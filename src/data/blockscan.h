@@ -5,7 +5,11 @@
 //
 // The range is cut into blocks of about BSCAN_BLOCK_BYTES (whole records;
 // a record never straddles two blocks). Workers (up to the processors, at
-// most BSCAN_MAX_WORKERS; one for a table of a block or two) take the next
+// most BSCAN_READ_WORKERS, as reading and testing records needs no more to
+// go at the speed of memory; a pass whose work on a record costs more than
+// its reading, an export's formatting, may ask for up to the processors
+// but the consumer's one, at most BSCAN_MAX_WORKERS; one worker for a table
+// of a block or two) take the next
 // block in file order from a shared counter, so that their reads move along
 // the file together, as the host's read-ahead on one descriptor likes it,
 // and a slow block holds up no stretch behind it. Each worker reads its
@@ -55,7 +59,8 @@
 
 enum : uint32_t {
     BSCAN_BLOCK_BYTES = 1u << 20,  // bytes read at a time (at least one record)
-    BSCAN_MAX_WORKERS = 8,
+    BSCAN_READ_WORKERS = 8,  // the most workers of a pass that reads and tests
+    BSCAN_MAX_WORKERS = 16,  // the most of any pass
     BSCAN_WINDOW_PER_WORKER = 3,  // blocks a bounded pass holds per worker
 };
 
@@ -98,6 +103,7 @@ public:
     struct OPTIONS {
         uint32_t blockBytes = 0;  // bytes per block; 0: BSCAN_BLOCK_BYTES
         unsigned workers = 0;     // 0: by the range's size, the processors and s_MaxWorkers
+        unsigned maxWorkers = 0;  // the most of those (0: BSCAN_READ_WORKERS)
         uint32_t window = 0;      // blocks started ahead of mRelease; 0: no bound
         // Called on a worker thread after each block it finished and when
         // the last worker leaves (the consumer's wake-up); must be safe
@@ -148,11 +154,15 @@ public:
     // Waits for the workers to leave (after the pass is over or cancelled).
     void mJoin();
 
-    // The most workers a pass starts (0: the processors, at most
-    // BSCAN_MAX_WORKERS); tests set it.
+    // The most workers a pass starts (0: as the pass asks); tests set it.
     static unsigned s_MaxWorkers;
-    // The workers a pass over `blocks` blocks starts.
-    static unsigned sWorkersFor(uint32_t blocks);
+    // The workers a pass over `blocks` blocks starts, at most maxWorkers
+    // (0: BSCAN_READ_WORKERS) and the processors.
+    static unsigned sWorkersFor(uint32_t blocks, unsigned maxWorkers = 0);
+    // The workers a pass whose work costs more than the reading may use:
+    // the processors but one (the consumer's), at least one, at most
+    // BSCAN_MAX_WORKERS.
+    static unsigned sFormatWorkers();
     // The blocks mStart cuts records first .. end - 1 into, for a work that
     // places its results before the pass starts.
     static uint32_t sBlocksFor(int32_t first, int32_t end, uint32_t recLen, uint32_t blockBytes);
@@ -209,13 +219,14 @@ struct BSCANPOLL {
 // each use; worker: as for vBlock); take runs on the calling thread with
 // each block's text strictly in record order, and answering false ends the
 // pass (cancelled). At most `window` blocks (0: BSCAN_WINDOW_PER_WORKER per
-// worker) are formatted ahead of take.
+// worker) are formatted ahead of take, by at most maxWorkers workers (0:
+// BSCAN_READ_WORKERS).
 BSCANRESULT BScan_Ordered(
     const BSCANFILE& file, int32_t first, int32_t end,
     const std::function<void(int32_t first, const char* records, uint32_t count, unsigned worker,
                              std::string& out)>& format,
     const std::function<bool(int32_t first, uint32_t count, const std::string& text)>& take,
-    const BSCANPOLL& poll = {}, uint32_t blockBytes = 0, uint32_t window = 0);
+    const BSCANPOLL& poll = {}, uint32_t blockBytes = 0, uint32_t window = 0, unsigned maxWorkers = 0);
 
 // (c) A search from record `first` up to end - 1: test runs on the workers
 // for each block and answers the index (0 .. count - 1) of its first record

@@ -382,6 +382,23 @@ void JsonString(OUT& out, const char* s, size_t n) {
 // Export_JsonNumber into out: a std::string or a CURSOR.
 template <class OUT>
 bool JsonNumber(OUT& out, const char* s, size_t n) {
+    // The common form goes out as it is stored: digits without a sign or a
+    // leading zero (but a zero before a point), with at most one point
+    // between digits.
+    if (n && s[0] >= '0' && s[0] <= '9' && s[n - 1] >= '0' && s[n - 1] <= '9' &&
+        (s[0] != '0' || n == 1 || s[1] == '.')) {
+        size_t points = 0, i = 1;
+        for (; i < n; ++i) {
+            const char c = s[i];
+            if (c >= '0' && c <= '9') continue;
+            if (c != '.') break;
+            ++points;
+        }
+        if (i == n && points <= 1) {
+            out.append(s, n);
+            return true;
+        }
+    }
     size_t i = 0;
     const bool negative = i < n && s[i] == '-';
     if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
@@ -475,40 +492,47 @@ public:
         auto format = [this, recLen](int32_t first, const char* recs, uint32_t n, unsigned worker,
                                      std::string& o) {
             PASSTEXT piece(o);
-            // Plain records are written into the worker's room (when the
-            // longest plain line fits it many times), which goes into the
-            // block's text when it fills and before any other record.
             SCRATCH& sc = m_Scratch[worker];
-            if (m_MaxPlain <= kRoomBytes / 16 && !sc.room) sc.room.reset(new (std::nothrow) char[kRoomBytes]);
-            char* room = m_MaxPlain <= kRoomBytes / 16 ? sc.room.get() : nullptr;
+            // Plain lines are written straight into the block's text, into
+            // room laid out ahead of them a stretch at a time (when the
+            // longest plain line fits a stretch many times): [0, used) is
+            // done, the rest is room.
+            const bool ahead = m_MaxPlain <= kRoomBytes / 16;
+            std::string* t = nullptr;
             size_t used = 0;
-            auto spill = [&] {
-                if (used) piece.mText().append(room, used);
-                used = 0;
+            auto close = [&] {
+                if (t) t->resize(used);
+                t = nullptr;
             };
             for (uint32_t k = 0; k < n; ++k) {
                 const char* rec = recs + k * recLen;
                 if (*rec == '*' && !m_o.deleted) continue;
-                if (room) {
-                    if (used + m_MaxPlain > kRoomBytes) spill();
-                    CURSOR c(room + used);
+                if (ahead) {
+                    if (!t || t->size() - used < m_MaxPlain) {
+                        if (!t) {
+                            t = &piece.mText();
+                            used = t->size();
+                        }
+                        t->resize(used + kRoomBytes);
+                    }
+                    CURSOR c(t->data() + used);
                     if (mLine(rec, c, nullptr)) {
                         used += c.size();
                         continue;
                     }
-                    spill();
+                    close();
                 }
-                std::string& t = piece.mText();
-                const size_t at = t.size();
-                if (!room && mLine(rec, t, nullptr)) continue;
-                t.resize(at);
+                std::string& s = piece.mText();
+                const size_t at = s.size();
+                if (!ahead && mLine(rec, s, nullptr)) continue;
+                s.resize(at);
                 // A memo is read on this thread alone.
                 if (m_fMemo)
                     piece.mRecord(first + int32_t(k), rec, recLen);
                 else
-                    mLine(rec, t, &sc);
+                    mLine(rec, s, &sc);
             }
-            spill();
+            close();
         };
         auto run = [&](const char* s, size_t n) {
             // A short run joins the text; a long one goes out as it is,
@@ -540,7 +564,9 @@ public:
             [&](int32_t first, uint32_t n, const std::string& t) {
                 return PassText_Walk(t, run, decoded) && (!m_o.progress || progress(first + int64_t(n)));
             },
-            poll, DBFRDR::s_BuildBlockBytes);
+            // Formatting costs more than reading: as many workers as the
+            // processors allow.
+            poll, DBFRDR::s_BuildBlockBytes, 0, BSCAN::sFormatWorkers());
         if (res.cancelled) return EXPORT_STOPPED;
         if (res.err || res.fileEnded) {
             // The record that could not be read, reported as a record by
@@ -642,8 +668,8 @@ private:
     struct SCRATCH {
         std::u32string shown;
         std::string value, bytes;
-        std::unique_ptr<char[]> room;  // kRoomBytes, for plain lines
     };
+    // The room laid out ahead of plain lines at a time.
     static constexpr size_t kRoomBytes = size_t(1) << 16;
 
     // The line of record rec, each value plain or decoded, into out. Safe

@@ -123,7 +123,8 @@ TEST(Export, StoredNumbersBecomeJsonNumbersOrStayText) {
         {"12", "12"},         {"-3.25", "-3.25"}, {"+7", "7"},       {".5", "0.5"},     {"-.5", "-0.5"},
         {"5.", "5"},          {"007", "7"},       {"0", "0"},        {"00.10", "0.10"}, {"1e+300", "1e+300"},
         {"2.5E-3", "2.5E-3"}, {"****", nullptr},  {"1,5", nullptr},  {"-", nullptr},    {".", nullptr},
-        {"1e", nullptr},      {"1 2", nullptr},   {"0x10", nullptr},
+        {"1e", nullptr},      {"1 2", nullptr},   {"0x10", nullptr}, {"0.25", "0.25"},  {"120", "120"},
+        {"1.2.3", nullptr},   {"0.", "0"},        {"10.05", "10.05"},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -283,10 +284,13 @@ TEST(Export, ManyWorkersGiveWhatOneGives) {
                 DBFRDR::s_BuildBlockBytes = 1u << 20;
                 const std::string one = Export(t, format, deleted);
                 ASSERT_FALSE(one.empty());
-                BSCAN::s_MaxWorkers = 8;
-                for (uint32_t bytes : {1u, 200u, 4096u}) {
-                    DBFRDR::s_BuildBlockBytes = bytes;
-                    EXPECT_TRUE(Export(t, format, deleted) == one) << bytes;
+                // As many workers as an export may have, too.
+                for (unsigned workers : {8u, unsigned(BSCAN_MAX_WORKERS)}) {
+                    BSCAN::s_MaxWorkers = workers;
+                    for (uint32_t bytes : {1u, 200u, 4096u}) {
+                        DBFRDR::s_BuildBlockBytes = bytes;
+                        EXPECT_TRUE(Export(t, format, deleted) == one) << bytes << " " << workers;
+                    }
                 }
             }
     BSCAN::s_MaxWorkers = savedWorkers;
