@@ -80,30 +80,41 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
     m_PrefaultStop = false;
     char* const begin = reinterpret_cast<char*>(from);
     char* const end = begin + bytes;
-    try {
-        // From the block's end back, in whole large pages: the filling
-        // comes from the front, and the two meet on the way rather than
-        // queue for the same pages.
-        m_Prefault = std::thread([this, begin, end] {
-            char* left = end;
-            while (left > begin && !m_PrefaultStop.load(std::memory_order_relaxed)) {
-                const uintptr_t step =
-                    reinterpret_cast<uintptr_t>(left - 1) & ~uintptr_t(kPrefaultStepBytes - 1);
-                char* const at = begin + (std::max(reinterpret_cast<uintptr_t>(begin), step) -
-                                          reinterpret_cast<uintptr_t>(begin));
-                if (!P_MemPopulate(at, size_t(left - at))) break;
-                left = at;
-            }
-        });
-    } catch (...) {
-        // Without the thread the pages get their memory as they are filled.
+    // A page's first touch can cost more than its zeroing (a virtual
+    // machine's host may give the memory only then): the block is cut into
+    // slices of whole steps, a thread each, so that those waits overlap.
+    const size_t steps = (bytes + kPrefaultStepBytes - 1) / kPrefaultStepBytes;
+    const size_t threads = std::min<size_t>(SELSET_PREFAULT_THREADS, steps);
+    const size_t slice = (steps + threads - 1) / threads * kPrefaultStepBytes;
+    for (size_t k = 0; k < threads && k * slice < bytes; ++k) {
+        char* const from = begin + k * slice;
+        char* const to = begin + std::min(bytes, (k + 1) * slice);
+        try {
+            // From the slice's end back, in whole large pages: the filling
+            // comes from the front, and the two meet on the way rather than
+            // queue for the same pages.
+            m_Prefault[k] = std::thread([this, from, to] {
+                char* left = to;
+                while (left > from && !m_PrefaultStop.load(std::memory_order_relaxed)) {
+                    const uintptr_t step =
+                        reinterpret_cast<uintptr_t>(left - 1) & ~uintptr_t(kPrefaultStepBytes - 1);
+                    char* const at = from + (std::max(reinterpret_cast<uintptr_t>(from), step) -
+                                             reinterpret_cast<uintptr_t>(from));
+                    if (!P_MemPopulate(at, size_t(left - at))) break;
+                    left = at;
+                }
+            });
+        } catch (...) {
+            // Without the thread the pages get their memory as they are filled.
+            break;
+        }
     }
 }
 
 void SELSET::mPrefaultStop() {
-    if (!m_Prefault.joinable()) return;
     m_PrefaultStop = true;
-    m_Prefault.join();
+    for (std::thread& t : m_Prefault)
+        if (t.joinable()) t.join();
 }
 
 int32_t* SELSET::mResizeTable(size_t n) {

@@ -43,6 +43,8 @@ struct SELRUN {
 // SELSET_MAX_RUNS (128 KiB of runs).
 constexpr uint32_t SELSET_FIRST_RUNS = 64;
 constexpr uint32_t SELSET_MAX_RUNS = 16384;
+// The threads that give a large table block's pages their memory.
+constexpr unsigned SELSET_PREFAULT_THREADS = 4;
 
 class SELSET {
 public:
@@ -189,6 +191,6 @@ private:
     // of their own while the entries come: the thread that fills the block
     // would otherwise pay for each page's first touch as it reaches it.
     void mPrefaultStart(int32_t* from, int32_t* to);
-    std::thread m_Prefault;
+    std::thread m_Prefault[SELSET_PREFAULT_THREADS];
     std::atomic<bool> m_PrefaultStop{false};
 };
