@@ -79,7 +79,6 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
     if (bytes < kPrefaultMinBytes) return;
     m_PrefaultStop = false;
     char* const begin = reinterpret_cast<char*>(from);
-    char* const end = begin + bytes;
     // A page's first touch can cost more than its zeroing (a virtual
     // machine's host may give the memory only then): the block is cut into
     // slices of whole steps, a thread each, so that those waits overlap.
@@ -87,19 +86,19 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
     const size_t threads = std::min<size_t>(SELSET_PREFAULT_THREADS, steps);
     const size_t slice = (steps + threads - 1) / threads * kPrefaultStepBytes;
     for (size_t k = 0; k < threads && k * slice < bytes; ++k) {
-        char* const from = begin + k * slice;
-        char* const to = begin + std::min(bytes, (k + 1) * slice);
+        char* const first = begin + k * slice;
+        char* const last = begin + std::min(bytes, (k + 1) * slice);
         try {
             // From the slice's end back, in whole large pages: the filling
             // comes from the front, and the two meet on the way rather than
             // queue for the same pages.
-            m_Prefault[k] = std::thread([this, from, to] {
-                char* left = to;
-                while (left > from && !m_PrefaultStop.load(std::memory_order_relaxed)) {
+            m_Prefault[k] = std::thread([this, first, last] {
+                char* left = last;
+                while (left > first && !m_PrefaultStop.load(std::memory_order_relaxed)) {
                     const uintptr_t step =
                         reinterpret_cast<uintptr_t>(left - 1) & ~uintptr_t(kPrefaultStepBytes - 1);
-                    char* const at = from + (std::max(reinterpret_cast<uintptr_t>(from), step) -
-                                             reinterpret_cast<uintptr_t>(from));
+                    char* const at = first + (std::max(reinterpret_cast<uintptr_t>(first), step) -
+                                              reinterpret_cast<uintptr_t>(first));
                     if (!P_MemPopulate(at, size_t(left - at))) break;
                     left = at;
                 }
