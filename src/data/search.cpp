@@ -321,7 +321,7 @@ size_t TBLSEARCH::mBytesEarliest(const char* block, size_t n) const {
     // The bytes that fold to the text's first two characters: when each is
     // one or two bytes (a letter's two cases), sixteen positions are tested
     // at once; otherwise byte by byte.
-    unsigned char first[2][2];
+    unsigned char first[2][2] = {};
     int counts[2] = {0, 0};
     bool few = true;
     for (int k = 0; k < 2 && size_t(k) < m; ++k) {
