@@ -6,8 +6,9 @@
 // byte, each the byte's own; UTF-8 gives what the C library's converter
 // gives whenever that one takes the whole input, and a U+FFFD whenever it
 // does not; the UTF-8 test agrees with the converter; the double-byte pages
-// (decoded through tables) give what the converter gives going through the
-// whole text, with one U+FFFD for each byte it refuses. The same bytes are
+// (decoded through tables) give what the converter gives of the text
+// walked a character at a time, with one U+FFFD for each byte that starts
+// none. The same bytes are
 // also read as a .cpg file's text and as a dBASE 7 language driver name.
 #include <cstdint>
 #include <cstring>
@@ -49,29 +50,48 @@ bool referenceUtf8(const char* bytes, size_t n, std::u32string& out, int& result
     return result == PLAT_CONV_DONE;
 }
 
-// The whole text through the converter, one U+FFFD for each byte it
-// refuses and for a sequence cut off by the end.
-std::u32string referenceDouble(PLAT_CONV* conv, const char* bytes, size_t n) {
-    std::u32string out(n + 1, 0);
-    size_t done = 0;
+// n bytes through the converter on their own: the one character they
+// make, or what the converter said of them.
+int convertAlone(PLAT_CONV* conv, const char* bytes, size_t n, char32_t& c) {
+    char32_t buf[4];
     const char* in = bytes;
     size_t inLeft = n;
+    char* o = reinterpret_cast<char*>(buf);
+    size_t oLeft = sizeof buf;
     Plat_ConvReset(conv);
-    while (inLeft > 0) {
-        char* o = reinterpret_cast<char*>(out.data() + done);
-        size_t oLeft = (out.size() - done) * sizeof(char32_t);
-        const size_t room = oLeft;
-        const int r = Plat_Conv(conv, &in, &inLeft, &o, &oLeft);
-        done += (room - oLeft) / sizeof(char32_t);
-        MUST(r != PLAT_CONV_FULL);
-        if (r == PLAT_CONV_DONE) break;
-        out[done++] = 0xFFFD;
-        Plat_ConvReset(conv);
-        if (r == PLAT_CONV_INCOMPLETE) break;
-        ++in;
-        --inLeft;
+    const int r = Plat_Conv(conv, &in, &inLeft, &o, &oLeft);
+    Plat_ConvReset(conv);
+    if (r != PLAT_CONV_DONE) return r;
+    if (sizeof buf - oLeft != sizeof(char32_t)) return PLAT_CONV_INVALID;
+    c = buf[0];
+    return PLAT_CONV_DONE;
+}
+
+// The text walked a character at a time through the converter: a byte it
+// takes alone, else the byte with the next when it takes the pair, else
+// one U+FFFD for the byte and the walk goes on at the next one; a lead
+// byte cut off by the end is one U+FFFD. (Not the converter over the whole
+// text: where it refuses a pair, some pages' converters tell the place
+// after the pair, not the byte the walk must go on at.)
+std::u32string referenceDouble(PLAT_CONV* conv, const char* bytes, size_t n) {
+    std::u32string out;
+    for (size_t i = 0; i < n;) {
+        char32_t c = 0;
+        const int one = convertAlone(conv, bytes + i, 1, c);
+        if (one == PLAT_CONV_DONE) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (one == PLAT_CONV_INCOMPLETE && i + 1 < n && convertAlone(conv, bytes + i, 2, c) == PLAT_CONV_DONE) {
+            out += c;
+            i += 2;
+            continue;
+        }
+        out += char32_t(0xFFFD);
+        if (one == PLAT_CONV_INCOMPLETE && i + 1 == n) break;
+        ++i;
     }
-    out.resize(done);
     return out;
 }
 

@@ -366,7 +366,12 @@ TEST(Export, MemoryDoesNotGrowWithTheTable) {
         }
     };
     const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    const unsigned savedWorkers = BSCAN::s_MaxWorkers;
     DBFRDR::s_BuildBlockBytes = 1u << 16;
+    // A few workers, whatever the processors: the blocks held at once (a
+    // few a worker) are then fewer than the smaller table's, whose peak is
+    // the most the export ever holds.
+    BSCAN::s_MaxWorkers = 4;
     const std::string small = make(20000), big = make(160000);
     for (EXPORTFORMAT format : {EXPORT_CSV, EXPORT_JSON}) {
         size_t peak[2] = {}, bytes[2] = {};
@@ -385,6 +390,7 @@ TEST(Export, MemoryDoesNotGrowWithTheTable) {
         EXPECT_LT(peak[1], peak[0] + (size_t(2) << 20)) << peak[0] << " then " << peak[1];
     }
     DBFRDR::s_BuildBlockBytes = saved;
+    BSCAN::s_MaxWorkers = savedWorkers;
 }
 
 TEST(Export, FieldsAreNamedInAnyCaseAndUnknownOnesNamed) {
