@@ -104,7 +104,7 @@ void TableWin_Woken() {
             DBFRDRDOC* doc = tableOf(v);
             if (!doc) continue;
             const bool counting = doc->vCounting();
-            if (!doc->vCountTakeIn()) continue;
+            if (!doc->vCountTakeIn(DBFDOC_TAKEIN_RECORDS)) continue;
             if (counting && !doc->vCounting()) g_endOwed = true;
             if (!owed(doc)) g_owed.push_back(doc);
             if (UIAPP::sModalDepth() > 0) g_coveredOwed = true;
@@ -117,7 +117,7 @@ void TableWin_Woken() {
 
 bool TableWin_WaitForCount(DBFRDRDOC* doc) {
     if (!doc) return true;
-    doc->vCountTakeIn();
+    doc->vCountTakeIn(DBFDOC_TAKEIN_ALL);
     if (!doc->vCounting()) return true;
     COUNTBOX* box = new (std::nothrow) COUNTBOX;
     if (!box) return false;
@@ -154,7 +154,7 @@ bool TableWin_WaitForCount(DBFRDRDOC* doc) {
         return box->endCode == 0;
     });
     UIVU::sDestroy(box);
-    doc->vCountTakeIn();
+    doc->vCountTakeIn(DBFDOC_TAKEIN_ALL);
     // What the box covered is back; the window's lines and position are
     // drawn anew with the rest at the next chance.
     if (!owed(doc)) g_owed.push_back(doc);

@@ -599,11 +599,16 @@ void DBFRDR::mBuildStart() {
     m_pBuild->mStart(mScanFile(), count, s_BuildBlockBytes, s_pfBuildWake);
 }
 
-bool DBFRDR::mBuildTakeIn() {
+bool DBFRDR::mBuildTakeIn(uint32_t maxRecords) {
     if (m_Build != BUILD_RUNNING) return false;
     SELBUILD::END end;
-    const bool grew = m_pBuild->mTakeIn(*this, end);
-    if (!end.ended) return grew;
+    const bool grew = m_pBuild->mTakeIn(*this, end, maxRecords);
+    if (!end.ended) {
+        // A bound left blocks behind whose workers' wake-ups may all have
+        // come: the main loop is woken again for them.
+        if (maxRecords != UINT32_MAX && m_pBuild->mMoreReady() && s_pfBuildWake) s_pfBuildWake();
+        return grew;
+    }
     if (end.failed >= 0) {
         // Reported here, on the main thread, as a record fetch would: the
         // workers report nothing.
@@ -651,6 +656,10 @@ bool DBFRDR::mBuildWait(int ms) {
 }
 
 void DBFRDR::mBuildWait() { mBuildWait(-1); }
+
+void DBFRDR::mBuildWaitReady(int ms) {
+    if (m_Build == BUILD_RUNNING && !m_pBuild->mMoreReady()) m_pBuild->mWait(ms);
+}
 
 bool DBFRDR::mBuildWait(const std::function<bool(int percent)>& poll, int sliceMs) {
     while (!mBuildWait(std::max(1, sliceMs))) {

@@ -128,12 +128,18 @@ public:
     // once the selection is built. The selection starts empty.
     void mBuildStart();
     // Appends the live records that the workers found and that follow the
-    // part already known, in file order, to the selection. Answers true
-    // when the selection grew or the build ended (then mBuildDone). A read
-    // that failed is reported here, once (P_ERR_READ with the record
-    // number): the selection then holds the live records before it; a file
-    // that shrank meanwhile ends the build at its new end.
-    bool mBuildTakeIn();
+    // part already known, in file order, to the selection: every block
+    // that is ready, or (maxRecords) those up to and with the one that
+    // brings the records taken in to maxRecords, the rest left for the
+    // next call, which the wake-up (s_pfBuildWake) is signalled for.
+    // Answers true when the selection grew or the build ended (then
+    // mBuildDone). A read that failed is reported here, once (P_ERR_READ
+    // with the record number): the selection then holds the live records
+    // before it; a file that shrank meanwhile ends the build at its new end.
+    bool mBuildTakeIn(uint32_t maxRecords = UINT32_MAX);
+    // Waits at most ms milliseconds for a block past the part taken in,
+    // taking nothing in.
+    void mBuildWaitReady(int ms);
     // The whole table is known (the build ended, also at a fault).
     bool mBuildDone() const { return m_Build == BUILD_DONE; }
     // The records examined, 0 .. 100 (100 once done).
@@ -326,8 +332,10 @@ public:
     // Bytes read at a time while building the selection (at least one
     // record); tests make it small to exercise the block boundaries.
     static uint32_t s_BuildBlockBytes;
-    // Called on a worker thread whenever the build has something to take
-    // in (the main loop's wake-up, Plat_WakeSignal); tests may replace it.
+    // Called whenever the build has something to take in (the main loop's
+    // wake-up, Plat_WakeSignal): on a worker after each block, and on the
+    // main thread after a bounded take-in left blocks behind; tests may
+    // replace it.
     static void (*s_pfBuildWake)();
 
 private:

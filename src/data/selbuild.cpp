@@ -124,12 +124,14 @@ bool SELBUILD::vBlock(uint32_t block, int32_t, const char* records, uint32_t cou
     return false;
 }
 
-bool SELBUILD::mTakeIn(SELSET& sel, END& end) {
+bool SELBUILD::mTakeIn(SELSET& sel, END& end, uint32_t maxRecords) {
     end = END{};
     const uint32_t before = sel.mCnt();
     const uint32_t ready = m_Scan.mReady();
-    for (; m_Taken < ready; ++m_Taken) {
+    uint32_t records = 0;
+    for (; m_Taken < ready && records < maxRecords; ++m_Taken) {
         const BSCANBLOCK& info = m_Scan.mBlock(m_Taken);
+        records += info.delivered;
         std::unique_ptr<uint64_t[]> bits = std::move(m_Bits[m_Taken]);
         if (info.delivered && !bits) {
             Util_ErrBox(P_ERR_SELSET_MEMORY, "Not enough memory for sel set.", nullptr, nullptr);

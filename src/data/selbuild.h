@@ -31,9 +31,12 @@ public:
     // on a worker after each block (the main loop's wake-up).
     void mStart(const BSCANFILE& file, int32_t count, uint32_t blockBytes, void (*wake)());
     // Main thread: appends the live records of the blocks that are ready
-    // and follow the part taken in to sel. Answers whether sel grew; end
-    // tells whether the build is over and why.
-    bool mTakeIn(SELSET& sel, END& end);
+    // and follow the part taken in to sel, block by block until at least
+    // maxRecords records are taken in. Answers whether sel grew; end tells
+    // whether the build is over and why.
+    bool mTakeIn(SELSET& sel, END& end, uint32_t maxRecords = UINT32_MAX);
+    // Whether blocks are ready that are not taken in yet.
+    bool mMoreReady() const { return m_Taken < m_Scan.mReady(); }
     // Waits at most ms milliseconds (-1: without limit) for a block past
     // the part taken in.
     void mWait(int ms);

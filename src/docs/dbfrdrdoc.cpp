@@ -57,18 +57,23 @@ void DBFRDRDOC::vCountStart() {
     // not slow: the window opens showing its first screenful (a small
     // table whole), rather than empty and filled a moment later. A slow
     // disk gets a bounded wait; the rest comes with the wake-ups.
+    // Only the blocks the first screen needs are taken in here, one at a
+    // time: turning a large table's later blocks into its selection can
+    // take its time (the memory of a large one is new to the process), and
+    // it goes on with the wake-ups, a bounded part each.
     const long long until = Plat_ClockMillis() + DBFDOC_FIRSTSCREEN_MS;
-    while (vCounting() && mCnt() < uint32_t(m_FirstLines) && Plat_ClockMillis() < until) mBuildWait(2);
-    vCountTakeIn();
+    while (vCounting() && mCnt() < uint32_t(m_FirstLines) && Plat_ClockMillis() < until)
+        if (!mBuildTakeIn(1) && vCounting()) mBuildWaitReady(2);
+    if (mIsOpen()) m_Lines = mShownLines();
 }
 
 bool DBFRDRDOC::vCounting() const { return mIsOpen() && !m_fCountStopped && !mBuildDone(); }
 
 int DBFRDRDOC::vCountPercent() const { return vCounting() ? mBuildPercent() : 100; }
 
-bool DBFRDRDOC::vCountTakeIn() {
+bool DBFRDRDOC::vCountTakeIn(uint32_t maxRecords) {
     const int32_t before = m_Lines;
-    const bool changed = vCounting() && mBuildTakeIn();
+    const bool changed = vCounting() && mBuildTakeIn(maxRecords);
     if (mIsOpen()) m_Lines = mShownLines();
     return changed || m_Lines != before;
 }
@@ -81,7 +86,7 @@ void DBFRDRDOC::vCountStop() {
 
 bool DBFRDRDOC::vCountWait(const std::function<bool(int percent)>& poll) {
     if (vCounting() && poll(vCountPercent())) mBuildWait(poll, DBFDOC_WAITPOLL_MS);
-    vCountTakeIn();
+    vCountTakeIn(DBFDOC_TAKEIN_ALL);
     return !vCounting();
 }
 
@@ -90,7 +95,7 @@ bool DBFRDRDOC::vDocWhole() {
         if (s_pfWaitForCount) return s_pfWaitForCount(this);
         mBuildWait();
     }
-    vCountTakeIn();
+    vCountTakeIn(DBFDOC_TAKEIN_ALL);
     return true;
 }
 

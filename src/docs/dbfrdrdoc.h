@@ -42,6 +42,11 @@ constexpr int32_t DBFDOC_MAXWIDTH = 32767;
 constexpr int DBFDOC_FIRSTSCREEN_MS = 250;
 // How often vCountWait looks at its caller (Esc, the progress shown).
 constexpr int DBFDOC_WAITPOLL_MS = 50;
+// The records a wake-up of the main loop takes in of a count at most
+// (about a megabyte of selection: a few milliseconds, so that keys are
+// not kept waiting behind a count that ran ahead), and all that are ready.
+constexpr uint32_t DBFDOC_TAKEIN_RECORDS = uint32_t(1) << 18;
+constexpr uint32_t DBFDOC_TAKEIN_ALL = UINT32_MAX;
 // The fewest cells a memo column shows of its memos' text.
 constexpr int32_t DBFDOC_MEMOCELLS = 24;
 // The cells of the deleted-record mark column, while deleted records show.
@@ -172,10 +177,12 @@ public:
     virtual bool vCounting() const;
     // How far the count has read the table: 0 to 100 (100 once whole).
     virtual int vCountPercent() const;
-    // Takes in what the count found since the last call: m_Lines grows.
-    // True when what a window shows changed (more lines, or the count
-    // ended).
-    virtual bool vCountTakeIn();
+    // Takes in what the count found since the last call, at least
+    // maxRecords of the records read when that many are ready
+    // (DBFDOC_TAKEIN_ALL: all that are), the rest at the next wake-up:
+    // m_Lines grows. True when what a window shows changed (more lines, or
+    // the count ended).
+    virtual bool vCountTakeIn(uint32_t maxRecords);
     // Ends the count at once (its workers joined); m_Lines stays as far as
     // it got, and the count no longer goes on. The window closing and the
     // document's end do this; the next open counts afresh.

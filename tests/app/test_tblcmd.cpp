@@ -234,7 +234,7 @@ TEST_F(TableCmd, ShowDeletedWhileTheTableIsCounted) {
     ASSERT_NE(w, nullptr);
     TableCmd_ShowDeleted();
     EXPECT_EQ(doc->m_Lines, 60);
-    doc->vCountTakeIn();
+    doc->vCountTakeIn(DBFDOC_TAKEIN_ALL);
     EXPECT_EQ(doc->m_Lines, 60);
     w->m_pDW->drawView();
     EXPECT_EQ(tavo_test::ScreenRow(23, 0, 21), "╚  1 / counting 37% ◄");

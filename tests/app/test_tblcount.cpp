@@ -64,7 +64,7 @@ public:
     }
     bool vCounting() const override { return m_fCounting; }
     int vCountPercent() const override { return m_fCounting ? m_Percent : 100; }
-    bool vCountTakeIn() override {
+    bool vCountTakeIn(uint32_t) override {
         ++s_TakeIns;
         // As the reader's: the end is known once it is taken in.
         const bool changed = m_Lines != m_Found || m_fEnded;
@@ -77,7 +77,7 @@ public:
     // next steps run, as time passes while a count goes on.
     bool vCountWait(const std::function<bool(int)>& poll) override {
         for (;;) {
-            vCountTakeIn();
+            vCountTakeIn(DBFDOC_TAKEIN_ALL);
             if (!vCounting()) return true;
             if (!poll(vCountPercent()) || g_steps.empty()) return false;
             Idle();

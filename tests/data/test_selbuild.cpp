@@ -216,6 +216,39 @@ TEST_F(Build, AFileCutShortDuringTheBuildEndsItAtItsNewEnd) {
     }
 }
 
+// A take-in bounded by records takes the blocks that reach the bound and
+// signals the wake-up for the rest: the main loop comes back for it even
+// when the workers are long done; bit by bit the selection is the whole.
+TEST_F(Build, ABoundedTakeInLeavesTheRestForTheNextWakeUp) {
+    const std::string path = Make("parts.dbf", 5000, [](int32_t i) { return i % 4 == 1; });
+    DBFRDR::s_BuildBlockBytes = 50 * uint32_t(recLen);
+    DBFRDR::s_pfBuildWake = GatedWake;  // the gate open: a counter of wake-ups
+    BSCAN::s_MaxWorkers = 3;
+    g_wakes = 0;
+    DBFRDR r;
+    r.mSetBuildBehind(true);
+    ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
+    // Every one of the 100 blocks read (a wake-up each) and the three
+    // workers gone (one more each), none taken in.
+    while (g_wakes.load() < 103) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int calls = 0;
+    while (!r.mBuildDone()) {
+        const uint32_t before = r.mCnt();
+        const int wakes = g_wakes.load();
+        r.mBuildTakeIn(120);
+        ++calls;
+        // Three blocks of 50 records reach 120; three in four are live.
+        EXPECT_LE(r.mCnt() - before, 3u * 50 * 3 / 4 + 1);
+        if (!r.mBuildDone()) {
+            EXPECT_EQ(g_wakes.load(), wakes + 1) << "a wake-up for the rest";
+        }
+        ASSERT_LT(calls, 100);
+    }
+    EXPECT_EQ(calls, 34);
+    EXPECT_EQ(Selection(r), live);
+    EXPECT_TRUE(err.reports().empty());
+}
+
 TEST_F(Build, BehindTheScreenTheSelectionGrowsInOrderAndWaitsCanBeLeft) {
     const std::string path = Make("grow.dbf", 5000, [](int32_t i) { return i % 4 == 1; });
     DBFRDR::s_BuildBlockBytes = 50 * uint32_t(recLen);

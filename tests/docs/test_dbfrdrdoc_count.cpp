@@ -64,7 +64,7 @@ TEST_F(CountedDoc, TheWaitMakesTheLinesThoseOfAPlainOpen) {
         // Whatever is taken in meanwhile keeps the order.
         while (doc.vCounting() && Plat_WakeWait(5000)) {
             Plat_WakeDrain();
-            doc.vCountTakeIn();
+            doc.vCountTakeIn(DBFDOC_TAKEIN_ALL);
             ExpectLinesOf(doc, plain);
         }
     }
@@ -87,13 +87,13 @@ TEST_F(CountedDoc, AStopEndsTheCountWhereItGotAndAReopenCountsAfresh) {
     EXPECT_FALSE(doc.vCounting());
     const int32_t got = doc.m_Lines;
     ExpectLinesOf(doc, plain);
-    EXPECT_FALSE(doc.vCountTakeIn()) << "nothing comes after a stop";
+    EXPECT_FALSE(doc.vCountTakeIn(DBFDOC_TAKEIN_ALL)) << "nothing comes after a stop";
     EXPECT_EQ(doc.m_Lines, got);
 
     doc.mReopen(nullptr);
     EXPECT_TRUE(doc.vDocWhole());
     EXPECT_EQ(doc.m_Lines, plain.m_Lines);
-    EXPECT_FALSE(doc.vCountTakeIn()) << "nothing comes after the whole count";
+    EXPECT_FALSE(doc.vCountTakeIn(DBFDOC_TAKEIN_ALL)) << "nothing comes after the whole count";
 }
 
 TEST_F(CountedDoc, TheWaitBoxIsAskedOnlyWhileTheCountGoesOn) {
