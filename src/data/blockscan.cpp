@@ -76,6 +76,19 @@ void BSCAN::mStart(const BSCANFILE& file, int32_t first, int32_t end, BSCANWORK&
 
     const unsigned workers = opt.workers ? std::min<unsigned>({opt.workers, BSCAN_MAX_WORKERS, m_NBlocks})
                                          : sWorkersFor(m_NBlocks, opt.maxWorkers);
+    // The workers' buffers, made here at once: a worker that mapped its
+    // own would hold up the others' starts (a thread's start and a large
+    // allocation both take the memory map for writing). Not zero-filled:
+    // the first read into each places its pages. The throwing form, as
+    // the test seam of nothrow allocations counts only those whose number
+    // the tests know.
+    const size_t bufferBytes = size_t(m_BlockRecs) * m_File.recLen;
+    m_Buffers.reset();
+    try {
+        m_Buffers.reset(new char[bufferBytes * workers]);
+    } catch (const std::bad_alloc&) {
+        // Each worker then tries for its own.
+    }
     m_Threads.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
         {
@@ -148,18 +161,24 @@ void BSCAN::mJoin() {
 void BSCAN::mStop() {
     mCancel();
     mJoin();
+    m_Buffers.reset();
 }
 
 void BSCAN::mWorker(unsigned index) {
-    // Not zero-filled: the first read into it places its pages. Taken with
-    // the throwing form: the test seam of nothrow allocations counts the
-    // main thread's, and a worker's would make its count depend on timing.
-    std::unique_ptr<char[]> buffer;
-    try {
-        buffer.reset(new char[size_t(m_BlockRecs) * m_File.recLen]);
-    } catch (const std::bad_alloc&) {
+    const size_t bufferBytes = size_t(m_BlockRecs) * m_File.recLen;
+    char* buffer = m_Buffers ? m_Buffers.get() + bufferBytes * index : nullptr;
+    // Without the shared buffers, one of its own (the throwing form: the
+    // test seam of nothrow allocations counts the main thread's, and a
+    // worker's would make its count depend on timing).
+    std::unique_ptr<char[]> own;
+    if (!buffer) {
+        try {
+            own.reset(new char[bufferBytes]);
+        } catch (const std::bad_alloc&) {
+        }
+        buffer = own.get();
     }
-    while (mTakeBlock(buffer.get(), index, true)) {
+    while (mTakeBlock(buffer, index, true)) {
     }
     {
         std::lock_guard<std::mutex> lock(m_Mx);

@@ -52,6 +52,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -185,6 +186,7 @@ private:
     std::vector<uint8_t> m_Done;  // under m_Mx
     std::vector<std::thread> m_Threads;
     std::vector<char> m_InlineBuffer;  // the consumer's block, when no thread could be had
+    std::unique_ptr<char[]> m_Buffers;  // a block for each worker, side by side
 
     mutable std::mutex m_Mx;
     std::condition_variable m_Cv;

@@ -424,6 +424,7 @@ bool CODEPAGE::mSet(const char* name) {
 }
 
 const char* CODEPAGE::mName() const { return kPages[m_Index].name; }
+void CODEPAGE::mPrepare() const { registry().mProbe(m_Index); }
 bool CODEPAGE::mIsMultiByte() const { return kPages[m_Index].kind != CPK_SINGLE; }
 bool CODEPAGE::mIsUtf8() const { return kPages[m_Index].kind == CPK_UTF8; }
 

@@ -45,6 +45,10 @@ public:
     // U+007F): the screen shows them as glyphs. Never reads past n. At most
     // n characters are appended.
     void mDecode(const char* bytes, size_t n, std::u32string& out) const;
+    // Makes the page's tables now, which the first decoding does otherwise:
+    // it loads the C library's converter, mapping its files, which threads
+    // that are busy with the memory map (a table's count) would hold up.
+    void mPrepare() const;
 
     bool operator==(const CODEPAGE& o) const { return m_Index == o.m_Index; }
 

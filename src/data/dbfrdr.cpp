@@ -596,6 +596,10 @@ void DBFRDR::mBuildStart() {
         return;
     }
     m_Build = BUILD_RUNNING;
+    // The first screen decodes the table's text while the workers read:
+    // the code page's converter is loaded before they start, not behind
+    // them.
+    m_CodePage.mPrepare();
     m_pBuild->mStart(mScanFile(), count, s_BuildBlockBytes, s_pfBuildWake);
 }
 

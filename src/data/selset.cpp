@@ -78,6 +78,7 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
     const size_t bytes = size_t(to - from) * sizeof(int32_t);
     if (bytes < kPrefaultMinBytes) return;
     m_PrefaultStop = false;
+    m_PrefaultGo = false;
     char* const begin = reinterpret_cast<char*>(from);
     // A page's first touch can cost more than its zeroing (a virtual
     // machine's host may give the memory only then): the block is cut into
@@ -93,6 +94,10 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
             // comes from the front, and the two meet on the way rather than
             // queue for the same pages.
             m_Prefault[k] = std::thread([this, first, last] {
+                // Not before every thread is made: a thread's start needs
+                // the memory map for writing, which a populating thread
+                // holds for reading a large page at a time.
+                while (!m_PrefaultGo.load() && !m_PrefaultStop.load()) std::this_thread::yield();
                 char* left = last;
                 while (left > first && !m_PrefaultStop.load(std::memory_order_relaxed)) {
                     const uintptr_t step =
@@ -108,6 +113,7 @@ void SELSET::mPrefaultStart(int32_t* from, int32_t* to) {
             break;
         }
     }
+    m_PrefaultGo = true;
 }
 
 void SELSET::mPrefaultStop() {

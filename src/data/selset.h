@@ -193,4 +193,5 @@ private:
     void mPrefaultStart(int32_t* from, int32_t* to);
     std::thread m_Prefault[SELSET_PREFAULT_THREADS];
     std::atomic<bool> m_PrefaultStop{false};
+    std::atomic<bool> m_PrefaultGo{false};  // every thread is made
 };
