@@ -83,7 +83,8 @@ std::u32string referenceDouble(PLAT_CONV* conv, const char* bytes, size_t n) {
             ++i;
             continue;
         }
-        if (one == PLAT_CONV_INCOMPLETE && i + 1 < n && convertAlone(conv, bytes + i, 2, c) == PLAT_CONV_DONE) {
+        if (one == PLAT_CONV_INCOMPLETE && i + 1 < n &&
+            convertAlone(conv, bytes + i, 2, c) == PLAT_CONV_DONE) {
             out += c;
             i += 2;
             continue;

@@ -90,7 +90,8 @@ inline size_t P_TrimEndBlanks(const char* p, size_t n) {
         if (other) {
             // The highest byte that is not a blank, on a little-endian host
             // the most significant of the word.
-            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) return n - size_t(__builtin_clzll(other) / 8);
+            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+                return n - size_t(__builtin_clzll(other) / 8);
             while (n > 0 && p[n - 1] == ' ') --n;
             return n;
         }
@@ -108,7 +109,8 @@ inline size_t P_LeadingBlanks(const char* p, size_t n) {
         std::memcpy(&w, p + i, 8);
         const uint64_t other = w ^ (kOnes * ' ');
         if (other) {
-            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) return i + size_t(__builtin_ctzll(other) / 8);
+            if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+                return i + size_t(__builtin_ctzll(other) / 8);
             break;
         }
     }

@@ -60,9 +60,9 @@
 
 enum : uint32_t {
     BSCAN_BLOCK_BYTES = 1u << 20,  // bytes read at a time (at least one record)
-    BSCAN_READ_WORKERS = 8,  // the most workers of a pass that reads and tests
-    BSCAN_MAX_WORKERS = 16,  // the most of any pass
-    BSCAN_WINDOW_PER_WORKER = 3,  // blocks a bounded pass holds per worker
+    BSCAN_READ_WORKERS = 8,        // the most workers of a pass that reads and tests
+    BSCAN_MAX_WORKERS = 16,        // the most of any pass
+    BSCAN_WINDOW_PER_WORKER = 3,   // blocks a bounded pass holds per worker
 };
 
 // The table file as the workers read it.
@@ -185,7 +185,7 @@ private:
     std::vector<BSCANBLOCK> m_Info;
     std::vector<uint8_t> m_Done;  // under m_Mx
     std::vector<std::thread> m_Threads;
-    std::vector<char> m_InlineBuffer;  // the consumer's block, when no thread could be had
+    std::vector<char> m_InlineBuffer;   // the consumer's block, when no thread could be had
     std::unique_ptr<char[]> m_Buffers;  // a block for each worker, side by side
 
     mutable std::mutex m_Mx;

@@ -90,7 +90,8 @@ bool PlainDate(const char* p, OUT& out) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (y < 1 || m < 1 || m > 12 || d < 1) return false;
     // The leap year is worked out for the one day that needs it.
-    if (d > kDays[m - 1] && !(m == 2 && d == 29 && y % 4 == 0 && (y % 100 != 0 || y % 400 == 0))) return false;
+    if (d > kDays[m - 1] && !(m == 2 && d == 29 && y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)))
+        return false;
     out.append(p, 4);
     out += '-';
     out.append(p + 4, 2);
@@ -265,7 +266,9 @@ enum TEXTNEEDS { TEXT_AS_IS, TEXT_MARKED, TEXT_WIDE };
 // CSV a comma, a quote, a carriage return or a line feed.
 inline uint64_t Marks(uint64_t w, bool json) {
     const uint64_t ones = 0x0101010101010101ull;
-    if (json) return ((w - ones * 0x20) & ~w & (ones * 0x80)) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\\'));
+    if (json)
+        return ((w - ones * 0x20) & ~w & (ones * 0x80)) | ZeroBytes(w ^ (ones * '"')) |
+               ZeroBytes(w ^ (ones * '\\'));
     return ZeroBytes(w ^ (ones * ',')) | ZeroBytes(w ^ (ones * '"')) | ZeroBytes(w ^ (ones * '\r')) |
            ZeroBytes(w ^ (ones * '\n'));
 }

@@ -40,9 +40,13 @@ struct SELRUN {
 };
 
 // The first block of runs holds this many; it grows by half, up to
-// SELSET_MAX_RUNS (128 KiB of runs).
+// SELSET_MAX_RUNS (32 MiB of runs). Runs never take more room than the
+// table of their numbers would (mOneMoreRunFits), so the bound only caps
+// one block: a large one keeps a table whose deleted records come now and
+// then in runs, a fraction of the four bytes a record of the table, which
+// is memory a count behind the screen need not fill.
 constexpr uint32_t SELSET_FIRST_RUNS = 64;
-constexpr uint32_t SELSET_MAX_RUNS = 16384;
+constexpr uint32_t SELSET_MAX_RUNS = uint32_t(1) << 22;
 // The threads that give a large table block's pages their memory.
 constexpr unsigned SELSET_PREFAULT_THREADS = 4;
 

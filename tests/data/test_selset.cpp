@@ -2,6 +2,7 @@
 // numbers, growth of the block of runs and the failure to grow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "data/selset.h"
@@ -99,7 +100,10 @@ TEST(Selset, BlockOfRunsGrowsByHalfUpToItsLimitThenGivesWayToATable) {
     EXPECT_FALSE(s.m_fTable);
     EXPECT_EQ(s.m_RunCnt, SELSET_MAX_RUNS);
     EXPECT_EQ(s.m_RunAllocLen, SELSET_MAX_RUNS);
-    EXPECT_LT(grows, 20u);
+    // Geometric growth: about as many steps as halves there are from the
+    // first block to the last.
+    const double steps = std::log(double(SELSET_MAX_RUNS) / SELSET_FIRST_RUNS) / std::log(1.5);
+    EXPECT_LE(grows, uint32_t(steps) + 2);
     const uint32_t cnt = 2 * SELSET_MAX_RUNS;
     for (int32_t i = 0; i < int32_t(SELSET_MAX_RUNS); i += 499) {
         EXPECT_EQ(s.mItem(uint32_t(2 * i)), 4 * i);
