@@ -1,5 +1,6 @@
 // Helpers of the table data tests: a recorder of error reports that stands
-// in for the error box, and UTF-8 of shown texts.
+// in for the error box, a sink that keeps an export's output, and UTF-8 of
+// shown texts.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/files.h"
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "data/export.h"
 
 namespace tavo_test {
 
@@ -49,6 +51,16 @@ private:
         return 0;
     }
     P_ERRBOXFN m_prev;
+};
+
+// An export's output kept whole, to compare.
+class StringSink : public EXPORTSINK {
+public:
+    bool write(const char* s, size_t n) override {
+        text.append(s, n);
+        return true;
+    }
+    std::string text;
 };
 
 // A text of Unicode characters (as DBFRDR::mFieldShown hands them out) in

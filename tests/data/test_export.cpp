@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class STRSINK : public EXPORTSINK {
-public:
-    bool write(const char* s, size_t n) override {
-        text.append(s, n);
-        return true;
-    }
-    std::string text;
-};
-
 std::string Fixture(const char* name) {
     return std::string(TAVO_SOURCE_DIR) + "/tests/data/fixtures/" + name;
 }
@@ -46,7 +37,7 @@ std::string Export(const std::string& path, EXPORTFORMAT format, bool deleted = 
     EXPORTOPTIONS o;
     o.format = format;
     o.deleted = deleted;
-    STRSINK sink;
+    StringSink sink;
     EXPECT_EQ(Export_Table(r, o, sink), EXPORT_OK) << path;
     return sink.text;
 }
@@ -326,7 +317,7 @@ TEST(Export, ARecordThatCannotBeReadEndsTheExportAfterTheOnesBefore) {
             ASSERT_EQ(r.mOpen(dir.file("t.dbf").c_str(), P_FIL_RDONLY), 1);
             EXPORTOPTIONS o;
             o.format = format;
-            STRSINK sink;
+            StringSink sink;
             EXPECT_EQ(Export_Table(r, o, sink), EXPORT_READ);
             EXPECT_TRUE(sink.text == want);
             ASSERT_EQ(err.codes(), std::vector<int>{P_ERR_READ});
@@ -403,7 +394,7 @@ TEST(Export, FieldsAreNamedInAnyCaseAndUnknownOnesNamed) {
     o.format = EXPORT_CSV;
     o.deleted = true;
     o.fields = fields;
-    STRSINK sink;
+    StringSink sink;
     ASSERT_EQ(Export_Table(r, o, sink), EXPORT_OK);
     EXPECT_EQ(sink.text, "_deleted,OK,NAME\r\nfalse,true,São Paulo\r\nfalse,false,\r\nfalse,,Zed\r\n");
     for (const char* bad : {"NAME,NOPE", "", "NAME,", "_NullFlags"}) {
@@ -451,7 +442,7 @@ void CheckCorpusTable(const fs::path& table) {
     ASSERT_EQ(r.mOpen(table.c_str(), P_FIL_RDONLY), 1);
     EXPORTOPTIONS o;
     o.format = EXPORT_JSON;
-    STRSINK sink;
+    StringSink sink;
     ASSERT_EQ(Export_Table(r, o, sink), EXPORT_OK);
     const std::vector<std::string> lines = Lines(sink.text);
     const Json& rows = want["rows"];

@@ -8,18 +8,12 @@
 
 #include "data/dbfrdr.h"
 #include "data/export.h"
+#include "data_test_util.h"
 #include "support/dbf_writer.h"
 
 namespace {
 
-class STRSINK : public EXPORTSINK {
-public:
-    bool write(const char* s, size_t n) override {
-        text.append(s, n);
-        return true;
-    }
-    std::string text;
-};
+using tavo_test::StringSink;
 
 class ExportProgress : public ::testing::Test {
 protected:
@@ -43,13 +37,13 @@ TEST_F(ExportProgress, CountsUpToEveryRecordAndStopsWhenAsked) {
         calls.push_back({done, total});
         return true;
     };
-    STRSINK whole;
+    StringSink whole;
     ASSERT_EQ(Export_Table(r, o, whole), EXPORT_OK);
     ASSERT_FALSE(calls.empty());
     for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
     for (const auto& c : calls) EXPECT_EQ(c.second, 50);
     EXPECT_EQ(calls.back(), (std::pair<int32_t, int32_t>{50, 50})) << "deleted records count as gone through";
-    STRSINK plain;
+    StringSink plain;
     ASSERT_EQ(Export_Table(r, EXPORTOPTIONS(), plain), EXPORT_OK);
     EXPECT_EQ(whole.text, plain.text);
 
@@ -59,7 +53,7 @@ TEST_F(ExportProgress, CountsUpToEveryRecordAndStopsWhenAsked) {
         calls.push_back({done, total});
         return done < 16;
     };
-    STRSINK part;
+    StringSink part;
     EXPECT_EQ(Export_Table(r, o, part), EXPORT_STOPPED);
     ASSERT_FALSE(calls.empty());
     EXPECT_GE(calls.back().first, 16);
