@@ -32,7 +32,11 @@ constexpr unsigned VFP_BACKLINK = 263;  // Visual FoxPro: database backlink
 
 }  // namespace
 
-uint32_t DBFRDR::s_BuildBlockBytes = BSCAN_BLOCK_BYTES;
+// The count's blocks are smaller than the scanner's: its workers' buffers
+// are then memory that stays in each processor's cache, and little that is
+// new to a process that has just started.
+uint32_t DBFRDR::s_BuildBlockBytes = DBFRDR_BUILD_BLOCK_BYTES;
+uint32_t DBFRDR::s_PassBlockBytes = BSCAN_BLOCK_BYTES;
 void (*DBFRDR::s_pfBuildWake)() = Plat_WakeSignal;
 
 DBFRDR::DBFRDR()

@@ -31,6 +31,9 @@ enum {
     DBF_FSPECLEN = P_FIL_MAXPATH,
 };
 
+// The bytes the selection's build reads at a time (s_BuildBlockBytes).
+constexpr uint32_t DBFRDR_BUILD_BLOCK_BYTES = uint32_t(1) << 18;
+
 struct MEMOFILE;  // data/memo.cpp
 class SELBUILD;   // data/selbuild.h
 struct MEMOINFO;  // data/memo.h
@@ -329,9 +332,14 @@ public:
     std::string m_CpgUnknown;   // a .cpg file's name of no known code page, for the report
     std::string m_ChosenCodePage;
 
-    // Bytes read at a time while building the selection (at least one
-    // record); tests make it small to exercise the block boundaries.
+    // Bytes read at a time (at least one record) while building the
+    // selection, and by the passes that make text of every record (the
+    // exports and printouts, whose formatting costs more than the reading:
+    // blocks as large as the scanner's, so that fewer hand-overs between
+    // the workers and the consumer come in between); tests make them small
+    // to exercise the block boundaries.
     static uint32_t s_BuildBlockBytes;
+    static uint32_t s_PassBlockBytes;
     // Called whenever the build has something to take in (the main loop's
     // wake-up, Plat_WakeSignal): on a worker after each block, and on the
     // main thread after a bounded take-in left blocks behind; tests may

@@ -569,7 +569,7 @@ public:
             },
             // Formatting costs more than reading: as many workers as the
             // processors allow.
-            poll, DBFRDR::s_BuildBlockBytes, 0, BSCAN::sFormatWorkers());
+            poll, DBFRDR::s_PassBlockBytes, 0, BSCAN::sFormatWorkers());
         if (res.cancelled) return EXPORT_STOPPED;
         if (res.err || res.fileEnded) {
             // The record that could not be read, reported as a record by

@@ -271,7 +271,7 @@ int DBFRDRDOC::mPrintTable(PRINTOUT& out) {
         const BSCANRESULT r = BScan_Ordered(
             file, 0, end, format,
             [&](int32_t, uint32_t, const std::string& t) { return PassText_Walk(t, run, drawn); }, {},
-            s_BuildBlockBytes);
+            s_PassBlockBytes);
         if (!r.cancelled && (r.err || r.fileEnded)) {
             // The record that could not be read, reported as a record by
             // record read reports it.

@@ -139,7 +139,7 @@ protected:
         P_SetErrBoxHook(old);
         if (!cwd.empty()) Plat_ChangeDir(cwd.c_str());
         PROGRESSBOX::s_DelayMs = 200;
-        DBFRDR::s_BuildBlockBytes = 1u << 20;
+        DBFRDR::s_PassBlockBytes = 1u << 20;
         dlgtest::DlgTest::TearDown();
     }
     DBFRDRDOC* Open(const std::string& table) {
@@ -260,7 +260,7 @@ TEST_F(SaveCsv, ReplacingAsksFirstAndCancelLeavesTheFileAsItWas) {
     // Cancel: Yes to the question, then Esc in the progress box, which
     // shows at once and polls after every record.
     PROGRESSBOX::s_DelayMs = 0;
-    DBFRDR::s_BuildBlockBytes = 1;
+    DBFRDR::s_PassBlockBytes = 1;
     UIINP::s_pfScriptIdle = nullptr;
     UIINP::sScriptKey(kbEnter);
     UIINP::sScriptKey(kbEsc);

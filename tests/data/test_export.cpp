@@ -219,13 +219,13 @@ TEST(Export, BlockBoundariesChangeNothing) {
     const std::string path = SamplePath("deleted.dbf");
     const std::string csv = Export(path, EXPORT_CSV, true), json = Export(path, EXPORT_JSON);
     ASSERT_GT(Lines(json).size(), 2u);
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    const uint32_t saved = DBFRDR::s_PassBlockBytes;
     for (uint32_t bytes : {1u, 3u * 17u, 1000u}) {
-        DBFRDR::s_BuildBlockBytes = bytes;
+        DBFRDR::s_PassBlockBytes = bytes;
         EXPECT_EQ(Export(path, EXPORT_CSV, true), csv) << bytes;
         EXPECT_EQ(Export(path, EXPORT_JSON), json) << bytes;
     }
-    DBFRDR::s_BuildBlockBytes = saved;
+    DBFRDR::s_PassBlockBytes = saved;
 }
 
 // The exports made on many workers over small blocks equal those one
@@ -266,26 +266,26 @@ TEST(Export, ManyWorkersGiveWhatOneGives) {
         tables.push_back(Fixture(f));
 
     const unsigned savedWorkers = BSCAN::s_MaxWorkers;
-    const uint32_t savedBytes = DBFRDR::s_BuildBlockBytes;
+    const uint32_t savedBytes = DBFRDR::s_PassBlockBytes;
     for (const std::string& t : tables)
         for (EXPORTFORMAT format : {EXPORT_CSV, EXPORT_JSON})
             for (bool deleted : {false, true}) {
                 SCOPED_TRACE(t + (format == EXPORT_CSV ? " csv" : " json") + (deleted ? " deleted" : ""));
                 BSCAN::s_MaxWorkers = 1;
-                DBFRDR::s_BuildBlockBytes = 1u << 20;
+                DBFRDR::s_PassBlockBytes = 1u << 20;
                 const std::string one = Export(t, format, deleted);
                 ASSERT_FALSE(one.empty());
                 // As many workers as an export may have, too.
                 for (unsigned workers : {8u, unsigned(BSCAN_MAX_WORKERS)}) {
                     BSCAN::s_MaxWorkers = workers;
                     for (uint32_t bytes : {1u, 200u, 4096u}) {
-                        DBFRDR::s_BuildBlockBytes = bytes;
+                        DBFRDR::s_PassBlockBytes = bytes;
                         EXPECT_TRUE(Export(t, format, deleted) == one) << bytes << " " << workers;
                     }
                 }
             }
     BSCAN::s_MaxWorkers = savedWorkers;
-    DBFRDR::s_BuildBlockBytes = savedBytes;
+    DBFRDR::s_PassBlockBytes = savedBytes;
 }
 
 // A record that cannot be read (a bad sector under it) ends the export
@@ -302,8 +302,8 @@ TEST(Export, ARecordThatCannotBeReadEndsTheExportAfterTheOnesBefore) {
     const DbfWriter whole = table(300);
     ASSERT_TRUE(whole.write(dir.file("t.dbf")));
     const unsigned savedWorkers = BSCAN::s_MaxWorkers;
-    const uint32_t savedBytes = DBFRDR::s_BuildBlockBytes;
-    DBFRDR::s_BuildBlockBytes = 36 * 16;  // blocks of 16 records
+    const uint32_t savedBytes = DBFRDR::s_PassBlockBytes;
+    DBFRDR::s_PassBlockBytes = 36 * 16;  // blocks of 16 records
     BSCAN::s_MaxWorkers = 4;
     for (int32_t failAt : {0, 17, 150, 299}) {
         ASSERT_TRUE(table(failAt).write(dir.file("cut.dbf")));
@@ -326,7 +326,7 @@ TEST(Export, ARecordThatCannotBeReadEndsTheExportAfterTheOnesBefore) {
         }
     }
     BSCAN::s_MaxWorkers = savedWorkers;
-    DBFRDR::s_BuildBlockBytes = savedBytes;
+    DBFRDR::s_PassBlockBytes = savedBytes;
 }
 
 // What an export holds at once does not grow with the table: the most
@@ -356,9 +356,9 @@ TEST(Export, MemoryDoesNotGrowWithTheTable) {
             return true;
         }
     };
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    const uint32_t saved = DBFRDR::s_PassBlockBytes;
     const unsigned savedWorkers = BSCAN::s_MaxWorkers;
-    DBFRDR::s_BuildBlockBytes = 1u << 16;
+    DBFRDR::s_PassBlockBytes = 1u << 16;
     // A few workers, whatever the processors: the blocks held at once (a
     // few a worker) are then fewer than the smaller table's, whose peak is
     // the most the export ever holds.
@@ -380,7 +380,7 @@ TEST(Export, MemoryDoesNotGrowWithTheTable) {
         EXPECT_GT(bytes[1], 7 * bytes[0]);
         EXPECT_LT(peak[1], peak[0] + (size_t(2) << 20)) << peak[0] << " then " << peak[1];
     }
-    DBFRDR::s_BuildBlockBytes = saved;
+    DBFRDR::s_PassBlockBytes = saved;
     BSCAN::s_MaxWorkers = savedWorkers;
 }
 

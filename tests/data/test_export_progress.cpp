@@ -17,7 +17,7 @@ using tavo_test::StringSink;
 
 class ExportProgress : public ::testing::Test {
 protected:
-    void TearDown() override { DBFRDR::s_BuildBlockBytes = 1u << 20; }
+    void TearDown() override { DBFRDR::s_PassBlockBytes = 1u << 20; }
 };
 
 TEST_F(ExportProgress, CountsUpToEveryRecordAndStopsWhenAsked) {
@@ -29,7 +29,7 @@ TEST_F(ExportProgress, CountsUpToEveryRecordAndStopsWhenAsked) {
     ASSERT_TRUE(w.write(path));
     DBFRDR r;
     ASSERT_EQ(r.mOpen(path.c_str(), P_FIL_RDONLY), 1);
-    DBFRDR::s_BuildBlockBytes = 8 * 5;  // 8 records a block
+    DBFRDR::s_PassBlockBytes = 8 * 5;  // 8 records a block
 
     std::vector<std::pair<int32_t, int32_t>> calls;
     EXPORTOPTIONS o;

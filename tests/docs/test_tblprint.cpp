@@ -100,12 +100,12 @@ TEST(TablePrint, FixturesAndSamplesPrintAsLineByLine) {
     for (const auto* list : {&fixtures, &samples})
         for (const std::string& t : *list) SamePrintouts(t);
     // Blocks of a few records, and of one, change nothing.
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
+    const uint32_t saved = DBFRDR::s_PassBlockBytes;
     for (uint32_t bytes : {1u, 200u}) {
-        DBFRDR::s_BuildBlockBytes = bytes;
+        DBFRDR::s_PassBlockBytes = bytes;
         for (const std::string& t : samples) SamePrintouts(t);
     }
-    DBFRDR::s_BuildBlockBytes = saved;
+    DBFRDR::s_PassBlockBytes = saved;
 }
 
 // Generated tables: text that is and is not plain ASCII in every place a
@@ -217,9 +217,9 @@ TEST(TablePrint, GeneratedTablesPrintAsLineByLine) {
         }
         SCOPED_TRACE(c.name);
         SamePrintouts(path);
-        DBFRDR::s_BuildBlockBytes = 150;
+        DBFRDR::s_PassBlockBytes = 150;
         SamePrintouts(path);
-        DBFRDR::s_BuildBlockBytes = 1u << 20;
+        DBFRDR::s_PassBlockBytes = 1u << 20;
     }
 }
 
@@ -238,8 +238,8 @@ TEST(TablePrint, ARecordThatCannotBeReadEndsEveryStrip) {
     const DbfWriter whole = table(40);
     const std::string path = dir.file("t.dbf");
     ASSERT_TRUE(whole.write(path));
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
-    DBFRDR::s_BuildBlockBytes = 121 * 8;  // blocks of 8 records
+    const uint32_t saved = DBFRDR::s_PassBlockBytes;
+    DBFRDR::s_PassBlockBytes = 121 * 8;  // blocks of 8 records
     for (int32_t failAt : {0, 13, 16, 39}) {
         SCOPED_TRACE(failAt);
         ASSERT_TRUE(table(failAt).write(dir.file("cut.dbf")));
@@ -254,7 +254,7 @@ TEST(TablePrint, ARecordThatCannotBeReadEndsEveryStrip) {
         // Two strips, each with the records before the one that failed.
         EXPECT_EQ(std::count(got.begin(), got.end(), '\f'), 2);
     }
-    DBFRDR::s_BuildBlockBytes = saved;
+    DBFRDR::s_PassBlockBytes = saved;
 }
 
 // What a printout holds at once does not grow with the table: the most
@@ -271,8 +271,8 @@ TEST(TablePrint, MemoryDoesNotGrowWithTheTable) {
             peak = std::max(peak, AllocatedBytes() - base);
         }
     };
-    const uint32_t saved = DBFRDR::s_BuildBlockBytes;
-    DBFRDR::s_BuildBlockBytes = 1u << 16;
+    const uint32_t saved = DBFRDR::s_PassBlockBytes;
+    DBFRDR::s_PassBlockBytes = 1u << 16;
     size_t peak[2] = {}, bytes[2] = {};
     for (int k = 0; k < 2; ++k) {
         DbfWriter w;
@@ -293,7 +293,7 @@ TEST(TablePrint, MemoryDoesNotGrowWithTheTable) {
             bytes[k] = out.bytes;
         }
     }
-    DBFRDR::s_BuildBlockBytes = saved;
+    DBFRDR::s_PassBlockBytes = saved;
     EXPECT_GT(bytes[1], 7 * bytes[0]);
     EXPECT_LT(peak[1], peak[0] + (size_t(2) << 20)) << peak[0] << " then " << peak[1];
 }
